@@ -1,0 +1,134 @@
+#include "panel.h"
+
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPalette>
+#include <QScreen>
+
+TPanelForm* PanelForm = nullptr;
+
+TClearPanel::TClearPanel(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setGeometry(0, 0, TPanelForm::kClientWidth, TPanelForm::kClientHeight);
+}
+
+void TClearPanel::SetClientForm(QWidget* page) {
+    if (ClientForm_ && ClientForm_ != page)
+        ClientForm_->hide();
+    ClientForm_ = page;
+    if (!page)
+        return;
+    if (page->parentWidget() != this)
+        page->setParent(this);
+    page->setWindowFlags(Qt::Widget);
+    page->setGeometry(0, 0, width(), height());
+    page->show();
+    page->raise();
+}
+
+TPanelForm::TPanelForm(QWidget* parent) : QWidget(parent) {
+    setWindowTitle(QStringLiteral("Typoria 2"));
+    setAttribute(Qt::WA_OpaquePaintEvent); // the pages cover the frame; it never erases itself
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::black);
+    pal.setColor(QPalette::WindowText, Qt::white);
+    setPalette(pal);
+    setAutoFillBackground(true);
+    ClearPanel_ = new TClearPanel(this);
+    setFixedSize(kClientWidth, kClientHeight);
+}
+
+TPanelForm::~TPanelForm() {
+    if (PanelForm == this)
+        PanelForm = nullptr;
+}
+
+void TPanelForm::Create() {
+    Ready_ = false;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int screenWidth = screen ? screen->geometry().width() : kClientWidth;
+    bool refused = false;
+    if (screenWidth < kClientWidth) {
+        QMessageBox::information(nullptr, windowTitle(), QStringLiteral("MSG001"));
+        refused = true;
+    }
+    SetScreenWidth(screenWidth);
+    SetWindowMode();
+    Ready_ = !refused;
+}
+
+void TPanelForm::SetScreenWidth(int width) {
+    ScreenIs800_ = width == kClientWidth;
+}
+
+void TPanelForm::SetReturnPage(QWidget* page) {
+    ReturnPage_ = page;
+}
+
+void TPanelForm::ShowReturnPage() {
+    if (ReturnPage_)
+        ClearPanel_->SetClientForm(ReturnPage_);
+}
+
+void TPanelForm::SetWindowMode() {
+    if (isFullScreen())
+        showNormal();
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (ScreenIs800_) {
+        setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+        setFixedSize(kClientWidth, kClientHeight);
+        move(0, 0);
+        show();
+    } else {
+        setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                       Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                       Qt::MSWindowsFixedSizeDialogHint);
+        setFixedSize(kClientWidth, kClientHeight);
+        show();
+        // The border is known only once the window is shown; centre the whole window.
+        if (const QScreen* screen = this->screen()) {
+            const QRect s = screen->geometry();
+            const QRect f = frameGeometry();
+            const int left = s.x() + (s.width() - f.width()) / 2;
+            const int top = s.y() + (s.height() - f.height()) / 2;
+            move(left, top);
+        }
+    }
+    FullScreen_ = false;
+    CenterClearPanel();
+}
+
+void TPanelForm::SetFullScreenMode() {
+    // X11 and Wayland programs cannot change the display mode: the frame fills the screen in black
+    // with the 800 x 600 panel in its centre.
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    showFullScreen();
+    FullScreen_ = true;
+    CenterClearPanel();
+}
+
+void TPanelForm::LeaveFullScreen() {
+    if (FullScreen_)
+        SetWindowMode();
+}
+
+void TPanelForm::EnterFullScreen() {
+    if (!FullScreen_)
+        SetFullScreenMode();
+}
+
+void TPanelForm::CenterClearPanel() {
+    const int x = std::max(0, (width() - kClientWidth) / 2);
+    const int y = std::max(0, (height() - kClientHeight) / 2);
+    ClearPanel_->move(x, y);
+}
+
+void TPanelForm::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    CenterClearPanel();
+}
+

@@ -1,0 +1,82 @@
+// The main frame: one 800 x 600 window that hosts exactly one full-size page at a time, owns what
+// the pages share, and switches between the window and the full-screen display modes.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class TPageForm;
+
+// The host panel: 800 x 600, paints nothing; setting ClientForm hides the page shown so far and
+// shows the new one filling the panel.
+class TClearPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit TClearPanel(QWidget* parent);
+    QWidget* ClientForm() const { return ClientForm_; }
+    void SetClientForm(QWidget* page);
+
+protected:
+    void paintEvent(QPaintEvent*) override {}
+
+private:
+    QPointer<QWidget> ClientForm_;
+};
+
+class TPanelForm : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kClientWidth = 800;
+    static constexpr int kClientHeight = 600;
+
+    explicit TPanelForm(QWidget* parent = nullptr);
+    ~TPanelForm() override;
+
+    // Frame creation: opens what the pages share. Throws with the message of the step that failed;
+    // afterwards Ready() tells whether the message loop may run.
+    void Create();
+    bool Ready() const { return Ready_; }
+
+    TClearPanel* ClearPanel() const { return ClearPanel_; }
+
+    // Page switching. `slot` is the page's single instance; it is created on first use.
+    template <class T>
+    T* ShowPage(QPointer<T>& slot) {
+        if (!slot) {
+            slot = new T(ClearPanel_);
+            slot->resize(ClearPanel_->size());
+        }
+        ClearPanel_->SetClientForm(slot);
+        return slot;
+    }
+
+    void SetReturnPage(QWidget* page);
+    QWidget* ReturnPage() const { return ReturnPage_; }
+    // Shows the remembered page again; nothing happens when none is remembered or it is gone.
+    void ShowReturnPage();
+
+    // Display modes.
+    void SetWindowMode();
+    void SetFullScreenMode();
+    void LeaveFullScreen();
+    void EnterFullScreen();
+    bool FullScreen() const { return FullScreen_; }
+    bool ScreenIs800() const { return ScreenIs800_; }
+    // For tests and odd screens: decide the window mode for this screen width.
+    void SetScreenWidth(int width);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void CenterClearPanel();
+
+    TClearPanel* ClearPanel_ = nullptr;
+    QPointer<QWidget> ReturnPage_;
+    bool FullScreen_ = false;
+    bool ScreenIs800_ = false;
+    bool Ready_ = false;
+};
+
+// The program-wide frame (the application's main window).
+extern TPanelForm* PanelForm;

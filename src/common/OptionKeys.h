@@ -1,0 +1,63 @@
+// Every settings key of the program, defined once with its section and default value.
+#pragma once
+
+struct TBoolKey {
+    const char* Section;
+    const char* Name;
+    bool Default;
+};
+struct TIntKey {
+    const char* Section;
+    const char* Name;
+    int Default;
+};
+struct TStringKey {
+    const char* Section;
+    const char* Name;
+    const char* Default;
+};
+
+namespace OptKeys {
+
+inline constexpr const char* kOptions = "Options";
+inline constexpr const char* kDbOptions = "DbOptions";
+
+// Lesson behaviour
+inline constexpr TBoolKey UseBackspace{kOptions, "UseBackspace", true};
+inline constexpr TBoolKey WaitForCorrect{kOptions, "WaitForCorrect", false};
+inline constexpr TIntKey ScrollStyle{kOptions, "ScrollStyle", 2};  // 1 line, 2 page, 3 page less one line
+inline constexpr TIntKey EndLineMode{kOptions, "EndLineMode", 1};  // 1 Enter, 2 space, 3 either
+inline constexpr TIntKey Keyboard{kOptions, "Keyboard", 0};
+inline constexpr TBoolKey KeybHints{kOptions, "KeybHints", false};
+
+// Typing table look (colours are 0x00BBGGRR)
+inline constexpr TIntKey BcgColor{kOptions, "BcgColor", 16777215};
+inline constexpr TIntKey TmpColor{kOptions, "TmpColor", 0};
+inline constexpr TIntKey ErrColor{kOptions, "ErrColor", 255};
+inline constexpr TIntKey CorColor{kOptions, "CorColor", 8388608};
+inline constexpr TStringKey LessonFont{kOptions, "LessonFont", "Courier New"};
+inline constexpr TBoolKey LessonFontBold{kOptions, "LessonFontBold", false};
+inline constexpr TIntKey LessonFontSize{kOptions, "LessonFontSize", 10};
+
+// Sounds
+inline constexpr TBoolKey SoundOn{kOptions, "SoundOn", true};
+inline constexpr TBoolKey SoundKeyOn{kOptions, "SoundKeyOn", true};
+inline constexpr TBoolKey SoundErrorOn{kOptions, "SoundErrorOn", true};
+inline constexpr TBoolKey SoundMetronomOn{kOptions, "SoundMetronomOn", true};
+inline constexpr TIntKey SoundMachineType{kOptions, "SoundMachineType", 1};  // 1 old, 2 electronic typewriter
+
+// Lesson clock and metronome
+inline constexpr TIntKey Autopause{kOptions, "Autopause", 5};
+inline constexpr TIntKey MetronomSpeed{kOptions, "MetronomSpeed", 120};
+inline constexpr TBoolKey Metronom{kOptions, "Metronom", false};
+
+// Log-on
+inline constexpr TBoolKey ShowLogonAtStartup{kOptions, "ShowLogonAtStartup", true};
+inline constexpr TIntKey LastID_STUDENT{kOptions, "LastID_STUDENT", -1};
+inline constexpr TIntKey LastID_GROUP{kOptions, "LastID_GROUP", -1};
+
+// Database location
+inline constexpr TBoolKey DBLocal{kDbOptions, "DBLocal", true};
+inline constexpr TStringKey DBPath{kDbOptions, "DBPath", "data"};
+
+} // namespace OptKeys

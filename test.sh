@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds and runs every test headless.
+#   ./test.sh             build/ (the program folder and every test)
+#   ./test.sh --sanitize  build-asan/ with AddressSanitizer and UndefinedBehaviorSanitizer
+set -euo pipefail
+cd "$(dirname "$0")"
+./scripts/deps.sh
+
+jobs=$(nproc)
+export QT_QPA_PLATFORM=offscreen
+export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
+
+if [ "${1:-}" = "--sanitize" ]; then
+  dir=build-asan
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTYPORIA_SANITIZE=ON -DTYPORIA_BENCH=OFF
+  # Only what the tests need: the test executables and the program folder they read.
+  cmake --build "$dir" -j"$jobs" --target typoria_tests
+  export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=0"
+  export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+else
+  dir=build
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  cmake --build "$dir" -j"$jobs"
+fi
+
+cd "$dir"
+ctest --output-on-failure -j"$jobs"

@@ -1,0 +1,111 @@
+#include "app/PageForm.h"
+#include "app/panel.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ChooserPage : public TPageForm {
+public:
+    explicit ChooserPage(QWidget* parent) : TPageForm(parent), Filter(new QLineEdit(this)) {}
+    QLineEdit* Filter;
+};
+
+class LessonPage : public TPageForm {
+public:
+    explicit LessonPage(QWidget* parent) : TPageForm(parent), Finish(new QPushButton(this)) {
+        // The page closes itself from inside its own button's click handling.
+        QObject::connect(Finish, &QPushButton::clicked, this, [this] {
+            ClosePage();
+            PanelForm->ShowReturnPage();
+        });
+    }
+    QPushButton* Finish;
+};
+
+struct PanelTest : ::testing::Test {
+    TPanelForm frame;
+    QPointer<ChooserPage> chooser;
+    QPointer<LessonPage> lesson;
+    void SetUp() override { PanelForm = &frame; }
+    void TearDown() override { PanelForm = nullptr; }
+};
+
+} // namespace
+
+TEST_F(PanelTest, ReturningShowsTheSamePageInTheStateItWasLeft) {
+    ChooserPage* first = frame.ShowPage(chooser);
+    first->Filter->setText(QStringLiteral("poems"));
+    EXPECT_EQ(frame.ClearPanel()->ClientForm(), first);
+    EXPECT_EQ(first->geometry(), QRect(0, 0, 800, 600));
+
+    frame.SetReturnPage(first);
+    LessonPage* l = frame.ShowPage(lesson);
+    EXPECT_TRUE(first->isHidden());
+    EXPECT_EQ(frame.ClearPanel()->ClientForm(), l);
+
+    frame.ShowReturnPage();
+    EXPECT_EQ(frame.ClearPanel()->ClientForm(), first);
+    EXPECT_FALSE(first->isHidden());
+    EXPECT_TRUE(l->isHidden());
+    EXPECT_EQ(frame.ShowPage(chooser), first); // still the same instance
+    EXPECT_EQ(first->Filter->text(), QStringLiteral("poems"));
+}
+
+TEST_F(PanelTest, APageThatClosedItselfIsDestroyedAfterItsEventAndCreatedAnew) {
+    frame.SetReturnPage(frame.ShowPage(chooser));
+    LessonPage* first = frame.ShowPage(lesson);
+    frame.show();
+    QTest::mouseClick(first->Finish, Qt::LeftButton); // closes from inside its own event
+    EXPECT_FALSE(lesson.isNull()) << "deleted inside its own event";
+    EXPECT_EQ(frame.ClearPanel()->ClientForm(), chooser.data());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(lesson.isNull());
+
+    LessonPage* second = frame.ShowPage(lesson);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(frame.ClearPanel()->ClientForm(), second);
+    EXPECT_FALSE(second->isHidden());
+}
+
+TEST_F(PanelTest, ADestroyedReturnPageIsNeverShown) {
+    LessonPage* l = frame.ShowPage(lesson);
+    frame.SetReturnPage(frame.ShowPage(chooser));
+    chooser->ClosePage();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    frame.ClearPanel()->SetClientForm(l);
+    frame.ShowReturnPage();
+    EXPECT_EQ(frame.ReturnPage(), nullptr);
+    EXPECT_EQ(frame.ClearPanel()->ClientForm(), l);
+}
+
+TEST_F(PanelTest, DisplayModes) {
+    frame.SetScreenWidth(800);
+    frame.SetWindowMode();
+    EXPECT_TRUE(frame.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(frame.pos(), QPoint(0, 0));
+    EXPECT_EQ(frame.size(), QSize(800, 600));
+    EXPECT_FALSE(frame.FullScreen());
+
+    frame.LeaveFullScreen(); // already in the window mode: nothing changes
+    EXPECT_FALSE(frame.FullScreen());
+
+    frame.EnterFullScreen();
+    EXPECT_TRUE(frame.FullScreen());
+    EXPECT_TRUE(frame.isFullScreen());
+    const QPoint panel = frame.ClearPanel()->pos();
+    EXPECT_EQ(panel, QPoint((frame.width() - 800) / 2, (frame.height() - 600) / 2));
+    EXPECT_EQ(frame.ClearPanel()->size(), QSize(800, 600));
+
+    frame.SetScreenWidth(1280);
+    frame.LeaveFullScreen();
+    EXPECT_FALSE(frame.FullScreen());
+    EXPECT_FALSE(frame.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(frame.size(), QSize(800, 600));
+    EXPECT_EQ(frame.ClearPanel()->pos(), QPoint(0, 0));
+}
