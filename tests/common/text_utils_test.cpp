@@ -55,3 +55,22 @@ TEST(FormatDuration, HoursMinutesSeconds) {
     EXPECT_EQ(FormatDuration(360000), QStringLiteral("100:00:00"));
     EXPECT_EQ(FormatDuration(-5), QStringLiteral("00:00:00"));
 }
+
+#include "common/translations.h"
+
+TEST(Translations, LookupFallbackAndFormatting) {
+    EXPECT_EQ(Translate("MSG001"), QStringLiteral("MSG001")); // no table yet: the key itself
+    TTranslations table;
+    table.LoadFromStream("AppCaption=Typoria 2\r\nLABEL001=Metronom: %d/min\r\nempty=\r\n"
+                         "CERT01a=uko\xF1\x63zy\xB3\r\nLABEL001=second\r\nbad=%s %d");
+    Translations = &table;
+    EXPECT_EQ(Translate("appcaption"), QStringLiteral("Typoria 2"));
+    EXPECT_EQ(Translate("CERT01a"), QString::fromUtf8("ukończył"));
+    EXPECT_EQ(Translate("empty"), QStringLiteral("empty"));
+    EXPECT_EQ(Translate("missing"), QStringLiteral("missing"));
+    EXPECT_EQ(TranslateFormat(QStringLiteral("LABEL001"), {120}), QStringLiteral("Metronom: 120/min"));
+    // each placeholder takes the next argument, fitting or not
+    EXPECT_EQ(TranslateFormat(QStringLiteral("bad"), {5}), QStringLiteral("%s %d"));
+    EXPECT_EQ(TranslateFormat(QStringLiteral("bad"), {"x", 5}), QStringLiteral("x 5"));
+    Translations = nullptr;
+}
