@@ -23,7 +23,23 @@ void ShowErrorReportNow(const QString& message) {
     box.exec();
 }
 
+namespace {
+std::function<void(const QString&)>& Reporter() {
+    static std::function<void(const QString&)> reporter;
+    return reporter;
+}
+} // namespace
+
+void SetErrorReporter(std::function<void(const QString&)> reporter) {
+    Reporter() = std::move(reporter);
+}
+
 void ShowErrorReport(const QString& message) {
     // Never open a modal window inside the handler chain that failed: it may re-enter it.
-    QTimer::singleShot(0, qApp, [message] { ShowErrorReportNow(message); });
+    QTimer::singleShot(0, qApp, [message] {
+        if (Reporter())
+            Reporter()(message);
+        else
+            ShowErrorReportNow(message);
+    });
 }

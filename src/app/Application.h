@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QApplication>
+#include <functional>
 
 class TTyApplication : public QApplication {
     Q_OBJECT
@@ -13,5 +14,8 @@ public:
 
 // The general error report: the message in a message box, shown once the current event is over.
 void ShowErrorReport(const QString& message);
+// Replaces what the deferred report does with the message (tests); an empty function restores the
+// message box.
+void SetErrorReporter(std::function<void(const QString&)> reporter);
 // The same at once, for start-up, where no event loop runs yet.
 void ShowErrorReportNow(const QString& message);

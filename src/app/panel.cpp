@@ -1,5 +1,7 @@
 #include "panel.h"
 
+#include "common/translations.h"
+
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPalette>
@@ -50,7 +52,7 @@ void TPanelForm::Create() {
     const int screenWidth = screen ? screen->geometry().width() : kClientWidth;
     bool refused = false;
     if (screenWidth < kClientWidth) {
-        QMessageBox::information(nullptr, windowTitle(), QStringLiteral("MSG001"));
+        QMessageBox::information(nullptr, windowTitle(), Translate("MSG001"));
         refused = true;
     }
     SetScreenWidth(screenWidth);

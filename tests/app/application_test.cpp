@@ -1,0 +1,46 @@
+// The application object keeps running when a handler throws: the event ends, the message is
+// reported afterwards, later events are delivered as usual.
+#include "app/Application.h"
+
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace {
+
+class Thrower : public QObject {
+public:
+    int handled = 0;
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::User)
+            throw std::runtime_error("Archive file not found");
+        if (e->type() == QEvent::User + 1) {
+            ++handled;
+            return true;
+        }
+        return QObject::event(e);
+    }
+};
+
+} // namespace
+
+TEST(Application, AnExceptionEndsOnlyItsEventAndIsReported) {
+    QStringList reports;
+    SetErrorReporter([&](const QString& m) { reports << m; });
+    Thrower t;
+    QEvent bad(QEvent::User);
+    EXPECT_FALSE(QCoreApplication::sendEvent(&t, &bad));
+    EXPECT_TRUE(reports.isEmpty()) << "reported inside the failing event";
+    QEvent good(static_cast<QEvent::Type>(QEvent::User + 1));
+    EXPECT_TRUE(QCoreApplication::sendEvent(&t, &good));
+    EXPECT_EQ(t.handled, 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reports, QStringList{QStringLiteral("Archive file not found")});
+    SetErrorReporter({});
+}
+
+int main(int argc, char** argv) {
+    TTyApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
