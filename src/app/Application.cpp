@@ -1,8 +1,14 @@
 #include "Application.h"
 
+#include "panel.h"
+
 #include <QMessageBox>
+#include <QSocketNotifier>
 #include <QTimer>
+#include <csignal>
 #include <exception>
+#include <sys/socket.h>
+#include <unistd.h>
 
 TTyApplication::TTyApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
@@ -42,4 +48,54 @@ void ShowErrorReport(const QString& message) {
         else
             ShowErrorReportNow(message);
     });
+}
+
+namespace {
+
+int g_signalPipe[2] = {-1, -1};
+bool g_terminationRequested = false;
+
+void OnTerminationSignal(int) {
+    const char byte = 1;
+    // Only async-signal-safe work here; the GUI thread does the rest.
+    [[maybe_unused]] const ssize_t n = ::write(g_signalPipe[0], &byte, 1);
+}
+
+void CloseEverything() {
+    g_terminationRequested = true;
+    // Modal loops first, innermost first, so the frame's own close runs in the main loop.
+    while (QWidget* modal = QApplication::activeModalWidget()) {
+        modal->close();
+        if (QApplication::activeModalWidget() == modal)
+            break;
+    }
+    if (PanelForm)
+        PanelForm->close();
+    QCoreApplication::exit(0);
+}
+
+} // namespace
+
+void InstallTerminationHandler() {
+    if (g_signalPipe[0] >= 0)
+        return;
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(g_signalPipe[1], QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
+        char byte;
+        [[maybe_unused]] const ssize_t n = ::read(g_signalPipe[1], &byte, 1);
+        CloseEverything();
+    });
+    struct sigaction sa {};
+    sa.sa_handler = OnTerminationSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGHUP, &sa, nullptr);
+}
+
+bool TerminationRequested() {
+    return g_terminationRequested;
 }

@@ -12,6 +12,13 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
+// SIGTERM, SIGINT and SIGHUP (the desktop session ending, a classroom shutdown script) close the
+// program the ordinary way: open dialogs are cancelled, the frame closes and stores what it must,
+// and every event loop ends.
+void InstallTerminationHandler();
+// True once such a signal arrived (a signal during start-up must keep the message loop from starting).
+bool TerminationRequested();
+
 // The general error report: the message in a message box, shown once the current event is over.
 void ShowErrorReport(const QString& message);
 // Replaces what the deferred report does with the message (tests); an empty function restores the

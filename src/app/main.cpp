@@ -12,6 +12,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Typoria 2"));
     QApplication::setApplicationDisplayName(QStringLiteral("Typoria 2"));
 
+    InstallTerminationHandler();
+
     auto settings = std::make_unique<TPrgReg>();
     PrgReg = settings.get();
 
@@ -26,7 +28,7 @@ int main(int argc, char** argv) {
         } catch (const std::exception& e) {
             ShowErrorReportNow(QString::fromUtf8(e.what()));
         }
-        if (ready)
+        if (ready && !TerminationRequested())
             exitCode = app.exec();
         // Pages and the frame go before the settings store they may still read.
     }
