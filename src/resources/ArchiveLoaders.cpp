@@ -1,0 +1,67 @@
+// Loading one archive member through a loader, and pictures (BMP, JPEG) from archives.
+#include "resources/ArchiveLoaders.h"
+
+#include "resources/Jpeg.h"
+
+#include <QBuffer>
+#include <QByteArray>
+
+bool LoadFromArchiveFile(const QString& archivePath, const std::string& member,
+                         const std::function<void(QIODevice&)>& loader) {
+    TZLBArchive archive;
+    archive.OpenFile(archivePath);
+    return LoadFromArchive(member, archive, loader);
+}
+
+bool LoadFromArchive(const std::string& member, TZLBArchive& archive,
+                     const std::function<void(QIODevice&)>& loader) {
+    try {
+        QBuffer stream;
+        stream.open(QIODevice::ReadWrite);
+        archive.ExtractToStream(stream, member);
+        stream.seek(0);
+        loader(stream);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+namespace {
+
+enum class PictureKind { Bitmap, Jpeg };
+
+PictureKind KindOf(const std::string& member) {
+    const size_t dot = member.find_last_of('.');
+    const size_t slash = member.find_last_of("\\/");
+    std::string ext;
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+        ext = member.substr(dot + 1);
+    for (char& c : ext)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    if (ext == "bmp")
+        return PictureKind::Bitmap;
+    if (ext == "jpg")
+        return PictureKind::Jpeg;
+    throw EInvalidGraphic("unknown extension");
+}
+
+} // namespace
+
+void LoadPictureFromArchive(QImage& picture, const std::string& member, TZLBArchive& archive) {
+    const PictureKind kind = KindOf(member); // before anything is read
+    const std::string bytes = archive.Extract(member);
+    QImage image;
+    if (kind == PictureKind::Bitmap) {
+        if (!image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), int(bytes.size()), "BMP") ||
+            image.isNull())
+            throw EInvalidGraphic("Bitmap image is not valid");
+    } else {
+        std::string error;
+        image = DecodeJpeg(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), &error);
+        if (image.isNull())
+            throw EInvalidGraphic("JPEG error: " + error);
+    }
+    picture = std::move(image);
+}

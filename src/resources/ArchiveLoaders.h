@@ -1,0 +1,28 @@
+// Loading one archive member into any object (line list, sound, layout) and pictures from archives.
+#pragma once
+
+#include "resources/ZLIBArchive.h"
+
+#include <QImage>
+#include <QString>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+class QIODevice;
+
+// A picture member that cannot be decoded, or a picture name of an unknown kind.
+class EInvalidGraphic : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Opens a private reader; archive errors (EZLBError) are passed on, member errors give false.
+bool LoadFromArchiveFile(const QString& archivePath, const std::string& member,
+                         const std::function<void(QIODevice&)>& loader);
+// Never throws: any error gives false and `loader` is not called unless the member was extracted.
+bool LoadFromArchive(const std::string& member, TZLBArchive& archive,
+                     const std::function<void(QIODevice&)>& loader);
+// ".bmp" via QImage, ".jpg" via libjpeg (extension case ignored); other extensions throw
+// EInvalidGraphic "unknown extension"; throws on every failure and leaves `picture` unchanged.
+void LoadPictureFromArchive(QImage& picture, const std::string& member, TZLBArchive& archive);

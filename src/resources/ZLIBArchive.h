@@ -1,0 +1,108 @@
+// Reader of .zlb archives: a CRC-checked file of zlib-compressed (or stored) members with a
+// registry of 532-byte entries and a 36-byte trailer. The file is opened per operation, never held.
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+class QIODevice;
+
+// Every failure of the reader carries one of its fixed English messages.
+class EZLBError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One registry entry (532 bytes on disk).
+struct TZLBEntry {
+    std::string EntryName; // 8-bit (cp1250) bytes
+    std::string EntryPath;
+    int32_t UnpackedSize = 0;
+    uint32_t DataOffset = 0;
+    uint32_t DataCrc = 0;
+    bool Stored = false; // StoredFlag != 0
+};
+
+// On-disk sizes of the layout.
+namespace zlb {
+constexpr int TrailerSize = 36;
+constexpr int EntrySize = 532;
+constexpr int CrcBlockSize = 10240;
+constexpr int PieceSize = 4096;
+} // namespace zlb
+
+class TZLBArchive : public QObject {
+    Q_OBJECT
+public:
+    explicit TZLBArchive(QObject* parent = nullptr);
+    ~TZLBArchive() override;
+
+    QString ArchiveName() const;
+    void SetArchiveName(const QString& name); // a different name closes the archive first
+    bool Active() const;
+    void SetActive(bool active); // true runs Open, false runs Close
+
+    // OpenFile(ArchiveName()); unless that raised, then notifies ArchiveChanged (also after false).
+    bool Open();
+    // False only for an empty name; every failure throws EZLBError.
+    bool OpenFile(const QString& fileName);
+    void Close();
+
+    // The name of the archive file that is recorded as open (empty: none).
+    QString OpenFileName() const;
+
+    int Count() const;
+    TZLBEntry GetEntry(int index) const;
+    // Index of the first entry whose full name (EntryPath + EntryName) equals `name` with ASCII
+    // letters folded to lower case, or -1.
+    int IndexOf(const std::string& name) const;
+
+    // Appends the member at the target's current position.
+    void ExtractToStream(QIODevice& target, const std::string& name);
+    bool ExtractByIndex(int index, QIODevice& target);
+    // Convenience: the member's bytes.
+    std::string Extract(const std::string& name);
+    // Extracts into a memory stream, rewinds it and hands it to `loader`; errors are passed on.
+    bool LoadWith(const std::string& name, const std::function<void(QIODevice&)>& loader);
+    // The member's lines (CR LF, LF or CR; a NUL ends the text) replace `list`.
+    void LoadStrings(std::vector<std::string>& list, const std::string& name);
+
+    bool CheckCRC = false;
+    bool SavePaths = false;
+
+    // Controls that draw from this archive (not owned; a destroyed client drops out by itself).
+    // A client that is a widget and declares a slot `ArchiveChanged(TZLBArchive*)` gets that slot
+    // connected to the signal of the same name; anyone else may connect to the signal directly.
+    void AddClient(QObject* client);
+    void RemoveClient(QObject* client);
+    QList<QObject*> Clients() const;
+
+signals:
+    void ArchiveChanged(TZLBArchive* archive); // after every Open(), also when it returned false
+
+private:
+    struct Slot {
+        TZLBEntry Entry;
+        std::string FoldedName; // lower-case full name, for lookups
+    };
+
+    void ExtractEntry(int index, QIODevice& target);
+    void ReadRegistry(QIODevice& file, int64_t fileSize);
+    [[noreturn]] void FailOpen(const char* message);
+    static std::string FoldedLookupName(const std::string& name, bool savePaths);
+
+    QString archiveName_;
+    QString openFileName_;
+    bool active_ = false;
+    std::array<unsigned char, zlb::TrailerSize> trailer_{};
+    std::vector<Slot> entries_;
+    QList<QPointer<QObject>> clients_;
+};
