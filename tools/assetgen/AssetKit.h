@@ -1,0 +1,59 @@
+// Shared drawing kit of assetgen: the palette, fonts, flattening of anti-aliased shapes onto a
+// transparent key colour, and writing BMP members. Every drawer registers itself here.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QString>
+
+#include <functional>
+
+namespace assets {
+
+// A drawer writes its members below `root` (e.g. root + "/interface/main_bcg.bmp").
+using Drawer = std::function<void(const QString& root)>;
+bool RegisterDrawer(const char* name, Drawer drawer);
+void RunDrawers(const QString& root);
+
+// The transparent key of every shaped face: skinned controls take it from the bottom-left pixel.
+inline const QColor KeyColor(255, 0, 255);
+
+namespace pal {
+inline const QColor Navy(0x17, 0x37, 0x5e);
+inline const QColor NavyLight(0x24, 0x5b, 0x93);
+inline const QColor Blue(0x2f, 0x6f, 0xc4);
+inline const QColor BlueLight(0x5d, 0xa2, 0xee);
+inline const QColor BlueDark(0x1d, 0x4a, 0x8a);
+inline const QColor Accent(0xf5, 0xa6, 0x23);
+inline const QColor AccentLight(0xff, 0xc8, 0x5c);
+inline const QColor PageTop(0xf0, 0xf5, 0xfa);
+inline const QColor PageBottom(0xd3, 0xdf, 0xed);
+inline const QColor Panel(0xff, 0xff, 0xff);
+inline const QColor PanelBorder(0xb4, 0xc7, 0xdd);
+inline const QColor Ink(0x1b, 0x2f, 0x4a);
+inline const QColor InkSoft(0x4a, 0x62, 0x80);
+inline const QColor Gray(0xb9, 0xc2, 0xcc);
+inline const QColor GrayDark(0x93, 0x9e, 0xaa);
+}  // namespace pal
+
+// The colour of the page gradient at height y of a page `h` high (what shaped faces sit on).
+QColor PageColorAt(int y, int h = 600);
+
+// A sans-serif font at a pixel size, hinting off so the output does not depend on the screen.
+QFont Sans(int pixelSize, bool bold = false);
+
+// A transparent ARGB canvas.
+QImage Canvas(int w, int h);
+
+// Turns an anti-aliased ARGB drawing into an opaque face: pixels mostly transparent become the
+// key colour, the rest are blended over `matte` (the colour the face will stand on).
+QImage FlattenOnKey(const QImage& argb, const QColor& matte);
+
+// Writes a 24-bit Windows bitmap; exits the program with a message on failure.
+void SaveBmp(const QImage& img, const QString& path);
+
+// Every member written so far (relative to the root), for the summary and the checks.
+const QStringList& WrittenMembers();
+
+}  // namespace assets
