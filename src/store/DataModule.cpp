@@ -1,0 +1,1100 @@
+#include "DataModule.h"
+
+#include "SharedLocks.h"
+#include "common/Cp1250.h"
+#include "common/OptionKeys.h"
+#include "common/OptionsReg.h"
+#include "common/ProgramFolder.h"
+#include "common/translations.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSysInfo>
+#include <QUrl>
+#include <pwd.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+TDM* DM = nullptr;
+
+namespace {
+
+using Schema::Quote;
+
+constexpr int kSemaphoreLogon = 1;
+constexpr int kBusyTimeoutMs = TSharedLockFile::kLockRetries * TSharedLockFile::kLockWaitMs;
+const char* const kDateFormat = "yyyy-MM-dd";
+const char* const kTimeFormat = "HH:mm:ss";
+const char* const kDateTimeFormat = "yyyy-MM-dd HH:mm:ss.zzz";
+
+QString Text(const char* format) {
+    return QString::fromLatin1(format);
+}
+
+// A message of the message table with a built-in text for a table that lacks it.
+QString Message(const char* key, const QString& fallback, const QString& arg) {
+    QString format = Translate(key);
+    if (format == QLatin1String(key))
+        format = fallback;
+    return SafeFormat(format, {arg});
+}
+
+std::string ToStd(const QString& s) {
+    return s.toStdString();
+}
+
+bool IsDamage(const QSqlError& e) {
+    const int code = e.nativeErrorCode().toInt() & 0xff;
+    return code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
+}
+
+// The value as it is stored: text cut to the column's width, dates as ISO text, integers as integers.
+QVariant ToDb(const TFieldDef& f, const QVariant& v) {
+    if (v.isNull() || !v.isValid())
+        return QVariant();
+    switch (f.Type) {
+    case TFieldType::AutoInc:
+    case TFieldType::Integer:
+    case TFieldType::SmallInt:
+        return QVariant(v.toLongLong());
+    case TFieldType::Real:
+        return QVariant(v.toDouble());
+    case TFieldType::Text: {
+        QString s = v.toString();
+        if (f.Size > 0 && s.size() > f.Size)
+            s.truncate(f.Size);
+        return s;
+    }
+    case TFieldType::Date:
+        return v.toDate().toString(Text(kDateFormat));
+    case TFieldType::Time:
+        return v.toTime().toString(Text(kTimeFormat));
+    case TFieldType::DateTime:
+        return v.toDateTime().toString(Text(kDateTimeFormat));
+    }
+    return v;
+}
+
+QVariant FromDb(const TFieldDef& f, const QVariant& v) {
+    if (v.isNull())
+        return QVariant();
+    switch (f.Type) {
+    case TFieldType::AutoInc:
+    case TFieldType::Integer:
+    case TFieldType::SmallInt:
+        return QVariant(v.toLongLong());
+    case TFieldType::Real:
+        return QVariant(v.toDouble());
+    case TFieldType::Text:
+        return QVariant(v.toString());
+    case TFieldType::Date:
+        return QDate::fromString(v.toString(), Text(kDateFormat));
+    case TFieldType::Time:
+        return QTime::fromString(v.toString(), Text(kTimeFormat));
+    case TFieldType::DateTime: {
+        QDateTime dt = QDateTime::fromString(v.toString(), Text(kDateTimeFormat));
+        if (!dt.isValid())
+            dt = QDateTime::fromString(v.toString(), Qt::ISODate);
+        return dt;
+    }
+    }
+    return v;
+}
+
+QString ColumnList(const TTableDef& def) {
+    QStringList cols;
+    cols << QStringLiteral("rowid");
+    for (const TFieldDef& f : def.Fields)
+        cols << Quote(f.Name);
+    return cols.join(QStringLiteral(", "));
+}
+
+TRecord RecordFrom(const TTableDef& def, const QSqlRecord& row);
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TRecord
+
+TRecord::TRecord(const TTableDef& def) : Def_(&def), Values_(def.Fields.size()) {}
+
+int TRecord::Index(const QString& field) const {
+    const int i = Def_ ? Def_->FieldIndex(field) : -1;
+    if (i < 0)
+        throw EDBError("field " + ToStd(field) + " not found" +
+                       (Def_ ? std::string(" in table ") + Def_->Name : std::string()));
+    return i;
+}
+
+bool TRecord::IsNull(const QString& field) const {
+    return Values_[Index(field)].isNull();
+}
+int TRecord::AsInteger(const QString& field) const {
+    return int(Values_[Index(field)].toLongLong());
+}
+double TRecord::AsFloat(const QString& field) const {
+    return Values_[Index(field)].toDouble();
+}
+QString TRecord::AsText(const QString& field) const {
+    return Values_[Index(field)].toString();
+}
+std::string TRecord::AsString(const QString& field) const {
+    const QString text = AsText(field);
+    if (auto bytes = cp1250::Encode(text))
+        return *bytes;
+    // Text written by another program may hold characters the code page lacks.
+    std::string out;
+    for (QChar c : text)
+        out += char(cp1250::FromUnicode(c.unicode()).value_or('?'));
+    return out;
+}
+QDate TRecord::AsDate(const QString& field) const {
+    return Values_[Index(field)].toDate();
+}
+QTime TRecord::AsTime(const QString& field) const {
+    return Values_[Index(field)].toTime();
+}
+QDateTime TRecord::AsDateTime(const QString& field) const {
+    return Values_[Index(field)].toDateTime();
+}
+void TRecord::SetInteger(const QString& field, int value) {
+    Values_[Index(field)] = QVariant(qlonglong(value));
+}
+void TRecord::SetFloat(const QString& field, double value) {
+    Values_[Index(field)] = QVariant(value);
+}
+void TRecord::SetString(const QString& field, const std::string& cp1250) {
+    SetText(field, cp1250::Decode(cp1250));
+}
+void TRecord::SetText(const QString& field, const QString& text) {
+    const int i = Index(field);
+    QString s = text;
+    if (Def_->Fields[i].Size > 0 && s.size() > Def_->Fields[i].Size)
+        s.truncate(Def_->Fields[i].Size);
+    Values_[i] = s;
+}
+void TRecord::SetDate(const QString& field, const QDate& value) {
+    Values_[Index(field)] = value;
+}
+void TRecord::SetTime(const QString& field, const QTime& value) {
+    Values_[Index(field)] = value;
+}
+void TRecord::SetDateTime(const QString& field, const QDateTime& value) {
+    Values_[Index(field)] = value;
+}
+void TRecord::SetNull(const QString& field) {
+    Values_[Index(field)] = QVariant();
+}
+
+namespace {
+TRecord RecordFrom(const TTableDef& def, const QSqlRecord& row) {
+    TRecord rec(def);
+    // Column 0 is the row identity, then the fields in the table's order.
+    for (size_t i = 0; i < def.Fields.size(); ++i) {
+        const QVariant v = FromDb(def.Fields[i], row.value(int(i) + 1));
+        if (v.isNull())
+            continue;
+        switch (def.Fields[i].Type) {
+        case TFieldType::Real:
+            rec.SetFloat(QLatin1String(def.Fields[i].Name), v.toDouble());
+            break;
+        case TFieldType::Text:
+            rec.SetText(QLatin1String(def.Fields[i].Name), v.toString());
+            break;
+        case TFieldType::Date:
+            rec.SetDate(QLatin1String(def.Fields[i].Name), v.toDate());
+            break;
+        case TFieldType::Time:
+            rec.SetTime(QLatin1String(def.Fields[i].Name), v.toTime());
+            break;
+        case TFieldType::DateTime:
+            rec.SetDateTime(QLatin1String(def.Fields[i].Name), v.toDateTime());
+            break;
+        default:
+            rec.SetInteger(QLatin1String(def.Fields[i].Name), int(v.toLongLong()));
+        }
+    }
+    return rec;
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TTable
+
+TTable::TTable(TDM& dm, const TTableDef& def) : DM_(&dm), Def_(&def) {}
+
+void TTable::Open() {
+    // Fails here, not at the first use, when the table cannot be read.
+    DM_->Select(QStringLiteral("SELECT rowid FROM %1 LIMIT 0").arg(Quote(Def_->Name)));
+    Active_ = true;
+    Stale_ = true;
+    Rows_.clear();
+    Pos_ = 0;
+    if (Def_->Small && !Master_)
+        Load();
+}
+
+void TTable::Close() {
+    Active_ = false;
+    Stale_ = true;
+    Rows_.clear();
+    Pos_ = 0;
+    Moved();
+}
+
+bool TTable::RangeValues(TFieldValues& out) const {
+    if (!Master_)
+        return true;
+    if (!Master_->Active_ || Master_->IsEmpty())
+        return false;
+    const TRecord& m = Master_->Current();
+    for (const auto& [detail, master] : Links_)
+        out.emplace_back(QLatin1String(detail), m.Values_[m.Index(QLatin1String(master))]);
+    return true;
+}
+
+QString TTable::SelectText(const TFieldValues& where, bool rowOnly, bool limitOne) const {
+    QStringList conds;
+    for (const auto& [name, value] : where) {
+        const QString col =
+            name == QLatin1String("rowid") ? name : Quote(Def_->Fields[Def_->FieldIndex(name)].Name);
+        conds << (value.isNull() ? col + QStringLiteral(" IS NULL") : col + QStringLiteral(" = ?"));
+    }
+    QStringList order;
+    for (const char* o : Def_->Order)
+        order << Quote(o);
+    order << QStringLiteral("rowid");
+    QString sql = QStringLiteral("SELECT %1 FROM %2")
+                      .arg(rowOnly ? QStringLiteral("rowid") : ColumnList(*Def_), Quote(Def_->Name));
+    if (!conds.isEmpty())
+        sql += QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND "));
+    sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
+    if (limitOne)
+        sql += QStringLiteral(" LIMIT 1");
+    return sql;
+}
+
+namespace {
+std::vector<QVariant> BoundValues(const TTableDef& def, const TFieldValues& where) {
+    std::vector<QVariant> out;
+    for (const auto& [name, value] : where) {
+        if (value.isNull())
+            continue;
+        const int i = def.FieldIndex(name);
+        out.push_back(i < 0 ? value : ToDb(def.Fields[i], value));
+    }
+    return out;
+}
+} // namespace
+
+void TTable::Load(const TFieldValues& narrow, qint64 keepRow, int keepIndex) {
+    if (!Active_)
+        throw EDBError(std::string("table ") + Def_->Name + " is not open");
+    Rows_.clear();
+    TFieldValues where;
+    if (RangeValues(where)) {
+        where.insert(where.end(), narrow.begin(), narrow.end());
+        for (const QSqlRecord& r : DM_->Select(SelectText(where, false, false), BoundValues(*Def_, where))) {
+            Rows_.push_back(RecordFrom(*Def_, r));
+            Rows_.back().RowId_ = r.value(0).toLongLong();
+        }
+    }
+    Stale_ = false;
+    Pos_ = Rows_.empty() ? 0 : std::clamp(keepIndex, 0, int(Rows_.size()) - 1);
+    if (keepRow != 0)
+        for (size_t i = 0; i < Rows_.size(); ++i)
+            if (Rows_[i].RowId_ == keepRow)
+                Pos_ = int(i);
+    Eof_ = Bof_ = Rows_.empty();
+    Moved();
+}
+
+void TTable::EnsureLoaded() const {
+    if (!Active_)
+        throw EDBError(std::string("table ") + Def_->Name + " is not open");
+    if (Stale_)
+        const_cast<TTable*>(this)->Load();
+}
+
+void TTable::Moved() {
+    for (TTable* d : Details_)
+        d->MasterMoved();
+}
+
+void TTable::MasterMoved() {
+    Stale_ = true;
+    Rows_.clear();
+    Pos_ = 0;
+    Moved();
+}
+
+void TTable::Refresh() {
+    EnsureLoaded();
+    const qint64 row = Rows_.empty() ? 0 : Rows_[Pos_].RowId_;
+    Load({}, row, Pos_);
+}
+
+void TTable::First() {
+    Load();
+    Bof_ = true;
+}
+
+void TTable::Next() {
+    EnsureLoaded();
+    Bof_ = false;
+    if (Pos_ + 1 < int(Rows_.size())) {
+        ++Pos_;
+        Moved();
+    } else {
+        Eof_ = true;
+    }
+}
+
+void TTable::Prior() {
+    EnsureLoaded();
+    Eof_ = false;
+    if (Pos_ > 0) {
+        --Pos_;
+        Moved();
+    } else {
+        Bof_ = true;
+    }
+}
+
+void TTable::Last() {
+    EnsureLoaded();
+    Pos_ = Rows_.empty() ? 0 : int(Rows_.size()) - 1;
+    Eof_ = true;
+    Bof_ = Rows_.empty();
+    Moved();
+}
+
+void TTable::MoveBy(int distance) {
+    for (; distance > 0 && !Eof(); --distance)
+        Next();
+    for (; distance < 0 && !Bof(); ++distance)
+        Prior();
+}
+
+bool TTable::Eof() const {
+    EnsureLoaded();
+    return Rows_.empty() || Eof_;
+}
+
+bool TTable::Bof() const {
+    EnsureLoaded();
+    return Rows_.empty() || Bof_;
+}
+
+bool TTable::IsEmpty() const {
+    return RecordCount() == 0;
+}
+
+int TTable::RecordCount() const {
+    if (!Active_)
+        throw EDBError(std::string("table ") + Def_->Name + " is not open");
+    if (Stale_ && !Def_->Small && !Master_) {
+        // A large table is counted, not read.
+        const auto rows = DM_->Select(QStringLiteral("SELECT COUNT(*) FROM %1").arg(Quote(Def_->Name)));
+        return rows.empty() ? 0 : rows.front().value(0).toInt();
+    }
+    EnsureLoaded();
+    return int(Rows_.size());
+}
+
+int TTable::RecNo() const {
+    EnsureLoaded();
+    return Rows_.empty() ? -1 : Pos_;
+}
+
+const TRecord& TTable::Current() const {
+    EnsureLoaded();
+    if (Rows_.empty())
+        throw EDBError(std::string("table ") + Def_->Name + " has no current row");
+    return Rows_[Pos_];
+}
+
+bool TTable::Locate(const TFieldValues& values) {
+    if (!Active_)
+        throw EDBError(std::string("table ") + Def_->Name + " is not open");
+    for (const auto& v : values)
+        if (Def_->FieldIndex(v.first) < 0)
+            throw EDBError("field " + ToStd(v.first) + " not found in table " + Def_->Name);
+    TFieldValues where;
+    if (!RangeValues(where))
+        return false;
+    where.insert(where.end(), values.begin(), values.end());
+    const auto found = DM_->Select(SelectText(where, true, true), BoundValues(*Def_, where));
+    if (found.empty())
+        return false;
+    const qint64 row = found.front().value(0).toLongLong();
+    if (Def_->Small || Master_)
+        Load({}, row);
+    else
+        Load(values, row);
+    return true;
+}
+
+TRecord TTable::NewRecord() const {
+    TRecord rec(*Def_);
+    TFieldValues range;
+    if (Master_ && RangeValues(range))
+        for (const auto& [name, value] : range)
+            rec.Values_[rec.Index(name)] = value;
+    return rec;
+}
+
+const TRecord& TTable::Append(TRecord rec) {
+    if (!Active_)
+        throw EDBError(std::string("table ") + Def_->Name + " is not open");
+    if (rec.Def_ != Def_)
+        throw EDBError(std::string("record does not belong to table ") + Def_->Name);
+    // A detail row takes its link fields from the master unless they were set.
+    TFieldValues range;
+    if (Master_ && RangeValues(range))
+        for (const auto& [name, value] : range)
+            if (rec.Values_[rec.Index(name)].isNull())
+                rec.Values_[rec.Index(name)] = value;
+    QStringList cols, marks;
+    std::vector<QVariant> values;
+    for (size_t i = 0; i < Def_->Fields.size(); ++i) {
+        const TFieldDef& f = Def_->Fields[i];
+        if (f.Type == TFieldType::AutoInc && (rec.Values_[i].isNull() || rec.Values_[i].toLongLong() == 0))
+            continue; // the engine assigns it
+        if (rec.Values_[i].isNull())
+            continue;
+        cols << Quote(f.Name);
+        marks << QStringLiteral("?");
+        values.push_back(ToDb(f, rec.Values_[i]));
+    }
+    const QString sql =
+        cols.isEmpty()
+            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(Quote(Def_->Name))
+            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                  .arg(Quote(Def_->Name), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    const qint64 row = DM_->Write(sql, values).LastId;
+    if (Def_->Small || Master_) {
+        Load({}, row);
+    } else {
+        // A large table keeps only the new row rather than reading everything again.
+        Load({{QStringLiteral("rowid"), QVariant(row)}}, row);
+    }
+    return Current();
+}
+
+void TTable::Post(const TRecord& rec) {
+    if (!Active_)
+        throw EDBError(std::string("table ") + Def_->Name + " is not open");
+    if (rec.Def_ != Def_ || rec.RowId_ == 0)
+        throw EDBError(std::string("record was not read from table ") + Def_->Name);
+    QStringList sets;
+    std::vector<QVariant> values;
+    for (size_t i = 0; i < Def_->Fields.size(); ++i) {
+        const TFieldDef& f = Def_->Fields[i];
+        if (f.Type == TFieldType::AutoInc)
+            continue;
+        sets << Quote(f.Name) + QStringLiteral(" = ?");
+        values.push_back(ToDb(f, rec.Values_[i]));
+    }
+    values.push_back(rec.RowId_);
+    const auto result = DM_->Write(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                                       .arg(Quote(Def_->Name), sets.join(QStringLiteral(", "))),
+                                   values);
+    if (result.Rows == 0)
+        throw EDBError(std::string("the row was deleted from table ") + Def_->Name);
+    if (Def_->Small || Master_)
+        Load({}, rec.RowId_, Pos_);
+    else
+        Load({{QStringLiteral("rowid"), QVariant(rec.RowId_)}}, rec.RowId_);
+}
+
+void TTable::Delete() {
+    const qint64 row = Current().RowId_;
+    DM_->Write(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(Quote(Def_->Name)), {row});
+    Rows_.erase(Rows_.begin() + Pos_);
+    if (Pos_ >= int(Rows_.size()))
+        Pos_ = std::max(0, int(Rows_.size()) - 1);
+    Eof_ = Bof_ = Rows_.empty();
+    Moved();
+}
+
+void TTable::SetMaster(TTable* master, std::vector<std::pair<const char*, const char*>> links) {
+    ClearMaster();
+    Master_ = master;
+    Links_ = std::move(links);
+    master->Details_.push_back(this);
+    MasterMoved();
+}
+
+void TTable::ClearMaster() {
+    if (!Master_)
+        return;
+    auto& d = Master_->Details_;
+    d.erase(std::remove(d.begin(), d.end(), this), d.end());
+    Master_ = nullptr;
+    Links_.clear();
+    MasterMoved();
+}
+
+// ---------------------------------------------------------------------------------------------
+// TTransactionGuard
+
+TTransactionGuard::TTransactionGuard(TDM& dm) : DM_(dm) {
+    DM_.StartTransaction();
+}
+
+TTransactionGuard::~TTransactionGuard() {
+    if (!Done_) {
+        try {
+            DM_.Rollback();
+        } catch (...) {
+            // the connection is gone; SQLite has dropped the transaction with it
+        }
+    }
+}
+
+void TTransactionGuard::Commit() {
+    DM_.Commit();
+    Done_ = true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TDM
+
+QString WorkstationName() {
+    const QString host = QSysInfo::machineHostName();
+    return host.isEmpty() ? QStringLiteral("localhost") : host;
+}
+
+QString AccountUserName() {
+    if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_name)
+        return QString::fromLocal8Bit(pw->pw_name);
+    return qEnvironmentVariable("USER");
+}
+
+TDM::TDM()
+    : TbGroup(*this, Schema::Group()), TbStudent(*this, Schema::Student()),
+      TbPractice(*this, Schema::Practice()), TbStatistics(*this, Schema::Statistics()),
+      TbLesson(*this, Schema::Lesson()), TbExercise(*this, Schema::Exercise()),
+      TbStatCalc(*this, Schema::StatCalc()), TbNetstat(*this, Schema::Netstat()),
+      TbCourse(*this, Schema::Course()), TbConfig(*this, Schema::Config()),
+      TbSessions1(*this, Schema::Sessions()), TbSessions2(*this, Schema::Sessions()),
+      TbLocks1(*this, Schema::Locks()), TbLocks2(*this, Schema::Locks()),
+      TbResults(*this, Schema::Results()) {
+    DBLocal = PrgReg ? PrgReg->Read(OptKeys::DBLocal) : OptKeys::DBLocal.Default;
+    DBPath = PrgReg ? PrgReg->Read(OptKeys::DBPath) : QString::fromLatin1(OptKeys::DBPath.Default);
+    ConnectionName_ = QStringLiteral("typoria_dm_%1").arg(quintptr(this), 0, 16);
+
+    TbPractice.SetMaster(&TbStudent, {{"ID_STUDENT", "ID_STUDENT"}, {"ID_GROUP", "ID_GROUP"}});
+    TbResults.SetMaster(&TbStudent, {{"ID_GROUP", "ID_GROUP"}, {"ID_STUDENT", "ID_STUDENT"}});
+    TbLesson.SetMaster(&TbStudent, {{"ID_STUDENT", "ID_STUDENT"}});
+    TbCourse.SetMaster(&TbStudent, {{"ID_STUDENT", "ID_STUDENT"}, {"ID_COURSE", "COURSE"}});
+    TbStatCalc.SetMaster(&TbPractice, {{"ID_PRACTICE", "ID_PRACTICE"}});
+    TbStatistics.SetMaster(&TbPractice, {{"ID_PRACTICE", "ID_PRACTICE"}});
+
+    SessionTimer.setInterval(5000);
+    connect(&SessionTimer, &QTimer::timeout, this, &TDM::SessionTick);
+}
+
+TDM::~TDM() {
+    try {
+        CloseDatabase();
+    } catch (...) {
+    }
+    Disconnect();
+}
+
+QString TDM::DatabaseFolder() const {
+    QString folder;
+    QString shown;
+    if (DBLocal) {
+        folder = ProgramFolderPath(QStringLiteral("data"));
+        shown = folder;
+    } else {
+        QString path = DBPath;
+        path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        folder = QDir::isRelativePath(path) ? ProgramFolderPath(DBPath) : ResolvePathCase(path);
+        shown = DBPath;
+    }
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        throw EDBNotExists(ToStd(TranslateFormat(QStringLiteral("ERR002"), {shown})));
+    return QDir::cleanPath(folder);
+}
+
+bool TDM::Connected() const {
+    return DB.isValid() && DB.isOpen();
+}
+
+[[noreturn]] void TDM::Fail(const QSqlError& error) const {
+    throw EDBError(ToStd(error.text()));
+}
+
+QSqlQuery& TDM::Prepared(const QString& sql) {
+    auto it = Statements_.find(ToStd(sql));
+    if (it == Statements_.end()) {
+        QSqlQuery q(DB);
+        q.setForwardOnly(true);
+        if (!q.prepare(sql))
+            Fail(q.lastError());
+        it = Statements_.emplace(ToStd(sql), std::move(q)).first;
+    }
+    return it->second;
+}
+
+std::vector<QSqlRecord> TDM::Select(const QString& sql, const std::vector<QVariant>& values) {
+    if (!Connected())
+        throw EDBError("the database is not open");
+    QSqlQuery& q = Prepared(sql);
+    for (size_t i = 0; i < values.size(); ++i)
+        q.bindValue(int(i), values[i]);
+    if (!q.exec()) {
+        const QSqlError e = q.lastError();
+        q.finish();
+        Fail(e);
+    }
+    std::vector<QSqlRecord> rows;
+    while (q.next())
+        rows.push_back(q.record());
+    const QSqlError e = q.lastError();
+    // A statement left unfinished would keep the read lock and stall other workstations' commits.
+    q.finish();
+    if (e.isValid())
+        Fail(e);
+    return rows;
+}
+
+TDM::TWriteResult TDM::Write(const QString& sql, const std::vector<QVariant>& values) {
+    if (!Connected())
+        throw EDBError("the database is not open");
+    QSqlQuery& q = Prepared(sql);
+    for (size_t i = 0; i < values.size(); ++i)
+        q.bindValue(int(i), values[i]);
+    if (!q.exec()) {
+        const QSqlError e = q.lastError();
+        q.finish();
+        Fail(e);
+    }
+    TWriteResult r{q.numRowsAffected(), q.lastInsertId().toLongLong()};
+    q.finish();
+    return r;
+}
+
+void TDM::Connect() {
+    const QString folder = DatabaseFolder();
+    const QString file = folder + QLatin1Char('/') + DatabaseFileName();
+    const bool exists = QFileInfo::exists(file);
+    const QString damaged =
+        Message("ERRDBDAMAGED",
+                QStringLiteral("Plik %s nie jest bazą danych programu albo jest uszkodzony. "
+                               "Plik nie został zmieniony."),
+                QDir::toNativeSeparators(file));
+    // SQLite needs to create its journal next to the database, so the folder itself must be writable.
+    if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0 ||
+        (exists && ::access(QFile::encodeName(file).constData(), R_OK | W_OK) != 0))
+        throw EDBError(
+            ToStd(Message("ERRDBREADONLY", QStringLiteral("Brak prawa zapisu do bazy danych w folderze %s."),
+                          QDir::toNativeSeparators(folder))));
+
+    DB = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), ConnectionName_);
+    // An existing database opens read-write only, so a file that vanished is an error and never
+    // silently replaced by an empty one.
+    DB.setDatabaseName(QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded) +
+                       (exists ? QStringLiteral("?mode=rw") : QStringLiteral("?mode=rwc")));
+    DB.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+    if (!DB.open()) {
+        const QSqlError e = DB.lastError();
+        Disconnect();
+        throw EDBError(ToStd(IsDamage(e) ? damaged : e.text()));
+    }
+    try {
+        // The rollback journal works on a shared folder; WAL needs shared memory on one machine.
+        Select(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        Select(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
+        TTransactionGuard tx(*this);
+        for (const QString& sql : Schema::CreateStatements())
+            Write(sql);
+        tx.Commit();
+        Semaphores_ = std::make_unique<TSharedLockFile>(folder + QStringLiteral("/semaphores.lck"));
+        RecordLocks_ = std::make_unique<TSharedLockFile>(folder + QStringLiteral("/locks.lck"));
+    } catch (const EDBError& e) {
+        const QSqlError err = DB.lastError();
+        const bool isDamage = IsDamage(err) ||
+                              QString::fromUtf8(e.what()).contains(QLatin1String("not a database")) ||
+                              QString::fromUtf8(e.what()).contains(QLatin1String("malformed"));
+        Disconnect();
+        throw EDBError(isDamage ? ToStd(damaged) : e.what());
+    } catch (const std::runtime_error& e) {
+        Disconnect();
+        throw EDBError(e.what());
+    }
+}
+
+void TDM::Disconnect() {
+    Statements_.clear();
+    Semaphores_.reset();
+    RecordLocks_.reset();
+    if (DB.isValid()) {
+        DB.close();
+        DB = QSqlDatabase();
+        QSqlDatabase::removeDatabase(ConnectionName_);
+    }
+}
+
+std::vector<TTable*> TDM::OpenOrder() {
+    return {&TbStudent, &TbPractice,  &TbStatistics, &TbLesson, &TbExercise, &TbStatCalc, &TbNetstat,
+            &TbCourse,  &TbSessions1, &TbSessions2,  &TbLocks1, &TbLocks2,   &TbResults};
+}
+
+void TDM::OpenDatabase() {
+    if (Connected()) {
+        Logoff();
+        for (TTable* t : OpenOrder())
+            t->Close();
+        TbGroup.Close();
+        TbConfig.Close();
+    }
+    Disconnect();
+    Connect();
+    try {
+        TbConfig.Open();
+        TbGroup.Open();
+        if (!DBLocal) {
+            // A shared database shows the students of the configured group, or of the first group.
+            try {
+                const QString id = ReadConfig(QStringLiteral("id_group"), QString());
+                bool ok = false;
+                const int group = id.toInt(&ok);
+                if (!id.isEmpty() && ok)
+                    TbGroup.Locate({{QStringLiteral("ID_GROUP"), group}});
+            } catch (const std::exception&) {
+            }
+            TbStudent.SetMaster(&TbGroup, {{"ID_GROUP", "ID_GROUP"}});
+        } else {
+            TbStudent.ClearMaster();
+        }
+        for (TTable* t : OpenOrder())
+            t->Open();
+    } catch (...) {
+        for (TTable* t : OpenOrder())
+            t->Close();
+        TbGroup.Close();
+        TbConfig.Close();
+        Disconnect();
+        throw;
+    }
+    const int last = PrgReg ? PrgReg->Read(OptKeys::LastID_STUDENT) : -1;
+    if (!TbStudent.Locate({{QStringLiteral("ID_STUDENT"), last}}))
+        TbStudent.First();
+    ResetSession();
+}
+
+void TDM::CloseDatabase() {
+    if (!Connected())
+        return;
+    std::exception_ptr settingsError;
+    if (SessionId_ != -1 && PrgReg) {
+        // The pair that logged on, not whatever row a cursor stands on.
+        try {
+            PrgReg->Write(OptKeys::LastID_STUDENT, LoggedStudent_);
+            PrgReg->Write(OptKeys::LastID_GROUP, LoggedGroup_);
+        } catch (...) {
+            settingsError = std::current_exception();
+        }
+    }
+    Logoff();
+    for (TTable* t :
+         {&TbResults, &TbLocks2, &TbLocks1, &TbSessions2, &TbSessions1, &TbCourse, &TbNetstat, &TbStatCalc,
+          &TbExercise, &TbLesson, &TbStatistics, &TbPractice, &TbStudent, &TbGroup, &TbConfig})
+        t->Close();
+    if (InTransaction())
+        Rollback();
+    Disconnect();
+    if (settingsError)
+        std::rethrow_exception(settingsError);
+}
+
+QString TDM::ReadConfig(const QString& name, const QString& def) {
+    const auto rows =
+        Select(QStringLiteral("SELECT \"VALUE\" FROM \"config\" WHERE \"PARAM\" = ? ORDER BY rowid LIMIT 1"),
+               {name});
+    if (TbConfig.Active())
+        TbConfig.Refresh();
+    return rows.empty() ? def : rows.front().value(0).toString();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Sessions
+
+void TDM::ResetSession() {
+    SessionTimer.stop();
+    SessionId_ = -1;
+    LoggedStudent_ = -1;
+    LoggedGroup_ = -1;
+}
+
+void TDM::PurgeDeadLocks() {
+    if (!RecordLocks_)
+        return;
+    const auto rows = Select(QStringLiteral("SELECT DISTINCT \"ID_SESSION\" FROM \"locks\""));
+    for (const QSqlRecord& r : rows) {
+        const QVariant id = r.value(0);
+        if (id.isNull())
+            Write(QStringLiteral("DELETE FROM \"locks\" WHERE \"ID_SESSION\" IS NULL"));
+        else if (RecordLocks_->LockedByNobody(id.toLongLong()))
+            Write(QStringLiteral("DELETE FROM \"locks\" WHERE \"ID_SESSION\" = ?"), {id});
+    }
+}
+
+void TDM::PurgeDeadSessions() {
+    Write(QStringLiteral(
+        "DELETE FROM \"SESSIONS\" WHERE NOT EXISTS "
+        "(SELECT 1 FROM \"locks\" WHERE \"locks\".\"ID_SESSION\" = \"SESSIONS\".\"ID_SESSION\")"));
+}
+
+int TDM::Logon(int group, int student) {
+    if (SessionId_ != -1)
+        Logoff();
+    try {
+        if (!Connected() || !Semaphores_->Acquire(kSemaphoreLogon))
+            return -1;
+        struct TRelease {
+            TSharedLockFile& Sem;
+            ~TRelease() { Sem.Release(kSemaphoreLogon); }
+        } release{*Semaphores_};
+
+        if (Select(QStringLiteral("SELECT 1 FROM \"student\" WHERE \"ID_STUDENT\" = ? AND \"ID_GROUP\" = ?"),
+                   {student, group})
+                .empty())
+            return -1;
+
+        qint64 id = -1;
+        bool locked = false;
+        try {
+            TTransactionGuard tx(*this);
+            PurgeDeadLocks();
+            PurgeDeadSessions();
+            if (!Select(
+                     QStringLiteral(
+                         "SELECT 1 FROM \"SESSIONS\" WHERE \"ID_GROUP\" = ? AND \"ID_STUDENT\" = ? LIMIT 1"),
+                     {group, student})
+                     .empty())
+                throw ELogonError(ToStd(Translate("ERR001")));
+            const QString now = QDateTime::currentDateTime().toString(Text(kDateTimeFormat));
+            const auto& s = Schema::Sessions();
+            auto cut = [&](const char* field, const QString& v) {
+                return ToDb(s.Fields[s.FieldIndex(field)], v);
+            };
+            id = Write(
+                     QStringLiteral("INSERT INTO \"SESSIONS\" (\"ID_GROUP\", \"ID_STUDENT\", \"LOGON_TIME\", "
+                                    "\"PING_TIME\", \"COMPUTER_NAME\", \"USER_NAME\", \"INFO1\", \"INFO2\", "
+                                    "\"INFO3\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                     {group, student, now, now, cut("COMPUTER_NAME", WorkstationName()),
+                      cut("USER_NAME", AccountUserName()), QStringLiteral("logowanie"), QString(""),
+                      QString("")})
+                     .LastId;
+            Write(QStringLiteral("INSERT INTO \"locks\" (\"ID_SESSION\", \"ID_STUDENT\") VALUES (?, ?)"),
+                  {id, student});
+            // The lock is taken before the rows become visible, so no purge can see them unlocked.
+            if (!RecordLocks_->Acquire(id))
+                throw EDBError("the session lock could not be taken");
+            locked = true;
+            tx.Commit();
+        } catch (...) {
+            if (locked)
+                RecordLocks_->Release(id);
+            throw;
+        }
+        SessionId_ = int(id);
+        LoggedGroup_ = group;
+        LoggedStudent_ = student;
+        if (TbSessions2.Active())
+            TbSessions2.Locate({{QStringLiteral("ID_SESSION"), SessionId_}});
+        if (TbLocks2.Active())
+            TbLocks2.Locate({{QStringLiteral("ID_SESSION"), SessionId_}});
+        SessionTimer.start();
+        return 0;
+    } catch (...) {
+        return -1;
+    }
+}
+
+void TDM::Logoff() {
+    SessionTimer.stop();
+    if (SessionId_ == -1)
+        return;
+    const int id = SessionId_;
+    try {
+        if (Connected() && Semaphores_->Acquire(kSemaphoreLogon)) {
+            struct TRelease {
+                TSharedLockFile& Sem;
+                ~TRelease() { Sem.Release(kSemaphoreLogon); }
+            } release{*Semaphores_};
+            TTransactionGuard tx(*this);
+            Write(QStringLiteral("DELETE FROM \"SESSIONS\" WHERE \"ID_SESSION\" = ?"), {id});
+            Write(QStringLiteral("DELETE FROM \"locks\" WHERE \"ID_SESSION\" = ?"), {id});
+            tx.Commit();
+        }
+    } catch (...) {
+        // Rows left behind lose their lock below and are purged by the next logon anywhere.
+    }
+    if (RecordLocks_)
+        RecordLocks_->Release(id);
+    ResetSession();
+    for (TTable* t : {&TbSessions1, &TbSessions2, &TbLocks1, &TbLocks2})
+        if (t->Active())
+            t->MasterMoved();
+}
+
+void TDM::UpdateSession(bool withInfo, const QString& info1, const QString& info2, const QString& info3) {
+    if (SessionId_ == -1)
+        return;
+    const QString now = QDateTime::currentDateTime().toString(Text(kDateTimeFormat));
+    if (withInfo) {
+        const auto& s = Schema::Sessions();
+        auto cut = [&](const char* field, const QString& v) {
+            return ToDb(s.Fields[s.FieldIndex(field)], v);
+        };
+        Write(QStringLiteral(
+                  "UPDATE \"SESSIONS\" SET \"PING_TIME\" = ?, \"INFO1\" = ?, \"INFO2\" = ?, \"INFO3\" = ? "
+                  "WHERE \"ID_SESSION\" = ?"),
+              {now, cut("INFO1", info1), cut("INFO2", info2), cut("INFO3", info3), SessionId_});
+    } else {
+        Write(QStringLiteral("UPDATE \"SESSIONS\" SET \"PING_TIME\" = ? WHERE \"ID_SESSION\" = ?"),
+              {now, SessionId_});
+    }
+}
+
+void TDM::SessionTick() {
+    // A busy database or a row purged elsewhere is simply tried again on the next tick.
+    try {
+        UpdateSession(false);
+    } catch (...) {
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Transactions
+
+void TDM::StartTransaction() {
+    // IMMEDIATE takes the write lock now (waiting the busy timeout); a deferred BEGIN would fail
+    // with BUSY at once when its first write finds another workstation writing.
+    Write(QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+void TDM::Commit() {
+    Write(QStringLiteral("COMMIT"));
+}
+
+void TDM::Rollback() {
+    if (InTransaction())
+        Write(QStringLiteral("ROLLBACK"));
+}
+
+bool TDM::InTransaction() const {
+    if (!Connected())
+        return false;
+    const QVariant h = DB.driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return false;
+    sqlite3* db = *static_cast<sqlite3* const*>(h.constData());
+    // SQLite may end a transaction by itself after some errors; ask it rather than keep a flag.
+    return db && sqlite3_get_autocommit(db) == 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Queries
+
+std::vector<TRecord> TDM::PreviousProfile(int student, int practice) {
+    const TTableDef& def = Schema::Netstat();
+    std::vector<TRecord> out;
+    for (const QSqlRecord& r :
+         Select(QStringLiteral("SELECT %1 FROM \"netstat\" WHERE \"ID_STUDENT\" = ? AND \"ID_PRACTICE\" = ?")
+                    .arg(ColumnList(def)),
+                {student, practice}))
+        out.push_back(RecordFrom(def, r));
+    return out;
+}
+
+int TDM::LatestProfilePractice(int student) {
+    const auto rows =
+        Select(QStringLiteral("SELECT MAX(\"ID_PRACTICE\") AS x FROM \"netstat\" WHERE \"ID_STUDENT\" = ?"),
+               {student});
+    return rows.empty() || rows.front().value(0).isNull() ? -1 : rows.front().value(0).toInt();
+}
+
+std::vector<TKeyFigures> TDM::WeakestKeys(int student, int practice) {
+    std::vector<TKeyFigures> out;
+    for (const QSqlRecord& r : Select(
+             QStringLiteral("SELECT \"KEY\", \"CPM\", \"ACC\" FROM \"netstat\" WHERE \"ID_STUDENT\" = ? AND "
+                            "\"ID_PRACTICE\" = ? AND \"KEY\" NOT IN (13, 32) ORDER BY \"ACC\", \"CPM\""),
+             {student, practice}))
+        out.push_back({r.value(0).toInt(), r.value(1).toDouble(), r.value(2).toDouble()});
+    return out;
+}
+
+int TDM::LatestPractice(int student) {
+    const auto rows = Select(
+        QStringLiteral(
+            "SELECT MAX(\"ID_PRACTICE\") AS \"ID_PRACTICE\" FROM \"practice\" WHERE \"ID_STUDENT\" = ?"),
+        {student});
+    return rows.empty() || rows.front().value(0).isNull() ? -1 : rows.front().value(0).toInt();
+}
+
+std::optional<TRecord> TDM::PracticeRow(int student, int practice) {
+    const TTableDef& def = Schema::Practice();
+    const auto rows =
+        Select(QStringLiteral("SELECT %1 FROM \"practice\" WHERE \"ID_STUDENT\" = ? AND \"ID_PRACTICE\" = ?")
+                   .arg(ColumnList(def)),
+               {student, practice});
+    if (rows.empty())
+        return std::nullopt;
+    return RecordFrom(def, rows.front());
+}
+
+TPracticeTotals TDM::PracticeTotals(int student) {
+    const auto rows = Select(
+        QStringLiteral(
+            "SELECT COUNT(*) AS cnt, SUM(\"DURATION\") AS dur FROM \"practice\" WHERE \"ID_STUDENT\" = ?"),
+        {student});
+    if (rows.empty())
+        return {0, 0.0};
+    return {rows.front().value(0).toInt(), rows.front().value(1).toDouble()};
+}
+
+std::vector<TKeyFigures> TDM::ProfileKeys(int practice) {
+    std::vector<TKeyFigures> out;
+    for (const QSqlRecord& r : Select(QStringLiteral("SELECT \"KEY\", \"CPM\", \"ACC\" FROM \"netstat\" "
+                                                     "WHERE \"ID_PRACTICE\" = :id_practice ORDER BY \"KEY\""),
+                                      {practice}))
+        out.push_back({r.value(0).toInt(), r.value(1).toDouble(), r.value(2).toDouble()});
+    return out;
+}
+
+namespace {
+void CheckScores(const TTableDef& scores) {
+    if (&scores != &Schema::Gallery() && &scores != &Schema::Bomber())
+        throw EDBError(std::string("no top list in table ") + scores.Name);
+}
+} // namespace
+
+std::vector<TScoreRow> TDM::TopList(const TTableDef& scores) {
+    CheckScores(scores);
+    std::vector<TScoreRow> out;
+    const QString t = Quote(scores.Name);
+    for (const QSqlRecord& r : Select(
+             QStringLiteral("SELECT \"student\".\"NAME\", %1.\"SCORE\" FROM \"student\", %1 "
+                            "WHERE \"student\".\"ID_STUDENT\" = %1.\"ID_STUDENT\" ORDER BY %1.\"SCORE\" DESC")
+                 .arg(t))) {
+        TRecord name(Schema::Student());
+        name.SetText(QStringLiteral("NAME"), r.value(0).toString());
+        out.push_back({name.AsString(QStringLiteral("NAME")), r.value(1).toInt()});
+    }
+    return out;
+}
+
+void TDM::AppendScore(const TTableDef& scores, int student, int score) {
+    CheckScores(scores);
+    Write(QStringLiteral("INSERT INTO %1 (\"ID_STUDENT\", \"SCORE\") VALUES (?, ?)").arg(Quote(scores.Name)),
+          {student, score});
+}

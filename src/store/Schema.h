@@ -1,0 +1,67 @@
+// The tables of the students' database: columns, keys and indexes, and creating whatever is missing.
+#pragma once
+
+#include <QString>
+#include <vector>
+
+class QSqlDatabase;
+
+enum class TFieldType { AutoInc, Integer, SmallInt, Text, Real, Date, Time, DateTime };
+
+struct TFieldDef {
+    const char* Name;
+    TFieldType Type;
+    int Size; // characters of a text column; 0 = no declared limit
+    bool Required;
+};
+
+struct TIndexDef {
+    const char* Name; // unique within the database file: prefixed with the table's name
+    std::vector<const char*> Columns;
+    bool Unique;
+};
+
+struct TTableDef {
+    const char* Name;
+    std::vector<TFieldDef> Fields;
+    std::vector<const char*> PrimaryKey; // empty: the row identity only
+    std::vector<TIndexDef> Indexes;
+    std::vector<const char*> Order; // the cursor's order (row identity breaks ties)
+    bool Small;                     // small enough for a cursor to read the whole table at once
+
+    // Field number by name, letter case ignored; -1 when there is none.
+    int FieldIndex(const QString& name) const;
+};
+
+namespace Schema {
+
+inline constexpr int kSchemaVersion = 1;
+
+const TTableDef& Group();
+const TTableDef& Student();
+const TTableDef& Practice();
+const TTableDef& Results();
+const TTableDef& StatCalc();
+const TTableDef& Netstat();
+const TTableDef& Lesson();
+const TTableDef& Exercise();
+const TTableDef& Course();
+const TTableDef& Statistics();
+const TTableDef& Config();
+const TTableDef& Sessions();
+const TTableDef& Locks();
+const TTableDef& Gallery();
+const TTableDef& Bomber();
+
+const std::vector<const TTableDef*>& AllTables();
+
+// An identifier in double quotes: every table and column name goes through here, since several of
+// them (group, DESC, KEY, COUNT, DATE, TIME, TYPE, VALUE) are SQL keywords.
+QString Quote(const char* identifier);
+QString Quote(const QString& identifier);
+
+// The statements that create every missing table and index and the schema version row; existing
+// tables and rows are left alone.
+std::vector<QString> CreateStatements();
+
+} // namespace Schema

@@ -1,0 +1,150 @@
+// The session protocol between workstations, with the second workstation a real process.
+#include "StoreFixture.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+namespace {
+
+int Rows(TDM& dm, const char* table) {
+    return dm.Select(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(QLatin1String(table)))
+        .front()
+        .value(0)
+        .toInt();
+}
+
+} // namespace
+
+class SessionTest : public StoreFixture {
+protected:
+    void SetUp() override {
+        StoreFixture::SetUp();
+        Open();
+        Ala = AddStudent(QStringLiteral("Ala"));
+        Ola = AddStudent(QStringLiteral("Ola"));
+    }
+    QString N(int v) const { return QString::number(v); }
+    int Ala = 0, Ola = 0;
+};
+
+TEST_F(SessionTest, LogonWritesOwnRowsAndLogoffRemovesThem) {
+    ASSERT_EQ(Dm->Logon(-1, Ala), 0);
+    EXPECT_NE(Dm->SessionId(), -1);
+    EXPECT_EQ(Dm->LoggedStudent(), Ala);
+    EXPECT_TRUE(Dm->SessionTimer.isActive());
+    const TRecord& s = Dm->TbSessions2.Current();
+    EXPECT_EQ(s.AsInteger(QStringLiteral("ID_SESSION")), Dm->SessionId());
+    EXPECT_EQ(s.AsText(QStringLiteral("INFO1")), QStringLiteral("logowanie"));
+    EXPECT_EQ(s.AsText(QStringLiteral("COMPUTER_NAME")), WorkstationName());
+    EXPECT_EQ(s.AsText(QStringLiteral("USER_NAME")), AccountUserName());
+    EXPECT_EQ(Dm->TbLocks2.Current().AsInteger(QStringLiteral("ID_STUDENT")), Ala);
+
+    Dm->UpdateSession(true, QStringLiteral("Wyniki"), QStringLiteral("a"), QStringLiteral("b"));
+    Dm->TbSessions2.Refresh();
+    EXPECT_EQ(Dm->TbSessions2.Current().AsText(QStringLiteral("INFO1")), QStringLiteral("Wyniki"));
+    EXPECT_EQ(Dm->TbSessions2.Current().AsText(QStringLiteral("INFO3")), QStringLiteral("b"));
+
+    // Our own live session survives the purges.
+    Dm->PurgeDeadLocks();
+    Dm->PurgeDeadSessions();
+    EXPECT_EQ(Rows(*Dm, "locks"), 1);
+    EXPECT_EQ(Rows(*Dm, "SESSIONS"), 1);
+
+    Dm->Logoff();
+    EXPECT_EQ(Dm->SessionId(), -1);
+    EXPECT_FALSE(Dm->SessionTimer.isActive());
+    EXPECT_EQ(Rows(*Dm, "locks"), 0);
+    EXPECT_EQ(Rows(*Dm, "SESSIONS"), 0);
+}
+
+TEST_F(SessionTest, SecondLogonOnOneCopyRemovesTheFirstSession) {
+    ASSERT_EQ(Dm->Logon(-1, Ala), 0);
+    const int first = Dm->SessionId();
+    ASSERT_EQ(Dm->Logon(-1, Ola), 0);
+    EXPECT_NE(Dm->SessionId(), first);
+    const auto rows = Dm->Select(QStringLiteral("SELECT \"ID_STUDENT\" FROM \"SESSIONS\""));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].value(0).toInt(), Ola);
+    EXPECT_EQ(Rows(*Dm, "locks"), 1);
+    // And Ala is free again for anyone.
+    TPeer peer(Dir.path(), {QStringLiteral("logon-once"), N(-1), N(Ala)});
+    EXPECT_EQ(peer.ReadLine(), QStringLiteral("logon 0"));
+}
+
+TEST_F(SessionTest, RefusedLogonsReturnMinusOne) {
+    EXPECT_EQ(Dm->Logon(-1, 9999), -1); // no such student
+    EXPECT_EQ(Dm->Logon(7, Ala), -1);   // the student is not in that group
+    EXPECT_EQ(Dm->SessionId(), -1);
+    EXPECT_EQ(Rows(*Dm, "SESSIONS"), 0);
+}
+
+TEST_F(SessionTest, UpdateSessionBeforeLogonChangesNothing) {
+    const int before = Rows(*Dm, "SESSIONS");
+    Dm->UpdateSession(true, QStringLiteral("x"), QString(), QString());
+    EXPECT_EQ(Rows(*Dm, "SESSIONS"), before);
+    EXPECT_EQ(Dm->Select(QStringLiteral("SELECT COUNT(*) FROM \"SESSIONS\" WHERE \"INFO1\" = 'x'"))
+                  .front()
+                  .value(0)
+                  .toInt(),
+              0);
+}
+
+TEST_F(SessionTest, StudentLoggedOnElsewhereIsRefusedUntilThatProcessDies) {
+    TPeer peer(Dir.path(), {QStringLiteral("logon"), N(-1), N(Ala)});
+    ASSERT_EQ(peer.ReadLine(), QStringLiteral("logon 0"));
+    EXPECT_EQ(Dm->Logon(-1, Ala), -1);
+    EXPECT_EQ(Dm->Logon(-1, Ola), 0); // another student is fine
+    Dm->Logoff();
+
+    peer.Kill(); // its rows stay behind, but its lock is gone with it
+    EXPECT_EQ(Rows(*Dm, "SESSIONS"), 1);
+    ASSERT_EQ(Dm->Logon(-1, Ala), 0);
+    const auto rows = Dm->Select(QStringLiteral("SELECT \"ID_SESSION\" FROM \"SESSIONS\""));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].value(0).toInt(), Dm->SessionId());
+    EXPECT_EQ(Rows(*Dm, "locks"), 1);
+}
+
+TEST_F(SessionTest, OurSessionBlocksTheOtherProcessAndLogoffFreesIt) {
+    ASSERT_EQ(Dm->Logon(-1, Ala), 0);
+    {
+        TPeer peer(Dir.path(), {QStringLiteral("logon-once"), N(-1), N(Ala)});
+        EXPECT_EQ(peer.ReadLine(), QStringLiteral("logon -1"));
+    }
+    EXPECT_EQ(Rows(*Dm, "SESSIONS"), 1); // the peer's purge kept our live rows
+    Dm->Logoff();
+    TPeer peer(Dir.path(), {QStringLiteral("logon-once"), N(-1), N(Ala)});
+    EXPECT_EQ(peer.ReadLine(), QStringLiteral("logon 0"));
+}
+
+TEST_F(SessionTest, LogoffReleasesItsLockEvenWhenItsRowsCannotBeDeleted) {
+    ASSERT_EQ(Dm->Logon(-1, Ala), 0);
+    {
+        // Another workstation holds the write lock: the deletes of Logoff fail after the busy wait.
+        TPeer writer(Dir.path(), {QStringLiteral("hold"), QStringLiteral("1")});
+        ASSERT_EQ(writer.ReadLine(), QStringLiteral("ready"));
+        Dm->Logoff();
+        EXPECT_EQ(Dm->SessionId(), -1);
+        EXPECT_FALSE(Dm->InTransaction());
+        writer.Kill();
+    }
+    EXPECT_EQ(Rows(*Dm, "SESSIONS"), 1); // left behind ...
+    TPeer peer(Dir.path(), {QStringLiteral("logon-once"), N(-1), N(Ala)});
+    EXPECT_EQ(peer.ReadLine(), QStringLiteral("logon 0")); // ... but not locking Ala out
+}
+
+TEST_F(SessionTest, CloseDatabaseStoresTheLoggedPairOnlyWhenLoggedOn) {
+    PrgReg->Write(OptKeys::LastID_STUDENT, 4242);
+    Dm->CloseDatabase();
+    EXPECT_EQ(PrgReg->Read(OptKeys::LastID_STUDENT), 4242);
+    Open();
+    ASSERT_EQ(Dm->Logon(-1, Ola), 0);
+    Dm->TbStudent.First(); // the cursor wanders off; the logged pair is what counts
+    Dm->CloseDatabase();
+    EXPECT_EQ(PrgReg->Read(OptKeys::LastID_STUDENT), Ola);
+    EXPECT_EQ(PrgReg->Read(OptKeys::LastID_GROUP), -1);
+    EXPECT_FALSE(Dm->Connected());
+    Open();
+    EXPECT_EQ(Rows(*Dm, "SESSIONS"), 0);
+    EXPECT_EQ(Dm->TbStudent.Current().AsInteger(QStringLiteral("ID_STUDENT")), Ola);
+}

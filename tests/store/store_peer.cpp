@@ -1,0 +1,57 @@
+// A second workstation for the store tests: a separate process that opens the same program folder's
+// database and logs on, or holds a write transaction open until it is killed.
+//   store_peer <program folder> logon <group> <student>   logs on, prints "logon <result>", then waits
+//                                                         for a line on stdin (or its end) and logs off
+//   store_peer <program folder> logon-once <group> <student>  prints "logon <result>" and exits
+//   store_peer <program folder> hold <rows>               inserts <rows> netstat rows in one transaction,
+//                                                         prints "ready" and waits to be killed
+#include "common/OptionsReg.h"
+#include "common/ProgramFolder.h"
+#include "store/DataModule.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <thread>
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    if (argc < 3)
+        return 2;
+    SetProgramFolder(QString::fromLocal8Bit(argv[1]));
+    TPrgReg settings(ProgramFolderPath(QStringLiteral("typoria.ini")));
+    PrgReg = &settings;
+    const std::string cmd = argv[2];
+    try {
+        TDM dm;
+        dm.OpenDatabase();
+        if ((cmd == "logon" || cmd == "logon-once") && argc == 5) {
+            const int result = dm.Logon(std::stoi(argv[3]), std::stoi(argv[4]));
+            std::printf("logon %d\n", result);
+            std::fflush(stdout);
+            if (cmd == "logon") {
+                std::string line;
+                std::getline(std::cin, line);
+            }
+            dm.CloseDatabase();
+            return 0;
+        }
+        if (cmd == "hold" && argc == 4) {
+            const int rows = std::stoi(argv[3]);
+            dm.StartTransaction();
+            for (int i = 0; i < rows; ++i)
+                dm.Write(QStringLiteral("INSERT INTO \"netstat\" (\"ID_STUDENT\", \"ID_PRACTICE\", \"KEY\") "
+                                        "VALUES (?, ?, ?)"),
+                         {1, i / 80 + 1, i % 80 + 33});
+            std::printf("ready\n");
+            std::fflush(stdout);
+            for (;;)
+                std::this_thread::sleep_for(std::chrono::seconds(1));
+        }
+    } catch (const std::exception& e) {
+        std::printf("error %s\n", e.what());
+        return 1;
+    }
+    return 2;
+}

@@ -1,0 +1,344 @@
+// The database itself: schema, cursors, the pages' queries, transactions and start-up errors.
+#include "StoreFixture.h"
+
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <unistd.h>
+
+namespace {
+
+const QString kS = QStringLiteral("ID_STUDENT");
+const QString kG = QStringLiteral("ID_GROUP");
+const QString kP = QStringLiteral("ID_PRACTICE");
+
+// One finished exercise as the lesson window stores it: a practice row and the student's results row.
+int SaveExercise(TDM& dm, int group, int student, double cpm) {
+    EXPECT_TRUE(dm.TbStudent.Locate({{kS, student}, {kG, group}}));
+    TTransactionGuard tx(dm);
+    TRecord p = dm.TbPractice.NewRecord();
+    p.SetFloat(QStringLiteral("CPM"), cpm);
+    p.SetDate(QStringLiteral("DATE"), QDate(2026, 3, 4));
+    p.SetString(QStringLiteral("DESC"), "Lekcja \xB9\xE6"); // cp1250 "ąć"
+    p.SetText(QStringLiteral("TYPE"), QStringLiteral("1"));
+    p.SetInteger(QStringLiteral("COUNT"), 80);
+    const int practice = dm.TbPractice.Append(p).AsInteger(kP);
+    TRecord r;
+    if (dm.TbResults.Locate({{kG, group}, {kS, student}})) {
+        r = dm.TbResults.Current();
+    } else {
+        r = dm.TbResults.NewRecord();
+    }
+    r.SetInteger(kP, practice);
+    r.SetFloat(QStringLiteral("CPM"), cpm);
+    r.SetDateTime(QStringLiteral("DATE"), QDateTime(QDate(2026, 3, 4), QTime(10, 11, 12)));
+    if (r.RowId() != 0)
+        dm.TbResults.Post(r);
+    else
+        dm.TbResults.Append(r);
+    tx.Commit();
+    return practice;
+}
+
+void AddNetstat(TDM& dm, int student, int practice, int key, double cpm, double acc) {
+    TRecord n = dm.TbNetstat.NewRecord();
+    n.SetInteger(kS, student);
+    n.SetInteger(kP, practice);
+    n.SetInteger(QStringLiteral("KEY"), key);
+    n.SetString(QStringLiteral("KEY_NAME"), std::string(1, char(key)));
+    n.SetInteger(QStringLiteral("CNT"), 10);
+    n.SetFloat(QStringLiteral("CPM"), cpm);
+    n.SetFloat(QStringLiteral("ACC"), acc);
+    dm.TbNetstat.Append(n);
+}
+
+} // namespace
+
+TEST_F(StoreFixture, NewFolderGetsEveryTableAndReopeningKeepsRows) {
+    Open();
+    for (const TTableDef* t : Schema::AllTables())
+        EXPECT_EQ(
+            Count(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ?"),
+                  {QString::fromLatin1(t->Name)}),
+            1)
+            << t->Name;
+    for (const char* ix : {"netstat_netstat", "practice_ID_STUDENT", "student_PK"})
+        EXPECT_EQ(
+            Count(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = ?"),
+                  {QString::fromLatin1(ix)}),
+            1)
+            << ix;
+    EXPECT_EQ(Count(QStringLiteral("SELECT \"VERSION\" FROM \"schema_version\"")), Schema::kSchemaVersion);
+    EXPECT_EQ(Dm->Select(QStringLiteral("PRAGMA journal_mode")).front().value(0).toString(),
+              QStringLiteral("delete"));
+
+    const int id = AddStudent(QStringLiteral("Zażółć"));
+    // A table that went missing is made again; the rows of the others stay.
+    Dm->Write(QStringLiteral("DROP TABLE \"bomber\""));
+    Reopen();
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'bomber'")), 1);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM \"schema_version\"")), 1);
+    ASSERT_TRUE(Dm->TbStudent.Locate({{kS, id}}));
+    EXPECT_EQ(Dm->TbStudent.Current().AsText(QStringLiteral("NAME")), QStringLiteral("Zażółć"));
+}
+
+TEST_F(StoreFixture, LocalStudentKeepsGroupAndCourseMinusOneAndTextIsCutToWidth) {
+    Open();
+    const int id = AddStudent(QString(60, QLatin1Char('x')));
+    EXPECT_GT(id, 0);
+    const TRecord& s = Dm->TbStudent.Current();
+    EXPECT_EQ(s.AsInteger(kS), id);
+    EXPECT_EQ(s.AsInteger(kG), -1);
+    EXPECT_EQ(s.AsInteger(QStringLiteral("COURSE")), -1);
+    EXPECT_EQ(s.AsText(QStringLiteral("NAME")).size(), 45);
+    EXPECT_THROW(s.AsInteger(QStringLiteral("NO_SUCH")), EDBError);
+    // Keys are never reused, even after the last row is deleted.
+    Dm->TbStudent.Delete();
+    EXPECT_GT(AddStudent(QStringLiteral("B")), id);
+}
+
+TEST_F(StoreFixture, TwoExercisesGiveTwoPracticeRowsAndOneResultsRow) {
+    Open();
+    const int s = AddStudent(QStringLiteral("Ala"));
+    const int p1 = SaveExercise(*Dm, -1, s, 100);
+    const int p2 = SaveExercise(*Dm, -1, s, 150);
+    EXPECT_NE(p1, p2);
+    EXPECT_EQ(Dm->TbPractice.RecordCount(), 2);
+    EXPECT_EQ(Dm->TbResults.RecordCount(), 1);
+    EXPECT_EQ(Dm->TbResults.Current().AsInteger(kP), p2);
+    EXPECT_DOUBLE_EQ(Dm->TbResults.Current().AsFloat(QStringLiteral("CPM")), 150);
+    EXPECT_EQ(Dm->TbResults.Current().AsDateTime(QStringLiteral("DATE")),
+              QDateTime(QDate(2026, 3, 4), QTime(10, 11, 12)));
+    // Keyword columns and cp1250 text round-trip.
+    const auto row = Dm->PracticeRow(s, p2);
+    ASSERT_TRUE(row.has_value());
+    EXPECT_EQ(row->AsString(QStringLiteral("DESC")), std::string("Lekcja \xB9\xE6"));
+    EXPECT_EQ(row->AsInteger(QStringLiteral("COUNT")), 80);
+    EXPECT_EQ(row->AsDate(QStringLiteral("DATE")), QDate(2026, 3, 4));
+    EXPECT_EQ(Dm->LatestPractice(s), p2);
+    const TPracticeTotals totals = Dm->PracticeTotals(s);
+    EXPECT_EQ(totals.Count, 2);
+}
+
+TEST_F(StoreFixture, DetailCursorsFollowTheCurrentStudent) {
+    Open();
+    const int a = AddStudent(QStringLiteral("A"));
+    const int b = AddStudent(QStringLiteral("B"));
+    SaveExercise(*Dm, -1, a, 100);
+    SaveExercise(*Dm, -1, a, 110);
+    SaveExercise(*Dm, -1, b, 120);
+    ASSERT_TRUE(Dm->TbStudent.Locate({{kS, a}}));
+    EXPECT_EQ(Dm->TbPractice.RecordCount(), 2);
+    Dm->TbStudent.Next();
+    EXPECT_EQ(Dm->TbStudent.Current().AsInteger(kS), b);
+    EXPECT_EQ(Dm->TbPractice.RecordCount(), 1);
+    EXPECT_EQ(Dm->TbPractice.Current().AsInteger(kS), b);
+    Dm->TbStudent.Next();
+    EXPECT_TRUE(Dm->TbStudent.Eof());
+    // A course row links the student's COURSE to ID_COURSE.
+    TRecord st = Dm->TbStudent.Current();
+    st.SetInteger(QStringLiteral("COURSE"), 3);
+    Dm->TbStudent.Post(st);
+    TRecord c = Dm->TbCourse.NewRecord();
+    EXPECT_EQ(c.AsInteger(QStringLiteral("ID_COURSE")), 3);
+    c.SetInteger(QStringLiteral("ID_LESSON"), 2);
+    Dm->TbCourse.Append(c);
+    EXPECT_EQ(Dm->TbCourse.RecordCount(), 1);
+    Dm->TbStudent.First();
+    EXPECT_TRUE(Dm->TbCourse.IsEmpty());
+}
+
+TEST_F(StoreFixture, StudentWhoNeverTypedHasNoFigures) {
+    Open();
+    const int s = AddStudent(QStringLiteral("Nowy"));
+    const TPracticeTotals totals = Dm->PracticeTotals(s);
+    EXPECT_EQ(totals.Count, 0);
+    EXPECT_EQ(totals.Duration, 0.0);
+    EXPECT_EQ(Dm->LatestPractice(s), -1);
+    EXPECT_EQ(Dm->LatestProfilePractice(s), -1);
+    EXPECT_TRUE(Dm->PreviousProfile(s, -1).empty());
+    EXPECT_TRUE(Dm->TbResults.IsEmpty());
+    EXPECT_FALSE(Dm->PracticeRow(s, 1).has_value());
+}
+
+TEST_F(StoreFixture, ProfileQueriesOrderAndFilter) {
+    Open();
+    const int s = AddStudent(QStringLiteral("A"));
+    AddNetstat(*Dm, s, 5, 'a', 200, 90);
+    AddNetstat(*Dm, s, 5, 32, 100, 10);
+    AddNetstat(*Dm, s, 5, 13, 100, 10);
+    AddNetstat(*Dm, s, 5, 'b', 150, 90);
+    AddNetstat(*Dm, s, 5, 0xB9, 300, 50);
+    AddNetstat(*Dm, s, 7, 'c', 10, 1);
+    AddNetstat(*Dm, s + 1, 9, 'd', 10, 1);
+    EXPECT_EQ(Dm->LatestProfilePractice(s), 7);
+    const auto weak = Dm->WeakestKeys(s, 5);
+    ASSERT_EQ(weak.size(), 3u);
+    EXPECT_EQ(weak[0].Key, 0xB9);
+    EXPECT_EQ(weak[1].Key, 'b');
+    EXPECT_EQ(weak[2].Key, 'a');
+    const auto keys = Dm->ProfileKeys(5);
+    ASSERT_EQ(keys.size(), 5u);
+    EXPECT_EQ(keys.front().Key, 13);
+    EXPECT_EQ(keys.back().Key, 0xB9);
+    const auto prev = Dm->PreviousProfile(s, 5);
+    ASSERT_EQ(prev.size(), 5u);
+    EXPECT_EQ(prev.back().AsString(QStringLiteral("KEY_NAME")), std::string(1, '\xB9'));
+}
+
+TEST_F(StoreFixture, TopListsJoinNamesBestFirst) {
+    Open();
+    const int a = AddStudent(QStringLiteral("Ala"));
+    const int b = AddStudent(QStringLiteral("Bożena"));
+    Dm->AppendScore(Schema::Gallery(), a, 10);
+    Dm->AppendScore(Schema::Gallery(), b, 30);
+    Dm->AppendScore(Schema::Bomber(), a, 5);
+    const auto top = Dm->TopList(Schema::Gallery());
+    ASSERT_EQ(top.size(), 2u);
+    EXPECT_EQ(top[0].Name, std::string("Bo\xBF"
+                                       "ena"));
+    EXPECT_EQ(top[0].Score, 30);
+    EXPECT_EQ(Dm->TopList(Schema::Bomber()).size(), 1u);
+    EXPECT_THROW(Dm->TopList(Schema::Student()), EDBError);
+}
+
+TEST_F(StoreFixture, ConfigIsReadAfreshWithDefaults) {
+    Open();
+    EXPECT_EQ(Dm->ReadConfig(QStringLiteral("allow_edit"), QStringLiteral("1")), QStringLiteral("1"));
+    // Another workstation's change is seen at the next read.
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+        other.setDatabaseName(DataFolder() + QStringLiteral("/typoria.db"));
+        ASSERT_TRUE(other.open());
+        QSqlQuery q(other);
+        ASSERT_TRUE(
+            q.exec(QStringLiteral("INSERT INTO config (PARAM, \"VALUE\") VALUES ('allow_edit', '0')")));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    EXPECT_EQ(Dm->ReadConfig(QStringLiteral("allow_edit"), QStringLiteral("1")), QStringLiteral("0"));
+    // A value is never spliced into the statement.
+    EXPECT_EQ(Dm->ReadConfig(QStringLiteral("x' OR '1'='1"), QStringLiteral("none")), QStringLiteral("none"));
+}
+
+TEST_F(StoreFixture, GuardRollsBackUnlessCommitted) {
+    Open();
+    EXPECT_FALSE(Dm->InTransaction());
+    try {
+        TTransactionGuard tx(*Dm);
+        EXPECT_TRUE(Dm->InTransaction());
+        AddStudent(QStringLiteral("Ghost"));
+        throw std::runtime_error("failed post");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_FALSE(Dm->InTransaction());
+    Dm->TbStudent.First();
+    EXPECT_TRUE(Dm->TbStudent.IsEmpty());
+    {
+        TTransactionGuard tx(*Dm);
+        AddStudent(QStringLiteral("Real"));
+        tx.Commit();
+    }
+    EXPECT_FALSE(Dm->InTransaction());
+    Reopen();
+    EXPECT_EQ(Dm->TbStudent.RecordCount(), 1);
+}
+
+TEST_F(StoreFixture, DeletedLastStudentLeavesCursorOnFirst) {
+    Open();
+    const int a = AddStudent(QStringLiteral("A"));
+    AddStudent(QStringLiteral("B"));
+    const int c = AddStudent(QStringLiteral("C"));
+    PrgReg->Write(OptKeys::LastID_STUDENT, c);
+    Reopen();
+    EXPECT_EQ(Dm->TbStudent.Current().AsInteger(kS), c);
+    Dm->TbStudent.Delete();
+    Reopen();
+    EXPECT_EQ(Dm->TbStudent.Current().AsInteger(kS), a);
+}
+
+TEST_F(StoreFixture, SharedDatabaseShowsTheConfiguredOrFirstGroup) {
+    Settings->Write(OptKeys::DBLocal, false);
+    Settings->Write(OptKeys::DBPath, DataFolder());
+    Open();
+    for (const char* name : {"1a", "2b"})
+        Dm->Write(QStringLiteral("INSERT INTO \"group\" (\"NAME\") VALUES (?)"), {QString::fromLatin1(name)});
+    const auto groups =
+        Dm->Select(QStringLiteral("SELECT \"ID_GROUP\" FROM \"group\" ORDER BY \"ID_GROUP\""));
+    const int g1 = groups[0].value(0).toInt(), g2 = groups[1].value(0).toInt();
+    Dm->Write(QStringLiteral("INSERT INTO \"student\" (\"ID_GROUP\", \"NAME\", \"SEX\") VALUES (?, 'X', "
+                             "'M'), (?, 'Y', 'W'), (?, 'Z', 'W')"),
+              {g1, g2, g2});
+    Reopen(); // no "id_group" row
+    EXPECT_EQ(Dm->TbGroup.Current().AsInteger(kG), g1);
+    EXPECT_EQ(Dm->TbStudent.RecordCount(), 1);
+    Dm->Write(QStringLiteral("INSERT INTO \"config\" (\"PARAM\", \"VALUE\") VALUES ('id_group', ?)"),
+              {QString::number(g2)});
+    Reopen();
+    EXPECT_EQ(Dm->TbStudent.RecordCount(), 2);
+    EXPECT_EQ(Dm->TbStudent.Current().AsInteger(kG), g2);
+    // A student added through the cursor joins the shown group.
+    AddStudent(QStringLiteral("W"), g2);
+    EXPECT_EQ(Dm->TbStudent.RecordCount(), 3);
+}
+
+TEST_F(StoreFixture, MissingSharedFolderFailsWithErr002ShowingThePath) {
+    TTranslations table;
+    table.LoadFromLines({QStringLiteral("ERR002=Nie można znaleźć bazy danych: %s")});
+    Translations = &table;
+    Settings->Write(OptKeys::DBLocal, false);
+    Settings->Write(OptKeys::DBPath, QStringLiteral("/nonexistent/typoria-share"));
+    Dm = std::make_unique<TDM>();
+    try {
+        Dm->OpenDatabase();
+        FAIL() << "opened a missing folder";
+    } catch (const EDBNotExists& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()),
+                  QStringLiteral("Nie można znaleźć bazy danych: /nonexistent/typoria-share"));
+    }
+    EXPECT_FALSE(Dm->Connected());
+    EXPECT_FALSE(QDir(QStringLiteral("/nonexistent")).exists());
+}
+
+TEST_F(StoreFixture, ForeignOrDamagedFileIsReportedAndNeverOverwritten) {
+    const QString file = DataFolder() + QStringLiteral("/typoria.db");
+    const QByteArray junk = QByteArray("This is not a database at all. ").repeated(200);
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(junk);
+    }
+    Dm = std::make_unique<TDM>();
+    try {
+        Dm->OpenDatabase();
+        FAIL() << "opened a foreign file";
+    } catch (const EDBError& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("typoria.db"))) << e.what();
+    }
+    EXPECT_FALSE(Dm->Connected());
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), junk);
+}
+
+TEST_F(StoreFixture, FolderWithoutWritePermissionIsReported) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root may write anywhere";
+    QFile::setPermissions(DataFolder(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    Dm = std::make_unique<TDM>();
+    EXPECT_THROW(Dm->OpenDatabase(), EDBError);
+    QFile::setPermissions(DataFolder(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_FALSE(QFile::exists(DataFolder() + QStringLiteral("/typoria.db")));
+}
+
+TEST_F(StoreFixture, ProcessKilledInsideTransactionLeavesNoRows) {
+    Open();
+    Dm.reset();
+    TPeer peer(Dir.path(), {QStringLiteral("hold"), QStringLiteral("5000")});
+    ASSERT_EQ(peer.ReadLine(), QStringLiteral("ready"));
+    peer.Kill();
+    Open();
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM \"netstat\"")), 0);
+    EXPECT_EQ(Dm->TbNetstat.RecordCount(), 0);
+}
