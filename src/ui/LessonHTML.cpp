@@ -1,0 +1,33 @@
+#include "LessonHTML.h"
+
+#include "ui/HtmlView.h"
+#include "ui/UiContext.h"
+#include "ui/help.h"
+
+TLessonHtmlForm::TLessonHtmlForm(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("LessonHtmlForm"));
+    resize(800, 600);
+    Parts_.Build(this, QStringLiteral("lessonhtml_bcg.bmp"), QRect(32, 62, 736, 473), QPoint(628, 554),
+                 QStringLiteral("LessonHtmlForm"), [this] { EnterButtonClick(); });
+    QPalette pal = Parts_.View->palette();
+    pal.setColor(QPalette::Base, pal.color(QPalette::Highlight));
+    Parts_.View->setPalette(pal);
+}
+
+void TLessonHtmlForm::ShowLessonPage(const QString& pagePath, const QString& lessonName,
+                                     const QString& exerciseName) {
+    if (UiHooks().UpdateSession)
+        UiHooks().UpdateSession(lessonName, exerciseName, QString());
+    Loaded_ = Parts_.View->LoadPage(pagePath);
+    if (!Loaded_)
+        ShowPageError(Parts_.View, pagePath);
+}
+
+void TLessonHtmlForm::EnterButtonClick() {
+    const bool finished = Loaded_;
+    if (UiHooks().ShowReturnPage)
+        UiHooks().ShowReturnPage();
+    // A page that could not be shown was not read: the exercise is not counted as done.
+    if (finished && UiHooks().ExerciseFinished)
+        UiHooks().ExerciseFinished();
+}

@@ -1,0 +1,23 @@
+// The lesson page viewer: a course's HTML exercise, read to the end and confirmed with OK.
+#pragma once
+
+#include "ui/HtmlWindowParts.h"
+
+#include <QWidget>
+
+class TLessonHtmlForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit TLessonHtmlForm(QWidget* parent = nullptr);
+    TTyHtmlView* View() const { return Parts_.View; }
+
+    // Reports the activity and loads the page (relative to the program folder).
+    void ShowLessonPage(const QString& pagePath, const QString& lessonName, const QString& exerciseName);
+    bool PageLoaded() const { return Loaded_; }
+    // OK: back to the course; reading the page finishes the exercise only when it was shown.
+    void EnterButtonClick();
+
+private:
+    THtmlWindowParts Parts_;
+    bool Loaded_ = false;
+};

@@ -1,0 +1,181 @@
+#include "SkinFace.h"
+
+#include "common/Cp1250.h"
+#include "resources/ZLIBArchive.h"
+
+#include <QKeySequence>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QShortcutEvent>
+
+TSkinFace MakeSkinFace(const QImage& bitmap) {
+    TSkinFace face;
+    if (bitmap.isNull() || bitmap.width() <= 0 || bitmap.height() <= 0)
+        return face;
+    QImage img = bitmap.convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = img.pixel(0, img.height() - 1) | 0xff000000u;
+    face.TransparentColor = QColor::fromRgb(key);
+    for (int y = 0; y < img.height(); ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x)
+            if ((line[x] | 0xff000000u) == key)
+                line[x] = 0;
+            else
+                line[x] |= 0xff000000u;
+    }
+    face.Image = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return face;
+}
+
+bool LoadBitmapMember(TZLBArchive* archive, const QString& name, QImage& bitmap) {
+    if (!archive || !archive->Active() || name.isEmpty())
+        return false;
+    const std::optional<std::string> member = cp1250::Encode(name);
+    if (!member || archive->IndexOf(*member) < 0)
+        return false;
+    try {
+        const std::string bytes = archive->Extract(*member);
+        QImage loaded;
+        if (!loaded.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), int(bytes.size()), "BMP"))
+            return false;
+        bitmap = loaded;
+        return true;
+    } catch (const std::exception&) {
+        return false;  // a damaged member leaves the face as it was
+    }
+}
+
+TSkinnedControl::TSkinnedControl(int faceCount, int referenceFace, int hotFace, QWidget* parent)
+    : QWidget(parent), Faces_(faceCount), Names_(faceCount), ReferenceFace_(referenceFace),
+      HotFace_(hotFace) {
+    setMouseTracking(true);
+    setAttribute(Qt::WA_NoSystemBackground);
+}
+
+TSkinnedControl::~TSkinnedControl() {
+    if (Archive_)
+        Archive_->RemoveClient(this);
+}
+
+void TSkinnedControl::SetArchive(TZLBArchive* archive) {
+    if (Archive_ == archive)
+        return;
+    if (Archive_)
+        Archive_->RemoveClient(this);
+    Archive_ = archive;
+    if (Archive_)
+        Archive_->AddClient(this);
+    LoadAllFaces();
+}
+
+void TSkinnedControl::ArchiveChanged(TZLBArchive*) {
+    LoadAllFaces();
+    update();
+}
+
+void TSkinnedControl::SetFaceName(int index, const QString& name) {
+    if (Names_[index] == name)
+        return;
+    Names_[index] = name;
+    LoadFace(index);
+}
+
+void TSkinnedControl::LoadAllFaces() {
+    for (int i = 0; i < int(Faces_.size()); ++i)
+        LoadFace(i);
+    FaceChanged(ReferenceFace_);
+}
+
+void TSkinnedControl::LoadFace(int index) {
+    QImage bitmap;
+    if (LoadBitmapMember(Archive_, Names_[index], bitmap))
+        SetFaceBitmap(index, bitmap);
+}
+
+void TSkinnedControl::SetFaceBitmap(int index, const QImage& bitmap) {
+    Faces_[index] = MakeSkinFace(bitmap);
+    FaceChanged(index);
+}
+
+void TSkinnedControl::UseAsShape(const TSkinFace& face) {
+    if (face.Empty()) {
+        ShapeMask_ = QImage();
+        return;
+    }
+    resize(face.Image.size());
+    TransparentColor_ = face.TransparentColor;
+    ShapeMask_ = face.Image.convertToFormat(QImage::Format_Alpha8);
+}
+
+void TSkinnedControl::FaceChanged(int index) {
+    if (index == ReferenceFace_)
+        UseAsShape(Faces_[ReferenceFace_]);
+    else if (index == HotFace_ && Faces_[ReferenceFace_].Empty())
+        UseAsShape(Faces_[HotFace_]);
+    update();
+}
+
+bool TSkinnedControl::HitTest(const QPoint& p) const {
+    if (ShapeMask_.isNull())
+        return true;
+    if (!ShapeMask_.rect().contains(p))
+        return false;
+    return ShapeMask_.constScanLine(p.y())[p.x()] != 0;
+}
+
+QSize TSkinnedControl::sizeHint() const {
+    const TSkinFace& ref = Faces_[ReferenceFace_];
+    if (!ref.Empty())
+        return ref.Image.size();
+    if (!Faces_[HotFace_].Empty())
+        return Faces_[HotFace_].Image.size();
+    return QWidget::sizeHint();
+}
+
+void TSkinnedControl::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const TSkinFace& ref = Faces_[ReferenceFace_];
+    if (!ref.Empty() && event->size() != ref.Image.size())
+        resize(ref.Image.size());
+}
+
+void TSkinnedControl::SetCaption(const QString& caption) {
+    if (Caption_ == caption)
+        return;
+    Caption_ = caption;
+    UpdateAccelerator();
+    update();
+}
+
+void TSkinnedControl::UpdateAccelerator() {
+    if (ShortcutId_ != 0)
+        releaseShortcut(ShortcutId_);
+    ShortcutId_ = 0;
+    const QKeySequence mnemonic = QKeySequence::mnemonic(Caption_);
+    if (!mnemonic.isEmpty())
+        ShortcutId_ = grabShortcut(mnemonic, Qt::WindowShortcut);
+}
+
+bool TSkinnedControl::event(QEvent* event) {
+    if (event->type() == QEvent::Shortcut &&
+        static_cast<QShortcutEvent*>(event)->shortcutId() == ShortcutId_) {
+        if (isEnabled())
+            AcceleratorClick();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void TSkinnedControl::PaintFace(int index, bool shifted) {
+    QPainter p(this);
+    const TSkinFace& face = Faces_[index];
+    if (!face.Empty())
+        p.drawImage(0, 0, face.Image);
+    if (!Caption_.isEmpty()) {
+        p.setFont(font());
+        QRect r = rect();
+        if (shifted)
+            r.translate(1, 1);
+        p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextShowMnemonic, Caption_);
+    }
+}

@@ -1,0 +1,92 @@
+// The common part of the skinned controls: faces loaded by member name from an archive, made
+// transparent where they have the colour of their bottom-left pixel, a shape mask taken from the
+// reference face, the hit test, and the size forced to the reference face.
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <vector>
+
+#include "resources/ZLIBArchive.h"
+
+// A face as drawn: pixels of the transparent colour have alpha 0. An empty face draws nothing.
+struct TSkinFace {
+    QImage Image;
+    QColor TransparentColor;
+    bool Empty() const { return Image.isNull() || Image.width() <= 0 || Image.height() <= 0; }
+};
+
+// Turns a loaded bitmap into a face: the transparent colour is the pixel at (0, height - 1).
+TSkinFace MakeSkinFace(const QImage& bitmap);
+
+// Reads member `name` of `archive` as a Windows bitmap. False (and `bitmap` untouched) with no
+// archive, a closed archive, no such member or a member that does not decode.
+bool LoadBitmapMember(TZLBArchive* archive, const QString& name, QImage& bitmap);
+
+class TSkinnedControl : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
+    Q_PROPERTY(int Tag READ Tag WRITE SetTag)
+public:
+    TZLBArchive* Archive() const { return Archive_; }
+    void SetArchive(TZLBArchive* archive);
+
+    QString Caption() const { return Caption_; }
+    void SetCaption(const QString& caption);
+    int Tag() const { return Tag_; }
+    void SetTag(int tag) { Tag_ = tag; }
+
+    bool Hover() const { return Hover_; }
+    QColor TransparentColor() const { return TransparentColor_; }
+    bool HasShapeMask() const { return !ShapeMask_.isNull(); }
+    // True when there is no shape mask or the mask is opaque at `p`; outside the mask: false.
+    bool HitTest(const QPoint& p) const;
+
+    const TSkinFace& Face(int index) const { return Faces_[index]; }
+    QSize sizeHint() const override;
+
+public slots:
+    // The archive was opened: load every face again and repaint.
+    void ArchiveChanged(TZLBArchive* archive);
+
+protected:
+    TSkinnedControl(int faceCount, int referenceFace, int hotFace, QWidget* parent);
+    ~TSkinnedControl() override;
+
+    // Sets face `index` from a bitmap (an empty image empties the face) and runs its change handling.
+    void SetFaceBitmap(int index, const QImage& bitmap);
+    // Sets the member name of a face; a different name loads the face at once.
+    void SetFaceName(int index, const QString& name);
+    QString FaceName(int index) const { return Names_[index]; }
+    void LoadAllFaces();
+    void SetHover(bool hover) { Hover_ = hover; }
+    // Draws `index` (or nothing when empty) and the caption, shifted by (1, 1) when `shifted`.
+    void PaintFace(int index, bool shifted);
+    // Clicks the control when its caption's accelerator is pressed.
+    virtual void AcceleratorClick() {}
+
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void LoadFace(int index);
+    void FaceChanged(int index);
+    void UseAsShape(const TSkinFace& face);
+    void UpdateAccelerator();
+
+    std::vector<TSkinFace> Faces_;
+    std::vector<QString> Names_;
+    int ReferenceFace_;
+    int HotFace_;
+    QPointer<TZLBArchive> Archive_;
+    QImage ShapeMask_;  // alpha of the reference face; null when there is none
+    QColor TransparentColor_;
+    QString Caption_;
+    int Tag_ = 0;
+    bool Hover_ = false;
+    int ShortcutId_ = 0;
+};

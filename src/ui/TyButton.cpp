@@ -1,0 +1,77 @@
+#include "TyButton.h"
+
+#include <QMouseEvent>
+
+TTyButton::TTyButton(QWidget* parent) : TSkinnedControl(4, Up, Over, parent) {}
+
+void TTyButton::SetFaceNames(const QString& prefix) {
+    SetFNameUp(prefix + "_up.bmp");
+    SetFNameDown(prefix + "_down.bmp");
+    SetFNameOver(prefix + "_over.bmp");
+    SetFNameDisabled(prefix + "_disabled.bmp");
+}
+
+int TTyButton::ShownFace() const {
+    int face = Up;
+    if (State_ == TButtonState::Disabled)
+        face = DisabledFace;
+    else if (State_ == TButtonState::Pressed)
+        face = Down;
+    else if (Hover())
+        face = Over;
+    return Face(face).Empty() ? Up : face;
+}
+
+void TTyButton::paintEvent(QPaintEvent*) { PaintFace(ShownFace(), State_ == TButtonState::Pressed); }
+
+void TTyButton::mouseMoveEvent(QMouseEvent* event) {
+    const bool hover = HitTest(event->position().toPoint());
+    if (hover != Hover()) {
+        SetHover(hover);
+        if (State_ != TButtonState::Pressed) {
+            update();
+            if (hover)
+                emit MouseEnter();
+        }
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void TTyButton::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && isEnabled() && HitTest(event->position().toPoint())) {
+        State_ = TButtonState::Pressed;
+        update();
+    }
+}
+
+void TTyButton::mouseReleaseEvent(QMouseEvent* event) {
+    if (State_ == TButtonState::Pressed) {
+        State_ = TButtonState::Normal;
+        update();
+    }
+    if (HitTest(event->position().toPoint())) {
+        SetHover(true);
+        update();
+        emit Click();
+    } else if (Hover()) {
+        SetHover(false);  // released outside: the mouse is no longer over the button
+        update();
+    }
+}
+
+void TTyButton::leaveEvent(QEvent* event) {
+    SetHover(false);
+    if (State_ != TButtonState::Pressed) {
+        update();
+        emit MouseLeave();
+    }
+    QWidget::leaveEvent(event);
+}
+
+void TTyButton::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::EnabledChange) {
+        State_ = isEnabled() ? TButtonState::Normal : TButtonState::Disabled;
+        update();
+    }
+    QWidget::changeEvent(event);
+}

@@ -1,0 +1,86 @@
+#include "TyImage.h"
+
+#include "resources/ZLIBArchive.h"
+#include "ui/SkinFace.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+TTyImage::TTyImage(QWidget* parent) : QWidget(parent) { resize(80, 80); }
+
+TTyImage::~TTyImage() {
+    if (Archive_)
+        Archive_->RemoveClient(this);
+}
+
+void TTyImage::SetArchive(TZLBArchive* archive) {
+    if (Archive_ == archive)
+        return;
+    if (Archive_)
+        Archive_->RemoveClient(this);
+    Archive_ = archive;
+    if (Archive_)
+        Archive_->AddClient(this);
+    LoadPicture();
+}
+
+void TTyImage::SetBitmapName(const QString& name) {
+    if (BitmapName_ == name)
+        return;
+    BitmapName_ = name;
+    LoadPicture();
+}
+
+void TTyImage::ArchiveChanged(TZLBArchive*) { LoadPicture(); }
+
+void TTyImage::LoadPicture() {
+    QImage bitmap;
+    if (LoadBitmapMember(Archive_, BitmapName_, bitmap))
+        SetPicture(bitmap);
+}
+
+void TTyImage::SetPicture(const QImage& picture) {
+    Picture_ = picture.convertToFormat(QImage::Format_RGB32);
+    PictureChanged();
+}
+
+void TTyImage::SetAutoSize(bool on) {
+    AutoSize_ = on;
+    PictureChanged();
+}
+void TTyImage::SetCenter(bool on) {
+    Center_ = on;
+    PictureChanged();
+}
+void TTyImage::SetStretch(bool on) {
+    Stretch_ = on;
+    PictureChanged();
+}
+
+void TTyImage::PictureChanged() {
+    if (AutoSize_ && !Picture_.isNull() && Picture_.width() > 0 && Picture_.height() > 0)
+        resize(Picture_.size());
+    // Opaque unless the picture leaves part of the control uncovered.
+    const bool covers = !Picture_.isNull() &&
+                        (Stretch_ || (Picture_.width() >= width() && Picture_.height() >= height()));
+    setAttribute(Qt::WA_OpaquePaintEvent, covers);
+    update();
+}
+
+void TTyImage::paintEvent(QPaintEvent*) {
+    if (Picture_.isNull())
+        return;
+    QPainter p(this);
+    if (Stretch_) {
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawImage(rect(), Picture_);
+    } else if (Center_)
+        p.drawImage((width() - Picture_.width()) / 2, (height() - Picture_.height()) / 2, Picture_);
+    else
+        p.drawImage(0, 0, Picture_);
+}
+
+void TTyImage::mouseReleaseEvent(QMouseEvent* event) {
+    if (rect().contains(event->position().toPoint()))
+        emit Click();
+}

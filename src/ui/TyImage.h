@@ -1,0 +1,50 @@
+// Skinned picture control, normally a page background, loaded by member name from an archive.
+#pragma once
+
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+
+#include "resources/ZLIBArchive.h"
+
+class TTyImage : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QString BitmapName READ BitmapName WRITE SetBitmapName)
+public:
+    explicit TTyImage(QWidget* parent = nullptr);
+    ~TTyImage() override;
+
+    TZLBArchive* Archive() const { return Archive_; }
+    void SetArchive(TZLBArchive* archive);
+    QString BitmapName() const { return BitmapName_; }
+    void SetBitmapName(const QString& name);
+    bool AutoSize() const { return AutoSize_; }
+    void SetAutoSize(bool on);
+    bool Center() const { return Center_; }
+    void SetCenter(bool on);
+    bool Stretch() const { return Stretch_; }
+    void SetStretch(bool on);
+    const QImage& Picture() const { return Picture_; }
+    void SetPicture(const QImage& picture);
+
+public slots:
+    void ArchiveChanged(TZLBArchive* archive);
+
+signals:
+    void Click();
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void LoadPicture();
+    void PictureChanged();
+
+    QPointer<TZLBArchive> Archive_;
+    QString BitmapName_;
+    QImage Picture_;
+    bool AutoSize_ = false;
+    bool Center_ = false;
+    bool Stretch_ = false;
+};

@@ -1,0 +1,34 @@
+#include "help.h"
+
+#include "common/ProgramFolder.h"
+#include "common/translations.h"
+#include "ui/HtmlView.h"
+#include "ui/UiContext.h"
+
+void ShowPageError(TTyHtmlView* view, const QString& relativePath) {
+    view->setPlainText(Translate("PageNotFound") + "\n" + ProgramFolderPath(relativePath));
+}
+
+THelpForm::THelpForm(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("HelpForm"));
+    resize(800, 600);
+    Parts_.Build(this, QStringLiteral("help_bcg.bmp"), QRect(32, 62, 736, 473), QPoint(628, 554),
+                 QStringLiteral("HelpForm"), [this] { EnterButtonClick(); });
+}
+
+void THelpForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (UiHooks().UpdateSession)
+        UiHooks().UpdateSession(Translate("help"), QString(), QString());
+    const QString page = QStringLiteral("help\\index.htm");
+    Loaded_ = Parts_.View->LoadPage(page);
+    if (!Loaded_)
+        ShowPageError(Parts_.View, page);
+}
+
+void THelpForm::EnterButtonClick() {
+    hide();
+    deleteLater();
+    if (UiHooks().ShowMainMenu)
+        UiHooks().ShowMainMenu();
+}

@@ -1,0 +1,25 @@
+// The help page of the main menu: "help\index.htm" in a full-size page; OK returns to the menu.
+#pragma once
+
+#include "ui/HtmlWindowParts.h"
+
+#include <QWidget>
+
+class THelpForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit THelpForm(QWidget* parent = nullptr);
+    TTyHtmlView* View() const { return Parts_.View; }
+    bool PageLoaded() const { return Loaded_; }
+    void EnterButtonClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    THtmlWindowParts Parts_;
+    bool Loaded_ = false;
+};
+
+// Shows a short plain-text report in `view` for a page that could not be loaded.
+void ShowPageError(TTyHtmlView* view, const QString& relativePath);
