@@ -24,7 +24,12 @@ void OnError(j_common_ptr cinfo) {
     longjmp(err->jump, 1);
 }
 
-void OnMessage(j_common_ptr, int) {} // warnings and traces stay quiet
+// Traces stay quiet; a warning means damaged data (a premature end, a bad marker), and a damaged
+// picture is refused rather than shown half grey.
+void OnMessage(j_common_ptr cinfo, int level) {
+    if (level < 0)
+        OnError(cinfo);
+}
 
 // Everything between setjmp and longjmp lives in plain C structures; `out` is only assigned
 // between libjpeg calls.

@@ -1,0 +1,179 @@
+// Loading members through loaders, and BMP / JPEG pictures from archives.
+#include "ZlbTestUtil.h"
+#include "resources/ArchiveLoaders.h"
+#include "resources/Jpeg.h"
+#include "common/TextUtils.h"
+
+#include <QBuffer>
+#include <QColor>
+#include <cstdio>
+#include <jpeglib.h>
+
+using namespace zlbtest;
+using zlbwrite::Storage;
+
+namespace {
+
+// A JPEG written with libjpeg itself: left half red, right half blue (or grey levels).
+std::string MakeJpeg(int width, int height, bool gray) {
+    jpeg_compress_struct cinfo;
+    jpeg_error_mgr err;
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    unsigned char* mem = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &mem, &size);
+    cinfo.image_width = JDIMENSION(width);
+    cinfo.image_height = JDIMENSION(height);
+    cinfo.input_components = gray ? 1 : 3;
+    cinfo.in_color_space = gray ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, 95, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    std::vector<unsigned char> row(size_t(width) * (gray ? 1 : 3));
+    while (cinfo.next_scanline < cinfo.image_height) {
+        for (int x = 0; x < width; ++x) {
+            const bool left = x < width / 2;
+            if (gray) {
+                row[size_t(x)] = left ? 40 : 220;
+            } else {
+                row[size_t(x) * 3 + 0] = left ? 255 : 0;
+                row[size_t(x) * 3 + 1] = 0;
+                row[size_t(x) * 3 + 2] = left ? 0 : 255;
+            }
+        }
+        JSAMPROW r = row.data();
+        jpeg_write_scanlines(&cinfo, &r, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    std::string bytes(reinterpret_cast<char*>(mem), size);
+    free(mem);
+    return bytes;
+}
+
+std::string MakeBmp() {
+    QImage image(5, 3, QImage::Format_RGB32);
+    image.fill(QColor(10, 200, 30));
+    image.setPixelColor(4, 2, QColor(250, 0, 0));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(image.save(&buffer, "BMP"));
+    return bytes.toStdString();
+}
+
+std::string MessageOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return {};
+}
+
+bool Near(QColor a, QColor b) {
+    return std::abs(a.red() - b.red()) < 24 && std::abs(a.green() - b.green()) < 24 &&
+           std::abs(a.blue() - b.blue()) < 24;
+}
+
+class Loaders : public ::testing::Test {
+protected:
+    void SetUp() override {
+        path = tmp.Write(zlbwrite::WriteArchive({
+            M("lines.txt", "first\r\nsecond\r\n"),
+            M("photo.JPG", MakeJpeg(32, 16, false)),
+            M("gray.jpg", MakeJpeg(16, 8, true)),
+            M("photo.jpeg", MakeJpeg(8, 8, false)),
+            M("picture.bmp", MakeBmp()),
+            M("broken.bmp", "BM this is not a bitmap"),
+            M("broken.jpg", MakeJpeg(32, 16, false).substr(0, 200)),
+            M("noise.jpg", "not a jpeg at all"),
+            M("noext", "x"),
+        }));
+        archive.OpenFile(path);
+        old = QImage(2, 2, QImage::Format_RGB32);
+        old.fill(Qt::magenta);
+    }
+    TempArchives tmp;
+    QString path;
+    TZLBArchive archive;
+    QImage old;
+};
+
+} // namespace
+
+TEST_F(Loaders, LoadFromArchiveFileHandsTheMemberToTheLoader) {
+    std::vector<std::string> lines = {"kept"};
+    auto loader = [&](QIODevice& s) { lines = SplitLines(s.readAll().toStdString()); };
+    EXPECT_FALSE(LoadFromArchiveFile(path, "missing.txt", loader));
+    EXPECT_EQ(lines, std::vector<std::string>{"kept"});
+    EXPECT_TRUE(LoadFromArchiveFile(path, "LINES.txt", loader));
+    EXPECT_EQ(lines, (std::vector<std::string>{"first", "second"}));
+    // Errors of the archive itself reach the caller.
+    EXPECT_EQ(MessageOf([&] { LoadFromArchiveFile(tmp.Path("none.zlb"), "lines.txt", loader); }),
+              "Archive file not found");
+    EXPECT_THROW(LoadFromArchiveFile(tmp.Write("short"), "lines.txt", loader), EZLBError);
+}
+
+TEST_F(Loaders, LoadFromArchiveNeverRaises) {
+    int calls = 0;
+    auto counting = [&](QIODevice&) { ++calls; };
+    EXPECT_TRUE(LoadFromArchive("lines.txt", archive, counting));
+    EXPECT_FALSE(LoadFromArchive("missing.txt", archive, counting));
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(LoadFromArchive("lines.txt", archive, [](QIODevice&) { throw std::runtime_error("bad"); }));
+    TZLBArchive closed;
+    EXPECT_FALSE(LoadFromArchive("lines.txt", closed, counting));
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(Loaders, PicturesLoadByExtension) {
+    QImage picture = old;
+    LoadPictureFromArchive(picture, "photo.JPG", archive); // capital extension
+    ASSERT_EQ(picture.size(), QSize(32, 16));
+    EXPECT_TRUE(Near(picture.pixelColor(2, 8), QColor(255, 0, 0))) << picture.pixelColor(2, 8).name().toStdString();
+    EXPECT_TRUE(Near(picture.pixelColor(29, 8), QColor(0, 0, 255)));
+
+    LoadPictureFromArchive(picture, "GRAY.JPG", archive);
+    ASSERT_EQ(picture.size(), QSize(16, 8));
+    EXPECT_TRUE(Near(picture.pixelColor(1, 1), QColor(40, 40, 40)));
+    EXPECT_TRUE(Near(picture.pixelColor(14, 6), QColor(220, 220, 220)));
+
+    LoadPictureFromArchive(picture, "picture.BMP", archive);
+    ASSERT_EQ(picture.size(), QSize(5, 3));
+    EXPECT_EQ(picture.pixelColor(0, 0), QColor(10, 200, 30));
+    EXPECT_EQ(picture.pixelColor(4, 2), QColor(250, 0, 0));
+}
+
+TEST_F(Loaders, FailedPicturesRaiseAndKeepThePreviousPicture) {
+    struct Case {
+        std::string member;
+        std::string message; // prefix
+    } cases[] = {
+        {"photo.jpeg", "unknown extension"},
+        {"noext", "unknown extension"},
+        {"missing.gif", "unknown extension"}, // refused before anything is read
+        {"missing.bmp", "File not found in archive"},
+        {"broken.bmp", "Bitmap image is not valid"},
+        {"broken.jpg", "JPEG error: "},
+        {"noise.jpg", "JPEG error: "},
+    };
+    for (const Case& c : cases) {
+        QImage picture = old;
+        const std::string message = MessageOf([&] { LoadPictureFromArchive(picture, c.member, archive); });
+        EXPECT_EQ(message.substr(0, c.message.size()), c.message) << c.member << ": " << message;
+        EXPECT_EQ(picture, old) << c.member;
+    }
+}
+
+TEST(Jpeg, DecodesOnlyWholeValidFiles) {
+    const std::string good = MakeJpeg(9, 7, false);
+    EXPECT_EQ(DecodeJpeg(reinterpret_cast<const unsigned char*>(good.data()), good.size()).size(), QSize(9, 7));
+    std::string error;
+    EXPECT_TRUE(DecodeJpeg(nullptr, 0, &error).isNull());
+    EXPECT_FALSE(error.empty());
+    // A damaged file is refused, not shown half grey.
+    for (size_t n = 0; n < good.size(); n += 7)
+        EXPECT_TRUE(DecodeJpeg(reinterpret_cast<const unsigned char*>(good.data()), n).isNull()) << n;
+}
