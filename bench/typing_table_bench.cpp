@@ -1,0 +1,112 @@
+// Cost of one keystroke in the typing table, end to end: the key event is judged, the owner's
+// callback runs and the region the key invalidated is painted into an offscreen pixmap. Texts of
+// 10, 1,000 and 100,000 lines; the cost must not grow with the text (ratio 100,000 : 10).
+#include "common/Cp1250.h"
+#include "lesson/TypingTable.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <memory>
+
+namespace {
+
+constexpr int kRepetitions = 15;
+
+std::vector<std::string> MakeText(int lines) {
+    static const char* const words[] = {"ala", "ma", "kota,", "psa", "i", "kanarka.", "\xBF\xF3\xB3w", "g\xEA\x9Cl\xB9", "zielone", "drzewo"};
+    std::vector<std::string> text;
+    text.reserve(static_cast<size_t>(lines));
+    size_t w = 0;
+    for (int i = 0; i < lines; ++i) {
+        std::string line;
+        while (line.size() < 60) {
+            if (!line.empty())
+                line += ' ';
+            line += words[w++ % (sizeof(words) / sizeof(words[0]))];
+        }
+        text.push_back(std::move(line));
+    }
+    return text;
+}
+
+// The key event a student would send for the table's next character.
+QKeyEvent KeyFor(unsigned char next) {
+    if (next == typing::kEndOfLine || next == typing::kEnter)
+        return QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    const QString text(QChar(cp1250::ToUnicode(next)));
+    return QKeyEvent(QEvent::KeyPress, next == ' ' ? Qt::Key_Space : Qt::Key_unknown, Qt::NoModifier, text);
+}
+
+void BM_Keystroke(benchmark::State& state) {
+    const int lines = static_cast<int>(state.range(0));
+    const std::vector<std::string> text = MakeText(lines);
+    TTypingTable table;
+    table.resize(784, 260);
+    table.setFont(QFont(QStringLiteral("Courier New"), 10));
+    long long reports = 0;
+    table.OnKeyTyped = [&](unsigned char e, unsigned char c) { reports += e + c; };
+    table.LoadLines(text);
+    // Start in the middle of the text: the cost must not depend on how far the student is.
+    const int target = lines / 2;
+    while (table.Logic().CurrentLine() < target)
+        table.Logic().TypeKey(table.NextChar() == typing::kEndOfLine ? typing::kEnter : table.NextChar());
+    QPixmap pixmap(table.size());
+    pixmap.fill(Qt::white);
+    table.render(&pixmap);
+
+    for (auto _ : state) {
+        QKeyEvent key = KeyFor(table.NextChar());
+        QApplication::sendEvent(&table, &key);
+        table.render(&pixmap, QPoint(), table.PendingRepaint());
+        if (table.Finished()) {
+            state.PauseTiming();
+            table.LoadLines(text);
+            state.ResumeTiming();
+        }
+    }
+    benchmark::DoNotOptimize(reports);
+    state.SetLabel(std::to_string(lines) + " lines");
+}
+
+BENCHMARK(BM_Keystroke)->Arg(10)->Arg(1000)->Arg(100000)->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->Unit(
+    benchmark::kMicrosecond);
+
+// Keeps the median of every benchmark while printing as usual.
+class TMedianReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> Medians;  // argument (line count) -> median real time (us)
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            if (run.aggregate_name == "median")
+                Medians[run.run_name.args] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    TMedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    const auto small = reporter.Medians.find("10");
+    const auto medium = reporter.Medians.find("1000");
+    const auto large = reporter.Medians.find("100000");
+    if (small == reporter.Medians.end() || medium == reporter.Medians.end() || large == reporter.Medians.end())
+        return 0;  // filtered run: nothing to compare
+    std::printf("\nmedian per keystroke: 10 lines %.2f us, 1,000 lines %.2f us, 100,000 lines %.2f us\n",
+                small->second, medium->second, large->second);
+    std::printf("ratio 100,000 : 10 lines = %.3f (must be <= 1.2)\n", large->second / small->second);
+    return 0;
+}

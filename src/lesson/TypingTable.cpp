@@ -1,0 +1,369 @@
+// The typing table widget: input, metrics, painting and the caret around TTypingLogic.
+#include "lesson/TypingTable.h"
+
+#include "common/Cp1250.h"
+#include "common/OptionKeys.h"
+#include "common/OptionsReg.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPointer>
+#include <algorithm>
+#include <cmath>
+
+using namespace typing;
+
+namespace {
+
+constexpr int kMinFontSize = 8;
+constexpr int kMaxFontSize = 24;
+constexpr int kCaretWidth = 2;
+
+QColor Colour(int bgr) { return QColor::fromRgb(BgrToRgb(bgr)); }
+
+} // namespace
+
+TTypingTable::TTypingTable(QWidget* parent) : QWidget(parent), Logic_(ReadTypingOptions()) {
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled, true);
+    setAttribute(Qt::WA_OpaquePaintEvent, true);
+    Logic_.OnKeyTyped = [this](unsigned char expected, unsigned char typed) {
+        if (OnKeyTyped)
+            OnKeyTyped(expected, typed);
+    };
+    const int flash = QApplication::cursorFlashTime();
+    CaretTimer_.setInterval(flash > 0 ? flash / 2 : 0);
+    connect(&CaretTimer_, &QTimer::timeout, this, &TTypingTable::BlinkCaret);
+}
+
+TTypingTable::~TTypingTable() = default;
+
+QSize TTypingTable::sizeHint() const { return {784, 260}; }
+
+// ---- look ----------------------------------------------------------------------------------
+
+void TTypingTable::SetColors(int bcgColor, int tmpColor, int errColor, int corColor) {
+    BcgColor_ = bcgColor;
+    TmpColor_ = tmpColor;
+    ErrColor_ = errColor;
+    CorColor_ = corColor;
+    InvalidateAll();
+}
+
+QFont TTypingTable::LessonFontFromSettings() {
+    QString family = QString::fromLatin1(OptKeys::LessonFont.Default);
+    bool bold = OptKeys::LessonFontBold.Default;
+    int size = OptKeys::LessonFontSize.Default;
+    if (PrgReg) {
+        family = PrgReg->Read(OptKeys::LessonFont);
+        bold = PrgReg->Read(OptKeys::LessonFontBold);
+        size = PrgReg->Read(OptKeys::LessonFontSize);
+    }
+    if (size < kMinFontSize || size > kMaxFontSize)
+        size = OptKeys::LessonFontSize.Default;
+    QFont font(family.isEmpty() ? QString::fromLatin1(OptKeys::LessonFont.Default) : family);
+    font.setStyleHint(QFont::TypeWriter);  // a missing family falls back to a fixed-pitch one
+    font.setPointSize(size);
+    font.setBold(bold);
+    return font;
+}
+
+void TTypingTable::ApplyLookSettings() {
+    auto read = [](const TIntKey& key) { return PrgReg ? PrgReg->Read(key) : key.Default; };
+    SetColors(read(OptKeys::BcgColor), read(OptKeys::TmpColor), read(OptKeys::ErrColor), read(OptKeys::CorColor));
+    setFont(LessonFontFromSettings());
+}
+
+// ---- loading -------------------------------------------------------------------------------
+
+void TTypingTable::Reset() {
+    Logic_.Reset();
+    MetricsDone_ = false;
+    InvalidateAll();
+}
+
+int TTypingTable::LoadExerciseText(const QString& path) {
+    UpdateMetrics();
+    QPointer<TTypingTable> alive(this);
+    const int result = Logic_.LoadExerciseText(path, CharsPerLine_);
+    if (alive) {
+        InvalidateAll();
+        RestartCaret();
+    }
+    return result;
+}
+
+int TTypingTable::LoadGenerated(const std::function<int(std::vector<std::string>&, int)>& generate) {
+    UpdateMetrics();
+    std::vector<std::string> lines;
+    const int result = generate ? generate(lines, CharsPerLine_) : 0;
+    LoadLines(std::move(lines));
+    return result;
+}
+
+void TTypingTable::LoadLines(std::vector<std::string> lines) {
+    EnsureMetrics();
+    QPointer<TTypingTable> alive(this);
+    Logic_.LoadLines(std::move(lines));
+    if (alive) {
+        InvalidateAll();
+        RestartCaret();
+    }
+}
+
+// ---- metrics -------------------------------------------------------------------------------
+
+void TTypingTable::UpdateMetrics() {
+    const QFontMetrics fm(font());
+    TextHeight_ = std::max(1, fm.height());
+    LinePitch_ = std::max(1, static_cast<int>(std::lround(TextHeight_ * 2.2)));
+    Ascent_ = fm.ascent();
+    // Characters sit in cells (column x cell width); with a proportional font the widest letters
+    // must still fit their cells.
+    CellWidth_ = std::max({1, fm.averageCharWidth(), fm.horizontalAdvance(QLatin1Char('W'))});
+    CharsPerLine_ = std::max(kMinCharsPerLine, width() / CellWidth_ - 2);
+    Logic_.SetVisibleLines(height() / LinePitch_);
+    MetricsDone_ = true;
+}
+
+void TTypingTable::EnsureMetrics() {
+    if (!MetricsDone_)
+        UpdateMetrics();
+}
+
+int TTypingTable::CharsPerLine() { EnsureMetrics(); return CharsPerLine_; }
+int TTypingTable::TextHeight() { EnsureMetrics(); return TextHeight_; }
+int TTypingTable::LinePitch() { EnsureMetrics(); return LinePitch_; }
+int TTypingTable::CellWidth() { EnsureMetrics(); return CellWidth_; }
+
+QRect TTypingTable::TypedRowRect(int line) {
+    EnsureMetrics();
+    const int row = line - Logic_.TopLine();
+    if (line < 0 || line >= Logic_.LineCount() || row < 0 || row >= Logic_.VisibleLines())
+        return {};
+    return {0, row * LinePitch_ + TextHeight_, width(), TextHeight_};
+}
+
+QRect TTypingTable::CaretRect() {
+    EnsureMetrics();
+    return CaretRectNoMetrics();
+}
+
+QRect TTypingTable::CaretRectNoMetrics() const {
+    const int row = Logic_.CurrentLine() - Logic_.TopLine();
+    return {Logic_.Column() * CellWidth_, row * LinePitch_ + TextHeight_, kCaretWidth, TextHeight_};
+}
+
+// ---- input ---------------------------------------------------------------------------------
+
+void TTypingTable::TypeKey(unsigned char c) {
+    if (!Logic_.HasText() || Logic_.Finished())
+        return;
+    EnsureMetrics();
+    const int oldLine = Logic_.CurrentLine();
+    const int oldTop = Logic_.TopLine();
+    const QRect oldRow = TypedRowRect(oldLine);
+    QPointer<TTypingTable> alive(this);
+    Logic_.TypeKey(c);
+    if (!alive)
+        return;
+    if (Logic_.TopLine() != oldTop) {
+        InvalidateAll();
+    } else {
+        // The row just typed on; after a line change also the new current row (and the old one
+        // shows a wrong line-end key at once).
+        Invalidate(oldRow);
+        if (Logic_.CurrentLine() != oldLine)
+            Invalidate(TypedRowRect(Logic_.CurrentLine()));
+    }
+    RestartCaret();
+}
+
+void TTypingTable::TypeText(const QString& text) {
+    QPointer<TTypingTable> alive(this);
+    for (char32_t ch : text.toUcs4()) {
+        if (!alive)
+            return;
+        if (ch < 0x20 || ch == 0x7F)
+            continue;  // control characters (Ctrl+letter and the like) are not typed text
+        if (const auto byte = cp1250::FromUnicode(ch); byte && *byte != 0)
+            TypeKey(*byte);
+    }
+}
+
+bool TTypingTable::event(QEvent* e) {
+    // Tab is text to type here, never a move to the next control.
+    if (e->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(e);
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+            keyPressEvent(key);
+            return true;
+        }
+    }
+    return QWidget::event(e);
+}
+
+void TTypingTable::keyPressEvent(QKeyEvent* e) {
+    const int key = e->key();
+    if (key == Qt::Key_Escape || (key >= Qt::Key_F1 && key <= Qt::Key_F35)) {
+        e->ignore();  // left to the owner
+        return;
+    }
+    e->accept();
+    switch (key) {
+    case Qt::Key_Backspace: TypeKey(kBackspace); break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: TypeKey(kEnter); break;
+    case Qt::Key_Tab: TypeKey(kTab); break;
+    case Qt::Key_Backtab: break;
+    default: TypeText(e->text()); break;
+    }
+}
+
+void TTypingTable::keyReleaseEvent(QKeyEvent* e) { e->accept(); }
+
+void TTypingTable::inputMethodEvent(QInputMethodEvent* e) {
+    // Dead keys, compose and input methods deliver their characters here.
+    const QString text = e->commitString();
+    e->accept();
+    TypeText(text);
+}
+
+QVariant TTypingTable::inputMethodQuery(Qt::InputMethodQuery query) const {
+    switch (query) {
+    case Qt::ImEnabled: return true;
+    case Qt::ImCursorRectangle: return CaretRectNoMetrics();
+    case Qt::ImHints: return static_cast<int>(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
+    default: return QWidget::inputMethodQuery(query);
+    }
+}
+
+void TTypingTable::mousePressEvent(QMouseEvent* e) {
+    // The mouse only takes the focus; it never moves the cursor.
+    if (e->button() == Qt::LeftButton) {
+        setFocus(Qt::MouseFocusReason);
+        RestartCaret();
+    }
+    e->accept();
+}
+
+void TTypingTable::wheelEvent(QWheelEvent* e) { e->accept(); }
+
+void TTypingTable::focusInEvent(QFocusEvent* e) {
+    QWidget::focusInEvent(e);
+    RestartCaret();
+}
+
+void TTypingTable::focusOutEvent(QFocusEvent* e) {
+    QWidget::focusOutEvent(e);
+    CaretTimer_.stop();
+    Invalidate(CaretRect());
+}
+
+void TTypingTable::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    if (MetricsDone_)
+        UpdateMetrics();
+}
+
+void TTypingTable::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::FontChange) {
+        MetricsDone_ = false;
+        InvalidateAll();
+    }
+}
+
+// ---- caret ---------------------------------------------------------------------------------
+
+void TTypingTable::RestartCaret() {
+    CaretOn_ = true;
+    if (hasFocus() && CaretTimer_.interval() > 0)
+        CaretTimer_.start();
+    Invalidate(CaretRect());
+}
+
+void TTypingTable::BlinkCaret() {
+    CaretOn_ = !CaretOn_;
+    Invalidate(CaretRect());
+}
+
+// ---- painting ------------------------------------------------------------------------------
+
+void TTypingTable::Invalidate(const QRect& rect) {
+    if (rect.isEmpty())
+        return;
+    Pending_ += rect;
+    update(rect);
+}
+
+void TTypingTable::InvalidateAll() {
+    Pending_ = QRegion(rect());
+    update();
+}
+
+void TTypingTable::paintEvent(QPaintEvent* e) {
+    EnsureMetrics();
+    const QRect clip = e->rect();
+    QPainter painter(this);
+    painter.fillRect(clip, Colour(BcgColor_));
+    painter.setFont(font());
+    const int rows = Logic_.VisibleLines();
+    for (int r = 0; r < rows; ++r) {
+        const int line = Logic_.TopLine() + r;
+        if (line >= Logic_.LineCount())
+            break;
+        const int y = r * LinePitch_;
+        if (clip.intersects(QRect(0, y, width(), TextHeight_)))
+            DrawTemplateLine(painter, line, y);
+        if (clip.intersects(QRect(0, y + TextHeight_, width(), TextHeight_)))
+            DrawTypedLine(painter, line, y + TextHeight_);
+    }
+    if (hasFocus() && CaretOn_ && Logic_.HasText() && !Logic_.Finished()) {
+        const QRect caret = CaretRectNoMetrics();
+        if (clip.intersects(caret))
+            painter.fillRect(caret, Colour(TmpColor_));
+    }
+    Pending_ -= e->region();
+}
+
+void TTypingTable::DrawTemplateLine(QPainter& painter, int line, int y) {
+    const std::string& text = Logic_.ExpectedLines()[static_cast<size_t>(line)];
+    // Only the columns that fit are drawn, however long the line.
+    const int columns = std::min(static_cast<int>(text.size()), width() / CellWidth_ + 1);
+    painter.setPen(Colour(TmpColor_));
+    for (int i = 0; i < columns; ++i) {
+        const auto ch = static_cast<unsigned char>(text[static_cast<size_t>(i)]);
+        if (ch == kTab || ch == kSpace)
+            continue;
+        painter.drawText(QPoint(i * CellWidth_, y + Ascent_), QString(QChar(cp1250::ToUnicode(ch))));
+    }
+}
+
+void TTypingTable::DrawTypedLine(QPainter& painter, int line, int y) {
+    const std::string& typed = Logic_.TypedLines()[static_cast<size_t>(line)];
+    const std::string& expected = Logic_.ExpectedLines()[static_cast<size_t>(line)];
+    const int columns = std::min(static_cast<int>(typed.size()), width() / CellWidth_ + 1);
+    const QColor correct = Colour(CorColor_);
+    const QColor wrong = Colour(ErrColor_);
+    for (int i = 0; i < columns; ++i) {
+        const auto ch = static_cast<unsigned char>(typed[static_cast<size_t>(i)]);
+        const bool ok = static_cast<size_t>(i) < expected.size() && expected[static_cast<size_t>(i)] == typed[static_cast<size_t>(i)];
+        unsigned char shown = ch;
+        if (!ok) {
+            if (ch == 0 || ch == kEnter)
+                shown = kEndOfLine;
+            else if (ch == kSpace)
+                shown = '_';
+            else if (ch == kTab)
+                shown = 0xBB;  // a wrong tab must be visible: "»"
+        }
+        if (shown == kSpace || shown == kTab)
+            continue;
+        painter.setPen(ok ? correct : wrong);
+        painter.drawText(QPoint(i * CellWidth_, y + Ascent_), QString(QChar(cp1250::ToUnicode(shown))));
+    }
+}

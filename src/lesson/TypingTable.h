@@ -1,0 +1,118 @@
+// TTypingTable: the control in which the student types an exercise. It shows each text line as a
+// template with the typed characters under it, forwards every key to TTypingLogic (which judges
+// it and calls OnKeyTyped) and repaints only what the key changed.
+#pragma once
+
+#include "lesson/TypingLogic.h"
+
+#include <QRegion>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+
+class TTypingTable : public QWidget {
+    Q_OBJECT
+
+public:
+    // The lesson settings ("UseBackspace", "WaitForCorrect", "ScrollStyle", "EndLineMode") are
+    // read from the settings store here, once per table: a table serves one exercise.
+    explicit TTypingTable(QWidget* parent = nullptr);
+    ~TTypingTable() override;
+
+    // (expected, typed); the forms are described at TTypingLogic::OnKeyTyped. The owner must not
+    // delete the table synchronously from inside this call (use deleteLater).
+    std::function<void(unsigned char expected, unsigned char typed)> OnKeyTyped;
+
+    // Colours are 0x00BBGGRR.
+    void SetColors(int bcgColor, int tmpColor, int errColor, int corColor);
+    int BcgColor() const { return BcgColor_; }
+    int TmpColor() const { return TmpColor_; }
+    int ErrColor() const { return ErrColor_; }
+    int CorColor() const { return CorColor_; }
+    // Colours and font from the settings store ("BcgColor" ... "LessonFontSize"); a font size
+    // outside 8..24 reads as the default.
+    void ApplyLookSettings();
+    static QFont LessonFontFromSettings();
+
+    void Reset();
+    // 0, or -1 when the file cannot be read (the text is then empty). Either way HasText() tells
+    // whether there is anything to type.
+    int LoadExerciseText(const QString& path);
+    // Generated text: `generate` fills the lines for the given width and returns its own result,
+    // which is passed on (the word and letter exercises).
+    int LoadGenerated(const std::function<int(std::vector<std::string>& lines, int charsPerLine)>& generate);
+    // Lines ready to type, taken as they are.
+    void LoadLines(std::vector<std::string> lines);
+
+    // One keystroke as a cp1250 byte (8 Backspace, 13 Enter), as the key events deliver it.
+    void TypeKey(unsigned char c);
+
+    bool HasText() const { return Logic_.HasText(); }
+    bool Finished() const { return Logic_.Finished(); }
+    unsigned char NextChar() const { return Logic_.NextChar(); }
+    int KeyCount() const { return Logic_.KeyCount(); }
+    int ErrorCount() const { return Logic_.ErrorCount(); }
+    int TextLength() const { return Logic_.TextLength(); }
+    void SetKeyCount(int n) { Logic_.SetKeyCount(n); }
+    void SetErrorCount(int n) { Logic_.SetErrorCount(n); }
+    const std::optional<std::vector<std::string>>& SourceLines() const { return Logic_.SourceLines(); }
+    const TTypingLogic& Logic() const { return Logic_; }
+    TTypingLogic& Logic() { return Logic_; }
+
+    // Metrics of the current font and size (computed on demand).
+    int CharsPerLine();
+    int TextHeight();
+    int LinePitch();
+    int CellWidth();
+
+    // Where the typed row of `line` is drawn (empty when the line is out of view), and the caret.
+    QRect TypedRowRect(int line);
+    QRect CaretRect();
+    // What keystrokes asked to repaint since the last paint.
+    const QRegion& PendingRepaint() const { return Pending_; }
+
+    QSize sizeHint() const override;
+
+protected:
+    bool event(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
+
+private:
+    void UpdateMetrics();
+    void EnsureMetrics();
+    void TypeText(const QString& text);
+    void Invalidate(const QRect& rect);
+    void InvalidateAll();
+    void DrawTemplateLine(QPainter& painter, int line, int y);
+    void DrawTypedLine(QPainter& painter, int line, int y);
+    void RestartCaret();
+    void BlinkCaret();
+    QRect CaretRectNoMetrics() const;
+
+    TTypingLogic Logic_;
+    int BcgColor_ = 0xFFFFFF;
+    int TmpColor_ = 0;
+    int ErrColor_ = 0x0000FF;
+    int CorColor_ = 0x800000;
+
+    bool MetricsDone_ = false;
+    int TextHeight_ = 1;
+    int LinePitch_ = 2;
+    int CharsPerLine_ = typing::kMinCharsPerLine;
+    int CellWidth_ = 1;
+    int Ascent_ = 0;
+
+    QRegion Pending_;
+    QTimer CaretTimer_;
+    bool CaretOn_ = true;
+};
