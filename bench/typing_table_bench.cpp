@@ -79,12 +79,13 @@ BENCHMARK(BM_Keystroke)->Arg(10)->Arg(1000)->Arg(100000)->Repetitions(kRepetitio
 // Keeps the median of every benchmark while printing as usual.
 class TMedianReporter : public benchmark::ConsoleReporter {
 public:
-    std::map<std::string, double> Medians;  // argument (line count) -> median real time (us)
+    // Argument (line count) -> median real and CPU time (us).
+    std::map<std::string, std::pair<double, double>> Medians;
 
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs)
             if (run.aggregate_name == "median")
-                Medians[run.run_name.args] = run.GetAdjustedRealTime();
+                Medians[run.run_name.args] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
         ConsoleReporter::ReportRuns(runs);
     }
 };
@@ -95,7 +96,13 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    // Repetitions of the three sizes are interleaved so that the noise of a shared machine falls
+    // on all of them alike.
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
     TMedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
@@ -105,8 +112,14 @@ int main(int argc, char** argv) {
     const auto large = reporter.Medians.find("100000");
     if (small == reporter.Medians.end() || medium == reporter.Medians.end() || large == reporter.Medians.end())
         return 0;  // filtered run: nothing to compare
-    std::printf("\nmedian per keystroke: 10 lines %.2f us, 1,000 lines %.2f us, 100,000 lines %.2f us\n",
-                small->second, medium->second, large->second);
-    std::printf("ratio 100,000 : 10 lines = %.3f (must be <= 1.2)\n", large->second / small->second);
+    const auto [smallReal, smallCpu] = small->second;
+    const auto [mediumReal, mediumCpu] = medium->second;
+    const auto [largeReal, largeCpu] = large->second;
+    std::printf("\nmedian per keystroke (CPU): 10 lines %.2f us, 1,000 lines %.2f us, 100,000 lines %.2f us\n",
+                smallCpu, mediumCpu, largeCpu);
+    std::printf("median per keystroke (real): 10 lines %.2f us, 1,000 lines %.2f us, 100,000 lines %.2f us\n",
+                smallReal, mediumReal, largeReal);
+    std::printf("ratio 100,000 : 10 lines = %.3f CPU, %.3f real (must be <= 1.2)\n", largeCpu / smallCpu,
+                largeReal / smallReal);
     return 0;
 }
