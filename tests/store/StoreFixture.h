@@ -16,9 +16,17 @@
 
 class TPeer {
 public:
-    TPeer(const QString& programDir, const QStringList& args) {
+    // With `asNobody` the peer runs under the unprivileged account (the caller must be root).
+    TPeer(const QString& programDir, const QStringList& args, bool asNobody = false) {
         Process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        Process_.start(QStringLiteral(STORE_PEER_PATH), QStringList{programDir} + args);
+        const QStringList peerArgs = QStringList{programDir} + args;
+        if (asNobody)
+            Process_.start(QStringLiteral("setpriv"),
+                           QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                       QStringLiteral("--clear-groups"), QStringLiteral(STORE_PEER_PATH)} +
+                               peerArgs);
+        else
+            Process_.start(QStringLiteral(STORE_PEER_PATH), peerArgs);
         Process_.waitForStarted();
     }
     ~TPeer() {

@@ -3,6 +3,7 @@
 //   store_peer <program folder> logon <group> <student>   logs on, prints "logon <result>", then waits
 //                                                         for a line on stdin (or its end) and logs off
 //   store_peer <program folder> logon-once <group> <student>  prints "logon <result>" and exits
+//   store_peer <program folder> open                      prints "open ok" or "error <message>"
 //   store_peer <program folder> hold <rows>               inserts <rows> netstat rows in one transaction,
 //                                                         prints "ready" and waits to be killed
 #include "common/OptionsReg.h"
@@ -26,6 +27,10 @@ int main(int argc, char** argv) {
     try {
         TDM dm;
         dm.OpenDatabase();
+        if (cmd == "open") {
+            std::printf("open ok\n");
+            return 0;
+        }
         if ((cmd == "logon" || cmd == "logon-once") && argc == 5) {
             const int result = dm.Logon(std::stoi(argv[3]), std::stoi(argv[4]));
             std::printf("logon %d\n", result);

@@ -322,13 +322,28 @@ TEST_F(StoreFixture, ForeignOrDamagedFileIsReportedAndNeverOverwritten) {
 }
 
 TEST_F(StoreFixture, FolderWithoutWritePermissionIsReported) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root may write anywhere";
-    QFile::setPermissions(DataFolder(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    Dm = std::make_unique<TDM>();
-    EXPECT_THROW(Dm->OpenDatabase(), EDBError);
-    QFile::setPermissions(DataFolder(),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QFileDevice::Permissions readOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                              QFileDevice::ReadGroup | QFileDevice::ExeGroup |
+                                              QFileDevice::ReadOther | QFileDevice::ExeOther;
+    QString message;
+    if (::geteuid() != 0) {
+        QFile::setPermissions(DataFolder(), readOnly);
+        Dm = std::make_unique<TDM>();
+        try {
+            Dm->OpenDatabase();
+        } catch (const EDBError& e) {
+            message = QString::fromUtf8(e.what());
+        }
+        QFile::setPermissions(DataFolder(), readOnly | QFileDevice::WriteOwner);
+    } else {
+        // Root may write anywhere: the workstation without the right is a peer on another account.
+        QFile::setPermissions(Dir.path(), readOnly | QFileDevice::WriteOwner);
+        QFile::setPermissions(DataFolder(), readOnly | QFileDevice::WriteOwner);
+        TPeer peer(Dir.path(), {QStringLiteral("open")}, true);
+        message = peer.ReadLine();
+        ASSERT_TRUE(message.startsWith(QStringLiteral("error"))) << message.toStdString();
+    }
+    EXPECT_TRUE(message.contains(DataFolder())) << message.toStdString();
     EXPECT_FALSE(QFile::exists(DataFolder() + QStringLiteral("/typoria.db")));
 }
 
