@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -34,7 +35,10 @@ struct TFilledStore {
         Dm->OpenDatabase();
         Practices = std::max(1, rows / kKeysPerPractice);
         Students = std::max(1, Practices / kPracticesPerStudent);
-        // One transaction and one prepared statement for the whole fill.
+        const auto started = std::chrono::steady_clock::now();
+        // One transaction and one prepared statement for the whole fill, with a page cache large
+        // enough that the transaction never spills (each spill syncs the journal).
+        Dm->Select(QStringLiteral("PRAGMA cache_size = -262144"));
         TTransactionGuard tx(*Dm);
         for (int s = 0; s < Students; ++s)
             Dm->Write(QStringLiteral(
@@ -55,6 +59,10 @@ struct TFilledStore {
                                150.0 + i % 100, 90.0 + i % 10});
         }
         tx.Commit();
+        Dm->Select(QStringLiteral("PRAGMA cache_size = -16384"));
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
+        std::fprintf(stderr, "filled %d netstat rows (%d students, %d practices) in %.2f s\n", rows, Students,
+                     Practices, took.count());
     }
     ~TFilledStore() {
         Dm.reset();

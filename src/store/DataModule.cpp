@@ -631,13 +631,13 @@ bool TDM::Connected() const {
 }
 
 QSqlQuery& TDM::Prepared(const QString& sql) {
-    auto it = Statements_.find(ToStd(sql));
+    auto it = Statements_.find(sql);
     if (it == Statements_.end()) {
         QSqlQuery q(DB);
         q.setForwardOnly(true);
         if (!q.prepare(sql))
             Fail(q.lastError());
-        it = Statements_.emplace(ToStd(sql), std::move(q)).first;
+        it = Statements_.emplace(sql, std::move(q)).first;
     }
     return it->second;
 }
@@ -710,6 +710,8 @@ void TDM::Connect() {
     try {
         // The rollback journal works on a shared folder; WAL needs shared memory on one machine.
         Select(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        // A page cache big enough that a large save never spills (each spill syncs the journal).
+        Select(QStringLiteral("PRAGMA cache_size = -16384"));
         Select(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
         TTransactionGuard tx(*this);
         for (const QString& sql : Schema::CreateStatements())

@@ -271,7 +271,7 @@ private:
     int LoggedGroup_ = -1;
     std::unique_ptr<TSharedLockFile> Semaphores_;
     std::unique_ptr<TSharedLockFile> RecordLocks_;
-    std::unordered_map<std::string, QSqlQuery> Statements_;
+    std::unordered_map<QString, QSqlQuery> Statements_; // prepared once, finished after each use
 };
 
 // The program-wide data module, created by the program body after the settings store.

@@ -302,23 +302,39 @@ TEST_F(StoreFixture, MissingSharedFolderFailsWithErr002ShowingThePath) {
 
 TEST_F(StoreFixture, ForeignOrDamagedFileIsReportedAndNeverOverwritten) {
     const QString file = DataFolder() + QStringLiteral("/typoria.db");
-    const QByteArray junk = QByteArray("This is not a database at all. ").repeated(200);
+    // A real database of ours whose schema page is then overwritten in the middle.
+    Open();
+    AddStudent(QStringLiteral("A"));
+    Dm.reset();
+    QByteArray damaged;
     {
         QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(junk);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        damaged = f.readAll();
     }
-    Dm = std::make_unique<TDM>();
-    try {
-        Dm->OpenDatabase();
-        FAIL() << "opened a foreign file";
-    } catch (const EDBError& e) {
-        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("typoria.db"))) << e.what();
+    ASSERT_GT(damaged.size(), 4096);
+    damaged.replace(100, 3000, QByteArray(3000, '\xA5'));
+    const QByteArray foreign = QByteArray("This is not a database at all. ").repeated(200);
+
+    for (const QByteArray& content : {foreign, damaged}) {
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(content);
+        }
+        Dm = std::make_unique<TDM>();
+        try {
+            Dm->OpenDatabase();
+            FAIL() << "opened a foreign or damaged file";
+        } catch (const EDBError& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("typoria.db"))) << e.what();
+        }
+        EXPECT_FALSE(Dm->Connected());
+        Dm.reset();
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), content);
     }
-    EXPECT_FALSE(Dm->Connected());
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), junk);
 }
 
 TEST_F(StoreFixture, FolderWithoutWritePermissionIsReported) {
