@@ -18,7 +18,8 @@ namespace {
 constexpr int kRepetitions = 15;
 
 std::vector<std::string> MakeText(int lines) {
-    static const char* const words[] = {"ala", "ma", "kota,", "psa", "i", "kanarka.", "\xBF\xF3\xB3w", "g\xEA\x9Cl\xB9", "zielone", "drzewo"};
+    static const char* const words[] = {
+        "ala", "ma", "kota,", "psa", "i", "kanarka.", "\xBF\xF3\xB3w", "g\xEA\x9Cl\xB9", "zielone", "drzewo"};
     std::vector<std::string> text;
     text.reserve(static_cast<size_t>(lines));
     size_t w = 0;
@@ -73,8 +74,13 @@ void BM_Keystroke(benchmark::State& state) {
     state.SetLabel(std::to_string(lines) + " lines");
 }
 
-BENCHMARK(BM_Keystroke)->Arg(10)->Arg(1000)->Arg(100000)->Repetitions(kRepetitions)->ReportAggregatesOnly(true)->Unit(
-    benchmark::kMicrosecond);
+BENCHMARK(BM_Keystroke)
+    ->Arg(10)
+    ->Arg(1000)
+    ->Arg(100000)
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMicrosecond);
 
 // Keeps the median of every benchmark while printing as usual.
 class TMedianReporter : public benchmark::ConsoleReporter {
@@ -110,13 +116,15 @@ int main(int argc, char** argv) {
     const auto small = reporter.Medians.find("10");
     const auto medium = reporter.Medians.find("1000");
     const auto large = reporter.Medians.find("100000");
-    if (small == reporter.Medians.end() || medium == reporter.Medians.end() || large == reporter.Medians.end())
-        return 0;  // filtered run: nothing to compare
+    if (small == reporter.Medians.end() || medium == reporter.Medians.end() ||
+        large == reporter.Medians.end())
+        return 0; // filtered run: nothing to compare
     const auto [smallReal, smallCpu] = small->second;
     const auto [mediumReal, mediumCpu] = medium->second;
     const auto [largeReal, largeCpu] = large->second;
-    std::printf("\nmedian per keystroke (CPU): 10 lines %.2f us, 1,000 lines %.2f us, 100,000 lines %.2f us\n",
-                smallCpu, mediumCpu, largeCpu);
+    std::printf(
+        "\nmedian per keystroke (CPU): 10 lines %.2f us, 1,000 lines %.2f us, 100,000 lines %.2f us\n",
+        smallCpu, mediumCpu, largeCpu);
     std::printf("median per keystroke (real): 10 lines %.2f us, 1,000 lines %.2f us, 100,000 lines %.2f us\n",
                 smallReal, mediumReal, largeReal);
     std::printf("ratio 100,000 : 10 lines = %.3f CPU, %.3f real (must be <= 1.2)\n", largeCpu / smallCpu,

@@ -35,7 +35,9 @@ bool IsBreak(char ch) {
     return ch == '\t' || ch == ' ' || ch == '!' || ch == ',' || ch == '.' || ch == '?';
 }
 
-bool IsQuote(char ch) { return ch == '\'' || ch == '"'; }
+bool IsQuote(char ch) {
+    return ch == '\'' || ch == '"';
+}
 
 void TrimTrailingSpaces(std::string& s) {
     while (!s.empty() && s.back() == ' ')
@@ -54,7 +56,7 @@ std::vector<std::string> WrapLine(std::string_view line, int maxColumn) {
         return std::string(line.substr(static_cast<size_t>(from - 1), static_cast<size_t>(to - from + 1)));
     };
     // Last position of each quote character: a quote opens a stretch only when its partner follows.
-    const int lastApostrophe = static_cast<int>(line.rfind('\'') + 1);  // npos + 1 == 0
+    const int lastApostrophe = static_cast<int>(line.rfind('\'') + 1); // npos + 1 == 0
     const int lastDoubleQuote = static_cast<int>(line.rfind('"') + 1);
 
     int p = 1, lineStart = 1, breakPos = 0, innerBreak = 0, col = 1;
@@ -69,7 +71,7 @@ std::vector<std::string> WrapLine(std::string_view line, int maxColumn) {
             while (p <= n && IsBreak(at(p)))
                 ++p;
         if (n - p + 1 < 2)
-            return;  // a lone last character stays with this piece
+            return; // a lone last character stays with this piece
         pieces.push_back(piece(lineStart, pieceEnd));
         lineStart = pieceEnd + 1;
     };
@@ -159,7 +161,9 @@ bool ReadExerciseFile(const QString& path, std::vector<std::string>& lines) {
 
 TTypingLogic::TTypingLogic(const TTypingOptions& options) : Options_(options) {}
 
-void TTypingLogic::SetOptions(const TTypingOptions& options) { Options_ = options; }
+void TTypingLogic::SetOptions(const TTypingOptions& options) {
+    Options_ = options;
+}
 
 void TTypingLogic::Reset() {
     Finished_ = false;
@@ -224,7 +228,8 @@ unsigned char TTypingLogic::LineEndChar() const {
 void TTypingLogic::TypeCharacter(unsigned char c) {
     const std::string& line = ExpectedLines_[static_cast<size_t>(CurrentLine_)];
     const int length = static_cast<int>(line.size());
-    unsigned char expected = Column_ < length ? static_cast<unsigned char>(line[static_cast<size_t>(Column_)]) : 0;
+    unsigned char expected =
+        Column_ < length ? static_cast<unsigned char>(line[static_cast<size_t>(Column_)]) : 0;
     unsigned char stored = c;
     if (Column_ >= length) {
         const int mode = Options_.EndLineMode;
@@ -250,7 +255,7 @@ void TTypingLogic::TypeCharacter(unsigned char c) {
             NextChar_ = LineEndChar();
         } else if (length < Column_) {
             if (!NextLine())
-                return;  // the exercise is complete: no keystroke form for this key
+                return; // the exercise is complete: no keystroke form for this key
         } else {
             NextChar_ = static_cast<unsigned char>(line[static_cast<size_t>(Column_)]);
         }
@@ -267,10 +272,17 @@ bool TTypingLogic::NextLine() {
     ++CurrentLine_;
     if (CurrentLine_ >= TopLine_ + VisibleLines_) {
         switch (Options_.ScrollStyle) {
-        case 1: TopLine_ += 1; break;
-        case 2: TopLine_ += VisibleLines_; break;
-        case 3: TopLine_ += std::max(1, VisibleLines_ - 1); break;
-        default: break;
+        case 1:
+            TopLine_ += 1;
+            break;
+        case 2:
+            TopLine_ += VisibleLines_;
+            break;
+        case 3:
+            TopLine_ += std::max(1, VisibleLines_ - 1);
+            break;
+        default:
+            break;
         }
         if (TopLine_ > LineCount())
             TopLine_ -= VisibleLines_;
@@ -296,8 +308,9 @@ void TTypingLogic::TypeBackspace() {
     }
     // The keyboard highlight follows the cursor back.
     const std::string& line = ExpectedLines_[static_cast<size_t>(CurrentLine_)];
-    NextChar_ = Column_ < static_cast<int>(line.size()) ? static_cast<unsigned char>(line[static_cast<size_t>(Column_)])
-                                                        : LineEndChar();
+    NextChar_ = Column_ < static_cast<int>(line.size())
+                    ? static_cast<unsigned char>(line[static_cast<size_t>(Column_)])
+                    : LineEndChar();
     --KeyCount_;
     Report(0, kBackspace);
 }
@@ -316,6 +329,7 @@ void TTypingLogic::KeepCurrentLineVisible() {
 }
 
 void TTypingLogic::Report(unsigned char expected, unsigned char typed) {
-    if (OnKeyTyped)
-        OnKeyTyped(expected, typed);
+    // Called through a copy: the owner may drop this object from inside the call.
+    if (const auto handler = OnKeyTyped)
+        handler(expected, typed);
 }

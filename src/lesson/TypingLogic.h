@@ -25,8 +25,8 @@ inline constexpr int kMinCharsPerLine = 10;
 struct TTypingOptions {
     bool UseBackspace = true;
     bool WaitForCorrect = false;
-    int ScrollStyle = 2;  // 1 one line, 2 one page, 3 one page less one line
-    int EndLineMode = 1;  // 1 Enter, 2 space, 3 Enter or space ends a line
+    int ScrollStyle = 2; // 1 one line, 2 one page, 3 one page less one line
+    int EndLineMode = 1; // 1 Enter, 2 space, 3 Enter or space ends a line
 };
 
 // The settings from the global store (defaults when there is none); an unknown scroll style or

@@ -22,7 +22,9 @@ constexpr int kMinFontSize = 8;
 constexpr int kMaxFontSize = 24;
 constexpr int kCaretWidth = 2;
 
-QColor Colour(int bgr) { return QColor::fromRgb(BgrToRgb(bgr)); }
+QColor Colour(int bgr) {
+    return QColor::fromRgb(BgrToRgb(bgr));
+}
 
 } // namespace
 
@@ -31,8 +33,8 @@ TTypingTable::TTypingTable(QWidget* parent) : QWidget(parent), Logic_(ReadTyping
     setAttribute(Qt::WA_InputMethodEnabled, true);
     setAttribute(Qt::WA_OpaquePaintEvent, true);
     Logic_.OnKeyTyped = [this](unsigned char expected, unsigned char typed) {
-        if (OnKeyTyped)
-            OnKeyTyped(expected, typed);
+        if (const auto handler = OnKeyTyped) // a copy: the owner may delete the table in the call
+            handler(expected, typed);
     };
     const int flash = QApplication::cursorFlashTime();
     CaretTimer_.setInterval(flash > 0 ? flash / 2 : 0);
@@ -41,7 +43,9 @@ TTypingTable::TTypingTable(QWidget* parent) : QWidget(parent), Logic_(ReadTyping
 
 TTypingTable::~TTypingTable() = default;
 
-QSize TTypingTable::sizeHint() const { return {784, 260}; }
+QSize TTypingTable::sizeHint() const {
+    return {784, 260};
+}
 
 // ---- look ----------------------------------------------------------------------------------
 
@@ -65,7 +69,7 @@ QFont TTypingTable::LessonFontFromSettings() {
     if (size < kMinFontSize || size > kMaxFontSize)
         size = OptKeys::LessonFontSize.Default;
     QFont font(family.isEmpty() ? QString::fromLatin1(OptKeys::LessonFont.Default) : family);
-    font.setStyleHint(QFont::TypeWriter);  // a missing family falls back to a fixed-pitch one
+    font.setStyleHint(QFont::TypeWriter); // a missing family falls back to a fixed-pitch one
     font.setPointSize(size);
     font.setBold(bold);
     return font;
@@ -73,7 +77,8 @@ QFont TTypingTable::LessonFontFromSettings() {
 
 void TTypingTable::ApplyLookSettings() {
     auto read = [](const TIntKey& key) { return PrgReg ? PrgReg->Read(key) : key.Default; };
-    SetColors(read(OptKeys::BcgColor), read(OptKeys::TmpColor), read(OptKeys::ErrColor), read(OptKeys::CorColor));
+    SetColors(read(OptKeys::BcgColor), read(OptKeys::TmpColor), read(OptKeys::ErrColor),
+              read(OptKeys::CorColor));
     setFont(LessonFontFromSettings());
 }
 
@@ -134,10 +139,22 @@ void TTypingTable::EnsureMetrics() {
         UpdateMetrics();
 }
 
-int TTypingTable::CharsPerLine() { EnsureMetrics(); return CharsPerLine_; }
-int TTypingTable::TextHeight() { EnsureMetrics(); return TextHeight_; }
-int TTypingTable::LinePitch() { EnsureMetrics(); return LinePitch_; }
-int TTypingTable::CellWidth() { EnsureMetrics(); return CellWidth_; }
+int TTypingTable::CharsPerLine() {
+    EnsureMetrics();
+    return CharsPerLine_;
+}
+int TTypingTable::TextHeight() {
+    EnsureMetrics();
+    return TextHeight_;
+}
+int TTypingTable::LinePitch() {
+    EnsureMetrics();
+    return LinePitch_;
+}
+int TTypingTable::CellWidth() {
+    EnsureMetrics();
+    return CellWidth_;
+}
 
 QRect TTypingTable::TypedRowRect(int line) {
     EnsureMetrics();
@@ -188,15 +205,43 @@ void TTypingTable::TypeText(const QString& text) {
         if (!alive)
             return;
         if (ch < 0x20 || ch == 0x7F)
-            continue;  // control characters (Ctrl+letter and the like) are not typed text
+            continue; // control characters (Ctrl+letter and the like) are not typed text
         if (const auto byte = cp1250::FromUnicode(ch); byte && *byte != 0)
             TypeKey(*byte);
     }
 }
 
+namespace {
+
+// Keys the table types with: text, Backspace, Enter and Tab (AltGr combinations included).
+bool IsTypingKey(const QKeyEvent* key) {
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        return false;
+    switch (key->key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Tab:
+        return true;
+    default:
+        break;
+    }
+    const QString text = key->text();
+    return !text.isEmpty() && text.at(0).unicode() >= 0x20 && text.at(0).unicode() != 0x7F;
+}
+
+} // namespace
+
 bool TTypingTable::event(QEvent* e) {
-    // Tab is text to type here, never a move to the next control.
-    if (e->type() == QEvent::KeyPress) {
+    if (e->type() == QEvent::ShortcutOverride) {
+        // Typing keys reach the table before any shortcut of the page that holds it.
+        auto* key = static_cast<QKeyEvent*>(e);
+        if (IsTypingKey(key)) {
+            key->accept();
+            return true;
+        }
+    } else if (e->type() == QEvent::KeyPress) {
+        // Tab is text to type here, never a move to the next control.
         auto* key = static_cast<QKeyEvent*>(e);
         if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
             keyPressEvent(key);
@@ -209,21 +254,32 @@ bool TTypingTable::event(QEvent* e) {
 void TTypingTable::keyPressEvent(QKeyEvent* e) {
     const int key = e->key();
     if (key == Qt::Key_Escape || (key >= Qt::Key_F1 && key <= Qt::Key_F35)) {
-        e->ignore();  // left to the owner
+        e->ignore(); // left to the owner
         return;
     }
     e->accept();
     switch (key) {
-    case Qt::Key_Backspace: TypeKey(kBackspace); break;
+    case Qt::Key_Backspace:
+        TypeKey(kBackspace);
+        break;
     case Qt::Key_Return:
-    case Qt::Key_Enter: TypeKey(kEnter); break;
-    case Qt::Key_Tab: TypeKey(kTab); break;
-    case Qt::Key_Backtab: break;
-    default: TypeText(e->text()); break;
+    case Qt::Key_Enter:
+        TypeKey(kEnter);
+        break;
+    case Qt::Key_Tab:
+        TypeKey(kTab);
+        break;
+    case Qt::Key_Backtab:
+        break;
+    default:
+        TypeText(e->text());
+        break;
     }
 }
 
-void TTypingTable::keyReleaseEvent(QKeyEvent* e) { e->accept(); }
+void TTypingTable::keyReleaseEvent(QKeyEvent* e) {
+    e->accept();
+}
 
 void TTypingTable::inputMethodEvent(QInputMethodEvent* e) {
     // Dead keys, compose and input methods deliver their characters here.
@@ -234,10 +290,14 @@ void TTypingTable::inputMethodEvent(QInputMethodEvent* e) {
 
 QVariant TTypingTable::inputMethodQuery(Qt::InputMethodQuery query) const {
     switch (query) {
-    case Qt::ImEnabled: return true;
-    case Qt::ImCursorRectangle: return CaretRectNoMetrics();
-    case Qt::ImHints: return static_cast<int>(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
-    default: return QWidget::inputMethodQuery(query);
+    case Qt::ImEnabled:
+        return true;
+    case Qt::ImCursorRectangle:
+        return CaretRectNoMetrics();
+    case Qt::ImHints:
+        return static_cast<int>(Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
+    default:
+        return QWidget::inputMethodQuery(query);
     }
 }
 
@@ -250,7 +310,9 @@ void TTypingTable::mousePressEvent(QMouseEvent* e) {
     e->accept();
 }
 
-void TTypingTable::wheelEvent(QWheelEvent* e) { e->accept(); }
+void TTypingTable::wheelEvent(QWheelEvent* e) {
+    e->accept();
+}
 
 void TTypingTable::focusInEvent(QFocusEvent* e) {
     QWidget::focusInEvent(e);
@@ -351,7 +413,8 @@ void TTypingTable::DrawTypedLine(QPainter& painter, int line, int y) {
     const QColor wrong = Colour(ErrColor_);
     for (int i = 0; i < columns; ++i) {
         const auto ch = static_cast<unsigned char>(typed[static_cast<size_t>(i)]);
-        const bool ok = static_cast<size_t>(i) < expected.size() && expected[static_cast<size_t>(i)] == typed[static_cast<size_t>(i)];
+        const bool ok = static_cast<size_t>(i) < expected.size() &&
+                        expected[static_cast<size_t>(i)] == typed[static_cast<size_t>(i)];
         unsigned char shown = ch;
         if (!ok) {
             if (ch == 0 || ch == kEnter)
@@ -359,7 +422,7 @@ void TTypingTable::DrawTypedLine(QPainter& painter, int line, int y) {
             else if (ch == kSpace)
                 shown = '_';
             else if (ch == kTab)
-                shown = 0xBB;  // a wrong tab must be visible: "»"
+                shown = 0xBB; // a wrong tab must be visible: "»"
         }
         if (shown == kSpace || shown == kTab)
             continue;

@@ -76,21 +76,16 @@ TEST(TypingLogic, EndOfLineModes) {
         bool wait;
         char key;
         Report report;
-        std::string typed;  // typed line 0 afterwards
+        std::string typed; // typed line 0 afterwards
         int errors;
-        int line;           // current line afterwards
+        int line; // current line afterwards
     };
     const Case cases[] = {
-        {1, false, '\r', {13, 13}, "ab", 0, 1},
-        {1, false, ' ', {13, ' '}, "ab ", 1, 1},
-        {1, false, 'x', {13, 'x'}, "abx", 1, 1},
-        {1, true, ' ', {13, ' '}, "ab", 1, 0},
-        {2, false, ' ', {' ', ' '}, "ab", 0, 1},
-        {2, false, '\r', {' ', 13}, "ab\r", 1, 1},
-        {3, false, '\r', {13, 13}, "ab", 0, 1},
-        {3, false, ' ', {' ', ' '}, "ab", 0, 1},
-        {3, false, 'x', {0, 'x'}, "abx", 1, 1},
-        {3, true, 'x', {0, 'x'}, "ab", 1, 0},
+        {1, false, '\r', {13, 13}, "ab", 0, 1},  {1, false, ' ', {13, ' '}, "ab ", 1, 1},
+        {1, false, 'x', {13, 'x'}, "abx", 1, 1}, {1, true, ' ', {13, ' '}, "ab", 1, 0},
+        {2, false, ' ', {' ', ' '}, "ab", 0, 1}, {2, false, '\r', {' ', 13}, "ab\r", 1, 1},
+        {3, false, '\r', {13, 13}, "ab", 0, 1},  {3, false, ' ', {' ', ' '}, "ab", 0, 1},
+        {3, false, 'x', {0, 'x'}, "abx", 1, 1},  {3, true, 'x', {0, 'x'}, "ab", 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " wait " << c.wait << " key " << int(c.key));
@@ -155,7 +150,7 @@ TEST(TypingLogic, BackspaceRemovesLastCharacterWhenAllowed) {
         EXPECT_EQ(t.Logic.Column(), c.column);
         EXPECT_EQ(t.Logic.NextChar(), c.next);
         EXPECT_EQ(t.Logic.KeyCount(), 1);
-        EXPECT_EQ(t.Logic.ErrorCount(), 1);  // the error stays counted
+        EXPECT_EQ(t.Logic.ErrorCount(), 1); // the error stays counted
         EXPECT_EQ(t.Last(), Report(0, 8));
     }
 }
@@ -166,13 +161,13 @@ TEST(TypingLogic, BackspaceAtLineStartGoesBackAndScrolls) {
         o.UseBackspace = useBackspace;
         o.ScrollStyle = 2;
         TRecorded t({"a", "b", "cc", "d", "e"}, o, 3);
-        t.Type("a\rb\rc \r");  // line 2 ends with a wrong space, stored
+        t.Type("a\rb\rc \r"); // line 2 ends with a wrong space, stored
         ASSERT_EQ(t.Logic.CurrentLine(), 3);
         ASSERT_EQ(t.Logic.TopLine(), 3);
         t.Type("\b");
         EXPECT_EQ(t.Logic.CurrentLine(), 2);
         EXPECT_EQ(t.Logic.TopLine(), 2);
-        EXPECT_EQ(t.Logic.Column(), 2);  // the typed "c " of that line
+        EXPECT_EQ(t.Logic.Column(), 2); // the typed "c " of that line
         EXPECT_EQ(t.Logic.TypedLines()[2], "c ");
         EXPECT_EQ(t.Logic.KeyCount(), 6);
         // The next key is that line's end-of-line key again.
@@ -229,7 +224,7 @@ TEST(TypingLogic, PageScrollNearTheEndKeepsCurrentLineVisible) {
     t.Type("a\rb\rc\rd\r");
     EXPECT_EQ(t.Logic.CurrentLine(), 4);
     EXPECT_EQ(t.Logic.TopLine(), 4);
-    t.Logic.SetVisibleLines(0);  // a view shrunk to nothing still has one row
+    t.Logic.SetVisibleLines(0); // a view shrunk to nothing still has one row
     EXPECT_EQ(t.Logic.VisibleLines(), 1);
     EXPECT_EQ(t.Logic.TopLine(), 4);
 }
@@ -285,12 +280,14 @@ TEST(WrapLine, LongLinesKeepEveryCharacter) {
 }
 
 TEST(BuildExpectedLines, SkipsShortAndMarkerLinesAndTrimsSpaces) {
-    const std::vector<std::string> source = {"#title=Home row", "", "a", "asdf jkl;", "# any comment",
-                                             "tabs stay\t\t", "spaces go   ", "  ", "ab"};
+    const std::vector<std::string> source = {
+        "#title=Home row", "",   "a", "asdf jkl;", "# any comment", "tabs stay\t\t",
+        "spaces go   ",    "  ", "ab"};
     const std::vector<std::string> expected = {"asdf jkl;", "tabs stay\t\t", "spaces go", "", "ab"};
     EXPECT_EQ(BuildExpectedLines(source, 20), expected);
     // Width 9 is still enough for the home row line; widths below 10 are raised to 10.
-    EXPECT_EQ(BuildExpectedLines({"#title=Home row", "", "a", "asdf jkl;"}, 3), std::vector<std::string>{"asdf jkl;"});
+    EXPECT_EQ(BuildExpectedLines({"#title=Home row", "", "a", "asdf jkl;"}, 3),
+              std::vector<std::string>{"asdf jkl;"});
 }
 
 TEST(LoadExerciseText, FileLinesAndEncodings) {
@@ -301,7 +298,8 @@ TEST(LoadExerciseText, FileLinesAndEncodings) {
         std::vector<std::string> source;
     };
     const Case cases[] = {
-        {"mixed.txt", QByteArray("#title=x\r\none 1\rtwo 2\nthree 3\r\n", 31),
+        {"mixed.txt",
+         QByteArray("#title=x\r\none 1\rtwo 2\nthree 3\r\n", 31),
          {"#title=x", "one 1", "two 2", "three 3"}},
         {"nul.txt", QByteArray("ab cd\nef\0gh\nij", 14), {"ab cd", "ef"}},
         {"cp1250.txt", QByteArray("\xB9\xE6\xEA x"), {"\xB9\xE6\xEA x"}},
@@ -326,7 +324,7 @@ TEST(LoadExerciseText, UnreadableFileGivesEmptyTextAndNoNotice) {
     logic.LoadLines({"old text"});
     notices = 0;
     EXPECT_EQ(logic.LoadExerciseText(dir.filePath("missing.txt"), 40), -1);
-    EXPECT_EQ(logic.LoadExerciseText(dir.path(), 40), -1);  // a folder
+    EXPECT_EQ(logic.LoadExerciseText(dir.path(), 40), -1); // a folder
     EXPECT_EQ(logic.LoadExerciseText(QString(), 40), -1);
     EXPECT_FALSE(logic.HasText());
     EXPECT_EQ(logic.LineCount(), 0);

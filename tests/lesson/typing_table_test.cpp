@@ -3,10 +3,12 @@
 #include "common/OptionsReg.h"
 #include "lesson/TypingTable.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QImage>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -60,12 +62,14 @@ protected:
     // so a pixel is the background blended with its ink: it belongs to the colour whose blend line
     // from the background passes nearest to it.
     static int CountTinted(const QImage& image, const QRect& cell, QColor colour, QColor other) {
-        const QRect rect = cell.adjusted(1, 0, -1, 0);  // neighbours' antialiasing bleeds a pixel in
+        const QRect rect = cell.adjusted(1, 0, -1, 0); // neighbours' antialiasing bleeds a pixel in
         const QColor bg = image.pixelColor(rect.topLeft());
         // Blend factor and distance of `p` from the line bg -> ink.
         auto blend = [&](QColor p, QColor ink, double& t) {
-            const double d[3] = {double(ink.red() - bg.red()), double(ink.green() - bg.green()), double(ink.blue() - bg.blue())};
-            const double v[3] = {double(p.red() - bg.red()), double(p.green() - bg.green()), double(p.blue() - bg.blue())};
+            const double d[3] = {double(ink.red() - bg.red()), double(ink.green() - bg.green()),
+                                 double(ink.blue() - bg.blue())};
+            const double v[3] = {double(p.red() - bg.red()), double(p.green() - bg.green()),
+                                 double(p.blue() - bg.blue())};
             const double dd = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
             t = dd > 0 ? (v[0] * d[0] + v[1] * d[1] + v[2] * d[2]) / dd : 0;
             double r = 0;
@@ -107,9 +111,9 @@ TEST_F(TypingTableTest, TypesTwoLinesThroughKeyEvents) {
     EXPECT_EQ(Reports_[0], Report('a', 0));
 
     QTest::keyClick(table.get(), 'a');
-    QTest::keyClick(table.get(), 'q');  // wrong: 'b' expected
+    QTest::keyClick(table.get(), 'q'); // wrong: 'b' expected
     QTest::keyClick(table.get(), Qt::Key_Space);
-    TypeChar(table.get(), QChar(0x0105));  // ą
+    TypeChar(table.get(), QChar(0x0105)); // ą
     EXPECT_EQ(Reports_.back(), Report(0xB9, 0xB9));
     EXPECT_EQ(table->NextChar(), typing::kEndOfLine);
 
@@ -132,7 +136,7 @@ TEST_F(TypingTableTest, TypesTwoLinesThroughKeyEvents) {
     QTest::keyClick(table.get(), 'x');
     QTest::keyClick(table.get(), 'y');
     const size_t before = Reports_.size();
-    QTest::keyClick(table.get(), Qt::Key_Enter);  // keypad Enter ends the last line
+    QTest::keyClick(table.get(), Qt::Key_Enter); // keypad Enter ends the last line
     ASSERT_EQ(Reports_.size(), before + 1);
     EXPECT_EQ(Reports_.back(), Report(0, 0));
     EXPECT_TRUE(table->Finished());
@@ -160,12 +164,12 @@ TEST_F(TypingTableTest, KeysThatAreNotTextAreNotJudged) {
     Reports_.clear();
 
     QTest::keyClick(table, 'a');
-    QTest::keyClick(table, Qt::Key_Tab);  // text to type, not a focus move
+    QTest::keyClick(table, Qt::Key_Tab); // text to type, not a focus move
     EXPECT_EQ(Reports_.back(), Report('\t', '\t'));
     EXPECT_TRUE(table->hasFocus());
     QTest::keyClick(table, Qt::Key_Left);
     QTest::keyClick(table, Qt::Key_Escape);
-    QTest::sendKeyEvent(QTest::Click, table, Qt::Key_A, QString(QChar(1)), Qt::ControlModifier);  // Ctrl+A
+    QTest::sendKeyEvent(QTest::Click, table, Qt::Key_A, QString(QChar(1)), Qt::ControlModifier); // Ctrl+A
     QTest::sendKeyEvent(QTest::Click, table, Qt::Key_unknown, QString(QChar(0x2192)), Qt::NoModifier);
     EXPECT_EQ(Reports_.size(), 2u);
     EXPECT_EQ(table->KeyCount(), 2);
@@ -186,10 +190,10 @@ TEST_F(TypingTableTest, KeystrokeRepaintsOnlyTheTypedRow) {
     const QString path = WriteText("rows.txt", "first line\r\nsecond line\r\nthird line\r\nfourth line\r\n");
     Reg_->Write(OptKeys::ScrollStyle, 1);
     auto table = MakeTable();
-    table->resize(784, 2 * table->LinePitch() + 5);  // two rows
+    table->resize(784, 2 * table->LinePitch() + 5); // two rows
     table->show();
     ASSERT_EQ(table->LoadExerciseText(path), 0);
-    table->grab();  // paints everything; nothing pending afterwards
+    table->grab(); // paints everything; nothing pending afterwards
     ASSERT_TRUE(table->PendingRepaint().isEmpty());
 
     QTest::keyClick(table.get(), 'f');
@@ -211,7 +215,7 @@ TEST_F(TypingTableTest, KeystrokeRepaintsOnlyTheTypedRow) {
 
 TEST_F(TypingTableTest, DrawsWrongEnterAsPilcrowAndWrongSpaceAsUnderscore) {
     Reg_->Write(OptKeys::EndLineMode, 2);
-    Reg_->Write(OptKeys::LessonFontSize, 99);  // out of range: the default size
+    Reg_->Write(OptKeys::LessonFontSize, 99); // out of range: the default size
     const QString path = WriteText("marks.txt", "ab cd\r\nef\r\n");
     auto table = MakeTable();
     EXPECT_EQ(table->font().pointSize(), 10);
@@ -219,7 +223,7 @@ TEST_F(TypingTableTest, DrawsWrongEnterAsPilcrowAndWrongSpaceAsUnderscore) {
     table->setFocus();
     ASSERT_EQ(table->LoadExerciseText(path), 0);
     QTest::keyClicks(table.get(), "abxcd");
-    QTest::keyClick(table.get(), Qt::Key_Return);  // wrong under mode 2, ends the line
+    QTest::keyClick(table.get(), Qt::Key_Return); // wrong under mode 2, ends the line
     EXPECT_EQ(table->Logic().TypedLines()[0], "abxcd\r");
     QTest::keyClicks(table.get(), "e");
     const QImage image = table->grab().toImage();
@@ -228,9 +232,9 @@ TEST_F(TypingTableTest, DrawsWrongEnterAsPilcrowAndWrongSpaceAsUnderscore) {
     const int cell = table->CellWidth();
     const QColor err = QColor::fromRgb(BgrToRgb(table->ErrColor()));
     const QColor cor = QColor::fromRgb(BgrToRgb(table->CorColor()));
-    EXPECT_GT(CountTinted(image, QRect(5 * cell, row.top(), cell, row.height()), err, cor), 3);  // the pilcrow
-    EXPECT_GT(CountTinted(image, QRect(2 * cell, row.top(), cell, row.height()), err, cor), 3);  // the x
-    EXPECT_EQ(CountTinted(image, QRect(3 * cell, row.top(), cell, row.height()), err, cor), 0);  // c
+    EXPECT_GT(CountTinted(image, QRect(5 * cell, row.top(), cell, row.height()), err, cor), 3); // the pilcrow
+    EXPECT_GT(CountTinted(image, QRect(2 * cell, row.top(), cell, row.height()), err, cor), 3); // the x
+    EXPECT_EQ(CountTinted(image, QRect(3 * cell, row.top(), cell, row.height()), err, cor), 0); // c
 
     // A wrong space in the middle of the next line shows as an underscore.
     QTest::keyClick(table.get(), Qt::Key_Space);
@@ -249,7 +253,7 @@ TEST_F(TypingTableTest, EmptyTextIgnoresKeys) {
     QTest::keyClick(table.get(), Qt::Key_Backspace);
     EXPECT_TRUE(Reports_.empty());
     EXPECT_EQ(table->KeyCount(), 0);
-    table->grab();  // painting an empty table must work
+    table->grab(); // painting an empty table must work
 }
 
 TEST_F(TypingTableTest, LongSourceLineIsDrawnWithinTheControl) {
@@ -261,4 +265,50 @@ TEST_F(TypingTableTest, LongSourceLineIsDrawnWithinTheControl) {
     EXPECT_EQ(table->Logic().Column(), 600);
     const QImage image = table->grab().toImage();
     EXPECT_EQ(image.width(), 784 * image.devicePixelRatio());
+}
+
+TEST_F(TypingTableTest, MouseTakesFocusWithoutMovingTheCursor) {
+    const QString path = WriteText("mouse.txt", "abc def\r\nghi\r\n");
+    QWidget parent;
+    auto* layout = new QVBoxLayout(&parent);
+    TTypingTable* table = MakeTable().release();
+    auto* edit = new QLineEdit;
+    layout->addWidget(table);
+    layout->addWidget(edit);
+    parent.show();
+    parent.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&parent));
+    ASSERT_EQ(table->LoadExerciseText(path), 0);
+    QTest::keyClicks(table, "ab");
+    edit->setFocus();
+    ASSERT_FALSE(table->hasFocus());
+    QTest::mouseClick(table, Qt::LeftButton, Qt::NoModifier, QPoint(300, 5));
+    EXPECT_TRUE(table->hasFocus());
+    EXPECT_EQ(table->Logic().Column(), 2);
+    EXPECT_EQ(table->CaretRect().left(), 2 * table->CellWidth());
+    // A shortcut of the page never takes a typing key away from the table.
+    QAction action(&parent);
+    action.setShortcut(QKeySequence(Qt::Key_C));
+    parent.addAction(&action);
+    int triggered = 0;
+    QObject::connect(&action, &QAction::triggered, [&] { ++triggered; });
+    QTest::keyClick(table, 'c');
+    EXPECT_EQ(triggered, 0);
+    EXPECT_EQ(table->Logic().Column(), 3);
+}
+
+TEST_F(TypingTableTest, OwnerMayDeleteTheTableWhenTheTextIsComplete) {
+    auto* table = new TTypingTable;
+    bool completed = false;
+    table->OnKeyTyped = [&](unsigned char e, unsigned char c) {
+        if (e == 0 && c == 0) {
+            completed = true;
+            delete table; // the lesson window should use deleteLater; the table must survive this too
+        }
+    };
+    table->LoadLines({"ab"});
+    QTest::keyClicks(table, "ab");
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QApplication::sendEvent(table, &enter); // a press only: there is no table left for the release
+    EXPECT_TRUE(completed);
 }
