@@ -71,7 +71,10 @@ TTyLanguage::TIni TTyLanguage::ParseIni(const QStringList& lines) {
         if (!section || eq <= 0)
             continue;
         const QString key = line.left(eq).trimmed().toLower();
-        section->emplace(key, line.mid(eq + 1));  // the first occurrence of a key wins
+        // The value runs to the end of the line as written: leading and trailing blanks of a
+        // caption such as " tryb ekranu " are part of it.
+        const QString value = raw.mid(raw.indexOf('=') + 1);
+        section->emplace(key, value);  // the first occurrence of a key wins
     }
     return ini;
 }
