@@ -1,0 +1,173 @@
+// Help and HTML windows: pages from the program folder only, Enter acts as OK, a missing page is
+// reported with its full path, the lesson page counts as read only when it was shown.
+#include "common/ProgramFolder.h"
+#include "common/translations.h"
+#include "ui/HTMLInstruction.h"
+#include "ui/HtmlView.h"
+#include "ui/LessonHTML.h"
+#include "ui/PopUpHelp.h"
+#include "ui/UiContext.h"
+#include "ui/help.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+class HtmlWindows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Root.isValid());
+        Program = Root.filePath("program") + "/";
+        WriteFile(Program + "help/index.htm", "<html><body><p>Spis treści</p></body></html>");
+        WriteFile(Program + "help/Page.htm",
+                  "<html><body><p>Zażółć gęślą jaźń</p><a href=\"other.htm#x\">dalej</a></body></html>");
+        WriteFile(Program + "help/other.htm", "<html><body><p>Druga strona</p></body></html>");
+        WriteFile(Program + "help/cp.htm", QByteArray("<p>\xb9\x9c\xbf</p>"));  // cp1250 "ąśż"
+        WriteFile(Root.filePath("secret.htm"), "<p>outside</p>");
+        SetProgramFolder(Program);
+        SetUiHooks({});
+    }
+    void TearDown() override { SetUiHooks({}); }
+
+    QTemporaryDir Root;
+    QString Program;
+};
+
+void SendKey(QWidget* w, int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+}
+
+// Closes the next modal window once it is up and hands back the text of its message label.
+QString* CaptureNotice() {
+    auto* text = new QString;
+    QTimer::singleShot(0, [text] {
+        QWidget* modal = QApplication::activeModalWidget();
+        ASSERT_NE(modal, nullptr);
+        if (auto* label = modal->findChild<QLabel*>("Message"))
+            *text = label->text();
+        modal->close();
+    });
+    return text;
+}
+
+TEST_F(HtmlWindows, ViewLoadsProgramPagesIgnoringCaseAndDecodesBothEncodings) {
+    TTyHtmlView view;
+    EXPECT_TRUE(view.LoadPage("help\\PAGE.HTM"));
+    EXPECT_TRUE(view.toPlainText().contains(QString::fromUtf8("Zażółć gęślą jaźń")));
+    EXPECT_TRUE(view.LoadPage("help\\cp.htm"));
+    EXPECT_TRUE(view.toPlainText().contains(QString::fromUtf8("ąśż")));
+    EXPECT_FALSE(view.isUndoRedoEnabled() && view.isBackwardAvailable());
+}
+
+TEST_F(HtmlWindows, PagesOutsideTheProgramFolderAndRemoteResourcesAreRefused) {
+    TTyHtmlView view;
+    EXPECT_FALSE(view.LoadPage("..\\secret.htm"));
+    EXPECT_TRUE(view.toPlainText().isEmpty());
+    EXPECT_FALSE(view.LoadFile(Root.filePath("secret.htm")));
+    EXPECT_TRUE(TTyHtmlView::PagePath("help\\..\\..\\secret.htm").isEmpty());
+    ASSERT_TRUE(view.LoadPage("help\\page.htm"));
+    EXPECT_FALSE(view.loadResource(QTextDocument::ImageResource, QUrl("http://example.org/a.png")).isValid());
+    EXPECT_FALSE(view.loadResource(QTextDocument::ImageResource, QUrl("../../secret.htm")).isValid());
+    EXPECT_TRUE(view.loadResource(QTextDocument::HtmlResource, QUrl("other.htm")).isValid());
+}
+
+TEST_F(HtmlWindows, LinksToLocalPagesAreFollowedWithoutHistory) {
+    TTyHtmlView view;
+    ASSERT_TRUE(view.LoadPage("help\\page.htm"));
+    emit view.anchorClicked(QUrl("other.htm#x"));
+    EXPECT_TRUE(view.toPlainText().contains("Druga strona"));
+    EXPECT_FALSE(view.isBackwardAvailable());
+}
+
+TEST_F(HtmlWindows, PopUpHelpMissingPageShowsTheFullPathAndEnterIsOk) {
+    TPopUpHelpForm form;
+    std::unique_ptr<QString> notice(CaptureNotice());
+    EXPECT_FALSE(form.LoadPage("help\\help_missing.htm"));
+    EXPECT_EQ(*notice, Program + "help/help_missing.htm");
+    EXPECT_EQ(form.windowTitle(), "Pomoc");
+
+    form.show();
+    SendKey(form.View(), Qt::Key_Return);
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_FALSE(form.isVisible());
+}
+
+TEST_F(HtmlWindows, ShowInstructionTitlesFromTheMessageTableAndClosesWithEnter) {
+    TTranslations table;
+    table.LoadFromLines({"About=O programie"});
+    Translations = &table;
+    QString title, text;
+    QTimer::singleShot(0, [&] {
+        auto* form = qobject_cast<TMessageForm2*>(QApplication::activeModalWidget());
+        ASSERT_NE(form, nullptr);
+        title = form->windowTitle();
+        text = form->View()->toPlainText();
+        SendKey(form, Qt::Key_Enter);
+    });
+    ShowInstruction("About", "help\\page.htm");
+    Translations = nullptr;
+    EXPECT_EQ(title, "O programie");
+    EXPECT_TRUE(text.contains(QString::fromUtf8("Zażółć")));
+}
+
+TEST_F(HtmlWindows, HelpPageReportsTheActivityLoadsTheIndexAndReturnsToTheMenu) {
+    QString info1 = "unset";
+    int menus = 0;
+    TUiHooks hooks;
+    hooks.UpdateSession = [&](const QString& a, const QString&, const QString&) { info1 = a; };
+    hooks.ShowMainMenu = [&] { ++menus; };
+    SetUiHooks(hooks);
+    QPointer<THelpForm> form = new THelpForm;
+    form->show();
+    EXPECT_EQ(info1, "help");
+    EXPECT_TRUE(form->PageLoaded());
+    EXPECT_TRUE(form->View()->toPlainText().contains(QString::fromUtf8("Spis treści")));
+    SendKey(form->View(), Qt::Key_Return);
+    EXPECT_EQ(menus, 1);
+    EXPECT_FALSE(form->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(form.isNull());
+}
+
+TEST_F(HtmlWindows, LessonPageFinishesTheExerciseOnlyWhenThePageWasShown) {
+    int returns = 0, finished = 0;
+    QStringList session;
+    TUiHooks hooks;
+    hooks.ShowReturnPage = [&] { ++returns; };
+    hooks.ExerciseFinished = [&] { ++finished; };
+    hooks.UpdateSession = [&](const QString& a, const QString& b, const QString& c) { session = {a, b, c}; };
+    SetUiHooks(hooks);
+    TLessonHtmlForm form;
+    form.ShowLessonPage("help\\page.htm", "Lekcja 1", "Czytanka");
+    EXPECT_EQ(session, (QStringList{"Lekcja 1", "Czytanka", ""}));
+    EXPECT_TRUE(form.PageLoaded());
+    SendKey(&form, Qt::Key_Return);
+    EXPECT_EQ(returns, 1);
+    EXPECT_EQ(finished, 1);
+
+    form.ShowLessonPage("help\\nothing.htm", "Lekcja 1", "Brak");
+    EXPECT_FALSE(form.PageLoaded());
+    EXPECT_TRUE(form.View()->toPlainText().contains(Program + "help/nothing.htm"));
+    form.findChild<QPushButton*>("EnterButton")->click();
+    EXPECT_EQ(returns, 2);
+    EXPECT_EQ(finished, 1);
+}
+
+}  // namespace

@@ -1,0 +1,209 @@
+// Skinned controls: faces from archives, transparency from the bottom-left pixel, the hit test,
+// bounds forced to the reference face, and the mouse state machines.
+#include "UiTestUtil.h"
+#include "ui/TyButton.h"
+#include "ui/TyCheckbox.h"
+#include "ui/TyImage.h"
+
+#include <QSignalSpy>
+
+namespace {
+
+using namespace uitest;
+
+const QRect Body(10, 5, 40, 20);  // opaque part of every 60 x 30 test face
+const QPoint Opaque(20, 10), Transparent(2, 2), Outside(200, 200);
+
+QImage Face(QColor c) { return ShapedFace(60, 30, Body, c); }
+
+struct JetFixture {
+    QWidget Page;
+    TJetButton* Button = new TJetButton(&Page);
+    QSignalSpy Clicks{Button, &TTyButton::Click};
+    JetFixture() {
+        Button->SetBitmapUp(Face(Qt::red));
+        Button->SetBitmapDown(Face(Qt::blue));
+        Button->SetBitmapOver(Face(Qt::green));
+    }
+};
+
+TEST(TyButton, TransparentColourComesFromTheBottomLeftPixel) {
+    JetFixture f;
+    EXPECT_EQ(f.Button->TransparentColor(), QColor(255, 0, 255));
+    EXPECT_TRUE(f.Button->HitTest(Opaque));
+    EXPECT_FALSE(f.Button->HitTest(Transparent));
+    EXPECT_FALSE(f.Button->HitTest(Outside));
+    EXPECT_EQ(qAlpha(f.Button->Face(TTyButton::Up).Image.pixel(Transparent)), 0);
+}
+
+TEST(TyButton, ClickOnATransparentPixelDoesNothing) {
+    JetFixture f;
+    Move(f.Button, Transparent);
+    Press(f.Button, Transparent);
+    EXPECT_FALSE(f.Button->Hover());
+    EXPECT_EQ(f.Button->State(), TTyButton::TButtonState::Normal);
+    Release(f.Button, Transparent);
+    EXPECT_EQ(f.Clicks.count(), 0);
+    EXPECT_FALSE(f.Button->Hover());
+}
+
+TEST(TyButton, PressMoveOffAndReleaseElsewhereGivesNoClick) {
+    JetFixture f;
+    Move(f.Button, Opaque);
+    Press(f.Button, Opaque);
+    EXPECT_EQ(f.Button->State(), TTyButton::TButtonState::Pressed);
+    EXPECT_EQ(f.Button->ShownFace(), TTyButton::Down);
+    Move(f.Button, Outside);
+    Release(f.Button, Outside);
+    EXPECT_EQ(f.Button->State(), TTyButton::TButtonState::Normal);
+    EXPECT_EQ(f.Clicks.count(), 0);
+}
+
+TEST(TyButton, LeftClickAndHoverFaces) {
+    JetFixture f;
+    QSignalSpy enter(f.Button, &TTyButton::MouseEnter), leave(f.Button, &TTyButton::MouseLeave);
+    Move(f.Button, Opaque);
+    EXPECT_TRUE(f.Button->Hover());
+    EXPECT_EQ(f.Button->ShownFace(), TTyButton::Over);
+    EXPECT_EQ(enter.count(), 1);
+    Press(f.Button, Opaque);
+    Release(f.Button, Opaque);
+    EXPECT_EQ(f.Clicks.count(), 1);
+    EXPECT_TRUE(f.Button->Hover());
+    Leave(f.Button);
+    EXPECT_FALSE(f.Button->Hover());
+    EXPECT_EQ(leave.count(), 1);
+    EXPECT_EQ(f.Button->ShownFace(), TTyButton::Up);
+}
+
+TEST(TyButton, RightButtonReleaseClicksWithoutShowingTheDownFace) {
+    JetFixture f;
+    Press(f.Button, Opaque, Qt::RightButton);
+    EXPECT_EQ(f.Button->State(), TTyButton::TButtonState::Normal);
+    Release(f.Button, Opaque, Qt::RightButton);
+    EXPECT_EQ(f.Clicks.count(), 1);
+}
+
+TEST(TyButton, DisabledShowsTheDisabledFaceOrFallsBackToUp) {
+    JetFixture f;
+    f.Button->setEnabled(false);
+    EXPECT_EQ(f.Button->State(), TTyButton::TButtonState::Disabled);
+    EXPECT_EQ(f.Button->ShownFace(), TTyButton::Up);  // no disabled face given
+    f.Button->SetBitmapDisabled(Face(Qt::gray));
+    EXPECT_EQ(f.Button->ShownFace(), TTyButton::DisabledFace);
+    f.Button->setEnabled(true);
+    EXPECT_EQ(f.Button->State(), TTyButton::TButtonState::Normal);
+}
+
+TEST(TyButton, HotFaceServesAsShapeWhenTheUpFaceIsEmpty) {
+    QWidget page;
+    TJetButton button(&page);
+    button.SetBitmapOver(ShapedFace(40, 20, QRect(5, 5, 10, 10), Qt::green));
+    EXPECT_EQ(button.size(), QSize(40, 20));
+    EXPECT_TRUE(button.HitTest(QPoint(8, 8)));
+    EXPECT_FALSE(button.HitTest(QPoint(30, 3)));
+}
+
+TEST(TyButton, FacesFromTheArchiveMissingHotFaceAndForcedSize) {
+    ArchiveFixture fx({{"b_up.bmp", Bmp(Face(Qt::red))}, {"b_down.bmp", Bmp(Face(Qt::blue))}});
+    QWidget page;
+    TTyButton button(&page);
+    button.resize(150, 38);
+    button.SetFNameUp("B_UP.bmp");  // member names ignore letter case
+    button.SetFNameDown("b_down.bmp");
+    button.SetFNameOver("b_over.bmp");  // not in the archive
+    button.SetArchive(&fx.Open());
+    EXPECT_EQ(button.size(), QSize(60, 30));
+    page.show();
+    button.resize(200, 100);
+    EXPECT_EQ(button.size(), QSize(60, 30));
+    Move(&button, Opaque);
+    EXPECT_TRUE(button.Hover());
+    EXPECT_EQ(button.ShownFace(), TTyButton::Up);
+}
+
+TEST(TyButton, FacesLoadWhenTheArchiveOpensLater) {
+    ArchiveFixture fx({{"b_up.bmp", Bmp(Face(Qt::red))}});
+    QWidget page;
+    TTyButton button(&page);
+    button.SetArchive(fx.Archive.get());  // registered, archive not open yet
+    button.SetFNameUp("b_up.bmp");
+    EXPECT_TRUE(button.Face(TTyButton::Up).Empty());
+    fx.Archive->Open();
+    EXPECT_FALSE(button.Face(TTyButton::Up).Empty());
+    EXPECT_EQ(button.size(), QSize(60, 30));
+}
+
+TEST(TyButton, AFaceThatDoesNotDecodeLeavesTheFaceAsItWas) {
+    ArchiveFixture fx({{"good.bmp", Bmp(Face(Qt::red))}, {"bad.bmp", "not a bitmap"}});
+    QWidget page;
+    TTyButton button(&page);
+    button.SetArchive(&fx.Open());
+    button.SetFNameUp("good.bmp");
+    button.SetFNameUp("bad.bmp");
+    EXPECT_FALSE(button.Face(TTyButton::Up).Empty());
+}
+
+
+TEST(TyCheckbox, ReCheckingTheCheckedTabKeepsItChecked) {
+    ArchiveFixture fx({{"t_out.bmp", Bmp(Face(Qt::gray))},
+                       {"t_check.bmp", Bmp(Face(Qt::white))},
+                       {"t_over.bmp", Bmp(Face(Qt::cyan))},
+                       {"t_overcheck.bmp", Bmp(Face(Qt::yellow))}});
+    QWidget page;
+    TTyCheckbox tab(&page);
+    tab.SetTabFaceNames("t");
+    tab.SetArchive(&fx.Open());
+    tab.SetChecked(true);
+    // The strip's click handler: uncheck every tab, check the clicked one.
+    QObject::connect(&tab, &TTyCheckbox::Click, [&tab] {
+        tab.SetChecked(false);
+        tab.SetChecked(true);
+    });
+    Press(&tab, Opaque);
+    Release(&tab, Opaque);
+    EXPECT_TRUE(tab.Checked());
+    EXPECT_EQ(tab.ShownState(), TTyCheckbox::TCheckState::Checked);
+    EXPECT_EQ(tab.ShownFace(), TTyCheckbox::OverChecked);
+}
+
+TEST(TyCheckbox, ShownStateFlipsOnClickAndFollowsTheSetter) {
+    ArchiveFixture fx({{"t_out.bmp", Bmp(Face(Qt::gray))}, {"t_check.bmp", Bmp(Face(Qt::white))}});
+    QWidget page;
+    TTyCheckbox box(&page);
+    box.SetTabFaceNames("t");
+    box.SetArchive(&fx.Open());
+    QSignalSpy clicks(&box, &TTyCheckbox::Click);
+    Release(&box, Transparent);
+    EXPECT_EQ(clicks.count(), 0);
+    Move(&box, Opaque);
+    EXPECT_EQ(box.ShownFace(), TTyCheckbox::UncheckedFace);  // no hot face: the unchecked face
+    Release(&box, Opaque, Qt::RightButton);
+    EXPECT_EQ(clicks.count(), 1);
+    EXPECT_EQ(box.ShownState(), TTyCheckbox::TCheckState::Checked);
+    EXPECT_FALSE(box.Checked());  // the field changes only through its setter
+    EXPECT_EQ(box.ShownFace(), TTyCheckbox::CheckedFace);  // no hot-checked face
+    box.SetChecked(false);
+    EXPECT_EQ(box.ShownState(), TTyCheckbox::TCheckState::Unchecked);
+    box.setEnabled(false);
+    EXPECT_EQ(box.ShownState(), TTyCheckbox::TCheckState::Disabled);
+    EXPECT_EQ(box.ShownFace(), TTyCheckbox::DisabledFace);
+    EXPECT_EQ(box.FNameDisabled(), "t_out.bmp");  // the tab's disabled look reuses "_out"
+}
+
+TEST(TyImage, AutoSizeCenterAndReloadOnOpen) {
+    ArchiveFixture fx({{"bcg.bmp", Bmp(ShapedFace(120, 90, QRect(0, 0, 120, 90), Qt::blue))}});
+    QWidget page;
+    TTyImage image(&page);
+    EXPECT_EQ(image.size(), QSize(80, 80));
+    image.SetBitmapName("bcg.bmp");
+    image.SetArchive(fx.Archive.get());
+    EXPECT_TRUE(image.Picture().isNull());
+    image.SetAutoSize(true);
+    fx.Archive->Open();
+    EXPECT_EQ(image.Picture().size(), QSize(120, 90));
+    EXPECT_EQ(image.size(), QSize(120, 90));
+    EXPECT_TRUE(image.testAttribute(Qt::WA_OpaquePaintEvent));
+}
+
+}  // namespace
