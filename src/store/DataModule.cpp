@@ -438,6 +438,8 @@ bool TTable::Locate(const TFieldValues& values) {
 
 TRecord TTable::NewRecord() const {
     TRecord rec(*Def_);
+    if (Master_ == &DM_->TbStudent)
+        DM_->FollowLoggedStudent();
     TFieldValues range;
     if (Master_ && RangeValues(range))
         for (const auto& [name, value] : range)
@@ -450,7 +452,10 @@ const TRecord& TTable::Append(TRecord rec) {
         throw EDBError(std::string("table ") + Def_->Name + " is not open");
     if (rec.Def_ != Def_)
         throw EDBError(std::string("record does not belong to table ") + Def_->Name);
-    // A detail row takes its link fields from the master unless they were set.
+    // A detail row takes its link fields from the master unless they were set; a student's rows
+    // always go to the student who is logged on.
+    if (Master_ == &DM_->TbStudent)
+        DM_->FollowLoggedStudent();
     TFieldValues range;
     if (Master_ && RangeValues(range))
         for (const auto& [name, value] : range)
@@ -835,6 +840,20 @@ void TDM::ResetSession() {
     LoggedGroup_ = -1;
 }
 
+void TDM::FollowLoggedStudent() {
+    if (SessionId_ == -1 || !TbStudent.Active())
+        return;
+    if (!TbStudent.IsEmpty()) {
+        const TRecord& cur = TbStudent.Current();
+        if (cur.AsInteger(QStringLiteral("ID_STUDENT")) == LoggedStudent_ &&
+            cur.AsInteger(QStringLiteral("ID_GROUP")) == LoggedGroup_)
+            return;
+    }
+    if (!TbStudent.Locate(
+            {{QStringLiteral("ID_STUDENT"), LoggedStudent_}, {QStringLiteral("ID_GROUP"), LoggedGroup_}}))
+        throw EDBError("the logged-on student's row no longer exists");
+}
+
 void TDM::PurgeDeadLocks() {
     if (!RecordLocks_)
         return;
@@ -910,6 +929,8 @@ int TDM::Logon(int group, int student) {
         SessionId_ = int(id);
         LoggedGroup_ = group;
         LoggedStudent_ = student;
+        if (TbStudent.Active())
+            TbStudent.Locate({{QStringLiteral("ID_STUDENT"), student}, {QStringLiteral("ID_GROUP"), group}});
         if (TbSessions2.Active())
             TbSessions2.Locate({{QStringLiteral("ID_SESSION"), SessionId_}});
         if (TbLocks2.Active())

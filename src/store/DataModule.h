@@ -214,6 +214,9 @@ public:
     int SessionId() const { return SessionId_; }
     int LoggedStudent() const { return LoggedStudent_; }
     int LoggedGroup() const { return LoggedGroup_; }
+    // While a student is logged on, puts TbStudent back on that student's row before a row of his is
+    // written (another page may have moved it); EDBError when the row was deleted meanwhile.
+    void FollowLoggedStudent();
     QTimer SessionTimer;
 
     // Transactions on DB (write transactions: BEGIN IMMEDIATE).

@@ -148,3 +148,29 @@ TEST_F(SessionTest, CloseDatabaseStoresTheLoggedPairOnlyWhenLoggedOn) {
     EXPECT_EQ(Rows(*Dm, "SESSIONS"), 0);
     EXPECT_EQ(Dm->TbStudent.Current().AsInteger(QStringLiteral("ID_STUDENT")), Ola);
 }
+
+TEST_F(SessionTest, RowsOfTheStudentGoToTheLoggedPairWhereverTheCursorIs) {
+    ASSERT_EQ(Dm->Logon(-1, Ala), 0);
+    ASSERT_TRUE(Dm->TbStudent.Locate({{QStringLiteral("ID_STUDENT"), Ola}}));
+    TRecord p = Dm->TbPractice.NewRecord();
+    p.SetFloat(QStringLiteral("CPM"), 99);
+    EXPECT_EQ(Dm->TbPractice.Append(p).AsInteger(QStringLiteral("ID_STUDENT")), Ala);
+    EXPECT_EQ(Dm->TbStudent.Current().AsInteger(QStringLiteral("ID_STUDENT")), Ala);
+
+    // Another workstation deletes the logged-on student: the write fails instead of landing elsewhere.
+    Dm->Write(QStringLiteral("DELETE FROM \"student\" WHERE \"ID_STUDENT\" = ?"), {Ala});
+    Dm->TbStudent.First();
+    EXPECT_THROW(Dm->TbPractice.NewRecord(), EDBError);
+    EXPECT_EQ(Dm->Select(QStringLiteral("SELECT COUNT(*) FROM \"practice\"")).front().value(0).toInt(), 1);
+}
+
+TEST_F(SessionTest, TimerTickSwallowsABusyDatabaseWhileAPageCallSeesIt) {
+    ASSERT_EQ(Dm->Logon(-1, Ala), 0);
+    TPeer writer(Dir.path(), {QStringLiteral("hold"), QStringLiteral("1")});
+    ASSERT_EQ(writer.ReadLine(), QStringLiteral("ready"));
+    EXPECT_NO_THROW(QMetaObject::invokeMethod(&Dm->SessionTimer, "timeout", Qt::DirectConnection));
+    EXPECT_THROW(Dm->UpdateSession(true, QStringLiteral("Menu")), EDBError);
+    writer.Kill();
+    EXPECT_NO_THROW(Dm->UpdateSession(true, QStringLiteral("Menu")));
+    EXPECT_NE(Dm->SessionId(), -1);
+}
