@@ -34,7 +34,7 @@ struct TFilledStore {
         Dm = std::make_unique<TDM>();
         Dm->OpenDatabase();
         Practices = std::max(1, rows / kKeysPerPractice);
-        Students = std::max(1, Practices / kPracticesPerStudent);
+        Students = std::max(4, Practices / kPracticesPerStudent);
         const auto started = std::chrono::steady_clock::now();
         // One transaction and one prepared statement for the whole fill, with a page cache large
         // enough that the transaction never spills (each spill syncs the journal).
