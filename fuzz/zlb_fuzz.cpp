@@ -1,4 +1,5 @@
 // Fuzz target: any bytes as an archive file. The reader may only answer with its own errors.
+#include "ZlbFuzzInput.h"
 #include "resources/ZLIBArchive.h"
 
 #include <QBuffer>
@@ -22,7 +23,8 @@ int InputFile() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int fd = InputFile();
-    if (ftruncate(fd, 0) != 0 || pwrite(fd, data, size, 0) != ssize_t(size))
+    const std::string file = ZlbFuzzArchive(data, size);
+    if (ftruncate(fd, 0) != 0 || pwrite(fd, file.data(), file.size(), 0) != ssize_t(file.size()))
         std::abort();
     static const QString path = QStringLiteral("/proc/self/fd/%1").arg(fd);
 

@@ -17,6 +17,7 @@ namespace {
 // The largest expansion deflate can reach is a little over 1032:1; a size beyond that for the
 // compressed bytes at hand cannot be genuine, so nothing is ever allocated for it.
 constexpr int64_t MaxInflateRatio = 1040;
+constexpr int ExtractPieceSize = 64 * 1024;
 
 uint32_t Le32(const unsigned char* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
@@ -295,8 +296,17 @@ bool TZLBArchive::ExtractByIndex(int index, QIODevice& target) {
 
 std::string TZLBArchive::Extract(const std::string& name) {
     std::string bytes;
+    const int index = IndexOf(name);
+    if (index < 0)
+        throw EZLBError("File not found in archive");
+    // Room for the stated size, but never more than the file could really hold: a hostile size
+    // must not decide how much is allocated.
+    const TZLBEntry entry = GetEntry(index);
+    const int64_t fileSize = QFileInfo(ResolvePathCase(openFileName_)).size();
+    const int64_t bound = entry.Stored ? fileSize : fileSize * MaxInflateRatio;
+    bytes.reserve(size_t(std::clamp<int64_t>(entry.UnpackedSize, 0, std::min<int64_t>(bound, 64 << 20))));
     StringSink sink(bytes);
-    ExtractToStream(sink, name);
+    ExtractEntry(index, sink);
     return bytes;
 }
 
@@ -328,7 +338,10 @@ void TZLBArchive::ExtractEntry(int index, QIODevice& target) {
         throw corrupt;
 
     uLong crc = crc32(0L, Z_NULL, 0);
-    char out[zlb::PieceSize];
+    // Pieces of 64 KiB: small pieces push a large share of every piece through inflate's slow path
+    // near the end of its output and through its window copy.
+    std::vector<char> outBuffer(ExtractPieceSize), inBuffer(entry.Stored ? 0 : ExtractPieceSize);
+    char* out = outBuffer.data();
     auto emitPiece = [&](const char* data, int64_t n) {
         if (target.write(data, n) != n)
             throw corrupt;
@@ -340,7 +353,7 @@ void TZLBArchive::ExtractEntry(int index, QIODevice& target) {
         if (offset + size > dataEnd)
             throw corrupt;
         for (int64_t left = size; left > 0;) {
-            const int64_t n = std::min<int64_t>(left, sizeof out);
+            const int64_t n = std::min<int64_t>(left, ExtractPieceSize);
             if (!ReadFully(file, out, n))
                 throw corrupt;
             emitPiece(out, n);
@@ -351,13 +364,13 @@ void TZLBArchive::ExtractEntry(int index, QIODevice& target) {
         if (!inflater.ok())
             throw corrupt;
         z_stream& z = inflater.z();
-        char in[zlb::PieceSize];
+        char* in = inBuffer.data();
         int64_t inputLeft = dataEnd - offset;
         int64_t written = 0;
         // The stream must end exactly at UnpackedSize: shorter or longer is damage.
         for (;;) {
             if (z.avail_in == 0 && inputLeft > 0) {
-                const int64_t n = std::min<int64_t>(inputLeft, sizeof in);
+                const int64_t n = std::min<int64_t>(inputLeft, ExtractPieceSize);
                 if (!ReadFully(file, in, n))
                     throw corrupt;
                 inputLeft -= n;
@@ -365,9 +378,9 @@ void TZLBArchive::ExtractEntry(int index, QIODevice& target) {
                 z.avail_in = uInt(n);
             }
             z.next_out = reinterpret_cast<Bytef*>(out);
-            z.avail_out = sizeof out;
+            z.avail_out = ExtractPieceSize;
             const int rc = inflate(&z, Z_NO_FLUSH);
-            const int64_t produced = int64_t(sizeof out) - z.avail_out;
+            const int64_t produced = int64_t(ExtractPieceSize) - z.avail_out;
             if (produced > size - written)
                 throw corrupt;
             if (produced > 0)

@@ -1,4 +1,5 @@
 // Damaged and hostile archives are refused with the reader's messages, never obeyed.
+#include "ZlbFuzzInput.h"
 #include "ZlbTestUtil.h"
 
 #include <QBuffer>
@@ -136,11 +137,17 @@ TEST(ZlbHostile, FuzzRegressionInputsOnlyRaiseArchiveErrors) {
     const QDir corpus(QStringLiteral(TYPORIA_FUZZ_CORPUS));
     const QFileInfoList files = corpus.entryInfoList(QDir::Files);
     ASSERT_FALSE(files.isEmpty()) << "no regression inputs in " << TYPORIA_FUZZ_CORPUS;
+    TempArchives tmp;
     for (const QFileInfo& f : files) {
+        QFile input(f.absoluteFilePath());
+        ASSERT_TRUE(input.open(QIODevice::ReadOnly));
+        const QByteArray bytes = input.readAll();
+        const QString path =
+            tmp.Write(ZlbFuzzArchive(reinterpret_cast<const uint8_t*>(bytes.data()), size_t(bytes.size())));
         TZLBArchive a;
         a.CheckCRC = true;
         try {
-            a.OpenFile(f.absoluteFilePath());
+            a.OpenFile(path);
             for (int i = 0; i < a.Count(); ++i) {
                 QBuffer target;
                 target.open(QIODevice::ReadWrite);
