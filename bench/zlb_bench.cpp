@@ -21,8 +21,19 @@ constexpr size_t ArchiveTarget = 20u << 20;
 // Text of words, a bitmap of gradients with noise, and noise (stored): what the program's archives
 // hold (messages and dictionaries, pictures, compressed sounds and JPEGs).
 std::string MakeText(std::mt19937& rng, size_t size) {
-    static const char* words[] = {"ala", "ma", "kota", "pisanie", "klawiatura", "palce", "szybko",
-                                  "dok\xB3" "adnie", "\xBF\xF3\xB3w", "lekcja", "\xE6wiczenie", "wynik"};
+    static const char* words[] = {"ala",
+                                  "ma",
+                                  "kota",
+                                  "pisanie",
+                                  "klawiatura",
+                                  "palce",
+                                  "szybko",
+                                  "dok\xB3"
+                                  "adnie",
+                                  "\xBF\xF3\xB3w",
+                                  "lekcja",
+                                  "\xE6wiczenie",
+                                  "wynik"};
     std::string s;
     while (s.size() < size) {
         s += words[rng() % std::size(words)];
@@ -109,7 +120,8 @@ struct Fixture {
             totalUnpacked += size_t(e.UnpackedSize);
         }
         for (size_t i = 0; i < members.size(); ++i)
-            members[i].packedSize = (i + 1 < members.size() ? members[i + 1].offset : registry) - members[i].offset;
+            members[i].packedSize =
+                (i + 1 < members.size() ? members[i + 1].offset : registry) - members[i].offset;
         std::cerr << "archive: " << file.size() / 1e6 << " MB, " << members.size() << " members, "
                   << totalUnpacked / 1e6 << " MB unpacked\n";
     }
@@ -191,7 +203,8 @@ int main(int argc, char** argv) {
     const double plain = reporter.rates["ZlibUncompress/min_time:2.000"];
     if (zlb > 0 && plain > 0)
         std::cout << "zlb extraction " << zlb / 1e6 << " MB/s, plain uncompress " << plain / 1e6
-                  << " MB/s, ratio " << zlb / plain << (zlb / plain >= 0.8 ? " (>= 0.8)" : " (BELOW 0.8)") << "\n";
+                  << " MB/s, ratio " << zlb / plain << (zlb / plain >= 0.8 ? " (>= 0.8)" : " (BELOW 0.8)")
+                  << "\n";
     benchmark::Shutdown();
     return 0;
 }

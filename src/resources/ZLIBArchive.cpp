@@ -89,7 +89,9 @@ TZLBArchive::~TZLBArchive() {
     Close();
 }
 
-QString TZLBArchive::ArchiveName() const { return archiveName_; }
+QString TZLBArchive::ArchiveName() const {
+    return archiveName_;
+}
 
 void TZLBArchive::SetArchiveName(const QString& name) {
     if (name == archiveName_)
@@ -98,7 +100,9 @@ void TZLBArchive::SetArchiveName(const QString& name) {
     archiveName_ = name;
 }
 
-bool TZLBArchive::Active() const { return active_; }
+bool TZLBArchive::Active() const {
+    return active_;
+}
 
 void TZLBArchive::SetActive(bool active) {
     if (active)
@@ -107,7 +111,9 @@ void TZLBArchive::SetActive(bool active) {
         Close();
 }
 
-QString TZLBArchive::OpenFileName() const { return openFileName_; }
+QString TZLBArchive::OpenFileName() const {
+    return openFileName_;
+}
 
 bool TZLBArchive::Open() {
     const bool opened = OpenFile(archiveName_);

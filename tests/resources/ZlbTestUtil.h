@@ -40,7 +40,9 @@ inline uint32_t GetLe32(const std::string& bytes, size_t at) {
     return v;
 }
 
-inline size_t TrailerAt(const std::string& archive) { return archive.size() - zlb::TrailerSize; }
+inline size_t TrailerAt(const std::string& archive) {
+    return archive.size() - zlb::TrailerSize;
+}
 
 // Start of registry record `index` in an archive with a plain registry.
 inline size_t EntryAt(const std::string& archive, int index) {

@@ -1,11 +1,13 @@
 // Loading members through loaders, and BMP / JPEG pictures from archives.
 #include "ZlbTestUtil.h"
+#include "common/TextUtils.h"
 #include "resources/ArchiveLoaders.h"
 #include "resources/Jpeg.h"
-#include "common/TextUtils.h"
 
 #include <QBuffer>
 #include <QColor>
+#include <QDir>
+#include <QFileInfo>
 #include <cstdio>
 #include <jpeglib.h>
 
@@ -132,7 +134,8 @@ TEST_F(Loaders, PicturesLoadByExtension) {
     QImage picture = old;
     LoadPictureFromArchive(picture, "photo.JPG", archive); // capital extension
     ASSERT_EQ(picture.size(), QSize(32, 16));
-    EXPECT_TRUE(Near(picture.pixelColor(2, 8), QColor(255, 0, 0))) << picture.pixelColor(2, 8).name().toStdString();
+    EXPECT_TRUE(Near(picture.pixelColor(2, 8), QColor(255, 0, 0)))
+        << picture.pixelColor(2, 8).name().toStdString();
     EXPECT_TRUE(Near(picture.pixelColor(29, 8), QColor(0, 0, 255)));
 
     LoadPictureFromArchive(picture, "GRAY.JPG", archive);
@@ -169,11 +172,31 @@ TEST_F(Loaders, FailedPicturesRaiseAndKeepThePreviousPicture) {
 
 TEST(Jpeg, DecodesOnlyWholeValidFiles) {
     const std::string good = MakeJpeg(9, 7, false);
-    EXPECT_EQ(DecodeJpeg(reinterpret_cast<const unsigned char*>(good.data()), good.size()).size(), QSize(9, 7));
+    EXPECT_EQ(DecodeJpeg(reinterpret_cast<const unsigned char*>(good.data()), good.size()).size(),
+              QSize(9, 7));
     std::string error;
     EXPECT_TRUE(DecodeJpeg(nullptr, 0, &error).isNull());
     EXPECT_FALSE(error.empty());
     // A damaged file is refused, not shown half grey.
     for (size_t n = 0; n < good.size(); n += 7)
         EXPECT_TRUE(DecodeJpeg(reinterpret_cast<const unsigned char*>(good.data()), n).isNull()) << n;
+}
+
+// The fuzzing seeds (RGB, grey, CMYK, progressive) decode; kept regression inputs only fail cleanly.
+TEST(Jpeg, FuzzSeedsDecodeAndRegressionInputsFailCleanly) {
+    const QDir corpus(QStringLiteral(TYPORIA_FUZZ_CORPUS_JPEG));
+    const QFileInfoList files = corpus.entryInfoList(QDir::Files);
+    ASSERT_FALSE(files.isEmpty());
+    for (const QFileInfo& f : files) {
+        QFile file(f.absoluteFilePath());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        std::string error;
+        const QImage image =
+            DecodeJpeg(reinterpret_cast<const unsigned char*>(bytes.data()), size_t(bytes.size()), &error);
+        EXPECT_NE(image.isNull(), error.empty()) << f.fileName().toStdString();
+        if (f.fileName().startsWith(QStringLiteral("seed-"))) {
+            EXPECT_FALSE(image.isNull()) << f.fileName().toStdString() << ": " << error;
+        }
+    }
 }

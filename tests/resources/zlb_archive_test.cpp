@@ -11,7 +11,9 @@ using zlbwrite::Storage;
 
 namespace {
 
-std::string Ex(TZLBArchive& a, const std::string& name) { return a.Extract(name); }
+std::string Ex(TZLBArchive& a, const std::string& name) {
+    return a.Extract(name);
+}
 
 } // namespace
 
@@ -19,7 +21,9 @@ TEST(ZlbArchive, NameLookupFoldsAsciiOnlyAndFirstDuplicateWins) {
     TempArchives tmp;
     const std::vector<zlbwrite::Member> members = {
         M("Main_BCG.bmp", "bitmap"),
-        M("\xB9" "b.txt", "small a-ogonek"), // cp1250 "ąb.txt"
+        M("\xB9"
+          "b.txt",
+          "small a-ogonek"), // cp1250 "ąb.txt"
         M("dup.txt", "first"),
         M("DUP.txt", "second"),
         M("x.txt", "in folder", Storage::Auto, "sub\\"),
@@ -36,10 +40,20 @@ TEST(ZlbArchive, NameLookupFoldsAsciiOnlyAndFirstDuplicateWins) {
             std::string name;
             int index;
         } cases[] = {
-            {"main_bcg.bmp", 0},  {"MAIN_BCG.BMP", 0},     {"\xB9" "B.TXT", 1},
-            {"\xA5" "b.txt", -1}, // capital A-ogonek is not folded
-            {"dup.txt", 2},       {"Dup.Txt", 2},          {"sub\\x.txt", 4},
-            {"SUB\\X.TXT", 4},    {"x.txt", -1},           {"", -1},
+            {"main_bcg.bmp", 0},
+            {"MAIN_BCG.BMP", 0},
+            {"\xB9"
+             "B.TXT",
+             1},
+            {"\xA5"
+             "b.txt",
+             -1}, // capital A-ogonek is not folded
+            {"dup.txt", 2},
+            {"Dup.Txt", 2},
+            {"sub\\x.txt", 4},
+            {"SUB\\X.TXT", 4},
+            {"x.txt", -1},
+            {"", -1},
         };
         for (const Case& c : cases) {
             EXPECT_EQ(a.IndexOf(c.name), c.index) << c.name;
@@ -81,7 +95,8 @@ TEST(ZlbArchive, EmptyArchiveOpensAndFindsNothing) {
 
 TEST(ZlbArchive, ChangedByteBeforeTrailerIsCorruptButReservedTrailerBytesAreNot) {
     TempArchives tmp;
-    const std::string good = zlbwrite::WriteArchive({M("a.txt", "alpha alpha alpha"), M("b.bin", "\x01\x02")});
+    const std::string good =
+        zlbwrite::WriteArchive({M("a.txt", "alpha alpha alpha"), M("b.bin", "\x01\x02")});
     const size_t trailer = TrailerAt(good);
     for (size_t i = 0; i < good.size(); ++i) {
         std::string bad = good;

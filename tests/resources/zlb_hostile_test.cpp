@@ -26,7 +26,9 @@ std::string TwoMembers(bool packed) {
     return zlbwrite::WriteArchive({M("a.txt", Text(5000)), M("b.bin", Text(300), Storage::Stored)}, o);
 }
 
-void SetTrailer(std::string& bytes, size_t field, uint32_t value) { PutLe32(bytes, TrailerAt(bytes) + field, value); }
+void SetTrailer(std::string& bytes, size_t field, uint32_t value) {
+    PutLe32(bytes, TrailerAt(bytes) + field, value);
+}
 
 } // namespace
 
@@ -40,21 +42,84 @@ TEST(ZlbHostile, DamagedFilesAreRefusedAtOpen) {
     } cases[] = {
         {"empty file", [] { return std::string(); }, corrupted},
         {"shorter than a trailer", [] { return std::string(35, '\0'); }, corrupted},
-        {"last byte cut off", [] { auto b = TwoMembers(true); b.pop_back(); return b; }, corrupted},
-        {"trailer CRC wrong", [] { auto b = TwoMembers(true); b[TrailerAt(b)] ^= 1; return b; }, corrupted},
-        {"negative entry count", [] { auto b = TwoMembers(false); SetTrailer(b, 4, 0xFFFFFFFF); return b; }, list},
+        {"last byte cut off",
+         [] {
+             auto b = TwoMembers(true);
+             b.pop_back();
+             return b;
+         },
+         corrupted},
+        {"trailer CRC wrong",
+         [] {
+             auto b = TwoMembers(true);
+             b[TrailerAt(b)] ^= 1;
+             return b;
+         },
+         corrupted},
+        {"negative entry count",
+         [] {
+             auto b = TwoMembers(false);
+             SetTrailer(b, 4, 0xFFFFFFFF);
+             return b;
+         },
+         list},
         {"plain registry past the trailer",
-         [] { auto b = TwoMembers(false); SetTrailer(b, 4, 3); return b; }, list},
-        {"huge plain entry count", [] { auto b = TwoMembers(false); SetTrailer(b, 4, 0x7FFFFFFF); return b; }, list},
-        {"huge packed entry count", [] { auto b = TwoMembers(true); SetTrailer(b, 4, 0x7FFFFFFF); return b; }, list},
-        {"packed registry inflates short", [] { auto b = TwoMembers(true); SetTrailer(b, 4, 3); return b; }, list},
+         [] {
+             auto b = TwoMembers(false);
+             SetTrailer(b, 4, 3);
+             return b;
+         },
+         list},
+        {"huge plain entry count",
+         [] {
+             auto b = TwoMembers(false);
+             SetTrailer(b, 4, 0x7FFFFFFF);
+             return b;
+         },
+         list},
+        {"huge packed entry count",
+         [] {
+             auto b = TwoMembers(true);
+             SetTrailer(b, 4, 0x7FFFFFFF);
+             return b;
+         },
+         list},
+        {"packed registry inflates short",
+         [] {
+             auto b = TwoMembers(true);
+             SetTrailer(b, 4, 3);
+             return b;
+         },
+         list},
         {"registry offset past the end",
-         [] { auto b = TwoMembers(false); SetTrailer(b, 16, uint32_t(b.size())); return b; }, list},
-        {"registry offset at 4 GB", [] { auto b = TwoMembers(true); SetTrailer(b, 16, 0xFFFFFFFF); return b; }, list},
+         [] {
+             auto b = TwoMembers(false);
+             SetTrailer(b, 16, uint32_t(b.size()));
+             return b;
+         },
+         list},
+        {"registry offset at 4 GB",
+         [] {
+             auto b = TwoMembers(true);
+             SetTrailer(b, 16, 0xFFFFFFFF);
+             return b;
+         },
+         list},
         {"plain registry marked packed",
-         [] { auto b = TwoMembers(false); b[TrailerAt(b) + 20] = 1; return b; }, list},
+         [] {
+             auto b = TwoMembers(false);
+             b[TrailerAt(b) + 20] = 1;
+             return b;
+         },
+         list},
         {"packed registry marked plain",
-         [] { auto b = TwoMembers(true); b[TrailerAt(b) + 20] = 0; SetTrailer(b, 4, 0); return b; }, ""},
+         [] {
+             auto b = TwoMembers(true);
+             b[TrailerAt(b) + 20] = 0;
+             SetTrailer(b, 4, 0);
+             return b;
+         },
+         ""},
     };
     TempArchives tmp;
     for (const Case& c : cases) {

@@ -28,7 +28,8 @@ std::string ErrorOf(const std::function<void()>& f) {
 } // namespace
 
 TEST(ZlbPack, SameMembersGiveTheSameBytes) {
-    const std::vector<zlbwrite::Member> members = {M("a.txt", std::string(5000, 'a')), M("b.bin", "\x01\x02\x03")};
+    const std::vector<zlbwrite::Member> members = {M("a.txt", std::string(5000, 'a')),
+                                                   M("b.bin", "\x01\x02\x03")};
     const std::string first = zlbwrite::WriteArchive(members);
     EXPECT_EQ(first, zlbwrite::WriteArchive(members));
     // Reserved bytes are zero; a member that deflate cannot shrink is stored.
@@ -70,8 +71,8 @@ TEST(DataBuild, ArchivesAndCopiesFollowTheTree) {
     EXPECT_EQ(r.Written, 4);
     EXPECT_FALSE(fs::exists(out / "CMakeLists.txt"));
     EXPECT_FALSE(fs::exists(out / "archives"));
-    EXPECT_EQ(ReadFile(out / "courses/full/l_01.txt"), "\xB9\n");           // converted
-    EXPECT_EQ(ReadFile(out / "help/index.htm"), "<p>\xC4\x85</p>");          // byte for byte
+    EXPECT_EQ(ReadFile(out / "courses/full/l_01.txt"), "\xB9\n");   // converted
+    EXPECT_EQ(ReadFile(out / "help/index.htm"), "<p>\xC4\x85</p>"); // byte for byte
 
     TZLBArchive a;
     a.OpenFile(QString::fromStdString((out / "interface.zlb").string()));
@@ -89,7 +90,8 @@ TEST(DataBuild, ArchivesAndCopiesFollowTheTree) {
 
     // A character without a cp1250 form fails with file and line; a clash of names fails too.
     WriteText(data / "courses/full/l_02.txt", "a\n\xE2\x82\xAC ok\n\xE2\x98\x83\n");
-    EXPECT_NE(ErrorOf([&] { BuildData(data, assets, out); }).find("l_02.txt:3: character U+2603"), std::string::npos);
+    EXPECT_NE(ErrorOf([&] { BuildData(data, assets, out); }).find("l_02.txt:3: character U+2603"),
+              std::string::npos);
     fs::remove(data / "courses/full/l_02.txt");
     WriteText(assets / "interface/MESSAGES.TXT", "x");
     EXPECT_NE(ErrorOf([&] { BuildData(data, assets, out); }).find("also comes from"), std::string::npos);

@@ -15,11 +15,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool IsHidden(const fs::path& p) { return p.filename().string().rfind('.', 0) == 0; }
+bool IsHidden(const fs::path& p) {
+    return p.filename().string().rfind('.', 0) == 0;
+}
 
 bool IsText(const fs::path& p) {
     std::string ext = p.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
     return ext == ".txt";
 }
 
