@@ -3,9 +3,31 @@
 #include "Application.h"
 #include "common/OptionsReg.h"
 #include "panel.h"
+#include "store/DataModule.h"
 
 #include <exception>
 #include <memory>
+
+namespace {
+
+// Builds the frame and runs the message loop only when the frame was fully built and the database
+// is connected. Pages and the frame are freed before the data module and the settings store.
+int RunFrame(TTyApplication& app) {
+    auto frame = std::make_unique<TPanelForm>();
+    PanelForm = frame.get();
+    bool ready = false;
+    try {
+        frame->Create();
+        ready = frame->Ready() && DM->Connected();
+    } catch (const std::exception& e) {
+        ShowErrorReportNow(QString::fromUtf8(e.what()));
+    }
+    if (!ready || TerminationRequested())
+        return 1;
+    return app.exec();
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     TTyApplication app(argc, argv);
@@ -18,20 +40,17 @@ int main(int argc, char** argv) {
     PrgReg = settings.get();
 
     int exitCode = 1;
-    {
-        auto frame = std::make_unique<TPanelForm>();
-        PanelForm = frame.get();
-        bool ready = false;
-        try {
-            frame->Create();
-            ready = frame->Ready();
-        } catch (const std::exception& e) {
-            ShowErrorReportNow(QString::fromUtf8(e.what()));
-        }
-        if (ready && !TerminationRequested())
-            exitCode = app.exec();
-        // Pages and the frame go before the settings store they may still read.
+    try {
+        auto dataModule = std::make_unique<TDM>();
+        DM = dataModule.get();
+        exitCode = RunFrame(app);
+        // The data module goes while the application object still exists.
+        DM = nullptr;
+    } catch (const std::exception& e) {
+        DM = nullptr;
+        ShowErrorReportNow(QString::fromUtf8(e.what()));
     }
+
 
     PrgReg = nullptr;
     settings.reset();

@@ -1,9 +1,17 @@
 #include "panel.h"
 
+#include "common/ProgramFolder.h"
 #include "common/translations.h"
+#include "resources/ZLIBArchive.h"
+#include "store/DataModule.h"
+#include "ui/MsgDialog.h"
+#include "ui/UiContext.h"
 
+#include <QCloseEvent>
+#include <QIODevice>
+
+#include <QApplication>
 #include <QGuiApplication>
-#include <QMessageBox>
 #include <QPalette>
 #include <QScreen>
 
@@ -38,26 +46,78 @@ TPanelForm::TPanelForm(QWidget* parent) : QWidget(parent) {
     setPalette(pal);
     setAutoFillBackground(true);
     ClearPanel_ = new TClearPanel(this);
+    MainArchive_ = new TZLBArchive(this);
     setFixedSize(kClientWidth, kClientHeight);
 }
 
 TPanelForm::~TPanelForm() {
+    // Pages go first: they may still ask the archive or the message table on their way out.
+    delete ClearPanel_;
+    ClearPanel_ = nullptr;
+    SetUiHooks({});
+    SetDialogHost(nullptr);
+    SetInterfaceArchive(nullptr);
+    if (Translations == Translations_.get())
+        Translations = nullptr;
     if (PanelForm == this)
         PanelForm = nullptr;
 }
 
 void TPanelForm::Create() {
     Ready_ = false;
+
+    // The interface archive and the message table; a missing or damaged archive ends the start.
+    const QString archiveName = ProgramFolderPath(QStringLiteral("interface.zlb"));
+    MainArchive_->SetArchiveName(archiveName);
+    try {
+        MainArchive_->Open();
+    } catch (const EZLBError& e) {
+        // The reader's message says what is wrong; the start-up report also says with which file.
+        throw EZLBError(std::string(e.what()) + "\n" + archiveName.toStdString());
+    }
+    SetInterfaceArchive(MainArchive_);
+    Translations_ = std::make_unique<TTranslations>();
+    MainArchive_->LoadWith("messages.txt", [this](QIODevice& stream) {
+        Translations_->LoadFromStream(stream.readAll().toStdString());
+    });
+    Translations = Translations_.get();
+    const QString caption = Translate("AppCaption");
+
+    DM->OpenDatabase();
+
+    setWindowTitle(caption);
+    QApplication::setApplicationDisplayName(caption);
+    SetDialogHost(this);
+    TUiHooks hooks;
+    hooks.UpdateSession = [](const QString& info1, const QString& info2, const QString& info3) {
+        if (DM && DM->Connected())
+            DM->UpdateSession(true, info1, info2, info3);
+    };
+    hooks.ShowReturnPage = [this] { ShowReturnPage(); };
+    SetUiHooks(std::move(hooks));
+
     const QScreen* screen = QGuiApplication::primaryScreen();
     const int screenWidth = screen ? screen->geometry().width() : kClientWidth;
     bool refused = false;
     if (screenWidth < kClientWidth) {
-        QMessageBox::information(nullptr, windowTitle(), Translate("MSG001"));
+        ShowMessageDialog(Translate("MSG001"), TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK});
         refused = true;
     }
     SetScreenWidth(screenWidth);
     SetWindowMode();
     Ready_ = !refused;
+}
+
+void TPanelForm::closeEvent(QCloseEvent* event) {
+    // Stores the last student and group, ends the network session and closes the tables.
+    if (DM) {
+        try {
+            DM->CloseDatabase();
+        } catch (const std::exception& e) {
+            ShowNotice(QString::fromUtf8(e.what()));
+        }
+    }
+    event->accept();
 }
 
 void TPanelForm::SetScreenWidth(int width) {

@@ -3,9 +3,12 @@
 #pragma once
 
 #include <QPointer>
+#include <memory>
 #include <QWidget>
 
 class TPageForm;
+class TTranslations;
+class TZLBArchive;
 
 // The host panel: 800 x 600, paints nothing; setting ClientForm hides the page shown so far and
 // shows the new one filling the panel.
@@ -38,6 +41,8 @@ public:
     bool Ready() const { return Ready_; }
 
     TClearPanel* ClearPanel() const { return ClearPanel_; }
+    // The interface archive "interface.zlb": pictures and texts of every page.
+    TZLBArchive* MainArchive() const { return MainArchive_; }
 
     // Page switching. `slot` is the page's single instance; it is created on first use.
     template <class T>
@@ -67,11 +72,14 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void CenterClearPanel();
 
     TClearPanel* ClearPanel_ = nullptr;
+    TZLBArchive* MainArchive_ = nullptr;
+    std::unique_ptr<TTranslations> Translations_;
     QPointer<QWidget> ReturnPage_;
     bool FullScreen_ = false;
     bool ScreenIs800_ = false;
