@@ -11,7 +11,7 @@ class TMessageForm2 : public QDialog {
 public:
     explicit TMessageForm2(QWidget* parent = nullptr);
     TTyHtmlView* View() const { return Parts_.View; }
-    bool LoadPage(const QString& pagePath);  // a notice names the full path of a missing page
+    bool LoadPage(const QString& pagePath); // a notice names the full path of a missing page
 
 protected:
     void showEvent(QShowEvent* event) override;

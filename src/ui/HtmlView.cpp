@@ -26,7 +26,7 @@ bool ReadInside(const QString& path, QByteArray& bytes) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
 TTyHtmlView::TTyHtmlView(QWidget* parent) : QTextBrowser(parent) {
     setFrameShape(QFrame::NoFrame);
@@ -35,8 +35,7 @@ TTyHtmlView::TTyHtmlView(QWidget* parent) : QTextBrowser(parent) {
     QFont font(QStringLiteral("Times New Roman"));
     font.setPixelSize(16);
     document()->setDefaultFont(font);
-    document()->setDefaultStyleSheet(
-        QStringLiteral("pre, code, tt, kbd { font-family: 'Courier New'; }"));
+    document()->setDefaultStyleSheet(QStringLiteral("pre, code, tt, kbd { font-family: 'Courier New'; }"));
     QPalette pal = palette();
     pal.setColor(QPalette::Link, QColor(0, 0, 128));
     pal.setColor(QPalette::LinkVisited, QColor(0, 0, 128));
@@ -50,7 +49,7 @@ bool TTyHtmlView::InsideProgramFolder(const QString& absolutePath) {
         return false;
     QFileInfo info(ResolvePathCase(absolutePath));
     QString canonical = info.canonicalFilePath();
-    if (canonical.isEmpty())  // a missing file: judge the folder it would be in
+    if (canonical.isEmpty()) // a missing file: judge the folder it would be in
         canonical = QDir::cleanPath(info.absoluteFilePath());
     return canonical.startsWith(root + "/");
 }

@@ -32,10 +32,10 @@ private:
     std::function<void()> OnOk_;
 };
 
-}  // namespace
+} // namespace
 
-void THtmlWindowParts::Build(QWidget* window, const QString& background, const QRect& view,
-                             const QPoint& ok, const QString& section, std::function<void()> onOk) {
+void THtmlWindowParts::Build(QWidget* window, const QString& background, const QRect& view, const QPoint& ok,
+                             const QString& section, std::function<void()> onOk) {
     Background = new TTyImage(window);
     Background->setObjectName(QStringLiteral("TyImage1"));
     Background->SetAutoSize(true);

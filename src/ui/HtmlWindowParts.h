@@ -6,7 +6,6 @@
 #include <QObject>
 #include <QPushButton>
 #include <QRect>
-
 #include <functional>
 
 class TTyHtmlView;

@@ -11,16 +11,15 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
-
 #include <algorithm>
 #include <map>
 
 namespace {
 
-constexpr TMsgDlgBtn DisplayOrder[] = {
-    TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo,    TMsgDlgBtn::mbOK,      TMsgDlgBtn::mbCancel,
-    TMsgDlgBtn::mbAbort, TMsgDlgBtn::mbRetry, TMsgDlgBtn::mbIgnore, TMsgDlgBtn::mbAll,
-    TMsgDlgBtn::mbNoToAll, TMsgDlgBtn::mbYesToAll, TMsgDlgBtn::mbHelp};
+constexpr TMsgDlgBtn DisplayOrder[] = {TMsgDlgBtn::mbYes,      TMsgDlgBtn::mbNo,    TMsgDlgBtn::mbOK,
+                                       TMsgDlgBtn::mbCancel,   TMsgDlgBtn::mbAbort, TMsgDlgBtn::mbRetry,
+                                       TMsgDlgBtn::mbIgnore,   TMsgDlgBtn::mbAll,   TMsgDlgBtn::mbNoToAll,
+                                       TMsgDlgBtn::mbYesToAll, TMsgDlgBtn::mbHelp};
 
 bool Has(const TMsgDlgButtons& buttons, TMsgDlgBtn b) {
     return std::find(buttons.begin(), buttons.end(), b) != buttons.end();
@@ -40,29 +39,40 @@ int CaptionWidth(TMsgDlgBtn button, const QFontMetrics& fm) {
     const auto it = widths.find(button);
     if (it != widths.end())
         return it->second;
-    const int width = fm.boundingRect(QRect(0, 0, 0, 0), Qt::TextSingleLine, Translate(ButtonName(button))).width();
+    const int width =
+        fm.boundingRect(QRect(0, 0, 0, 0), Qt::TextSingleLine, Translate(ButtonName(button))).width();
     widths[button] = width;
     return width;
 }
 
 QStyle::StandardPixmap IconOf(TMsgDlgType kind) {
     switch (kind) {
-    case TMsgDlgType::mtWarning: return QStyle::SP_MessageBoxWarning;
-    case TMsgDlgType::mtError: return QStyle::SP_MessageBoxCritical;
-    case TMsgDlgType::mtInformation: return QStyle::SP_MessageBoxInformation;
-    case TMsgDlgType::mtConfirmation: return QStyle::SP_MessageBoxQuestion;
-    case TMsgDlgType::mtCustom: break;
+    case TMsgDlgType::mtWarning:
+        return QStyle::SP_MessageBoxWarning;
+    case TMsgDlgType::mtError:
+        return QStyle::SP_MessageBoxCritical;
+    case TMsgDlgType::mtInformation:
+        return QStyle::SP_MessageBoxInformation;
+    case TMsgDlgType::mtConfirmation:
+        return QStyle::SP_MessageBoxQuestion;
+    case TMsgDlgType::mtCustom:
+        break;
     }
     return QStyle::SP_CustomBase;
 }
 
 QString TitleOf(TMsgDlgType kind) {
     switch (kind) {
-    case TMsgDlgType::mtWarning: return Translate("Warning");
-    case TMsgDlgType::mtError: return Translate("Error");
-    case TMsgDlgType::mtInformation: return Translate("Information");
-    case TMsgDlgType::mtConfirmation: return Translate("Confirm");
-    case TMsgDlgType::mtCustom: break;
+    case TMsgDlgType::mtWarning:
+        return Translate("Warning");
+    case TMsgDlgType::mtError:
+        return Translate("Error");
+    case TMsgDlgType::mtInformation:
+        return Translate("Information");
+    case TMsgDlgType::mtConfirmation:
+        return Translate("Confirm");
+    case TMsgDlgType::mtCustom:
+        break;
     }
     return QGuiApplication::applicationDisplayName();
 }
@@ -72,38 +82,60 @@ int ScreenWidth() {
     return screen ? screen->geometry().width() : 800;
 }
 
-}  // namespace
+} // namespace
 
 QString ButtonName(TMsgDlgBtn button) {
     switch (button) {
-    case TMsgDlgBtn::mbYes: return QStringLiteral("Yes");
-    case TMsgDlgBtn::mbNo: return QStringLiteral("No");
-    case TMsgDlgBtn::mbOK: return QStringLiteral("OK");
-    case TMsgDlgBtn::mbCancel: return QStringLiteral("Cancel");
-    case TMsgDlgBtn::mbAbort: return QStringLiteral("Abort");
-    case TMsgDlgBtn::mbRetry: return QStringLiteral("Retry");
-    case TMsgDlgBtn::mbIgnore: return QStringLiteral("Ignore");
-    case TMsgDlgBtn::mbAll: return QStringLiteral("All");
-    case TMsgDlgBtn::mbNoToAll: return QStringLiteral("NoToAll");
-    case TMsgDlgBtn::mbYesToAll: return QStringLiteral("YesToAll");
-    case TMsgDlgBtn::mbHelp: return QStringLiteral("Help");
+    case TMsgDlgBtn::mbYes:
+        return QStringLiteral("Yes");
+    case TMsgDlgBtn::mbNo:
+        return QStringLiteral("No");
+    case TMsgDlgBtn::mbOK:
+        return QStringLiteral("OK");
+    case TMsgDlgBtn::mbCancel:
+        return QStringLiteral("Cancel");
+    case TMsgDlgBtn::mbAbort:
+        return QStringLiteral("Abort");
+    case TMsgDlgBtn::mbRetry:
+        return QStringLiteral("Retry");
+    case TMsgDlgBtn::mbIgnore:
+        return QStringLiteral("Ignore");
+    case TMsgDlgBtn::mbAll:
+        return QStringLiteral("All");
+    case TMsgDlgBtn::mbNoToAll:
+        return QStringLiteral("NoToAll");
+    case TMsgDlgBtn::mbYesToAll:
+        return QStringLiteral("YesToAll");
+    case TMsgDlgBtn::mbHelp:
+        return QStringLiteral("Help");
     }
     return QString();
 }
 
 int ButtonResult(TMsgDlgBtn button) {
     switch (button) {
-    case TMsgDlgBtn::mbYes: return mrYes;
-    case TMsgDlgBtn::mbNo: return mrNo;
-    case TMsgDlgBtn::mbOK: return mrOk;
-    case TMsgDlgBtn::mbCancel: return mrCancel;
-    case TMsgDlgBtn::mbAbort: return mrAbort;
-    case TMsgDlgBtn::mbRetry: return mrRetry;
-    case TMsgDlgBtn::mbIgnore: return mrIgnore;
-    case TMsgDlgBtn::mbAll: return mrAll;
-    case TMsgDlgBtn::mbNoToAll: return mrNoToAll;
-    case TMsgDlgBtn::mbYesToAll: return mrYesToAll;
-    case TMsgDlgBtn::mbHelp: return mrNone;
+    case TMsgDlgBtn::mbYes:
+        return mrYes;
+    case TMsgDlgBtn::mbNo:
+        return mrNo;
+    case TMsgDlgBtn::mbOK:
+        return mrOk;
+    case TMsgDlgBtn::mbCancel:
+        return mrCancel;
+    case TMsgDlgBtn::mbAbort:
+        return mrAbort;
+    case TMsgDlgBtn::mbRetry:
+        return mrRetry;
+    case TMsgDlgBtn::mbIgnore:
+        return mrIgnore;
+    case TMsgDlgBtn::mbAll:
+        return mrAll;
+    case TMsgDlgBtn::mbNoToAll:
+        return mrNoToAll;
+    case TMsgDlgBtn::mbYesToAll:
+        return mrYesToAll;
+    case TMsgDlgBtn::mbHelp:
+        return mrNone;
     }
     return mrNone;
 }
@@ -127,8 +159,8 @@ TMessageLayout ComputeMessageLayout(const QFont& font, const QString& text, bool
     for (TMsgDlgBtn b : buttons)
         l.ButtonWidth = std::max(l.ButtonWidth, CaptionWidth(b, fm) + 8);
 
-    const QRect textBox = fm.boundingRect(QRect(0, 0, screenWidth / 2, 0),
-                                          Qt::AlignLeft | Qt::TextWordWrap, text);
+    const QRect textBox =
+        fm.boundingRect(QRect(0, 0, screenWidth / 2, 0), Qt::AlignLeft | Qt::TextWordWrap, text);
     int contentWidth = textBox.width();
     int contentHeight = textBox.height();
     if (withIcon) {
@@ -156,20 +188,24 @@ TMessageLayout ComputeMessageLayout(const QFont& font, const QString& text, bool
 TMsgDlgBtn TMessageForm::DefaultOf(const TMsgDlgButtons& buttons, bool* found) {
     for (TMsgDlgBtn b : {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbYes, TMsgDlgBtn::mbRetry})
         if (Has(buttons, b)) {
-            if (found) *found = true;
+            if (found)
+                *found = true;
             return b;
         }
-    if (found) *found = false;
+    if (found)
+        *found = false;
     return TMsgDlgBtn::mbOK;
 }
 
 TMsgDlgBtn TMessageForm::CancelOf(const TMsgDlgButtons& buttons, bool* found) {
     for (TMsgDlgBtn b : {TMsgDlgBtn::mbCancel, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbOK})
         if (Has(buttons, b)) {
-            if (found) *found = true;
+            if (found)
+                *found = true;
             return b;
         }
-    if (found) *found = false;
+    if (found)
+        *found = false;
     return TMsgDlgBtn::mbCancel;
 }
 
@@ -193,7 +229,7 @@ TMessageForm::TMessageForm(const QString& text, TMsgDlgType kind, const TMsgDlgB
     }
     auto* message = new QLabel(this);
     message->setObjectName(QStringLiteral("Message"));
-    message->setTextFormat(Qt::PlainText);  // message texts may hold names and paths from data
+    message->setTextFormat(Qt::PlainText); // message texts may hold names and paths from data
     message->setWordWrap(true);
     message->setText(text);
     message->setGeometry(Layout_.TextRect.adjusted(0, 0, 2, 0));
@@ -228,7 +264,9 @@ TMessageForm::TMessageForm(const QString& text, TMsgDlgType kind, const TMsgDlgB
         Default_->setFocus();
 }
 
-void TMessageForm::reject() { done(mrCancel); }
+void TMessageForm::reject() {
+    done(mrCancel);
+}
 
 void TMessageForm::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
@@ -240,8 +278,8 @@ void TMessageForm::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-int ShowMessageDialogAt(const QString& text, TMsgDlgType kind, const TMsgDlgButtons& buttons, int x,
-                        int y, int helpContext) {
+int ShowMessageDialogAt(const QString& text, TMsgDlgType kind, const TMsgDlgButtons& buttons, int x, int y,
+                        int helpContext) {
     TMessageForm form(text, kind, buttons, helpContext, DialogHost());
     form.setWindowModality(Qt::ApplicationModal);
     if (x >= 0 || y >= 0) {

@@ -6,7 +6,6 @@
 #include <QFont>
 #include <QRect>
 #include <QString>
-
 #include <vector>
 
 class QPushButton;
@@ -14,12 +13,24 @@ class QPushButton;
 enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
 
 // In display order.
-enum class TMsgDlgBtn { mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll, mbHelp };
+enum class TMsgDlgBtn {
+    mbYes,
+    mbNo,
+    mbOK,
+    mbCancel,
+    mbAbort,
+    mbRetry,
+    mbIgnore,
+    mbAll,
+    mbNoToAll,
+    mbYesToAll,
+    mbHelp
+};
 using TMsgDlgButtons = std::vector<TMsgDlgBtn>;
 
 // Dialog results.
-constexpr int mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6,
-              mrNo = 7, mrAll = 8, mrNoToAll = 9, mrYesToAll = 10;
+constexpr int mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrRetry = 4, mrIgnore = 5, mrYes = 6, mrNo = 7,
+              mrAll = 8, mrNoToAll = 9, mrYesToAll = 10;
 
 // The name of a button ("Yes", "OK", ...): its object name and the key of its caption.
 QString ButtonName(TMsgDlgBtn button);
@@ -27,12 +38,12 @@ int ButtonResult(TMsgDlgBtn button);
 
 // Where everything of a dialog goes, in client coordinates.
 struct TMessageLayout {
-    int cx = 0, cy = 0;  // average letter width and height of the font
-    int HorzMargin = 0, VertMargin = 0, HorzSpacing = 0, VertSpacing = 0, ButtonHeight = 0,
-        ButtonSpacing = 0, ButtonWidth = 0;
-    QRect IconRect;  // empty without an icon
+    int cx = 0, cy = 0; // average letter width and height of the font
+    int HorzMargin = 0, VertMargin = 0, HorzSpacing = 0, VertSpacing = 0, ButtonHeight = 0, ButtonSpacing = 0,
+        ButtonWidth = 0;
+    QRect IconRect; // empty without an icon
     QRect TextRect;
-    std::vector<QRect> ButtonRects;  // in display order of the requested buttons
+    std::vector<QRect> ButtonRects; // in display order of the requested buttons
     int ClientWidth = 0, ClientHeight = 0;
 };
 
@@ -75,7 +86,7 @@ private:
 int ShowMessageDialog(const QString& text, TMsgDlgType kind, const TMsgDlgButtons& buttons,
                       int helpContext = 0);
 // The same with the left edge at x and the top edge at y where these are not negative.
-int ShowMessageDialogAt(const QString& text, TMsgDlgType kind, const TMsgDlgButtons& buttons, int x,
-                        int y, int helpContext = 0);
+int ShowMessageDialogAt(const QString& text, TMsgDlgType kind, const TMsgDlgButtons& buttons, int x, int y,
+                        int helpContext = 0);
 // A custom-kind dialog with the OK button only, centred.
 void ShowNotice(const QString& text);

@@ -25,7 +25,7 @@ bool TPopUpHelpForm::LoadPage(const QString& pagePath) {
 void TPopUpHelpForm::showEvent(QShowEvent* event) {
     const QImage& picture = Parts_.Background->Picture();
     if (!picture.isNull())
-        setFixedSize(picture.size());  // the client area takes the picture's size
+        setFixedSize(picture.size()); // the client area takes the picture's size
     CenterOnHost(this);
     QDialog::showEvent(event);
 }

@@ -41,7 +41,7 @@ bool LoadBitmapMember(TZLBArchive* archive, const QString& name, QImage& bitmap)
         bitmap = loaded;
         return true;
     } catch (const std::exception&) {
-        return false;  // a damaged member leaves the face as it was
+        return false; // a damaged member leaves the face as it was
     }
 }
 

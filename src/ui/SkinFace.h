@@ -3,15 +3,14 @@
 // reference face, the hit test, and the size forced to the reference face.
 #pragma once
 
+#include "resources/ZLIBArchive.h"
+
 #include <QColor>
 #include <QImage>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
-
 #include <vector>
-
-#include "resources/ZLIBArchive.h"
 
 // A face as drawn: pixels of the transparent colour have alpha 0. An empty face draws nothing.
 struct TSkinFace {
@@ -83,7 +82,7 @@ private:
     int ReferenceFace_;
     int HotFace_;
     QPointer<TZLBArchive> Archive_;
-    QImage ShapeMask_;  // alpha of the reference face; null when there is none
+    QImage ShapeMask_; // alpha of the reference face; null when there is none
     QColor TransparentColor_;
     QString Caption_;
     int Tag_ = 0;

@@ -22,7 +22,9 @@ int TTyButton::ShownFace() const {
     return Face(face).Empty() ? Up : face;
 }
 
-void TTyButton::paintEvent(QPaintEvent*) { PaintFace(ShownFace(), State_ == TButtonState::Pressed); }
+void TTyButton::paintEvent(QPaintEvent*) {
+    PaintFace(ShownFace(), State_ == TButtonState::Pressed);
+}
 
 void TTyButton::mouseMoveEvent(QMouseEvent* event) {
     const bool hover = HitTest(event->position().toPoint());
@@ -54,7 +56,7 @@ void TTyButton::mouseReleaseEvent(QMouseEvent* event) {
         update();
         emit Click();
     } else if (Hover()) {
-        SetHover(false);  // released outside: the mouse is no longer over the button
+        SetHover(false); // released outside: the mouse is no longer over the button
         update();
     }
 }

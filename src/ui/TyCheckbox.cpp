@@ -35,7 +35,9 @@ int TTyCheckbox::ShownFace() const {
     return UncheckedFace;
 }
 
-void TTyCheckbox::paintEvent(QPaintEvent*) { PaintFace(ShownFace(), Shown_ == TCheckState::Checked); }
+void TTyCheckbox::paintEvent(QPaintEvent*) {
+    PaintFace(ShownFace(), Shown_ == TCheckState::Checked);
+}
 
 void TTyCheckbox::mouseMoveEvent(QMouseEvent* event) {
     const bool hover = HitTest(event->position().toPoint());
@@ -75,8 +77,8 @@ void TTyCheckbox::leaveEvent(QEvent* event) {
 
 void TTyCheckbox::changeEvent(QEvent* event) {
     if (event->type() == QEvent::EnabledChange) {
-        Shown_ = !isEnabled() ? TCheckState::Disabled
-                              : (Checked_ ? TCheckState::Checked : TCheckState::Unchecked);
+        Shown_ =
+            !isEnabled() ? TCheckState::Disabled : (Checked_ ? TCheckState::Checked : TCheckState::Unchecked);
         update();
     }
     QWidget::changeEvent(event);

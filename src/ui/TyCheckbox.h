@@ -13,7 +13,13 @@ class TTyCheckbox : public TSkinnedControl {
     Q_PROPERTY(bool Checked READ Checked WRITE SetChecked)
 public:
     enum class TCheckState { Unchecked, Checked, Disabled };
-    enum FaceIndex { UncheckedFace = 0, CheckedFace = 1, OverUnchecked = 2, OverChecked = 3, DisabledFace = 4 };
+    enum FaceIndex {
+        UncheckedFace = 0,
+        CheckedFace = 1,
+        OverUnchecked = 2,
+        OverChecked = 3,
+        DisabledFace = 4
+    };
 
     explicit TTyCheckbox(QWidget* parent = nullptr);
 

@@ -6,7 +6,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-TTyImage::TTyImage(QWidget* parent) : QWidget(parent) { resize(80, 80); }
+TTyImage::TTyImage(QWidget* parent) : QWidget(parent) {
+    resize(80, 80);
+}
 
 TTyImage::~TTyImage() {
     if (Archive_)
@@ -31,7 +33,9 @@ void TTyImage::SetBitmapName(const QString& name) {
     LoadPicture();
 }
 
-void TTyImage::ArchiveChanged(TZLBArchive*) { LoadPicture(); }
+void TTyImage::ArchiveChanged(TZLBArchive*) {
+    LoadPicture();
+}
 
 void TTyImage::LoadPicture() {
     QImage bitmap;
@@ -61,8 +65,8 @@ void TTyImage::PictureChanged() {
     if (AutoSize_ && !Picture_.isNull() && Picture_.width() > 0 && Picture_.height() > 0)
         resize(Picture_.size());
     // Opaque unless the picture leaves part of the control uncovered.
-    const bool covers = !Picture_.isNull() &&
-                        (Stretch_ || (Picture_.width() >= width() && Picture_.height() >= height()));
+    const bool covers =
+        !Picture_.isNull() && (Stretch_ || (Picture_.width() >= width() && Picture_.height() >= height()));
     setAttribute(Qt::WA_OpaquePaintEvent, covers);
     update();
 }

@@ -1,11 +1,11 @@
 // Skinned picture control, normally a page background, loaded by member name from an archive.
 #pragma once
 
+#include "resources/ZLIBArchive.h"
+
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
-
-#include "resources/ZLIBArchive.h"
 
 class TTyImage : public QWidget {
     Q_OBJECT

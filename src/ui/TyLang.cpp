@@ -8,7 +8,6 @@
 #include <QListWidget>
 #include <QMetaProperty>
 #include <QWidget>
-
 #include <stdexcept>
 
 TTyLanguage::TTyLanguage(QWidget* owner) : QObject(owner), Owner_(owner) {
@@ -51,7 +50,7 @@ QStringList TTyLanguage::ReadLanguageFile() const {
         for (const std::string& line : SplitLines(Archive_->Extract(*member)))
             lines << cp1250::Decode(line);
     } catch (const std::exception&) {
-        lines.clear();  // an unreadable language file leaves the design captions in place
+        lines.clear(); // an unreadable language file leaves the design captions in place
     }
     return lines;
 }
@@ -74,7 +73,7 @@ TTyLanguage::TIni TTyLanguage::ParseIni(const QStringList& lines) {
         // The value runs to the end of the line as written: leading and trailing blanks of a
         // caption such as " tryb ekranu " are part of it.
         const QString value = raw.mid(raw.indexOf('=') + 1);
-        section->emplace(key, value);  // the first occurrence of a key wins
+        section->emplace(key, value); // the first occurrence of a key wins
     }
     return ini;
 }
@@ -100,7 +99,7 @@ void TTyLanguage::TranslateForm() {
 QObject* FindComponent(QObject* owner, const QString& name) {
     if (!owner)
         return nullptr;
-    const QList<QObject*> all = owner->findChildren<QObject*>();  // depth first, creation order
+    const QList<QObject*> all = owner->findChildren<QObject*>(); // depth first, creation order
     for (QObject* child : all)
         if (child->objectName().compare(name, Qt::CaseInsensitive) == 0)
             return child;
@@ -119,9 +118,8 @@ int ResolveProperty(const QObject* object, const QString& name) {
     QStringList aliases;
     if (name.compare(QLatin1String("Caption"), Qt::CaseInsensitive) == 0) {
         const auto* widget = qobject_cast<const QWidget*>(object);
-        aliases = widget && widget->isWindow()
-                      ? QStringList{"windowTitle"}
-                      : QStringList{"text", "title", "windowTitle"};
+        aliases = widget && widget->isWindow() ? QStringList{"windowTitle"}
+                                               : QStringList{"text", "title", "windowTitle"};
     } else if (name.compare(QLatin1String("Hint"), Qt::CaseInsensitive) == 0) {
         aliases = {"toolTip"};
     }
@@ -142,7 +140,7 @@ QStringList SplitItems(const QString& value, const QString& separator) {
     return items;
 }
 
-}  // namespace
+} // namespace
 
 void TTyLanguage::ApplyTranslation(QString path, const QString& value) {
     path = path.trimmed();
@@ -165,8 +163,8 @@ void TTyLanguage::ApplyTranslation(QString path, const QString& value) {
     QString newValue = value;
     const int index = ResolveProperty(current, propertyName);
     if (OnTranslate) {
-        const QString old = index >= 0 ? current->metaObject()->property(index).read(current).toString()
-                                       : QString();
+        const QString old =
+            index >= 0 ? current->metaObject()->property(index).read(current).toString() : QString();
         OnTranslate(current, newValue, old, propertyName);
     }
 
@@ -182,7 +180,7 @@ void TTyLanguage::ApplyTranslation(QString path, const QString& value) {
         return;
     }
     if (index < 0)
-        return;  // a property that does not exist is skipped, never created
+        return; // a property that does not exist is skipped, never created
     QMetaProperty property = current->metaObject()->property(index);
     switch (property.metaType().id()) {
     case QMetaType::QString:

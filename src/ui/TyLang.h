@@ -2,15 +2,14 @@
 // with the values of one section of the language file ("translation.txt") in an archive.
 #pragma once
 
+#include "resources/ZLIBArchive.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 #include <map>
-
-#include "resources/ZLIBArchive.h"
 
 class TTyLanguage : public QObject {
     Q_OBJECT
@@ -24,10 +23,10 @@ public:
     void SetArchive(TZLBArchive* archive);
     bool AutoTranslate = true;
     QString LanguageFile = QStringLiteral("translation.txt");
-    QStringList Properties;  // property paths "Component.Property", one per entry
+    QStringList Properties; // property paths "Component.Property", one per entry
     QString Section;
     QString Separator() const { return Separator_; }
-    void SetSeparator(const QString& separator);  // empty or blank becomes ","
+    void SetSeparator(const QString& separator); // empty or blank becomes ","
 
     // Lets the owner change a value before it is set: (component, value, old text, property name).
     std::function<void(QObject*, QString&, const QString&, const QString&)> OnTranslate;

@@ -1,24 +1,36 @@
 #include "UiContext.h"
 
+#include "resources/ZLIBArchive.h"
+
 #include <QGuiApplication>
 #include <QScreen>
-
-#include "resources/ZLIBArchive.h"
 
 namespace {
 QPointer<TZLBArchive> Archive;
 QPointer<QWidget> Host;
 TUiHooks Hooks;
-}  // namespace
+} // namespace
 
-void SetInterfaceArchive(TZLBArchive* archive) { Archive = archive; }
-TZLBArchive* InterfaceArchive() { return Archive; }
+void SetInterfaceArchive(TZLBArchive* archive) {
+    Archive = archive;
+}
+TZLBArchive* InterfaceArchive() {
+    return Archive;
+}
 
-void SetDialogHost(QWidget* host) { Host = host; }
-QWidget* DialogHost() { return Host; }
+void SetDialogHost(QWidget* host) {
+    Host = host;
+}
+QWidget* DialogHost() {
+    return Host;
+}
 
-void SetUiHooks(TUiHooks hooks) { Hooks = std::move(hooks); }
-const TUiHooks& UiHooks() { return Hooks; }
+void SetUiHooks(TUiHooks hooks) {
+    Hooks = std::move(hooks);
+}
+const TUiHooks& UiHooks() {
+    return Hooks;
+}
 
 void CenterOnHost(QWidget* dialog) {
     QRect area;
@@ -28,7 +40,7 @@ void CenterOnHost(QWidget* dialog) {
         area = screen->availableGeometry();
     if (area.isEmpty())
         return;
-    const QSize size = dialog->frameSize().isValid() && dialog->isVisible() ? dialog->frameSize()
-                                                                           : dialog->size();
+    const QSize size =
+        dialog->frameSize().isValid() && dialog->isVisible() ? dialog->frameSize() : dialog->size();
     dialog->move(area.center() - QPoint(size.width() / 2, size.height() / 2));
 }

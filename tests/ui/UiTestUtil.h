@@ -13,7 +13,6 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,14 +72,16 @@ public:
 };
 
 inline void SendMouse(QWidget* w, QEvent::Type type, QPoint pos, Qt::MouseButton button = Qt::LeftButton) {
-    const Qt::MouseButtons buttons = type == QEvent::MouseButtonPress ? Qt::MouseButtons(button)
-                                                                       : Qt::MouseButtons(Qt::NoButton);
+    const Qt::MouseButtons buttons =
+        type == QEvent::MouseButtonPress ? Qt::MouseButtons(button) : Qt::MouseButtons(Qt::NoButton);
     QMouseEvent event(type, QPointF(pos), w->mapToGlobal(QPointF(pos)),
                       type == QEvent::MouseMove ? Qt::NoButton : button, buttons, Qt::NoModifier);
     QApplication::sendEvent(w, &event);
 }
 
-inline void Move(QWidget* w, QPoint p) { SendMouse(w, QEvent::MouseMove, p); }
+inline void Move(QWidget* w, QPoint p) {
+    SendMouse(w, QEvent::MouseMove, p);
+}
 inline void Press(QWidget* w, QPoint p, Qt::MouseButton b = Qt::LeftButton) {
     SendMouse(w, QEvent::MouseButtonPress, p, b);
 }
@@ -92,4 +93,4 @@ inline void Leave(QWidget* w) {
     QApplication::sendEvent(w, &event);
 }
 
-}  // namespace uitest
+} // namespace uitest

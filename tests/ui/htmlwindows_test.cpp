@@ -38,7 +38,7 @@ protected:
         WriteFile(Program + "help/Page.htm",
                   "<html><body><p>Zażółć gęślą jaźń</p><a href=\"other.htm#x\">dalej</a></body></html>");
         WriteFile(Program + "help/other.htm", "<html><body><p>Druga strona</p></body></html>");
-        WriteFile(Program + "help/cp.htm", QByteArray("<p>\xb9\x9c\xbf</p>"));  // cp1250 "ąśż"
+        WriteFile(Program + "help/cp.htm", QByteArray("<p>\xb9\x9c\xbf</p>")); // cp1250 "ąśż"
         WriteFile(Root.filePath("secret.htm"), "<p>outside</p>");
         SetProgramFolder(Program);
         SetUiHooks({});
@@ -170,4 +170,4 @@ TEST_F(HtmlWindows, LessonPageFinishesTheExerciseOnlyWhenThePageWasShown) {
     EXPECT_EQ(finished, 1);
 }
 
-}  // namespace
+} // namespace

@@ -10,7 +10,9 @@
 
 namespace {
 
-QString ProgramDir() { return qEnvironmentVariable("TYPORIA_PROGRAM_DIR"); }
+QString ProgramDir() {
+    return qEnvironmentVariable("TYPORIA_PROGRAM_DIR");
+}
 
 TEST(InterfaceData, MessageTableHasEveryKeyWithAText) {
     const QString path = ProgramDir() + "/interface.zlb";
@@ -20,12 +22,49 @@ TEST(InterfaceData, MessageTableHasEveryKeyWithAText) {
     ASSERT_TRUE(archive.OpenFile(path));
     TTranslations table;
     table.LoadFromStream(archive.Extract("messages.txt"));
-    QStringList keys = {"AppCaption", "HQSite", "Warning", "Error", "Information", "Confirm", "Yes", "No",
-                        "OK", "Cancel", "Abort", "Retry", "Ignore", "All", "NoToAll", "YesToAll", "Help",
-                        "menu", "exercises", "scenario", "certificate", "results", "help", "Game Chose",
-                        "bomber", "Standard Exercises", "Word Generator", "Letters Generator", "Texts",
-                        "Drills", "Mankografs", "Owned Texsts", "Instruction", "About", "LABEL001", "cpm",
-                        "Space", "PAUSE", "press space", "GAME OVER", "LEVEL", "TOP10", "PageNotFound"};
+    QStringList keys = {"AppCaption",
+                        "HQSite",
+                        "Warning",
+                        "Error",
+                        "Information",
+                        "Confirm",
+                        "Yes",
+                        "No",
+                        "OK",
+                        "Cancel",
+                        "Abort",
+                        "Retry",
+                        "Ignore",
+                        "All",
+                        "NoToAll",
+                        "YesToAll",
+                        "Help",
+                        "menu",
+                        "exercises",
+                        "scenario",
+                        "certificate",
+                        "results",
+                        "help",
+                        "Game Chose",
+                        "bomber",
+                        "Standard Exercises",
+                        "Word Generator",
+                        "Letters Generator",
+                        "Texts",
+                        "Drills",
+                        "Mankografs",
+                        "Owned Texsts",
+                        "Instruction",
+                        "About",
+                        "LABEL001",
+                        "cpm",
+                        "Space",
+                        "PAUSE",
+                        "press space",
+                        "GAME OVER",
+                        "LEVEL",
+                        "TOP10",
+                        "PageNotFound"};
     for (int i = 1; i <= 14; ++i)
         keys << QString("MSG%1").arg(i, 3, 10, QChar('0'));
     for (int i = 1; i <= 3; ++i)
@@ -35,7 +74,7 @@ TEST(InterfaceData, MessageTableHasEveryKeyWithAText) {
         const QString text = table.GetText(key);
         EXPECT_FALSE(text.trimmed().isEmpty()) << key.toStdString();
         if (key != "OK" && key != "Enter") {
-            EXPECT_NE(text, key) << key.toStdString();  // a text of its own, not the key
+            EXPECT_NE(text, key) << key.toStdString(); // a text of its own, not the key
         }
     }
     EXPECT_EQ(table.GetText("AppCaption"), "Typoria 2");
@@ -43,13 +82,13 @@ TEST(InterfaceData, MessageTableHasEveryKeyWithAText) {
     EXPECT_EQ(table.FormatText("LABEL001", {120}), "120/min");
     EXPECT_TRUE(table.GetText("HQSite").startsWith("https://"));
 
-    const TTyLanguage::TIni ini = TTyLanguage::ParseIni(
-        cp1250::Decode(archive.Extract("translation.txt")).split('\n'));
-    for (const char* section : {"SelectForm", "StuddingForm", "ScenarioForm", "CertificateForm",
-                                "StdLessonForm", "ResultsForm", "StatForm", "OptionsForm", "LogonForm",
-                                "GameSelectForm", "GalleryTopTenForm", "BomberTopTenForm", "HelpForm",
-                                "LessonHtmlForm", "MessageForm2", "MainForm"})
+    const TTyLanguage::TIni ini =
+        TTyLanguage::ParseIni(cp1250::Decode(archive.Extract("translation.txt")).split('\n'));
+    for (const char* section :
+         {"SelectForm", "StuddingForm", "ScenarioForm", "CertificateForm", "StdLessonForm", "ResultsForm",
+          "StatForm", "OptionsForm", "LogonForm", "GameSelectForm", "GalleryTopTenForm", "BomberTopTenForm",
+          "HelpForm", "LessonHtmlForm", "MessageForm2", "MainForm"})
         EXPECT_TRUE(ini.count(QString(section).toLower())) << section;
 }
 
-}  // namespace
+} // namespace

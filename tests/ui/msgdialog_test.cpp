@@ -36,7 +36,7 @@ TEST(MessageLayout, FollowsTheArithmeticOfTheMessageFont) {
     EXPECT_EQ(l.VertSpacing, 10 * cy / 8);
     EXPECT_EQ(l.ButtonHeight, 14 * cy / 8);
     EXPECT_EQ(l.ButtonSpacing, 4 * cx / 4);
-    EXPECT_EQ(l.ButtonWidth, 50 * cx / 4);  // "Tak"/"Nie" are narrower than the minimum
+    EXPECT_EQ(l.ButtonWidth, 50 * cx / 4); // "Tak"/"Nie" are narrower than the minimum
 
     const QRect box = fm.boundingRect(QRect(0, 0, 512, 0), Qt::AlignLeft | Qt::TextWordWrap, text);
     const int contentHeight = std::max(box.height(), 32);
@@ -139,7 +139,7 @@ TEST(MessageDialog, ShowMessageDialogReturnsTheResultOfTheButtonPressed) {
 
     WhenModal([](QWidget* w) {
         EXPECT_EQ(w->pos(), QPoint(17, 23));
-        EXPECT_TRUE(w->findChild<QLabel*>("Image") == nullptr);  // custom: no icon
+        EXPECT_TRUE(w->findChild<QLabel*>("Image") == nullptr); // custom: no icon
         w->close();
     });
     EXPECT_EQ(ShowMessageDialogAt("x", TMsgDlgType::mtCustom, {B::mbOK}, 17, 23), mrCancel);
@@ -152,4 +152,4 @@ TEST(MessageDialog, ShowMessageDialogReturnsTheResultOfTheButtonPressed) {
     ShowNotice("notice");
 }
 
-}  // namespace
+} // namespace

@@ -11,10 +11,12 @@ namespace {
 
 using namespace uitest;
 
-const QRect Body(10, 5, 40, 20);  // opaque part of every 60 x 30 test face
+const QRect Body(10, 5, 40, 20); // opaque part of every 60 x 30 test face
 const QPoint Opaque(20, 10), Transparent(2, 2), Outside(200, 200);
 
-QImage Face(QColor c) { return ShapedFace(60, 30, Body, c); }
+QImage Face(QColor c) {
+    return ShapedFace(60, 30, Body, c);
+}
 
 struct JetFixture {
     QWidget Page;
@@ -88,7 +90,7 @@ TEST(TyButton, DisabledShowsTheDisabledFaceOrFallsBackToUp) {
     JetFixture f;
     f.Button->setEnabled(false);
     EXPECT_EQ(f.Button->State(), TTyButton::TButtonState::Disabled);
-    EXPECT_EQ(f.Button->ShownFace(), TTyButton::Up);  // no disabled face given
+    EXPECT_EQ(f.Button->ShownFace(), TTyButton::Up); // no disabled face given
     f.Button->SetBitmapDisabled(Face(Qt::gray));
     EXPECT_EQ(f.Button->ShownFace(), TTyButton::DisabledFace);
     f.Button->setEnabled(true);
@@ -109,9 +111,9 @@ TEST(TyButton, FacesFromTheArchiveMissingHotFaceAndForcedSize) {
     QWidget page;
     TTyButton button(&page);
     button.resize(150, 38);
-    button.SetFNameUp("B_UP.bmp");  // member names ignore letter case
+    button.SetFNameUp("B_UP.bmp"); // member names ignore letter case
     button.SetFNameDown("b_down.bmp");
-    button.SetFNameOver("b_over.bmp");  // not in the archive
+    button.SetFNameOver("b_over.bmp"); // not in the archive
     button.SetArchive(&fx.Open());
     EXPECT_EQ(button.size(), QSize(60, 30));
     page.show();
@@ -126,7 +128,7 @@ TEST(TyButton, FacesLoadWhenTheArchiveOpensLater) {
     ArchiveFixture fx({{"b_up.bmp", Bmp(Face(Qt::red))}});
     QWidget page;
     TTyButton button(&page);
-    button.SetArchive(fx.Archive.get());  // registered, archive not open yet
+    button.SetArchive(fx.Archive.get()); // registered, archive not open yet
     button.SetFNameUp("b_up.bmp");
     EXPECT_TRUE(button.Face(TTyButton::Up).Empty());
     fx.Archive->Open();
@@ -143,7 +145,6 @@ TEST(TyButton, AFaceThatDoesNotDecodeLeavesTheFaceAsItWas) {
     button.SetFNameUp("bad.bmp");
     EXPECT_FALSE(button.Face(TTyButton::Up).Empty());
 }
-
 
 TEST(TyCheckbox, ReCheckingTheCheckedTabKeepsItChecked) {
     ArchiveFixture fx({{"t_out.bmp", Bmp(Face(Qt::gray))},
@@ -177,18 +178,18 @@ TEST(TyCheckbox, ShownStateFlipsOnClickAndFollowsTheSetter) {
     Release(&box, Transparent);
     EXPECT_EQ(clicks.count(), 0);
     Move(&box, Opaque);
-    EXPECT_EQ(box.ShownFace(), TTyCheckbox::UncheckedFace);  // no hot face: the unchecked face
+    EXPECT_EQ(box.ShownFace(), TTyCheckbox::UncheckedFace); // no hot face: the unchecked face
     Release(&box, Opaque, Qt::RightButton);
     EXPECT_EQ(clicks.count(), 1);
     EXPECT_EQ(box.ShownState(), TTyCheckbox::TCheckState::Checked);
-    EXPECT_FALSE(box.Checked());  // the field changes only through its setter
-    EXPECT_EQ(box.ShownFace(), TTyCheckbox::CheckedFace);  // no hot-checked face
+    EXPECT_FALSE(box.Checked());                          // the field changes only through its setter
+    EXPECT_EQ(box.ShownFace(), TTyCheckbox::CheckedFace); // no hot-checked face
     box.SetChecked(false);
     EXPECT_EQ(box.ShownState(), TTyCheckbox::TCheckState::Unchecked);
     box.setEnabled(false);
     EXPECT_EQ(box.ShownState(), TTyCheckbox::TCheckState::Disabled);
     EXPECT_EQ(box.ShownFace(), TTyCheckbox::DisabledFace);
-    EXPECT_EQ(box.FNameDisabled(), "t_out.bmp");  // the tab's disabled look reuses "_out"
+    EXPECT_EQ(box.FNameDisabled(), "t_out.bmp"); // the tab's disabled look reuses "_out"
 }
 
 TEST(TyImage, AutoSizeCenterAndReloadOnOpen) {
@@ -206,4 +207,4 @@ TEST(TyImage, AutoSizeCenterAndReloadOnOpen) {
     EXPECT_TRUE(image.testAttribute(Qt::WA_OpaquePaintEvent));
 }
 
-}  // namespace
+} // namespace

@@ -23,7 +23,7 @@ struct Window {
         Form.setObjectName("SelectForm");
         Group = new QGroupBox("design group", &Form);
         Group->setObjectName("GroupAllow");
-        RadioAll = new QRadioButton("design", Group);  // owned one level down
+        RadioAll = new QRadioButton("design", Group); // owned one level down
         RadioAll->setObjectName("RadioAll");
         Label = new QLabel("label", &Form);
         Label->setObjectName("Label1");
@@ -59,7 +59,7 @@ TEST(TyLang, SkipsEmptyValuesUnknownComponentsAndMissingProperties) {
     lang.ApplyTranslation("NoSuchThing.Caption", "x");
     lang.ApplyTranslation("", "x");
     lang.ApplyTranslation("RadioAll.NoSuchProperty", "x");
-    EXPECT_FALSE(w.RadioAll->property("NoSuchProperty").isValid());  // never created
+    EXPECT_FALSE(w.RadioAll->property("NoSuchProperty").isValid()); // never created
     EXPECT_EQ(w.RadioAll->text(), "design");
 }
 
@@ -76,7 +76,7 @@ TEST(TyLang, IntegerAndStringListProperties) {
     EXPECT_EQ(w.Combo->itemText(1), "b");
     EXPECT_EQ(w.Combo->itemText(2), "c");
 
-    lang.SetSeparator("  ");  // blank separators fall back to ","
+    lang.SetSeparator("  "); // blank separators fall back to ","
     EXPECT_EQ(lang.Separator(), ",");
     lang.SetSeparator(";");
     lang.ApplyTranslation("ComboBox3.Items", "x;y, z");
@@ -99,7 +99,9 @@ TEST(TyLang, OnTranslateMayChangeTheValue) {
     EXPECT_EQ(seenProperty, "Caption");
 }
 
-std::string Cp(const char* utf8) { return *cp1250::Encode(QString::fromUtf8(utf8)); }
+std::string Cp(const char* utf8) {
+    return *cp1250::Encode(QString::fromUtf8(utf8));
+}
 
 TEST(TyLang, TranslateFormReadsItsSectionFromTheArchive) {
     uitest::ArchiveFixture fx({{"translation.txt", Cp("[Other]\r\nradioall.caption=wrong\r\n"
@@ -113,11 +115,14 @@ TEST(TyLang, TranslateFormReadsItsSectionFromTheArchive) {
     lang.Properties = {"RadioAll.Caption", "", "GroupAllow.Caption", "Label1.Caption"};
     int before = 0, after = 0;
     QObject::connect(&lang, &TTyLanguage::BeforeTranslation, [&] { ++before; });
-    QObject::connect(&lang, &TTyLanguage::AfterTranslation, [&] { EXPECT_EQ(before, 1); ++after; });
+    QObject::connect(&lang, &TTyLanguage::AfterTranslation, [&] {
+        EXPECT_EQ(before, 1);
+        ++after;
+    });
     lang.Loaded();
     EXPECT_EQ(w.RadioAll->text(), QString::fromUtf8("wszystkie litery"));
     EXPECT_EQ(w.Group->title(), " dopuszczalny zestaw ");
-    EXPECT_EQ(w.Label->text(), "label");  // no key: the design caption stays
+    EXPECT_EQ(w.Label->text(), "label"); // no key: the design caption stays
     EXPECT_EQ(after, 1);
 }
 
@@ -126,13 +131,13 @@ TEST(TyLang, MissingLanguageFileOrArchiveLeavesDesignCaptions) {
     Window w;
     TTyLanguage lang(&w.Form);
     lang.Properties = {"RadioAll.Caption"};
-    lang.TranslateForm();  // no archive
+    lang.TranslateForm(); // no archive
     lang.SetArchive(&fx.Open());
-    lang.TranslateForm();  // no member
+    lang.TranslateForm(); // no member
     EXPECT_EQ(w.RadioAll->text(), "design");
     lang.AutoTranslate = false;
     lang.Loaded();
     EXPECT_EQ(w.RadioAll->text(), "design");
 }
 
-}  // namespace
+} // namespace

@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QStringList>
-
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -14,7 +13,7 @@ namespace assets {
 
 namespace {
 std::map<std::string, Drawer>& Drawers() {
-    static std::map<std::string, Drawer> drawers;  // sorted by name: a fixed order of work
+    static std::map<std::string, Drawer> drawers; // sorted by name: a fixed order of work
     return drawers;
 }
 QStringList& Written() {
@@ -22,7 +21,7 @@ QStringList& Written() {
     return written;
 }
 QString RootDir;
-}  // namespace
+} // namespace
 
 bool RegisterDrawer(const char* name, Drawer drawer) {
     Drawers()[name] = std::move(drawer);
@@ -37,7 +36,9 @@ void RunDrawers(const QString& root) {
     }
 }
 
-const QStringList& WrittenMembers() { return Written(); }
+const QStringList& WrittenMembers() {
+    return Written();
+}
 
 QColor PageColorAt(int y, int h) {
     const double t = h > 1 ? double(y) / (h - 1) : 0;
@@ -77,7 +78,7 @@ QImage FlattenOnKey(const QImage& argb, const QColor& matte) {
             auto blend = [a](int c, int m) { return (c * a + m * (255 - a) + 127) / 255; };
             dst[x] = qRgb(blend(qRed(in[x]), matte.red()), blend(qGreen(in[x]), matte.green()),
                           blend(qBlue(in[x]), matte.blue()));
-            if (dst[x] == KeyColor.rgb())  // never let an opaque pixel read as transparent
+            if (dst[x] == KeyColor.rgb()) // never let an opaque pixel read as transparent
                 dst[x] = qRgb(254, 0, 254);
         }
     }
@@ -95,4 +96,4 @@ void SaveBmp(const QImage& img, const QString& path) {
     Written() << path;
 }
 
-}  // namespace assets
+} // namespace assets

@@ -6,7 +6,6 @@
 #include <QFont>
 #include <QImage>
 #include <QString>
-
 #include <functional>
 
 namespace assets {
@@ -35,7 +34,7 @@ inline const QColor Ink(0x1b, 0x2f, 0x4a);
 inline const QColor InkSoft(0x4a, 0x62, 0x80);
 inline const QColor Gray(0xb9, 0xc2, 0xcc);
 inline const QColor GrayDark(0x93, 0x9e, 0xaa);
-}  // namespace pal
+} // namespace pal
 
 // The colour of the page gradient at height y of a page `h` high (what shaped faces sit on).
 QColor PageColorAt(int y, int h = 600);
@@ -56,4 +55,4 @@ void SaveBmp(const QImage& img, const QString& path);
 // Every member written so far (relative to the root), for the summary and the checks.
 const QStringList& WrittenMembers();
 
-}  // namespace assets
+} // namespace assets

@@ -7,7 +7,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
-
 #include <cmath>
 #include <vector>
 
@@ -50,25 +49,37 @@ Tones ButtonTones(Scheme s, Face f) {
     const bool red = s == Scheme::Red;
     switch (f) {
     case Face::Up:
-        return red ? Tones{QColor(0xe8, 0x6a, 0x5c), QColor(0xc2, 0x3b, 0x2e), QColor(0x8f, 0x26, 0x1c),
-                           QColor(0x86, 0x22, 0x19), Qt::white, QColor(0, 0, 0, 110)}
-                   : Tones{pal::BlueLight, pal::Blue, pal::BlueDark, QColor(0x17, 0x3b, 0x70), Qt::white,
-                           QColor(0, 0, 0, 110)};
+        return red ? Tones{QColor(0xe8, 0x6a, 0x5c),
+                           QColor(0xc2, 0x3b, 0x2e),
+                           QColor(0x8f, 0x26, 0x1c),
+                           QColor(0x86, 0x22, 0x19),
+                           Qt::white,
+                           QColor(0, 0, 0, 110)}
+                   : Tones{pal::BlueLight,           pal::Blue, pal::BlueDark,
+                           QColor(0x17, 0x3b, 0x70), Qt::white, QColor(0, 0, 0, 110)};
     case Face::Over:
-        return red ? Tones{QColor(0xf6, 0x8d, 0x80), QColor(0xd8, 0x4c, 0x3e), pal::Accent,
-                           QColor(0x86, 0x22, 0x19), Qt::white, QColor(0, 0, 0, 90)}
-                   : Tones{QColor(0x86, 0xc0, 0xfa), QColor(0x3d, 0x85, 0xd9), pal::Accent,
-                           QColor(0x17, 0x3b, 0x70), Qt::white, QColor(0, 0, 0, 90)};
+        return red ? Tones{QColor(0xf6, 0x8d, 0x80),
+                           QColor(0xd8, 0x4c, 0x3e),
+                           pal::Accent,
+                           QColor(0x86, 0x22, 0x19),
+                           Qt::white,
+                           QColor(0, 0, 0, 90)}
+                   : Tones{QColor(0x86, 0xc0, 0xfa),
+                           QColor(0x3d, 0x85, 0xd9),
+                           pal::Accent,
+                           QColor(0x17, 0x3b, 0x70),
+                           Qt::white,
+                           QColor(0, 0, 0, 90)};
     case Face::Down:
         return red ? Tones{QColor(0x9c, 0x2a, 0x20), QColor(0xc9, 0x45, 0x37), QColor(0x7a, 0x1e, 0x15),
-                           QColor(0, 0, 0, 0), QColor(0xfb, 0xe6, 0xe3), QColor(0, 0, 0, 120)}
+                           QColor(0, 0, 0, 0),       QColor(0xfb, 0xe6, 0xe3), QColor(0, 0, 0, 120)}
                    : Tones{QColor(0x1a, 0x46, 0x86), QColor(0x2d, 0x69, 0xbb), QColor(0x12, 0x33, 0x63),
-                           QColor(0, 0, 0, 0), QColor(0xe3, 0xee, 0xfb), QColor(0, 0, 0, 120)};
+                           QColor(0, 0, 0, 0),       QColor(0xe3, 0xee, 0xfb), QColor(0, 0, 0, 120)};
     case Face::Disabled:
         break;
     }
-    return Tones{QColor(0xe2, 0xe7, 0xed), QColor(0xc3, 0xcb, 0xd5), pal::GrayDark, QColor(0xa3, 0xac, 0xb7),
-                 QColor(0x8b, 0x96, 0xa3), QColor(255, 255, 255, 160)};
+    return Tones{QColor(0xe2, 0xe7, 0xed), QColor(0xc3, 0xcb, 0xd5), pal::GrayDark,
+                 QColor(0xa3, 0xac, 0xb7), QColor(0x8b, 0x96, 0xa3), QColor(255, 255, 255, 160)};
 }
 
 // A pill-shaped push button face. Up, over and disabled stand on a 3-pixel lip; the pressed face
@@ -85,7 +96,7 @@ QImage ButtonFace(int w, int h, const QString& caption, Face face, Scheme scheme
     const QRectF body(0.5, down ? lip + 0.5 : 0.5, w - 1.0, h - lip - 1.0);
     const double radius = body.height() / 2.0;
 
-    if (!down) {  // the lip under the body
+    if (!down) { // the lip under the body
         p.setPen(Qt::NoPen);
         p.setBrush(t.lip);
         p.drawRoundedRect(body.translated(0, lip), radius, radius);
@@ -131,8 +142,8 @@ QImage ButtonFace(int w, int h, const QString& caption, Face face, Scheme scheme
     return FlattenOnKey(img, matte);
 }
 
-void WriteButton(const QString& prefix, int w, int h, const QString& caption,
-                 Scheme scheme = Scheme::Blue, const QString& glyph = QString()) {
+void WriteButton(const QString& prefix, int w, int h, const QString& caption, Scheme scheme = Scheme::Blue,
+                 const QString& glyph = QString()) {
     const std::pair<Face, const char*> faces[] = {
         {Face::Up, "_up"}, {Face::Over, "_over"}, {Face::Down, "_down"}, {Face::Disabled, "_disabled"}};
     for (const auto& [face, suffix] : faces)
@@ -216,7 +227,8 @@ QImage TabFace(int w, int h, const QString& caption, Tab tab) {
     if (checked || hot) {
         p.save();
         p.setClipPath(shape);
-        QColor stripe = checked ? (hot ? pal::AccentLight : pal::Accent) : QColor(pal::Accent.red(), pal::Accent.green(), pal::Accent.blue(), 150);
+        QColor stripe = checked ? (hot ? pal::AccentLight : pal::Accent)
+                                : QColor(pal::Accent.red(), pal::Accent.green(), pal::Accent.blue(), 150);
         p.fillRect(QRectF(r.left(), r.top(), r.width(), checked ? 4 : 3), stripe);
         p.restore();
     }
@@ -268,9 +280,12 @@ QImage PageBase(int w, int h, const QString& title, int band = 40) {
     g.setColorAt(1, pal::PageBottom);
     p.fillRect(img.rect(), g);
 
-    struct Bubble { double x, y, r; int a; };
-    const Bubble bubbles[] = {{0.86, 0.20, 0.22, 28}, {0.97, 0.55, 0.12, 22}, {0.06, 0.92, 0.18, 24},
-                              {0.40, 1.02, 0.10, 16}};
+    struct Bubble {
+        double x, y, r;
+        int a;
+    };
+    const Bubble bubbles[] = {
+        {0.86, 0.20, 0.22, 28}, {0.97, 0.55, 0.12, 22}, {0.06, 0.92, 0.18, 24}, {0.40, 1.02, 0.10, 16}};
     for (const Bubble& b : bubbles) {
         const QPointF c(b.x * w, b.y * h);
         const double rr = b.r * std::max(w, h);
@@ -326,7 +341,9 @@ void DrawButtonShelf(QImage& img, int y, int h = 56) {
     (void)h;
 }
 
-void SavePage(const QImage& img, const QString& name) { SaveBmp(img, Dir + name); }
+void SavePage(const QImage& img, const QString& name) {
+    SaveBmp(img, Dir + name);
+}
 
 // Tab pages: band, white panel under the tab strip, button shelf.
 QImage TabbedPage(int w, int h, const QString& title) {
@@ -339,7 +356,7 @@ QImage TabbedPage(int w, int h, const QString& title) {
 // A page that frames an HTML view at `view`.
 QImage ViewPage(int w, int h, const QString& title, const QRect& view, int band = 40) {
     QImage img = PageBase(w, h, title, band);
-    const int m = band > 0 ? 8 : 4;  // the dialogs leave only a few pixels around their view
+    const int m = band > 0 ? 8 : 4; // the dialogs leave only a few pixels around their view
     DrawPanel(img, view.adjusted(-m, -m, m, m), band > 0 ? 8 : 6);
     return img;
 }
@@ -666,5 +683,5 @@ void DrawInterface(const QString&) {
 
 const bool Registered = RegisterDrawer("interface", &DrawInterface);
 
-}  // namespace
-}  // namespace assets
+} // namespace
+} // namespace assets

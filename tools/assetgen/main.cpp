@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-
 #include <cstdio>
 
 int main(int argc, char** argv) {
@@ -26,7 +25,6 @@ int main(int argc, char** argv) {
         return 1;
     }
     stamp.write(assets::WrittenMembers().join('\n').toUtf8() + '\n');
-    std::printf("assetgen: %lld members written\n",
-                static_cast<long long>(assets::WrittenMembers().size()));
+    std::printf("assetgen: %lld members written\n", static_cast<long long>(assets::WrittenMembers().size()));
     return 0;
 }

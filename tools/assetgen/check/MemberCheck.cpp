@@ -11,13 +11,14 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTextStream>
-
 #include <cstdio>
 #include <map>
 
 namespace {
 
-QString Lower(const std::string& bytes) { return cp1250::Decode(bytes).toLower(); }
+QString Lower(const std::string& bytes) {
+    return cp1250::Decode(bytes).toLower();
+}
 
 // Member names (lower case) of one archive; empty when it cannot be read.
 QSet<QString> Members(const QString& path) {
@@ -35,12 +36,13 @@ QSet<QString> Members(const QString& path) {
     return names;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc < 4) {
-        std::fprintf(stderr, "usage: typoria_membercheck <program folder> <required list> <source folder>...\n");
+        std::fprintf(stderr,
+                     "usage: typoria_membercheck <program folder> <required list> <source folder>...\n");
         return 2;
     }
     const QString program = QString::fromLocal8Bit(argv[1]);
@@ -71,7 +73,7 @@ int main(int argc, char** argv) {
     // name, and names with "%" are built at run time: both are covered by the list above.
     const QRegularExpression literal(QStringLiteral("\"([A-Za-z0-9][A-Za-z0-9_\\-]*\\.(?:bmp|jpg))\""),
                                      QRegularExpression::CaseInsensitiveOption);
-    std::map<QString, QString> asked;  // name -> first file asking for it
+    std::map<QString, QString> asked; // name -> first file asking for it
     for (int i = 3; i < argc; ++i) {
         QDirIterator files(QString::fromLocal8Bit(argv[i]), {"*.cpp", "*.h"}, QDir::Files,
                            QDirIterator::Subdirectories);
@@ -87,8 +89,8 @@ int main(int argc, char** argv) {
     }
     for (const auto& [name, file] : asked)
         if (!everywhere.contains(name.toLower())) {
-            std::fprintf(stderr, "membercheck: no archive holds \"%s\" (asked for in %s)\n",
-                         qPrintable(name), qPrintable(file));
+            std::fprintf(stderr, "membercheck: no archive holds \"%s\" (asked for in %s)\n", qPrintable(name),
+                         qPrintable(file));
             ++missing;
         }
     if (missing) {
