@@ -4,7 +4,9 @@
 #include "common/translations.h"
 #include "resources/ZLIBArchive.h"
 #include "store/DataModule.h"
+#include "ui/LessonHTML.h"
 #include "ui/MsgDialog.h"
+#include "ui/help.h"
 #include "ui/UiContext.h"
 
 #include <QCloseEvent>
@@ -122,6 +124,14 @@ void TPanelForm::closeEvent(QCloseEvent* event) {
 
 void TPanelForm::SetScreenWidth(int width) {
     ScreenIs800_ = width == kClientWidth;
+}
+
+THelpForm* TPanelForm::ShowHelp() {
+    return ShowPage(HelpForm_);
+}
+
+TLessonHtmlForm* TPanelForm::ShowLessonHtml() {
+    return ShowPage(LessonHtmlForm_);
 }
 
 void TPanelForm::SetReturnPage(QWidget* page) {

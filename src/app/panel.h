@@ -6,6 +6,8 @@
 #include <memory>
 #include <QWidget>
 
+class THelpForm;
+class TLessonHtmlForm;
 class TPageForm;
 class TTranslations;
 class TZLBArchive;
@@ -55,6 +57,10 @@ public:
         return slot;
     }
 
+    // Page operations.
+    THelpForm* ShowHelp();
+    TLessonHtmlForm* ShowLessonHtml();
+
     void SetReturnPage(QWidget* page);
     QWidget* ReturnPage() const { return ReturnPage_; }
     // Shows the remembered page again; nothing happens when none is remembered or it is gone.
@@ -81,6 +87,8 @@ private:
     TZLBArchive* MainArchive_ = nullptr;
     std::unique_ptr<TTranslations> Translations_;
     QPointer<QWidget> ReturnPage_;
+    QPointer<THelpForm> HelpForm_;
+    QPointer<TLessonHtmlForm> LessonHtmlForm_;
     bool FullScreen_ = false;
     bool ScreenIs800_ = false;
     bool Ready_ = false;
