@@ -76,28 +76,25 @@ struct Fixture {
     Fixture() {
         std::mt19937 rng(12345);
         std::vector<zlbwrite::Member> list;
-        size_t estimate = 0;
-        for (int i = 0; estimate < ArchiveTarget; ++i) {
+        size_t packed = 0; // what the members take in the archive, as the writer will store them
+        for (int i = 0; packed < ArchiveTarget; ++i) {
             zlbwrite::Member m;
             m.Name = "m" + std::to_string(i);
             switch (i % 4) {
             case 0:
                 m.Data = MakeText(rng, 20000 + rng() % 400000);
-                estimate += m.Data.size() / 3;
                 break;
             case 1:
                 m.Data = MakeBitmap(rng, 200 + int(rng() % 600), 100 + int(rng() % 500));
-                estimate += m.Data.size() / 4;
                 break;
             case 2:
                 m.Data = MakeNoise(rng, 10000 + rng() % 300000);
-                estimate += m.Data.size();
                 break;
             default:
                 m.Data = MakeText(rng, 100 + rng() % 3000);
-                estimate += m.Data.size() / 2;
                 break;
             }
+            packed += std::min(m.Data.size(), zlbwrite::Deflate(m.Data, zlbwrite::Options().Level).size());
             list.push_back(std::move(m));
         }
         file = zlbwrite::WriteArchive(list);

@@ -10,6 +10,7 @@
 #include <QMetaMethod>
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <zlib.h>
 
 namespace {
@@ -50,6 +51,8 @@ bool ReadFully(QIODevice& file, char* data, int64_t size) {
 class StringSink : public QIODevice {
 public:
     explicit StringSink(std::string& out) : out_(out) { open(QIODevice::WriteOnly); }
+    // Extraction writes straight into the string instead of through a piece buffer.
+    std::string& Bytes() { return out_; }
 
 protected:
     qint64 readData(char*, qint64) override { return -1; }
@@ -310,7 +313,8 @@ std::string TZLBArchive::Extract(const std::string& name) {
     const TZLBEntry entry = GetEntry(index);
     const int64_t fileSize = QFileInfo(ResolvePathCase(openFileName_)).size();
     const int64_t bound = entry.Stored ? fileSize : fileSize * MaxInflateRatio;
-    bytes.reserve(size_t(std::clamp<int64_t>(entry.UnpackedSize, 0, std::min<int64_t>(bound, 64 << 20))));
+    bytes.reserve(
+        size_t(std::clamp<int64_t>(int64_t(entry.UnpackedSize) + 1, 0, std::min<int64_t>(bound, 64 << 20))));
     StringSink sink(bytes);
     ExtractEntry(index, sink);
     return bytes;
@@ -345,11 +349,25 @@ void TZLBArchive::ExtractEntry(int index, QIODevice& target) {
 
     uLong crc = crc32(0L, Z_NULL, 0);
     // Pieces of 64 KiB: small pieces push a large share of every piece through inflate's slow path
-    // near the end of its output and through its window copy.
-    std::vector<char> outBuffer(ExtractPieceSize), inBuffer(entry.Stored ? 0 : ExtractPieceSize);
-    char* out = outBuffer.data();
-    auto emitPiece = [&](const char* data, int64_t n) {
-        if (target.write(data, n) != n)
+    // near the end of its output and through its window copy. A string target (Extract) takes the
+    // pieces in place; any other device gets them written from a buffer.
+    auto* const sink = dynamic_cast<StringSink*>(&target);
+    std::string* const direct = sink ? &sink->Bytes() : nullptr;
+    // Left uninitialised: every byte is written before it is read.
+    const std::unique_ptr<char[]> outBuffer(direct ? nullptr : new char[ExtractPieceSize]);
+    const std::unique_ptr<char[]> inBuffer(entry.Stored ? nullptr : new char[ExtractPieceSize]);
+    size_t directAt = 0;
+    auto space = [&](int64_t n) -> char* {
+        if (!direct)
+            return outBuffer.get();
+        directAt = direct->size();
+        direct->resize(directAt + size_t(n));
+        return direct->data() + directAt;
+    };
+    auto commit = [&](const char* data, int64_t n) {
+        if (direct)
+            direct->resize(directAt + size_t(n));
+        else if (n > 0 && target.write(data, n) != n)
             throw corrupt;
         if (CheckCRC)
             crc = crc32(crc, reinterpret_cast<const Bytef*>(data), uInt(n));
@@ -360,9 +378,10 @@ void TZLBArchive::ExtractEntry(int index, QIODevice& target) {
             throw corrupt;
         for (int64_t left = size; left > 0;) {
             const int64_t n = std::min<int64_t>(left, ExtractPieceSize);
-            if (!ReadFully(file, out, n))
+            char* piece = space(n);
+            if (!ReadFully(file, piece, n))
                 throw corrupt;
-            emitPiece(out, n);
+            commit(piece, n);
             left -= n;
         }
     } else {
@@ -370,10 +389,11 @@ void TZLBArchive::ExtractEntry(int index, QIODevice& target) {
         if (!inflater.ok())
             throw corrupt;
         z_stream& z = inflater.z();
-        char* in = inBuffer.data();
+        char* in = inBuffer.get();
         int64_t inputLeft = dataEnd - offset;
         int64_t written = 0;
-        // The stream must end exactly at UnpackedSize: shorter or longer is damage.
+        // The stream must end exactly at UnpackedSize: shorter or longer is damage. Room for one
+        // byte more than is left shows a stream that runs on.
         for (;;) {
             if (z.avail_in == 0 && inputLeft > 0) {
                 const int64_t n = std::min<int64_t>(inputLeft, ExtractPieceSize);
@@ -383,14 +403,15 @@ void TZLBArchive::ExtractEntry(int index, QIODevice& target) {
                 z.next_in = reinterpret_cast<Bytef*>(in);
                 z.avail_in = uInt(n);
             }
-            z.next_out = reinterpret_cast<Bytef*>(out);
-            z.avail_out = ExtractPieceSize;
+            const int64_t room = std::min<int64_t>(ExtractPieceSize, size - written + 1);
+            char* piece = space(room);
+            z.next_out = reinterpret_cast<Bytef*>(piece);
+            z.avail_out = uInt(room);
             const int rc = inflate(&z, Z_NO_FLUSH);
-            const int64_t produced = int64_t(ExtractPieceSize) - z.avail_out;
+            const int64_t produced = room - z.avail_out;
             if (produced > size - written)
                 throw corrupt;
-            if (produced > 0)
-                emitPiece(out, produced);
+            commit(piece, produced);
             written += produced;
             if (rc == Z_STREAM_END)
                 break;
