@@ -4,7 +4,11 @@
 #include <QBuffer>
 #include <QSignalSpy>
 #include <QWidget>
+#include <cstring>
 #include <random>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using namespace zlbtest;
 using zlbwrite::Storage;
@@ -203,6 +207,20 @@ TEST(ZlbArchive, NameStaysRecordedOnlyWhenTheFileCouldNotBeOpened) {
     EXPECT_EQ(a.OpenFileName(), missing);
     EXPECT_EQ(a.Count(), 0);
     EXPECT_EQ(a.IndexOf("a.txt"), -1);
+    EXPECT_EQ(ZlbMessage([&] { Ex(a, "a.txt"); }), "File not found in archive");
+
+    // A file that exists but cannot be opened (a socket refuses open() even for root).
+    const QString socketPath = tmp.Path(QStringLiteral("socket.zlb"));
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, socketPath.toLocal8Bit().constData(), sizeof addr.sun_path - 1);
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    EXPECT_EQ(ZlbMessage([&] { a.OpenFile(socketPath); }),
+              "Unable to open file (" + socketPath.toStdString() + ")");
+    close(fd);
+    EXPECT_EQ(a.OpenFileName(), socketPath);
+    EXPECT_EQ(a.Count(), 0);
     EXPECT_EQ(ZlbMessage([&] { Ex(a, "a.txt"); }), "File not found in archive");
 
     // After a damaged file the name is cleared again.
