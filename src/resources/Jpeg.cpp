@@ -9,8 +9,12 @@
 
 namespace {
 
-// Pictures larger than this are refused rather than allocated.
-constexpr unsigned long long MaxPixels = 64ull * 1024 * 1024;
+// Pictures larger than this are refused rather than allocated (the program's largest are screen
+// sized); the check runs on the header, before a progressive file's whole-image buffer exists.
+constexpr unsigned long long MaxPixels = 16ull * 1024 * 1024;
+// A progressive file of a few hundred bytes can hold thousands of scans, each a pass over the
+// whole image; real encoders write about ten.
+constexpr int MaxScans = 256;
 
 struct ErrorManager {
     jpeg_error_mgr pub;
@@ -31,6 +35,15 @@ void OnMessage(j_common_ptr cinfo, int level) {
         OnError(cinfo);
 }
 
+void OnProgress(j_common_ptr cinfo) {
+    auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+    if (d->input_scan_number > MaxScans) {
+        auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+        std::snprintf(err->message, JMSG_LENGTH_MAX, "more than %d scans", MaxScans);
+        longjmp(err->jump, 1);
+    }
+}
+
 // Everything between setjmp and longjmp lives in plain C structures; `out` is only assigned
 // between libjpeg calls.
 bool Decode(const unsigned char* data, size_t size, QImage* out, char* message) {
@@ -41,28 +54,32 @@ bool Decode(const unsigned char* data, size_t size, QImage* out, char* message) 
     cinfo.err = jpeg_std_error(&err.pub);
     err.pub.error_exit = OnError;
     err.pub.emit_message = OnMessage;
+    jpeg_progress_mgr progress;
+    std::memset(&progress, 0, sizeof progress);
+    progress.progress_monitor = OnProgress;
     if (setjmp(err.jump)) {
         std::memcpy(message, err.message, JMSG_LENGTH_MAX);
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
     jpeg_create_decompress(&cinfo);
+    cinfo.progress = &progress;
     jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
     jpeg_read_header(&cinfo, TRUE);
+
+    const unsigned long long pixels = static_cast<unsigned long long>(cinfo.image_width) * cinfo.image_height;
+    if (pixels == 0 || pixels > MaxPixels) {
+        std::snprintf(message, JMSG_LENGTH_MAX, "image of %ux%u pixels is too large", cinfo.image_width,
+                      cinfo.image_height);
+        jpeg_destroy_decompress(&cinfo);
+        return false;
+    }
 
     const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
     const bool gray = cinfo.num_components == 1;
     cinfo.out_color_space = cmyk ? JCS_CMYK : gray ? JCS_GRAYSCALE : JCS_RGB;
     jpeg_start_decompress(&cinfo);
 
-    const unsigned long long pixels =
-        static_cast<unsigned long long>(cinfo.output_width) * cinfo.output_height;
-    if (pixels == 0 || pixels > MaxPixels) {
-        std::snprintf(message, JMSG_LENGTH_MAX, "image of %ux%u pixels is too large", cinfo.output_width,
-                      cinfo.output_height);
-        jpeg_destroy_decompress(&cinfo);
-        return false;
-    }
     *out = QImage(int(cinfo.output_width), int(cinfo.output_height),
                   gray ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
     if (out->isNull()) {
