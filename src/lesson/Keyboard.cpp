@@ -1,0 +1,193 @@
+// The on-screen keyboard control and the readers of its key and character files.
+#include "lesson/Keyboard.h"
+
+#include "common/TextUtils.h"
+#include "resources/ArchiveLoaders.h"
+#include "resources/ZLIBArchive.h"
+
+#include <QIODevice>
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <algorithm>
+#include <charconv>
+#include <limits>
+
+namespace {
+
+std::string_view Trimmed(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
+    return s;
+}
+
+int32_t Coordinate(const std::string& field, const std::string& fileName, size_t lineIndex) {
+    const std::string_view text = Trimmed(field);
+    int32_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) {
+        std::string where = fileName.empty() ? std::string() : fileName + ", ";
+        throw EKeyboardError(where + "line " + std::to_string(lineIndex + 1) + ": '" + field +
+                             "' is not a valid integer value");
+    }
+    return value;
+}
+
+// x + w computed without overflow; a rectangle past the int32 range is clipped anyway.
+int32_t Far(int32_t origin, int32_t extent) {
+    const int64_t sum = int64_t(origin) + extent;
+    return int32_t(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
+                                       std::numeric_limits<int32_t>::max()));
+}
+
+TKeyRect RectAt(const std::string& line, int firstField, const std::string& fileName, size_t lineIndex) {
+    const int32_t x = Coordinate(ExtractField(line, ';', firstField), fileName, lineIndex);
+    const int32_t y = Coordinate(ExtractField(line, ';', firstField + 1), fileName, lineIndex);
+    const int32_t w = Coordinate(ExtractField(line, ';', firstField + 2), fileName, lineIndex);
+    const int32_t h = Coordinate(ExtractField(line, ';', firstField + 3), fileName, lineIndex);
+    return TKeyRect{x, y, Far(x, w), Far(y, h)};
+}
+
+int FindKey(const std::vector<TKeyDef>& keys, std::string_view name) {
+    for (size_t i = 0; i < keys.size(); ++i)
+        if (keys[i].KeyName == name)
+            return int(i);
+    return -1;
+}
+
+std::vector<std::string> MemberLines(TZLBArchive& archive, const std::string& member) {
+    std::vector<std::string> lines;
+    LoadFromArchive(member, archive, [&lines](QIODevice& in) {
+        const QByteArray bytes = in.readAll();
+        lines = SplitLines(std::string_view(bytes.constData(), size_t(bytes.size())));
+    });
+    return lines;
+}
+
+} // namespace
+
+void ReadKeyFile(const std::vector<std::string>& lines, std::vector<TKeyDef>& keys,
+                 const std::string& fileName) {
+    keys.clear();
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        TKeyDef key;
+        key.KeyName = ExtractField(line, ';', 1);
+        if (key.KeyName.size() != 2)
+            break;
+        if (!ExtractField(line, ';', 2).empty()) {
+            key.Rects[0] = RectAt(line, 2, fileName, i);
+            key.RectCount = 1;
+            if (!ExtractField(line, ';', 6).empty()) {
+                key.Rects[1] = RectAt(line, 6, fileName, i);
+                key.RectCount = 2;
+            }
+        }
+        keys.push_back(std::move(key));
+    }
+}
+
+void ReadCharFile(const std::vector<std::string>& lines, const std::vector<TKeyDef>& keys,
+                  std::vector<TCharDef>& charMap) {
+    charMap.clear();
+    for (const std::string& line : lines) {
+        if (line.size() != 4 && line.size() != 7)
+            break;
+        TCharDef def;
+        def.Char = static_cast<unsigned char>(line[0]);
+        def.Key1 = FindKey(keys, std::string_view(line).substr(2, 2));
+        if (line.size() == 7)
+            def.Key2 = FindKey(keys, std::string_view(line).substr(5, 2));
+        charMap.push_back(def);
+    }
+}
+
+void BlendRect(QImage& picture, const TKeyRect& rect, QRgb color) {
+    if (picture.isNull())
+        return;
+    const int64_t left = std::max<int64_t>(rect.Left, 0);
+    const int64_t top = std::max<int64_t>(rect.Top, 0);
+    const int64_t right = std::min<int64_t>(rect.Right, picture.width() - 1);
+    const int64_t bottom = std::min<int64_t>(rect.Bottom, picture.height() - 1);
+    const int a = qAlpha(color);
+    const int r = qRed(color), g = qGreen(color), b = qBlue(color);
+    auto mix = [a](int over, int under) { return (over * a + under * (255 - a) + 127) / 255; };
+    for (int64_t y = top; y <= bottom; ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(picture.scanLine(int(y)));
+        for (int64_t x = left; x <= right; ++x) {
+            const QRgb p = row[x];
+            row[x] = qRgba(mix(r, qRed(p)), mix(g, qGreen(p)), mix(b, qBlue(p)), qAlpha(p));
+        }
+    }
+}
+
+TKeyboard::TKeyboard(QWidget* parent) : QWidget(parent) {}
+
+void TKeyboard::LoadLayout(TZLBArchive& archive, const std::string& picture, const std::string& keyFile,
+                           const std::string& charFile) {
+    Current_ = -1;
+    Keys.clear();
+    CharMap.clear();
+    QImage image;
+    try {
+        LoadPictureFromArchive(image, picture, archive);
+    } catch (const std::exception&) {
+        image = QImage(); // a missing or unreadable picture shows nothing
+    }
+    Picture_ = image.isNull() ? QImage() : image.convertToFormat(QImage::Format_RGB32);
+    resize(Picture_.size());
+    updateGeometry();
+    update();
+
+    ReadKeyFile(MemberLines(archive, keyFile), Keys, keyFile);
+    ReadCharFile(MemberLines(archive, charFile), Keys, CharMap);
+}
+
+void TKeyboard::Highlight(unsigned char ch) {
+    for (size_t i = 0; i < CharMap.size(); ++i) {
+        if (CharMap[i].Char == ch) {
+            Current_ = int(i);
+            update();
+            return;
+        }
+    }
+}
+
+void TKeyboard::ClearHighlight() {
+    Current_ = -1;
+    update();
+}
+
+const TCharDef* TKeyboard::Current() const {
+    return Current_ >= 0 && Current_ < int(CharMap.size()) ? &CharMap[size_t(Current_)] : nullptr;
+}
+
+QImage TKeyboard::RenderedPicture() const {
+    QImage out = Picture_;
+    const TCharDef* cur = Current();
+    if (!cur || out.isNull())
+        return out;
+    for (int ref : {cur->Key1, cur->Key2}) {
+        if (ref < 0 || ref >= int(Keys.size()))
+            continue;
+        const TKeyDef& key = Keys[size_t(ref)];
+        for (int r = 0; r < key.RectCount; ++r)
+            BlendRect(out, key.Rects[size_t(r)], HighlightColor);
+    }
+    return out;
+}
+
+QSize TKeyboard::sizeHint() const {
+    return Picture_.size();
+}
+
+void TKeyboard::paintEvent(QPaintEvent* event) {
+    QPainter p(this);
+    const QImage shown = RenderedPicture();
+    // Beyond the picture (a control larger than an empty or small picture) shows its parent.
+    if (shown.isNull())
+        return;
+    p.drawImage(event->rect().topLeft(), shown, event->rect());
+}

@@ -1,0 +1,97 @@
+// The on-screen keyboard: a keyboard picture at scale 1 with the key or keys of one character
+// tinted, plus the readers of the two layout text files (key rectangles, character map).
+#pragma once
+
+#include <QImage>
+#include <QRgb>
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+class TZLBArchive;
+
+// A layout file that cannot be read to the end (a coordinate that is not a number).
+class EKeyboardError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A rectangle in picture pixels; Right and Bottom are the last tinted column and row.
+struct TKeyRect {
+    int32_t Left = 0;
+    int32_t Top = 0;
+    int32_t Right = 0;
+    int32_t Bottom = 0;
+    bool operator==(const TKeyRect& o) const {
+        return Left == o.Left && Top == o.Top && Right == o.Right && Bottom == o.Bottom;
+    }
+};
+
+// One key of the picture: its two-character name and one or two rectangles (an L-shaped Enter).
+struct TKeyDef {
+    std::string KeyName;
+    std::array<TKeyRect, 2> Rects{};
+    int RectCount = 0; // rectangles given: 0, 1 or 2
+};
+
+// One character of the map (a cp1250 byte) and the keys that type it, as indices into the key
+// list (-1: none).
+struct TCharDef {
+    unsigned char Char = 0;
+    int Key1 = -1;
+    int Key2 = -1;
+};
+
+// Key file: "name;x;y;w;h[;x;y;w;h]" per line; stops at the first line whose name is not exactly
+// two characters. Throws EKeyboardError at a coordinate that is not a number; `keys` then holds
+// the keys before that line. `fileName` only names the file in the message.
+void ReadKeyFile(const std::vector<std::string>& lines, std::vector<TKeyDef>& keys,
+                 const std::string& fileName = std::string());
+
+// Character file: lines of exactly 4 ("c;K1") or 7 ("c;K1;K2") bytes; stops at the first line of
+// another length. A key name found nowhere in `keys` (exact match, first wins) gives -1.
+void ReadCharFile(const std::vector<std::string>& lines, const std::vector<TKeyDef>& keys,
+                  std::vector<TCharDef>& charMap);
+
+// Blends `color` (its alpha is the opacity) over `picture` within the rectangle, edges included,
+// clipped to the picture. `picture` must be Format_RGB32 or Format_ARGB32.
+void BlendRect(QImage& picture, const TKeyRect& rect, QRgb color);
+
+class TKeyboard : public QWidget {
+    Q_OBJECT
+public:
+    explicit TKeyboard(QWidget* parent = nullptr);
+
+    // Loads the picture, sizes the control to it, then reads the key file and the character file,
+    // all from `archive`. A missing member leaves its part empty; a bad coordinate throws
+    // EKeyboardError with the picture and the keys before it loaded and no characters.
+    void LoadLayout(TZLBArchive& archive, const std::string& picture, const std::string& keyFile,
+                    const std::string& charFile);
+
+    // Tints the keys of the first map entry for `ch`; a character not in the map changes nothing.
+    void Highlight(unsigned char ch);
+    // Drops the tint (nothing highlighted).
+    void ClearHighlight();
+
+    std::vector<TKeyDef> Keys;
+    std::vector<TCharDef> CharMap;
+    QRgb HighlightColor = 0x80000080; // navy blue at half opacity (alpha-red-green-blue)
+
+    // The highlighted map entry, or nullptr.
+    const TCharDef* Current() const;
+    const QImage& Picture() const { return Picture_; }
+    // The picture as painted: the keys of Current() tinted.
+    QImage RenderedPicture() const;
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QImage Picture_; // the layout's bitmap, Format_RGB32
+    int Current_ = -1;
+};
