@@ -1,0 +1,253 @@
+// The word and letter generators, the dictionary and the letter sets.
+#include "exercises/dictionary.h"
+
+#include "common/ProgramFolder.h"
+#include "common/TextUtils.h"
+#include "resources/ArchiveLoaders.h"
+#include "store/DataModule.h"
+
+#include <QIODevice>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool Contains(const std::string& set, char c) {
+    return set.find(c) != std::string::npos;
+}
+
+std::string WithoutBlanks(std::string s) {
+    s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
+    return s;
+}
+
+constexpr unsigned char kEnter = 13;
+constexpr unsigned char kBlank = 32;
+constexpr unsigned char kEndOfLine = 182;
+constexpr int kSuggestedCount = 4;
+constexpr int kMinNumber = 30;
+constexpr int kMaxNumber = 1000;
+
+} // namespace
+
+double ScoreWord(const std::string& word, const std::string& allowed, const std::string& preferred,
+                 TRandomSource& random) {
+    if (word.empty())
+        return -1;
+    int hits = 0;
+    for (char c : word) {
+        if (!allowed.empty() && !Contains(allowed, c))
+            return -1;
+        if (preferred.empty() || Contains(preferred, c))
+            ++hits;
+    }
+    return double(hits) / double(word.size()) + random.Random(100) / 100000.0;
+}
+
+std::vector<std::string> LoadDictionary() {
+    std::vector<std::string> words;
+    LoadFromArchiveFile(ProgramFolderPath(QString::fromLatin1(kDictionaryArchive)), kDictionaryMember,
+                        [&](QIODevice& device) {
+                            const QByteArray bytes = device.readAll();
+                            words = SplitLines(std::string_view(bytes.constData(), size_t(bytes.size())));
+                        });
+    return words;
+}
+
+std::vector<TDictItem> RankWords(const std::vector<std::string>& dictionary, const std::string& allowed,
+                                 const std::string& preferred, int width, TRandomSource& random) {
+    std::vector<TDictItem> candidates;
+    for (const std::string& word : dictionary) {
+        const double score = ScoreWord(word, allowed, preferred, random);
+        if (score > 0 && (width < 1 || int(word.size()) <= width))
+            candidates.push_back({word, score});
+    }
+    // Stable, so equal scores (jitter included) keep dictionary order and a seed fixes the text.
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const TDictItem& a, const TDictItem& b) { return a.Score > b.Score; });
+    return candidates;
+}
+
+int PlaceWords(const std::vector<TDictItem>& candidates, std::vector<std::string>& lines, int width,
+               int count) {
+    const int n = int(candidates.size());
+    if (n == 0)
+        return int(lines.size());
+
+    if (width < 1) {
+        const int last = count < 1 ? n - 1 : std::min(count, n - 1);
+        for (int i = 0; i <= last; ++i)
+            lines.push_back(candidates[size_t(i)].Word);
+        return int(lines.size());
+    }
+
+    // Only words after a blank count, so the text holds `count` words plus one per line. A line
+    // that holds a single word (no second word fits beside it) counts that word too: otherwise a
+    // narrow width would never let the count grow.
+    std::string line;
+    int wordsOnLine = 0;
+    int placed = 0;
+    int i = 0;
+    while (placed < count) {
+        if (i >= n)
+            i = 0;
+        const std::string& w = candidates[size_t(i)].Word;
+        if (!line.empty() && line.size() + w.size() >= size_t(width)) {
+            if (wordsOnLine == 1)
+                ++placed;
+            lines.push_back(line);
+            line.clear();
+            wordsOnLine = 0;
+            if (placed >= count)
+                break;
+        }
+        if (!line.empty()) {
+            line += ' ';
+            ++placed;
+        }
+        line += w;
+        ++wordsOnLine;
+        ++i;
+    }
+    if (!line.empty())
+        lines.push_back(line);
+    return int(lines.size());
+}
+
+int GenerateWordsFrom(const std::vector<std::string>& dictionary, std::vector<std::string>& lines,
+                      const std::string& allowed, const std::string& preferred, int width, int count,
+                      TRandomSource& random) {
+    return PlaceWords(RankWords(dictionary, allowed, preferred, width, random), lines, width, count);
+}
+
+int GenerateWords(std::vector<std::string>& lines, const std::string& allowed, const std::string& preferred,
+                  int width, int count, TRandomSource& random) {
+    return GenerateWordsFrom(LoadDictionary(), lines, allowed, preferred, width, count, random);
+}
+
+int GenerateLetters(std::vector<std::string>& lines, const std::string& allowed, const std::string& preferred,
+                    int width, int count, TRandomSource& random) {
+    if (allowed.empty() && preferred.empty())
+        return 0;
+    // Without a preferred set every letter comes from the allowed set.
+    const std::string& pool = preferred.empty() ? allowed : preferred;
+    const std::string& other = preferred.empty() ? pool : allowed;
+    const size_t limit = width < 1 ? std::string::npos : size_t(width);
+
+    int total = 0;
+    while (true) {
+        std::string line;
+        int lettersOnLine = 0;
+        int lettersInGroup = 0;
+        while (true) {
+            const int g = random.Random(3);
+            if (line.size() >= limit)
+                break;
+            if (lettersOnLine > 0 && lettersInGroup > 0)
+                line += ' ';
+            lettersInGroup = 0;
+            bool lineFull = false;
+            for (int k = 0; k <= g; ++k) {
+                const int draw = random.Random(4);
+                const std::string& from = (draw != 0 || other.empty()) ? pool : other;
+                line += from[size_t(random.Random(int(from.size())))];
+                ++lettersOnLine;
+                ++total;
+                lineFull = line.size() >= limit;
+                if (lineFull || total > count)
+                    break;
+                ++lettersInGroup;
+            }
+            if (total > count)
+                break;
+        }
+        lines.push_back(line);
+        if (total > count)
+            return 0;
+    }
+}
+
+TPractisedLetters LoadPractisedLetters(TDM& dm, int student) {
+    TPractisedLetters out;
+    const int practice = dm.LatestProfilePractice(student);
+    if (practice < 0)
+        return out;
+    int taken = 0;
+    for (const TKeyFigures& key : dm.WeakestKeys(student, practice)) {
+        const char c = char(key.Key & 0xFF);
+        if ((unsigned char)c == kEnter || (unsigned char)c == kBlank)
+            continue;
+        out.Practised += c;
+        if (taken < kSuggestedCount)
+            out.Suggested += c;
+        ++taken;
+    }
+    return out;
+}
+
+TPractisedLetters LoadPractisedLetters(int student) {
+    return LoadPractisedLetters(*DM, student);
+}
+
+TPractisedLetters ChooserLetters(TPractisedLetters letters) {
+    if (letters.Practised.empty())
+        letters.Practised = kHomeRowLetters;
+    if (letters.Suggested.empty())
+        letters.Suggested = kHomeRowLetters;
+    return letters;
+}
+
+std::string FormatLetterSet(const std::string& set) {
+    std::string out;
+    for (char c : set) {
+        if ((unsigned char)c == kEnter)
+            out += "En";
+        else if ((unsigned char)c == kBlank)
+            out += "Sp";
+        else
+            out += c;
+        out += ' ';
+    }
+    return out;
+}
+
+TLetterSets BuildLetterSets(const TLetterSetSettings& settings) {
+    TLetterSets sets;
+    switch (settings.Allowed) {
+    case TAllowedChoice::EveryLetter:
+        break;
+    case TAllowedChoice::Practised:
+        sets.Allowed = settings.PractisedLetters;
+        break;
+    case TAllowedChoice::HomeRowAndOthers:
+        sets.Allowed = WithoutBlanks(settings.AllowedField + kHomeRowLetters);
+        break;
+    }
+    switch (settings.Preferred) {
+    case TPreferredChoice::AllAllowed:
+        sets.Preferred = sets.Allowed;
+        break;
+    case TPreferredChoice::Suggested:
+        sets.Preferred = WithoutBlanks(settings.SuggestedLetters);
+        break;
+    case TPreferredChoice::Other:
+        sets.Preferred = settings.PreferredField;
+        break;
+    }
+    // Clamped before rounding so huge or non-finite spin values cannot overflow the conversion.
+    double number = settings.Number;
+    if (std::isnan(number))
+        number = kMinNumber;
+    number = std::clamp(number, double(kMinNumber), double(kMaxNumber));
+    sets.Number = int(std::lround(number));
+    return sets;
+}
+
+void FillLetterExerciseSets(std::string& allowed, std::string& preferred, const std::string& layoutChars) {
+    if (allowed.empty())
+        for (char c : layoutChars)
+            if ((unsigned char)c != kBlank && (unsigned char)c != kEndOfLine)
+                allowed += c;
+    if (preferred.empty())
+        preferred = allowed;
+}

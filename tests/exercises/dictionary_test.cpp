@@ -1,0 +1,121 @@
+// The dictionary read from "ty.zlb": fixture archives for the failure cases, and the dictionary the
+// program ships.
+#include "ZlbTestUtil.h"
+#include "common/ProgramFolder.h"
+#include "exercises/dictionary.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <set>
+
+namespace {
+
+class DictionaryArchiveTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Dir.isValid());
+        SetProgramFolder(Dir.path());
+    }
+    void TearDown() override { SetProgramFolder(QString()); }
+    void WriteTy(const std::vector<zlbwrite::Member>& members) {
+        const std::string bytes = zlbwrite::WriteArchive(members, zlbwrite::Options{});
+        QFile f(Dir.filePath(QStringLiteral("ty.zlb")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes.data(), qint64(bytes.size()));
+    }
+    QTemporaryDir Dir;
+};
+
+} // namespace
+
+TEST_F(DictionaryArchiveTest, WordsAreLinesTakenUnchanged) {
+    WriteTy({zlbtest::M("levels.txt", "x"), zlbtest::M("WORDS.TXT", "ala\r\nkot \n\n\xB3\xB9ka\rsad")});
+    EXPECT_EQ(LoadDictionary(), (std::vector<std::string>{"ala", "kot ", "", "\xB3\xB9ka", "sad"}));
+
+    TRandomSource random(1);
+    std::vector<std::string> lines;
+    // "kot " keeps its blank, so a set without the blank rejects it
+    EXPECT_EQ(GenerateWords(lines, "akotsdl", "", 0, 0, random), 2);
+    EXPECT_EQ(std::set<std::string>(lines.begin(), lines.end()), (std::set<std::string>{"ala", "sad"}));
+}
+
+TEST_F(DictionaryArchiveTest, MissingMemberGivesNoWords) {
+    WriteTy({zlbtest::M("levels.txt", "x")});
+    EXPECT_TRUE(LoadDictionary().empty());
+    TRandomSource random(1);
+    std::vector<std::string> lines;
+    EXPECT_EQ(GenerateWords(lines, "", "", 60, 100, random), 0);
+    EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(DictionaryArchiveTest, MissingOrDamagedArchiveStopsTheGeneration) {
+    std::vector<std::string> lines;
+    EXPECT_THROW(GenerateWords(lines, "", "", 60, 100), EZLBError);
+
+    WriteTy({zlbtest::M("words.txt", "ala\nkot\n")});
+    QFile f(Dir.filePath(QStringLiteral("ty.zlb")));
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.seek(3);
+    f.write("\x55\x66", 2);
+    f.close();
+    EXPECT_THROW(GenerateWords(lines, "", "", 60, 100), EZLBError);
+    EXPECT_TRUE(lines.empty());
+}
+
+// ---- the shipped dictionary ------------------------------------------------------------------
+
+class ShippedDictionaryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* dir = std::getenv("TYPORIA_PROGRAM_DIR");
+        ASSERT_NE(dir, nullptr);
+        SetProgramFolder(QString::fromLocal8Bit(dir));
+        Words = LoadDictionary();
+    }
+    void TearDown() override { SetProgramFolder(QString()); }
+    std::vector<std::string> Words;
+};
+
+TEST_F(ShippedDictionaryTest, PlainLowerCaseWordsWithEveryPolishLetter) {
+    ASSERT_GE(Words.size(), 2000u);
+    std::set<std::string> unique;
+    std::set<unsigned char> letters;
+    std::set<size_t> lengths;
+    for (const std::string& w : Words) {
+        ASSERT_FALSE(w.empty());
+        EXPECT_TRUE(unique.insert(w).second) << "twice: " << w;
+        lengths.insert(w.size());
+        for (unsigned char c : w) {
+            // lower-case letters of the Polish alphabet only (cp1250), so no blank, tab or CR
+            const bool ascii = c >= 'a' && c <= 'z';
+            const bool polish =
+                std::string("\xB9\xE6\xEA\xB3\xF1\xF3\x9C\x9F\xBF").find(char(c)) != std::string::npos;
+            EXPECT_TRUE(ascii || polish) << "word '" << w << "' byte " << int(c);
+            letters.insert(c);
+        }
+    }
+    for (unsigned char c : std::string("abcdefghijklmnoprstuwyz\xB9\xE6\xEA\xB3\xF1\xF3\x9C\x9F\xBF"))
+        EXPECT_TRUE(letters.count(c)) << "no word with byte " << int(c);
+    for (size_t n = 1; n <= 12; ++n)
+        EXPECT_TRUE(lengths.count(n)) << "no word of length " << n;
+}
+
+TEST_F(ShippedDictionaryTest, HomeRowDrillsHaveEnoughWords) {
+    // the first letter sets a student gets: the home row alone, then with a few more letters
+    struct Case {
+        std::string allowed;
+        size_t atLeast;
+    };
+    const Case cases[] = {{"asdfjkl;", 8}, {"asdfjkl;eo", 40}, {"asdfjkl;eoirtu", 150}};
+    for (const Case& c : cases) {
+        TRandomSource random(1);
+        const auto ranked = RankWords(Words, c.allowed, "", 0, random);
+        EXPECT_GE(ranked.size(), c.atLeast) << c.allowed;
+    }
+    // the gallery game asks for a word list and needs at least 30 words
+    TRandomSource random(1);
+    std::vector<std::string> list;
+    EXPECT_GE(GenerateWordsFrom(Words, list, "asdfjkl;eoirtun", "", 0, 40, random), 30);
+}

@@ -1,0 +1,179 @@
+// Letter sets: the display form, the sets a chooser builds, the letter exercise's filled sets and
+// the practised and suggested letters read from a real database.
+#include "common/OptionsReg.h"
+#include "common/ProgramFolder.h"
+#include "exercises/dictionary.h"
+#include "store/DataModule.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+
+TEST(FormatLetterSet, EveryCharacterFollowedByABlank) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"asd", "a s d "}, {"", ""}, {"a\r b", "a En Sp b "}, {"\xB9\xE6", "\xB9 \xE6 "}, // "ąć" stays cp1250
+    };
+    for (const auto& [set, shown] : cases)
+        EXPECT_EQ(FormatLetterSet(set), shown);
+}
+
+TEST(BuildLetterSets, ChoicesGiveTheAllowedAndPreferredSets) {
+    struct Case {
+        TAllowedChoice allowed;
+        std::string allowedField;
+        TPreferredChoice preferred;
+        std::string preferredField;
+        std::string wantAllowed, wantPreferred;
+    };
+    const std::string practised = "fjdk\xB3";
+    const std::string suggested = "fj d";
+    const Case cases[] = {
+        {TAllowedChoice::EveryLetter, "zz", TPreferredChoice::AllAllowed, "", "", ""},
+        {TAllowedChoice::Practised, "", TPreferredChoice::AllAllowed, "", practised, practised},
+        {TAllowedChoice::HomeRowAndOthers, "e x", TPreferredChoice::AllAllowed, "", "exasdfjkl;",
+         "exasdfjkl;"},
+        {TAllowedChoice::HomeRowAndOthers, "q w", TPreferredChoice::Other, "a b", "qwasdfjkl;", "a b"},
+        {TAllowedChoice::HomeRowAndOthers, "", TPreferredChoice::Suggested, "", "asdfjkl;", "fjd"},
+        {TAllowedChoice::EveryLetter, "", TPreferredChoice::Other, "", "", ""},
+        {TAllowedChoice::Practised, "", TPreferredChoice::Other, " \xB9 ", practised, " \xB9 "},
+    };
+    for (const Case& c : cases) {
+        TLetterSetSettings s;
+        s.Allowed = c.allowed;
+        s.AllowedField = c.allowedField;
+        s.Preferred = c.preferred;
+        s.PreferredField = c.preferredField;
+        s.PractisedLetters = practised;
+        s.SuggestedLetters = suggested;
+        const TLetterSets sets = BuildLetterSets(s);
+        EXPECT_EQ(sets.Allowed, c.wantAllowed);
+        EXPECT_EQ(sets.Preferred, c.wantPreferred);
+    }
+}
+
+TEST(BuildLetterSets, NumberIsRoundedAndClamped) {
+    const std::pair<double, int> cases[] = {
+        {100, 100},
+        {5, 30},
+        {5000, 1000},
+        {29.6, 30},
+        {99.4, 99},
+        {99.5, 100},
+        {1000.4, 1000},
+        {-7, 30},
+        {1e300, 1000},
+        {std::numeric_limits<double>::infinity(), 1000},
+        {-std::numeric_limits<double>::infinity(), 30},
+        {std::nan(""), 30},
+    };
+    for (const auto& [spin, number] : cases) {
+        TLetterSetSettings s;
+        s.Number = spin;
+        EXPECT_EQ(BuildLetterSets(s).Number, number) << spin;
+    }
+}
+
+TEST(FillLetterExerciseSets, EmptySetsComeFromTheLayout) {
+    struct Case {
+        std::string allowed, preferred, layout, wantAllowed, wantPreferred;
+    };
+    const Case cases[] = {
+        {"", "",
+         "a s\xB6"
+         "d\xB9",
+         "asd\xB9", "asd\xB9"}, // blank and end-of-line marker left out
+        {"", "k", "ab", "ab", "k"},
+        {"xy", "", "ab", "xy", "xy"},
+        {"q", "", "", "q", "q"}, // one allowed letter: the preferred set is never left empty
+        {"", "", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        std::string allowed = c.allowed, preferred = c.preferred;
+        FillLetterExerciseSets(allowed, preferred, c.layout);
+        EXPECT_EQ(allowed, c.wantAllowed);
+        EXPECT_EQ(preferred, c.wantPreferred);
+    }
+}
+
+TEST(ChooserLetters, EmptyLettersBecomeTheHomeRow) {
+    EXPECT_EQ(ChooserLetters({}).Practised, "asdfjkl;");
+    EXPECT_EQ(ChooserLetters({}).Suggested, "asdfjkl;");
+    const TPractisedLetters kept = ChooserLetters({"abcdef", "abcd"});
+    EXPECT_EQ(kept.Practised, "abcdef");
+    EXPECT_EQ(kept.Suggested, "abcd");
+}
+
+// ---- practised letters from the database -----------------------------------------------------
+
+class PractisedLettersTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Dir.isValid());
+        SetProgramFolder(Dir.path());
+        ASSERT_TRUE(QDir(Dir.path()).mkpath(QStringLiteral("data")));
+        Settings = std::make_unique<TPrgReg>(Dir.path() + QStringLiteral("/typoria.ini"));
+        PrgReg = Settings.get();
+        Dm = std::make_unique<TDM>();
+        Dm->OpenDatabase();
+    }
+    void TearDown() override {
+        Dm.reset();
+        PrgReg = nullptr;
+        Settings.reset();
+        SetProgramFolder(QString());
+    }
+    void AddKey(int student, int practice, int key, double cpm, double acc) {
+        Dm->Write(
+            QStringLiteral("INSERT INTO \"netstat\" (\"ID_STUDENT\", \"ID_PRACTICE\", \"KEY\", \"KEY_NAME\", "
+                           "\"CNT\", \"CPM\", \"ACC\") VALUES (?, ?, ?, ?, ?, ?, ?)"),
+            {student, practice, key, QStringLiteral("k"), 10, cpm, acc});
+    }
+
+    QTemporaryDir Dir;
+    std::unique_ptr<TPrgReg> Settings;
+    std::unique_ptr<TDM> Dm;
+};
+
+TEST_F(PractisedLettersTest, NoStatisticsGiveNoLetters) {
+    AddKey(2, 5, 'a', 100, 90); // another student's profile
+    const TPractisedLetters letters = LoadPractisedLetters(*Dm, 1);
+    EXPECT_EQ(letters.Practised, "");
+    EXPECT_EQ(letters.Suggested, "");
+}
+
+TEST_F(PractisedLettersTest, WeakestKeysOfTheLatestProfileFirst) {
+    // an older profile is ignored
+    AddKey(1, 3, 'z', 10, 10);
+    // the latest one: by accuracy, then speed; Enter and blank never count
+    AddKey(1, 7, 'a', 200, 99);
+    AddKey(1, 7, 'k', 150, 80);
+    AddKey(1, 7, 13, 10, 1);
+    AddKey(1, 7, 32, 10, 2);
+    AddKey(1, 7, 'j', 100, 80);
+    AddKey(1, 7, 0xB3, 300, 70); // "ł"
+    AddKey(1, 7, 'f', 100, 95);
+    AddKey(1, 7, 0x100 + 's', 100, 97); // only the low byte names the character
+    const TPractisedLetters letters = LoadPractisedLetters(*Dm, 1);
+    EXPECT_EQ(letters.Practised, "\xB3jkfsa");
+    EXPECT_EQ(letters.Suggested, "\xB3jkf");
+}
+
+TEST_F(PractisedLettersTest, OnlyEnterAndBlankShowTheHomeRow) {
+    AddKey(1, 4, 13, 100, 50);
+    AddKey(1, 4, 32, 100, 60);
+    const TPractisedLetters letters = LoadPractisedLetters(*Dm, 1);
+    EXPECT_EQ(letters.Practised, "");
+    EXPECT_EQ(ChooserLetters(letters).Practised, "asdfjkl;");
+    EXPECT_EQ(ChooserLetters(letters).Suggested, "asdfjkl;");
+}
+
+TEST_F(PractisedLettersTest, ThreePractisedKeysGiveAShortAllowedSet) {
+    AddKey(1, 1, 'a', 100, 50);
+    AddKey(1, 1, 's', 100, 60);
+    AddKey(1, 1, 'd', 100, 70);
+    TLetterSetSettings s;
+    s.PractisedLetters = ChooserLetters(LoadPractisedLetters(*Dm, 1)).Practised;
+    EXPECT_EQ(BuildLetterSets(s).Allowed, "asd"); // the game chooser refuses fewer than four
+}
