@@ -1,0 +1,82 @@
+// Level tables: parsing "levels.txt" and finding the level of a figure.
+#include "stats/levels.h"
+
+#include "common/ProgramFolder.h"
+#include "common/TextUtils.h"
+#include "resources/ArchiveLoaders.h"
+
+#include <QIODevice>
+#include <QLocale>
+#include <QString>
+
+TLevelTable AccuracyLevels{};
+TLevelTable SpeedLevels{};
+
+namespace {
+
+// Bounds are always written with "." whatever the system's decimal separator is.
+double ToNumber(const std::string& field) {
+    bool ok = false;
+    const double value =
+        QLocale::c().toDouble(QString::fromLatin1(field.data(), qsizetype(field.size())), &ok);
+    if (!ok)
+        throw EConvertError("'" + field + "' is not a valid floating point value");
+    return value;
+}
+
+} // namespace
+
+TLevelTable ParseLevels(const std::vector<std::string>& lines, const std::string& prefix) {
+    TLevelTable table{};
+    for (int n = 1; n <= kLevelCount; ++n) {
+        const std::string value = FindMarker(lines, prefix + std::to_string(n));
+        if (value.empty())
+            break;
+        TLevel& level = table[n - 1];
+        level.MinValue = ToNumber(ExtractField(value, ',', 1));
+        level.MaxValue = ToNumber(ExtractField(value, ',', 2));
+        level.Caption = ExtractField(value, ',', 3);
+        level.Note = ExtractField(value, ',', 4);
+        level.Number = n;
+    }
+    return table;
+}
+
+void LoadLevels() {
+    AccuracyLevels = TLevelTable{};
+    SpeedLevels = TLevelTable{};
+    std::string bytes;
+    if (!LoadFromArchiveFile(ProgramFolderPath(QStringLiteral("ty.zlb")), "levels.txt",
+                             [&](QIODevice& member) { bytes = member.readAll().toStdString(); }))
+        return;
+    const std::vector<std::string> lines = SplitLines(bytes);
+    // Both tables are parsed before either is set, so a bad line leaves both empty.
+    TLevelTable accuracy = ParseLevels(lines, "acc");
+    TLevelTable speed = ParseLevels(lines, "cpm");
+    AccuracyLevels = std::move(accuracy);
+    SpeedLevels = std::move(speed);
+}
+
+int LevelOf(const TLevelTable& table, double x) {
+    for (const TLevel& level : table) {
+        const bool aboveMin = x >= level.MinValue || level.MinValue == -1;
+        const bool belowMax = x < level.MaxValue || level.MaxValue == -1;
+        if (aboveMin && belowMax)
+            return int(&level - table.data()) + 1;
+    }
+    return -1;
+}
+
+int SpeedLevelOf(double cpm) {
+    return LevelOf(SpeedLevels, cpm);
+}
+
+int AccuracyLevelOf(double accuracy) {
+    return LevelOf(AccuracyLevels, accuracy);
+}
+
+std::string LevelCaption(const TLevelTable& table, int number) {
+    if (number < 1 || number > kLevelCount)
+        return std::string();
+    return table[number - 1].Caption;
+}

@@ -1,0 +1,239 @@
+// Saving one exercise: the practice, results, statcalc and netstat rows, written together or not at all.
+#include "common/OptionsReg.h"
+#include "common/ProgramFolder.h"
+#include "stats/tempstat.h"
+#include "store/DataModule.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+
+namespace {
+
+struct TNetRow {
+    int Cnt;
+    double Cpm;
+    double Acc;
+    std::string KeyName;
+};
+
+class SaveResultsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Dir.isValid());
+        SetProgramFolder(Dir.path());
+        ASSERT_TRUE(QDir(Dir.path()).mkpath(QStringLiteral("data")));
+        Settings = std::make_unique<TPrgReg>(Dir.path() + QStringLiteral("/typoria.ini"));
+        PrgReg = Settings.get();
+        Dm = std::make_unique<TDM>();
+        Dm->OpenDatabase();
+        Ala = AddStudent(QStringLiteral("Ala"));
+        Ola = AddStudent(QStringLiteral("Ola"));
+        ASSERT_EQ(Dm->Logon(-1, Ala), 0);
+    }
+    void TearDown() override {
+        Dm.reset();
+        PrgReg = nullptr;
+        Settings.reset();
+        SetProgramFolder(QString());
+    }
+    int AddStudent(const QString& name) {
+        TRecord r = Dm->TbStudent.NewRecord();
+        r.SetInteger("ID_GROUP", -1);
+        r.SetText("NAME", name);
+        r.SetInteger("COURSE", -1);
+        r.SetText("SEX", QStringLiteral("W"));
+        return Dm->TbStudent.Append(r).AsInteger("ID_STUDENT");
+    }
+    int Count(const char* table, int student) {
+        return Dm
+            ->Select(QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE \"ID_STUDENT\" = ?")
+                         .arg(QLatin1String(table)),
+                     {student})
+            .front()
+            .value(0)
+            .toInt();
+    }
+    std::map<int, TNetRow> Profile(int student, int practice) {
+        std::map<int, TNetRow> out;
+        for (const TRecord& r : Dm->PreviousProfile(student, practice))
+            out[r.AsInteger("KEY")] = {r.AsInteger("CNT"), r.AsFloat("CPM"), r.AsFloat("ACC"),
+                                       r.AsString("KEY_NAME")};
+        return out;
+    }
+    // `n` keystrokes of `key` at a steady `interval`, `wrong` of them mistyped, after one uncounted item.
+    static void Type(TStatList& list, uint8_t key, int n, int interval, int wrong = 0) {
+        for (int i = 0; i < n; ++i)
+            list.AddKey(key, i < wrong ? uint8_t('#') : key, interval);
+    }
+
+    QTemporaryDir Dir;
+    std::unique_ptr<TPrgReg> Settings;
+    std::unique_ptr<TDM> Dm;
+    int Ala = 0, Ola = 0;
+};
+
+} // namespace
+
+TEST_F(SaveResultsTest, FirstExerciseWritesAllFourTables) {
+    TStatList list(7, 1, "Opis pierwszy", "l_01.txt", "Opis drugi");
+    list.AddKey('x', 'x', 4000); // never counted
+    Type(list, 'a', 20, 200, 2); // 300 cpm, 90 %
+    Type(list, '\xb9', 5, 400);  // "ą": 150 cpm
+    Type(list, 13, 1, 1000);     // Enter typed once: speed only
+    ASSERT_TRUE(list.SaveResults(*Dm));
+
+    const TRecord& p = Dm->TbPractice.Current();
+    const int practice = p.AsInteger("ID_PRACTICE");
+    EXPECT_EQ(p.AsInteger("ID_STUDENT"), Ala);
+    EXPECT_EQ(p.AsInteger("ID_GROUP"), -1);
+    EXPECT_EQ(p.AsInteger("ID_LESSON"), 7);
+    EXPECT_EQ(p.AsText("TYPE"), QStringLiteral("1"));
+    EXPECT_EQ(p.AsString("PARAMETERS"), "Opis pierwszy");
+    EXPECT_EQ(p.AsString("FILENAME"), "l_01.txt");
+    EXPECT_EQ(p.AsString("DESC"), "Opis drugi");
+    EXPECT_EQ(p.AsDate("DATE"), QDate::currentDate());
+    EXPECT_EQ(p.AsInteger("COUNT"), 26);
+    EXPECT_DOUBLE_EQ(p.AsFloat("ERRORS"), 2);
+    EXPECT_DOUBLE_EQ(p.AsFloat("DURATION"), 4 + 2 + 1);
+    EXPECT_DOUBLE_EQ(p.AsFloat("CPM"), 26 * 60 / 7.0);
+    EXPECT_DOUBLE_EQ(p.AsFloat("ACCURACY"), 24 * 100 / 26.0);
+    EXPECT_GT(p.AsFloat("STDEV"), 0);
+    EXPECT_GT(p.AsFloat("AVERR"), 0);
+    EXPECT_GT(p.AsFloat("AVIDX"), 0);
+
+    ASSERT_TRUE(Dm->TbResults.Locate({{"ID_GROUP", -1}, {"ID_STUDENT", Ala}}));
+    const TRecord& r = Dm->TbResults.Current();
+    EXPECT_EQ(r.AsInteger("ID_PRACTICE"), practice);
+    EXPECT_DOUBLE_EQ(r.AsFloat("CPM"), p.AsFloat("CPM"));
+    EXPECT_DOUBLE_EQ(r.AsFloat("ACCURACY"), p.AsFloat("ACCURACY"));
+    EXPECT_DOUBLE_EQ(r.AsFloat("DURATION"), 7);
+    EXPECT_DOUBLE_EQ(r.AsFloat("ERRORS"), 2);
+    EXPECT_EQ(r.AsDateTime("DATE").date(), QDate::currentDate());
+
+    ASSERT_EQ(Dm->TbStatCalc.RecordCount(), 3);
+    std::map<int, TRecord> calc;
+    for (Dm->TbStatCalc.First(); !Dm->TbStatCalc.Eof(); Dm->TbStatCalc.Next())
+        calc[Dm->TbStatCalc.Current().AsInteger("KEY")] = Dm->TbStatCalc.Current();
+    ASSERT_EQ(calc.size(), 3u);
+    EXPECT_EQ(calc['a'].AsInteger("ID_PRACTICE"), practice);
+    EXPECT_EQ(calc['a'].AsInteger("ID_STUDENT"), Ala);
+    EXPECT_DOUBLE_EQ(calc['a'].AsFloat("CPM"), 300);
+    EXPECT_DOUBLE_EQ(calc['a'].AsFloat("ACCURACY"), 90);
+    EXPECT_DOUBLE_EQ(calc['a'].AsFloat("COUNT"), 20);
+    EXPECT_DOUBLE_EQ(calc['a'].AsFloat("ERRORS"), 2);
+    EXPECT_DOUBLE_EQ(calc[0xb9].AsFloat("CPM"), 150);
+    EXPECT_DOUBLE_EQ(calc[13].AsFloat("CPM"), 60);
+    EXPECT_EQ(calc[13].AsFloat("ACCURACY"), 0);
+    EXPECT_EQ(calc[13].AsFloat("VARIANCE"), 0);
+    EXPECT_EQ(calc[13].AsFloat("STDEV"), 0);
+
+    // The first profile is this exercise's figures, with the uncapped counts.
+    const auto net = Profile(Ala, practice);
+    ASSERT_EQ(net.size(), 3u);
+    EXPECT_EQ(net.at('a').Cnt, 20);
+    EXPECT_DOUBLE_EQ(net.at('a').Cpm, 300);
+    EXPECT_DOUBLE_EQ(net.at('a').Acc, 90);
+    EXPECT_EQ(net.at('a').KeyName, "a");
+    EXPECT_EQ(net.at(0xb9).KeyName, "\xb9");
+    EXPECT_EQ(net.at(13).KeyName, "\r");
+    EXPECT_EQ(Count("practice", Ola) + Count("netstat", Ola) + Count("statcalc", Ola), 0);
+}
+
+TEST_F(SaveResultsTest, NextExerciseReplacesResultsAndBlendsProfile) {
+    TStatList first(0, 2, "asdf jkl", "", "Litery");
+    first.AddKey('x', 'x', 0);
+    Type(first, 'a', 100, 200); // 300 cpm, 100 %
+    Type(first, 's', 30, 300);  // 200 cpm
+    ASSERT_TRUE(first.SaveResults(*Dm));
+    const int p1 = Dm->TbPractice.Current().AsInteger("ID_PRACTICE");
+
+    TStatList second(0, 3, "asdf jkl", "", "Litery");
+    second.AddKey('x', 'x', 0);
+    Type(second, 'a', 20, 400, 4); // 150 cpm, 80 %
+    ASSERT_TRUE(second.SaveResults(*Dm));
+    const int p2 = Dm->TbPractice.Current().AsInteger("ID_PRACTICE");
+    EXPECT_NE(p1, p2);
+    EXPECT_EQ(Dm->TbPractice.Current().AsText("TYPE"), QStringLiteral("3"));
+
+    EXPECT_EQ(Count("practice", Ala), 2);
+    EXPECT_EQ(Count("results", Ala), 1);
+    ASSERT_TRUE(Dm->TbResults.Locate({{"ID_GROUP", -1}, {"ID_STUDENT", Ala}}));
+    EXPECT_EQ(Dm->TbResults.Current().AsInteger("ID_PRACTICE"), p2);
+    EXPECT_NEAR(Dm->TbResults.Current().AsFloat("CPM"), 150, 1e-9);
+
+    const auto net = Profile(Ala, p2);
+    ASSERT_EQ(net.size(), 2u);
+    // 20 new keystrokes weigh 0.4, the history 0.6; the count is the plain total.
+    EXPECT_EQ(net.at('a').Cnt, 120);
+    EXPECT_NEAR(net.at('a').Cpm, 0.4 * 150 + 0.6 * 300, 1e-9);
+    EXPECT_NEAR(net.at('a').Acc, 0.4 * 80 + 0.6 * 100, 1e-9);
+    // A key not typed this time is carried forward under the new practice.
+    EXPECT_EQ(net.at('s').Cnt, 30);
+    EXPECT_DOUBLE_EQ(net.at('s').Cpm, 200);
+    EXPECT_EQ(Profile(Ala, p1).size(), 2u); // the earlier profile stays as it was
+}
+
+TEST_F(SaveResultsTest, ExerciseWithoutCountedKeystrokesCarriesTheProfile) {
+    TStatList first(0, 1, "", "", "");
+    Type(first, 'q', 10, 250);
+    ASSERT_TRUE(first.SaveResults(*Dm));
+
+    TStatList empty(0, 1, "", "", "");
+    empty.AddKey('q', 'w', 300); // the only keystroke is never counted
+    ASSERT_TRUE(empty.SaveResults(*Dm));
+    const TRecord& p = Dm->TbPractice.Current();
+    const int practice = p.AsInteger("ID_PRACTICE");
+    for (const char* f : {"CPM", "ACCURACY", "ERRORS", "DURATION", "VARIANCE", "STDEV", "AVERR", "AVIDX"})
+        EXPECT_EQ(p.AsFloat(f), 0) << f;
+    EXPECT_EQ(p.AsInteger("COUNT"), 0);
+    EXPECT_EQ(Dm->TbStatCalc.RecordCount(), 0);
+    const auto net = Profile(Ala, practice);
+    ASSERT_EQ(net.size(), 1u);
+    EXPECT_EQ(net.at('q').Cnt, 9);
+    EXPECT_DOUBLE_EQ(net.at('q').Cpm, 240);
+}
+
+TEST_F(SaveResultsTest, RowsGoToTheLoggedOnStudentWhereverTheCursorStands) {
+    ASSERT_TRUE(Dm->TbStudent.Locate({{"ID_STUDENT", Ola}}));
+    TStatList list(0, 1, "", "", "");
+    Type(list, 'a', 5, 200);
+    ASSERT_TRUE(list.SaveResults(*Dm));
+    EXPECT_EQ(Count("practice", Ala), 1);
+    EXPECT_EQ(Count("results", Ala), 1);
+    EXPECT_EQ(Count("statcalc", Ala), 1);
+    EXPECT_EQ(Count("netstat", Ala), 1);
+    EXPECT_EQ(Count("practice", Ola) + Count("results", Ola) + Count("netstat", Ola), 0);
+}
+
+TEST_F(SaveResultsTest, FailureWritesNothingAndLeavesCursorsOnRealRows) {
+    TStatList first(0, 1, "", "", "");
+    Type(first, 'a', 10, 200);
+    ASSERT_TRUE(first.SaveResults(*Dm));
+    const int p1 = Dm->TbPractice.Current().AsInteger("ID_PRACTICE");
+
+    // The last of the four writes fails, after the other three were made.
+    Dm->Write(QStringLiteral("ALTER TABLE \"netstat\" RENAME TO \"netstat_away\""));
+    TStatList second(0, 1, "", "", "");
+    Type(second, 'b', 10, 200);
+    EXPECT_FALSE(second.SaveResults(*Dm));
+    EXPECT_FALSE(Dm->InTransaction());
+    Dm->Write(QStringLiteral("ALTER TABLE \"netstat_away\" RENAME TO \"netstat\""));
+
+    EXPECT_EQ(Count("practice", Ala), 1);
+    EXPECT_EQ(Count("statcalc", Ala), 1);
+    EXPECT_EQ(Count("netstat", Ala), 1);
+    ASSERT_TRUE(Dm->TbResults.Locate({{"ID_GROUP", -1}, {"ID_STUDENT", Ala}}));
+    EXPECT_EQ(Dm->TbResults.Current().AsInteger("ID_PRACTICE"), p1);
+    EXPECT_EQ(Dm->TbPractice.Current().AsInteger("ID_PRACTICE"), p1);
+}
+
+TEST_F(SaveResultsTest, NothingIsSavedWithoutALoggedOnStudent) {
+    Dm->Logoff();
+    TStatList list(0, 1, "", "", "");
+    Type(list, 'a', 10, 200);
+    EXPECT_FALSE(list.SaveResults(*Dm));
+    EXPECT_EQ(Dm->Select(QStringLiteral("SELECT COUNT(*) FROM \"practice\"")).front().value(0).toInt(), 0);
+}
