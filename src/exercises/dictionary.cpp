@@ -167,6 +167,20 @@ int GenerateLetters(std::vector<std::string>& lines, const std::string& allowed,
     }
 }
 
+TLineGenerator WordGenerator(std::string allowed, std::string preferred, int count, TRandomSource& random) {
+    return [allowed = std::move(allowed), preferred = std::move(preferred), count,
+            &random](std::vector<std::string>& lines, int width) {
+        return GenerateWords(lines, allowed, preferred, width, count, random);
+    };
+}
+
+TLineGenerator LetterGenerator(std::string allowed, std::string preferred, int count, TRandomSource& random) {
+    return [allowed = std::move(allowed), preferred = std::move(preferred), count,
+            &random](std::vector<std::string>& lines, int width) {
+        return GenerateLetters(lines, allowed, preferred, width, count, random);
+    };
+}
+
 TPractisedLetters LoadPractisedLetters(TDM& dm, int student) {
     TPractisedLetters out;
     const int practice = dm.LatestProfilePractice(student);

@@ -6,6 +6,7 @@
 
 #include "exercises/RandomSource.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,14 @@ int GenerateWordsFrom(const std::vector<std::string>& dictionary, std::vector<st
 // (a width below 1 puts everything on one line). Both sets empty: nothing is appended. Returns 0.
 int GenerateLetters(std::vector<std::string>& lines, const std::string& allowed, const std::string& preferred,
                     int width, int count, TRandomSource& random = ProgramRandom());
+
+// The generators bound to their sets, in the form the typing table's LoadGenerated takes: it
+// passes the line list and its width (CharsPerLine) and hands back the generator's result.
+using TLineGenerator = std::function<int(std::vector<std::string>& lines, int width)>;
+TLineGenerator WordGenerator(std::string allowed, std::string preferred, int count,
+                             TRandomSource& random = ProgramRandom());
+TLineGenerator LetterGenerator(std::string allowed, std::string preferred, int count,
+                               TRandomSource& random = ProgramRandom());
 
 // The practised letters (keys of the student's latest profile, weakest first, without Enter and
 // blank) and the suggested letters (the first four of them).

@@ -119,3 +119,23 @@ TEST_F(ShippedDictionaryTest, HomeRowDrillsHaveEnoughWords) {
     std::vector<std::string> list;
     EXPECT_GE(GenerateWordsFrom(Words, list, "asdfjkl;eoirtun", "", 0, 40, random), 30);
 }
+
+TEST_F(ShippedDictionaryTest, WordExerciseForTheTypingTable) {
+    // as the lesson window runs it: the table's width and the exercise's number
+    TRandomSource random(4);
+    std::vector<std::string> lines;
+    const int n = WordGenerator("", "\xB9\xEA\xF3", 100, random)(lines, 70);
+    ASSERT_EQ(n, int(lines.size()));
+    int words = 0;
+    for (const std::string& line : lines) {
+        EXPECT_LE(line.size(), 70u);
+        words += int(std::count(line.begin(), line.end(), ' ')) + 1;
+    }
+    EXPECT_EQ(words, 100 + n);
+    // the preferred letters lead: the first line's words are made mostly of them
+    ASSERT_FALSE(lines.empty());
+    const std::string& first = lines.front();
+    const auto preferred = std::count_if(first.begin(), first.end(),
+                                         [](char c) { return c == '\xB9' || c == '\xEA' || c == '\xF3'; });
+    EXPECT_GT(preferred, 0);
+}

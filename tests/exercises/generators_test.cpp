@@ -331,3 +331,11 @@ TEST(RandomSource, UniformWithinRange) {
     EXPECT_EQ(random.Random(-1), 0);
     EXPECT_EQ(random.Random(1), 0);
 }
+
+TEST(LineGenerators, BoundGeneratorsGiveTheSameTextAsDirectCalls) {
+    TRandomSource a(21), b(21);
+    std::vector<std::string> direct, bound;
+    GenerateLetters(direct, "asdf", "jk", 33, 120, a);
+    EXPECT_EQ(LetterGenerator("asdf", "jk", 120, b)(bound, 33), 0);
+    EXPECT_EQ(bound, direct);
+}
