@@ -1,19 +1,19 @@
 #include "panel.h"
 
+#include "MainForm.h"
 #include "common/ProgramFolder.h"
 #include "common/translations.h"
 #include "resources/ZLIBArchive.h"
 #include "store/DataModule.h"
 #include "ui/LessonHTML.h"
 #include "ui/MsgDialog.h"
-#include "ui/help.h"
 #include "ui/UiContext.h"
-
-#include <QCloseEvent>
-#include <QIODevice>
+#include "ui/help.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QGuiApplication>
+#include <QIODevice>
 #include <QPalette>
 #include <QScreen>
 
@@ -96,6 +96,7 @@ void TPanelForm::Create() {
             DM->UpdateSession(true, info1, info2, info3);
     };
     hooks.ShowReturnPage = [this] { ShowReturnPage(); };
+    hooks.ShowMainMenu = [this] { ShowMainMenu(); };
     SetUiHooks(std::move(hooks));
 
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -106,6 +107,7 @@ void TPanelForm::Create() {
         refused = true;
     }
     SetScreenWidth(screenWidth);
+    MainMenuPending_ = true;
     SetWindowMode();
     Ready_ = !refused;
 }
@@ -126,6 +128,19 @@ void TPanelForm::SetScreenWidth(int width) {
     ScreenIs800_ = width == kClientWidth;
 }
 
+void TPanelForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Only the first show: later shows (a display mode change, a restored window) keep the page.
+    if (MainMenuPending_) {
+        MainMenuPending_ = false;
+        ShowMainMenu();
+    }
+}
+
+TMainForm* TPanelForm::ShowMainMenu() {
+    return ShowPage(MainForm_);
+}
+
 THelpForm* TPanelForm::ShowHelp() {
     return ShowPage(HelpForm_);
 }
@@ -141,6 +156,8 @@ void TPanelForm::SetReturnPage(QWidget* page) {
 void TPanelForm::ShowReturnPage() {
     if (ReturnPage_)
         ClearPanel_->SetClientForm(ReturnPage_);
+    else
+        ShowMainMenu();
 }
 
 void TPanelForm::SetWindowMode() {
@@ -203,4 +220,3 @@ void TPanelForm::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     CenterClearPanel();
 }
-

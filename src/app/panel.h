@@ -3,11 +3,12 @@
 #pragma once
 
 #include <QPointer>
-#include <memory>
 #include <QWidget>
+#include <memory>
 
 class THelpForm;
 class TLessonHtmlForm;
+class TMainForm;
 class TPageForm;
 class TTranslations;
 class TZLBArchive;
@@ -47,8 +48,7 @@ public:
     TZLBArchive* MainArchive() const { return MainArchive_; }
 
     // Page switching. `slot` is the page's single instance; it is created on first use.
-    template <class T>
-    T* ShowPage(QPointer<T>& slot) {
+    template <class T> T* ShowPage(QPointer<T>& slot) {
         if (!slot) {
             slot = new T(ClearPanel_);
             slot->resize(ClearPanel_->size());
@@ -58,12 +58,21 @@ public:
     }
 
     // Page operations.
+    TMainForm* ShowMainMenu();
     THelpForm* ShowHelp();
     TLessonHtmlForm* ShowLessonHtml();
+    // Pages of the main menu that are not built yet: each will show its page here. Until then
+    // the menu's button for it does nothing.
+    void ShowExerciseChooser() {}
+    void ShowGameChooser() {}
+    void ShowStatistics() {}
+    void ShowOptions() {}
+    void ShowScenarioChooser() {}
+    void ShowCourse() {}
 
     void SetReturnPage(QWidget* page);
     QWidget* ReturnPage() const { return ReturnPage_; }
-    // Shows the remembered page again; nothing happens when none is remembered or it is gone.
+    // Shows the remembered page again; the main menu when none is remembered or it is gone.
     void ShowReturnPage();
 
     // Display modes.
@@ -79,6 +88,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void CenterClearPanel();
@@ -87,11 +97,14 @@ private:
     TZLBArchive* MainArchive_ = nullptr;
     std::unique_ptr<TTranslations> Translations_;
     QPointer<QWidget> ReturnPage_;
+    QPointer<TMainForm> MainForm_;
     QPointer<THelpForm> HelpForm_;
     QPointer<TLessonHtmlForm> LessonHtmlForm_;
     bool FullScreen_ = false;
     bool ScreenIs800_ = false;
     bool Ready_ = false;
+    // Set by Create: the first show of the frame then shows the main menu.
+    bool MainMenuPending_ = false;
 };
 
 // The program-wide frame (the application's main window).

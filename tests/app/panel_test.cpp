@@ -1,3 +1,4 @@
+#include "app/MainForm.h"
 #include "app/PageForm.h"
 #include "app/panel.h"
 
@@ -73,7 +74,8 @@ TEST_F(PanelTest, APageThatClosedItselfIsDestroyedAfterItsEventAndCreatedAnew) {
     EXPECT_FALSE(second->isHidden());
 }
 
-TEST_F(PanelTest, ADestroyedReturnPageIsNeverShown) {
+// Without a return page to go back to, the main menu is shown.
+TEST_F(PanelTest, ADestroyedReturnPageIsNeverShownTheMenuIs) {
     LessonPage* l = frame.ShowPage(lesson);
     frame.SetReturnPage(frame.ShowPage(chooser));
     chooser->ClosePage();
@@ -81,7 +83,9 @@ TEST_F(PanelTest, ADestroyedReturnPageIsNeverShown) {
     frame.ClearPanel()->SetClientForm(l);
     frame.ShowReturnPage();
     EXPECT_EQ(frame.ReturnPage(), nullptr);
-    EXPECT_EQ(frame.ClearPanel()->ClientForm(), l);
+    TMainForm* menu = frame.ShowMainMenu();
+    EXPECT_EQ(frame.ClearPanel()->ClientForm(), menu);
+    EXPECT_TRUE(l->isHidden());
 }
 
 TEST_F(PanelTest, DisplayModes) {

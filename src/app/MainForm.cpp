@@ -1,0 +1,309 @@
+#include "MainForm.h"
+
+#include "common/OptionKeys.h"
+#include "common/OptionsReg.h"
+#include "common/translations.h"
+#include "logon.h"
+#include "panel.h"
+#include "resources/ArchiveLoaders.h"
+#include "store/DataModule.h"
+#include "ui/HTMLInstruction.h"
+#include "ui/TyButton.h"
+#include "ui/TyImage.h"
+#include "ui/UiContext.h"
+
+#include <QDesktopServices>
+#include <QEvent>
+#include <QPainter>
+#include <QUrl>
+
+namespace {
+
+struct TMenuButton {
+    const char* Name;
+    int X, Y;
+    const char* Prefix;
+    const char* Switch; // the configuration parameter that enables it; null: always enabled
+};
+
+// In tag order.
+constexpr TMenuButton kMenuButtons[TMainForm::kButtonCount] = {
+    {"CourseBtn", 44, 169, "BtlCourse", "course_enabled"},
+    {"ExercisesBtn", 64, 230, "BtlExercises", "exercises_enabled"},
+    {"GamesBtn", 84, 291, "BtlGames", "games_enabled"},
+    {"ResultsBtn", 104, 353, "BtlResults", "results_enabled"},
+    {"OptionsBtn", 124, 413, "BtlOptions", "options_enabled"},
+    {"StudentsBtn", 595, 169, "BtnStudents", "students_enabled"},
+    {"HelpBtn", 575, 230, "BtnHelp", "help_enabled"},
+    {"AboutBtn", 555, 291, "BtnAbout", nullptr},
+    {"SiteBtn", 535, 353, "BtnSite", "site_enabled"},
+    {"CloseBtn", 515, 413, "BtnExit", nullptr},
+};
+
+constexpr int kHintInterval = 100;
+constexpr int kFadeStep = 10;
+
+bool g_startupLogonPending = true;
+
+bool DatabaseOpen() {
+    return DM && DM->Connected();
+}
+
+} // namespace
+
+THintLayer::THintLayer(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void THintLayer::SetPicture(const QImage& picture) {
+    Picture_ = picture;
+    update();
+}
+
+void THintLayer::SetAlpha(int alpha) {
+    Alpha_ = std::clamp(alpha, 0, 255);
+    update();
+}
+
+void THintLayer::paintEvent(QPaintEvent*) {
+    if (Picture_.isNull() || Alpha_ == 0)
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.setOpacity(Alpha_ / 255.0);
+    p.drawImage(rect(), Picture_);
+}
+
+bool TMainForm::StartupLogonPending() {
+    return g_startupLogonPending;
+}
+
+void TMainForm::SetStartupLogonPending(bool pending) {
+    g_startupLogonPending = pending;
+}
+
+TMainForm::TMainForm(QWidget* parent) : TPageForm(parent) {
+    setObjectName(QStringLiteral("MainForm"));
+    resize(800, 600);
+    // The background picture covers the page; it never erases itself.
+    setAutoFillBackground(false);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+
+    Background_ = new TTyImage(this);
+    Background_->setObjectName(QStringLiteral("TyImage1"));
+    Background_->SetBitmapName(QStringLiteral("main_bcg.bmp"));
+    Background_->SetArchive(InterfaceArchive());
+    Background_->setGeometry(0, 0, 800, 600);
+    Background_->installEventFilter(this);
+
+    ImageBcg = new TTyImage(this);
+    ImageBcg->setObjectName(QStringLiteral("ImageBcg"));
+    ImageBcg->setGeometry(288, 260, 213, 109);
+    ImageBcg->SetCenter(true);
+    QPalette black = ImageBcg->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    ImageBcg->setPalette(black);
+    ImageBcg->setAutoFillBackground(true);
+    ImageBcg->SetBitmapName(QStringLiteral("MainHintX.bmp"));
+    ImageBcg->SetArchive(InterfaceArchive());
+
+    Image32 = new THintLayer(ImageBcg);
+    Image32->setObjectName(QStringLiteral("Image32"));
+    Image32->setGeometry(0, 0, ImageBcg->width(), ImageBcg->height());
+    Image32->hide();
+
+    BitmapList.resize(kButtonCount);
+    if (TZLBArchive* archive = InterfaceArchive())
+        for (int i = 0; i < kButtonCount; ++i)
+            LoadFromArchive(QStringLiteral("MainHint%1.bmp").arg(i).toStdString(), *archive,
+                            [&](QIODevice& stream) { BitmapList[i].load(&stream, "BMP"); });
+
+    for (int tag = 0; tag < kButtonCount; ++tag) {
+        const TMenuButton& m = kMenuButtons[tag];
+        auto* b = new TTyButton(this);
+        b->setObjectName(QString::fromLatin1(m.Name));
+        b->SetTag(tag);
+        b->setGeometry(m.X, m.Y, 150, 38);
+        b->SetFaceNames(QString::fromLatin1(m.Prefix));
+        b->SetArchive(InterfaceArchive());
+        b->setMouseTracking(true);
+        b->setFocusPolicy(Qt::NoFocus);
+        connect(b, &TTyButton::MouseEnter, this, [this, b] { ButtonMouseEnter(b); });
+        connect(b, &TTyButton::MouseLeave, this, &TMainForm::ButtonMouseLeave);
+        Buttons_[tag] = b;
+    }
+    CourseBtn = Buttons_[0];
+    ExercisesBtn = Buttons_[1];
+    GamesBtn = Buttons_[2];
+    ResultsBtn = Buttons_[3];
+    OptionsBtn = Buttons_[4];
+    StudentsBtn = Buttons_[5];
+    HelpBtn = Buttons_[6];
+    AboutBtn = Buttons_[7];
+    SiteBtn = Buttons_[8];
+    CloseBtn = Buttons_[9];
+    connect(CourseBtn, &TTyButton::Click, this, &TMainForm::CourseBtnClick);
+    connect(ExercisesBtn, &TTyButton::Click, this, &TMainForm::ExercisesBtnClick);
+    connect(GamesBtn, &TTyButton::Click, this, &TMainForm::GamesBtnClick);
+    connect(ResultsBtn, &TTyButton::Click, this, &TMainForm::ResultsBtnClick);
+    connect(OptionsBtn, &TTyButton::Click, this, &TMainForm::OptionsBtnClick);
+    connect(StudentsBtn, &TTyButton::Click, this, &TMainForm::StudentsBtnClick);
+    connect(HelpBtn, &TTyButton::Click, this, &TMainForm::HelpBtnClick);
+    connect(AboutBtn, &TTyButton::Click, this, &TMainForm::AboutBtnClick);
+    connect(SiteBtn, &TTyButton::Click, this, &TMainForm::SiteBtnClick);
+    connect(CloseBtn, &TTyButton::Click, this, &TMainForm::CloseBtnClick);
+
+    HintTimer.setInterval(kHintInterval);
+    connect(&HintTimer, &QTimer::timeout, this, &TMainForm::HintTimerTimer);
+
+    setFocusPolicy(Qt::StrongFocus);
+    installEventFilter(this);
+}
+
+void TMainForm::showEvent(QShowEvent* event) {
+    TPageForm::showEvent(event);
+    FormShow();
+}
+
+void TMainForm::FormShow() {
+    UpdateMenuSession();
+    HoverTag = -1;
+    ReadSwitches();
+    // No control has the focus: the page itself takes it, so no button shows a focus state.
+    if (QWidget* focused = focusWidget(); focused && focused != this)
+        focused->clearFocus();
+    if (isVisible())
+        setFocus();
+}
+
+void TMainForm::ReadSwitches() {
+    for (int tag = 0; tag < kButtonCount; ++tag) {
+        const char* name = kMenuButtons[tag].Switch;
+        bool enabled = true;
+        if (name && DatabaseOpen())
+            enabled =
+                DM->ReadConfig(QString::fromLatin1(name), QStringLiteral("true")) == QLatin1String("true");
+        Buttons_[tag]->setEnabled(enabled);
+    }
+}
+
+void TMainForm::UpdateMenuSession() {
+    if (DatabaseOpen())
+        DM->UpdateSession(true, Translate("menu"), QString(), QString());
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    // The background covers the page, so the first paint of either is the menu's first paint.
+    if (event->type() == QEvent::Paint && (watched == this || watched == Background_) &&
+        g_startupLogonPending && DatabaseOpen()) {
+        g_startupLogonPending = false;
+        // Never a modal window inside a paint: the log-on runs once this paint is over.
+        QTimer::singleShot(0, this, &TMainForm::LogonAtStartup);
+    }
+    return TPageForm::eventFilter(watched, event);
+}
+
+void TMainForm::LogonAtStartup() {
+    if (!DatabaseOpen())
+        return;
+    if (PrgReg && !PrgReg->Read(OptKeys::ShowLogonAtStartup) && DM->DBLocal) {
+        const int student = PrgReg->Read(OptKeys::LastID_STUDENT);
+        const int group = PrgReg->Read(OptKeys::LastID_GROUP);
+        if (DM->Logon(group, student) == 0) {
+            UpdateMenuSession();
+            return;
+        }
+    }
+    repaint();
+    if (ShowLogonForm())
+        UpdateMenuSession();
+}
+
+void TMainForm::CourseBtnClick() {
+    if (!PanelForm)
+        return;
+    PanelForm->SetReturnPage(this);
+    int course = -1;
+    if (DatabaseOpen()) {
+        DM->FollowLoggedStudent();
+        course = DM->TbStudent.Current().AsInteger(QStringLiteral("COURSE"));
+    }
+    if (course < 0)
+        PanelForm->ShowScenarioChooser();
+    else
+        PanelForm->ShowCourse();
+}
+
+void TMainForm::ExercisesBtnClick() {
+    if (PanelForm)
+        PanelForm->ShowExerciseChooser();
+}
+
+void TMainForm::GamesBtnClick() {
+    if (PanelForm)
+        PanelForm->ShowGameChooser();
+}
+
+void TMainForm::ResultsBtnClick() {
+    if (PanelForm)
+        PanelForm->ShowStatistics();
+}
+
+void TMainForm::OptionsBtnClick() {
+    if (PanelForm)
+        PanelForm->ShowOptions();
+}
+
+void TMainForm::StudentsBtnClick() {
+    if (ShowLogonForm())
+        UpdateMenuSession();
+}
+
+void TMainForm::HelpBtnClick() {
+    if (PanelForm)
+        PanelForm->ShowHelp();
+}
+
+void TMainForm::AboutBtnClick() {
+    ShowInstruction(QStringLiteral("About"), QStringLiteral("help\\about.htm"));
+}
+
+void TMainForm::SiteBtnClick() {
+    // Only a web address is handed to the desktop: the message data must not be able to start
+    // a local file or another kind of handler.
+    const QUrl url(Translate("HQSite").trimmed(), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")))
+        QDesktopServices::openUrl(url);
+}
+
+void TMainForm::CloseBtnClick() {
+    if (QWidget* frame = window())
+        frame->close();
+}
+
+void TMainForm::ButtonMouseEnter(QObject* sender) {
+    auto* button = qobject_cast<TTyButton*>(sender);
+    if (!button || button->Tag() == HoverTag)
+        return;
+    HintTimer.stop();
+    HoverTag = button->Tag();
+    if (HoverTag >= 0 && HoverTag < int(BitmapList.size()))
+        Image32->SetPicture(BitmapList[HoverTag]);
+    Image32->SetAlpha(255);
+    Image32->show();
+}
+
+void TMainForm::ButtonMouseLeave() {
+    HoverTag = -1;
+    HintTimer.start();
+}
+
+void TMainForm::HintTimerTimer() {
+    const int alpha = Image32->Alpha();
+    Image32->SetAlpha(alpha > 9 ? alpha - kFadeStep : 0);
+    if (Image32->Alpha() == 0) {
+        HintTimer.stop();
+        Image32->hide();
+    }
+}

@@ -1,0 +1,95 @@
+// The main menu: ten skinned buttons on the start page, a hint picture that fades out after the
+// mouse leaves a button, the student log-on at start-up, and per-installation switches that
+// disable menu entries.
+#pragma once
+
+#include "PageForm.h"
+
+#include <QImage>
+#include <QTimer>
+#include <array>
+#include <vector>
+
+class TTyButton;
+class TTyImage;
+
+// The hint layer over the hint area: one picture drawn with an alpha, stretched with a linear filter.
+class THintLayer : public QWidget {
+    Q_OBJECT
+public:
+    explicit THintLayer(QWidget* parent = nullptr);
+    void SetPicture(const QImage& picture);
+    const QImage& Picture() const { return Picture_; }
+    int Alpha() const { return Alpha_; }
+    void SetAlpha(int alpha);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QImage Picture_;
+    int Alpha_ = 255;
+};
+
+class TMainForm : public TPageForm {
+    Q_OBJECT
+public:
+    static constexpr int kButtonCount = 10;
+
+    explicit TMainForm(QWidget* parent = nullptr);
+
+    // The button with this tag (0 to 9).
+    TTyButton* Button(int tag) const { return Buttons_[tag]; }
+
+    TTyButton* CourseBtn = nullptr;
+    TTyButton* ExercisesBtn = nullptr;
+    TTyButton* GamesBtn = nullptr;
+    TTyButton* ResultsBtn = nullptr;
+    TTyButton* OptionsBtn = nullptr;
+    TTyButton* StudentsBtn = nullptr;
+    TTyButton* HelpBtn = nullptr;
+    TTyButton* AboutBtn = nullptr;
+    TTyButton* SiteBtn = nullptr;
+    TTyButton* CloseBtn = nullptr;
+    TTyImage* ImageBcg = nullptr;
+    THintLayer* Image32 = nullptr;
+    std::vector<QImage> BitmapList; // hint picture i belongs to the button with tag i
+    QTimer HintTimer;
+    int HoverTag = -1;
+
+    // Page shown: session info, switches read afresh, no focus.
+    void FormShow();
+    // Enables the buttons from the menu switches of the configuration table.
+    void ReadSwitches();
+    // The log-on at start-up: the last student again, or the students window.
+    void LogonAtStartup();
+
+    void CourseBtnClick();
+    void ExercisesBtnClick();
+    void GamesBtnClick();
+    void ResultsBtnClick();
+    void OptionsBtnClick();
+    void StudentsBtnClick();
+    void HelpBtnClick();
+    void AboutBtnClick();
+    void SiteBtnClick();
+    void CloseBtnClick();
+
+    void ButtonMouseEnter(QObject* sender);
+    void ButtonMouseLeave();
+    void HintTimerTimer();
+
+    // The log-on step runs at the first paint of the menu in the program's life; tests reset it.
+    static bool StartupLogonPending();
+    static void SetStartupLogonPending(bool pending);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void UpdateMenuSession();
+
+    TTyImage* Background_ = nullptr;
+    std::array<TTyButton*, kButtonCount> Buttons_{};
+};

@@ -1,0 +1,387 @@
+#include "logon.h"
+
+#include "common/OptionKeys.h"
+#include "common/OptionsReg.h"
+#include "common/translations.h"
+#include "panel.h"
+#include "store/DataModule.h"
+#include "ui/MsgDialog.h"
+#include "ui/PopUpHelp.h"
+#include "ui/TyButton.h"
+#include "ui/TyImage.h"
+#include "ui/TyLang.h"
+#include "ui/UiContext.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QRadioButton>
+#include <QStackedWidget>
+
+namespace {
+
+constexpr int kWidth = 420, kHeight = 320; // the size of "students_bcg.bmp"
+constexpr int kBottomRow = 274;
+
+void DefaultQuit() {
+    // Closing the frame stores the last student and group and closes the database; then every
+    // event loop, the modal ones included, ends.
+    if (PanelForm)
+        PanelForm->close();
+    QCoreApplication::exit(0);
+}
+
+std::function<void()>& QuitHandler() {
+    static std::function<void()> handler = DefaultQuit;
+    return handler;
+}
+
+// A list entry's bookmark: the student row's key.
+struct TBookmark {
+    int Student = -1;
+    int Group = -1;
+};
+
+QVariant ToVariant(const TBookmark& b) {
+    return QVariantList{b.Student, b.Group};
+}
+
+TBookmark FromVariant(const QVariant& v) {
+    const QVariantList l = v.toList();
+    if (l.size() != 2)
+        return {};
+    return {l[0].toInt(), l[1].toInt()};
+}
+
+bool LocateStudent(const TBookmark& b) {
+    return DM->TbStudent.Locate(
+        {{QStringLiteral("ID_STUDENT"), b.Student}, {QStringLiteral("ID_GROUP"), b.Group}});
+}
+
+} // namespace
+
+void SetQuitRequestHandler(std::function<void()> handler) {
+    QuitHandler() = handler ? std::move(handler) : std::function<void()>(DefaultQuit);
+}
+
+void RequestApplicationQuit() {
+    QuitHandler()();
+}
+
+TLogonForm::TLogonForm(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("LogonForm"));
+    setWindowTitle(QStringLiteral("Uczniowie"));
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+
+    Background_ = new TTyImage(this);
+    Background_->setObjectName(QStringLiteral("TyImage1"));
+    Background_->SetAutoSize(true);
+    Background_->SetBitmapName(QStringLiteral("students_bcg.bmp"));
+    Background_->SetArchive(InterfaceArchive());
+    Background_->move(0, 0);
+    // The window takes the size of its background picture.
+    const QSize size =
+        Background_->Picture().isNull() ? QSize(kWidth, kHeight) : Background_->Picture().size();
+    Background_->resize(size);
+    setFixedSize(size);
+
+    Pages_ = new QStackedWidget(this);
+    Pages_->setGeometry(0, 0, size.width(), size.height());
+    auto* page0 = new QWidget;
+    page0->setObjectName(QStringLiteral("TabSheet0"));
+    auto* page1 = new QWidget;
+    page1->setObjectName(QStringLiteral("TabSheet1"));
+    Pages_->addWidget(page0);
+    Pages_->addWidget(page1);
+
+    // Page "0": choose a student.
+    auto* label1 = new QLabel(QStringLiteral("wybierz ucznia: "), page0);
+    label1->setObjectName(QStringLiteral("Label1"));
+    label1->setTextFormat(Qt::PlainText);
+    label1->setGeometry(36, 70, 348, 22);
+    StudentsBox1 = new QComboBox(page0);
+    StudentsBox1->setObjectName(QStringLiteral("StudentsBox1"));
+    StudentsBox1->setEditable(false);
+    StudentsBox1->setGeometry(36, 96, 348, 30);
+    StudentsBox1->setMaxVisibleItems(12);
+    ShowAtStartupCheckBox = new QCheckBox(QStringLiteral("pokazuj przy starcie"), page0);
+    ShowAtStartupCheckBox->setObjectName(QStringLiteral("ShowAtStartupCheckBox"));
+    ShowAtStartupCheckBox->setGeometry(36, 140, 348, 24);
+    NewStudentBtn =
+        MakeButton(page0, QStringLiteral("NewStudentBtn"), QStringLiteral("NewStudentBtn"), {36, 200});
+    DeleteStudentBtn =
+        MakeButton(page0, QStringLiteral("DeleteStudentBtn"), QStringLiteral("DeleteStudentBtn"), {164, 200});
+    HelpStudentBtn = MakeButton(page0, QStringLiteral("HelpStudentBtn"), QStringLiteral("HelpStudentBtn"),
+                                {16, kBottomRow});
+    OKStudentBtn1 =
+        MakeButton(page0, QStringLiteral("OKStudentBtn1"), QStringLiteral("OKStudentBtn"), {284, kBottomRow});
+    connect(NewStudentBtn, &TTyButton::Click, this, &TLogonForm::NewStudentBtnClick);
+    connect(DeleteStudentBtn, &TTyButton::Click, this, &TLogonForm::DeleteStudentBtnClick);
+    connect(HelpStudentBtn, &TTyButton::Click, this, &TLogonForm::HelpStudentBtnClick);
+    connect(OKStudentBtn1, &TTyButton::Click, this, &TLogonForm::EnterBtn1Click);
+
+    // Page "1": a new student.
+    auto* label3 = new QLabel(QString::fromUtf8("Wpisz swoje imię:"), page1);
+    label3->setObjectName(QStringLiteral("Label3"));
+    label3->setTextFormat(Qt::PlainText);
+    label3->setGeometry(36, 70, 348, 22);
+    Edit1 = new QLineEdit(page1);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setGeometry(36, 96, 348, 30);
+    // The NAME column holds 45 characters; longer input would be cut silently when stored.
+    Edit1->setMaxLength(45);
+    RadioButton1 = new QRadioButton(QString::fromUtf8("uczeń"), page1);
+    RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
+    RadioButton1->setGeometry(36, 140, 140, 24);
+    RadioButton1->setChecked(true);
+    RadioButton2 = new QRadioButton(QStringLiteral("uczennica"), page1);
+    RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
+    RadioButton2->setGeometry(180, 140, 160, 24);
+    CancelStudentBtn = MakeButton(page1, QStringLiteral("CancelStudentBtn"),
+                                  QStringLiteral("CancelStudentBtn"), {156, kBottomRow});
+    OKStudentBtn2 =
+        MakeButton(page1, QStringLiteral("OKStudentBtn2"), QStringLiteral("OKStudentBtn"), {284, kBottomRow});
+    connect(CancelStudentBtn, &TTyButton::Click, this, &TLogonForm::CancelBtnClick);
+    connect(OKStudentBtn2, &TTyButton::Click, this, &TLogonForm::EnterBtn2Click);
+
+    Language_ = new TTyLanguage(this);
+    Language_->Section = QStringLiteral("LogonForm");
+    Language_->Properties = QStringList{
+        QStringLiteral("Label1.Caption"),       QStringLiteral("ShowAtStartupCheckBox.Caption"),
+        QStringLiteral("Label3.Caption"),       QStringLiteral("RadioButton1.Caption"),
+        QStringLiteral("RadioButton2.Caption"),
+    };
+    Language_->SetArchive(InterfaceArchive());
+    Language_->Loaded();
+
+    SetPage(0);
+}
+
+TTyButton* TLogonForm::MakeButton(QWidget* parent, const QString& name, const QString& prefix, QPoint pos) {
+    auto* b = new TTyButton(parent);
+    b->setObjectName(name);
+    b->SetFNameUp(prefix + QStringLiteral("_up.bmp"));
+    b->SetFNameDown(prefix + QStringLiteral("_down.bmp"));
+    b->SetFNameOver(prefix + QStringLiteral("_over.bmp"));
+    b->SetArchive(InterfaceArchive());
+    b->move(pos);
+    b->resize(120, 34);
+    return b;
+}
+
+int TLogonForm::PageIndex() const {
+    return Pages_->currentIndex();
+}
+
+void TLogonForm::SetPage(int index) {
+    Pages_->setCurrentIndex(index);
+    if (index == 0)
+        StudentsBox1->setFocus();
+    else
+        Edit1->setFocus();
+}
+
+void TLogonForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    CenterOnHost(this);
+    FormShow();
+}
+
+void TLogonForm::FormShow() {
+    SetPage(0);
+    ShowAtStartupCheckBox->setChecked(PrgReg->Read(OptKeys::ShowLogonAtStartup) || !DM->DBLocal);
+    ShowAtStartupCheckBox->setEnabled(DM->DBLocal);
+    FillList();
+}
+
+void TLogonForm::FillList() {
+    StudentsBox1->clear();
+    TTable& students = DM->TbStudent;
+    TBookmark before;
+    if (!students.IsEmpty()) {
+        const TRecord& cur = students.Current();
+        before = {cur.AsInteger(QStringLiteral("ID_STUDENT")), cur.AsInteger(QStringLiteral("ID_GROUP"))};
+    }
+    int selected = -1;
+    for (students.First(); !students.Eof(); students.Next()) {
+        const TRecord& r = students.Current();
+        const TBookmark b{r.AsInteger(QStringLiteral("ID_STUDENT")), r.AsInteger(QStringLiteral("ID_GROUP"))};
+        if (b.Student == before.Student && b.Group == before.Group)
+            selected = StudentsBox1->count();
+        StudentsBox1->addItem(r.AsText(QStringLiteral("NAME")), ToVariant(b));
+    }
+    if (selected < 0 && StudentsBox1->count() > 0)
+        selected = 0;
+    if (selected >= 0)
+        LocateStudent(FromVariant(StudentsBox1->itemData(selected)));
+    StudentsBox1->setCurrentIndex(selected);
+}
+
+void TLogonForm::SaveShowAtStartup() {
+    try {
+        PrgReg->Write(OptKeys::ShowLogonAtStartup, ShowAtStartupCheckBox->isChecked());
+    } catch (const ESettingsError&) {
+        // A read-only settings file keeps the old choice; it must not stop the student from working.
+    }
+}
+
+bool TLogonForm::TryLogon(int group, int student) {
+    if (DM->Logon(group, student) == 0)
+        return true;
+    if (ShowMessageDialog(Translate("MSG008"), TMsgDlgType::mtInformation,
+                          {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbAbort}) == mrAbort)
+        RequestApplicationQuit();
+    return false;
+}
+
+void TLogonForm::EnterBtn1Click() {
+    if (StudentsBox1->count() == 0) {
+        if (ShowMessageDialog(Translate("MSG011"), TMsgDlgType::mtInformation,
+                              {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbAbort}) == mrAbort)
+            RequestApplicationQuit();
+        return;
+    }
+    const int index = StudentsBox1->currentIndex();
+    if (index < 0)
+        return;
+    const TBookmark b = FromVariant(StudentsBox1->itemData(index));
+    LocateStudent(b);
+    SaveShowAtStartup();
+    if (TryLogon(b.Group, b.Student)) {
+        LoggedOn_ = true;
+        accept();
+    }
+}
+
+void TLogonForm::NewStudentBtnClick() {
+    const QString allowEdit = DM->ReadConfig(QStringLiteral("allow_edit"), QStringLiteral("1"));
+    if (allowEdit == QLatin1String("1") || DM->DBLocal) {
+        Edit1->clear();
+        SetPage(1);
+    } else {
+        ShowMessageDialog(Translate("MSG007"), TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK});
+    }
+}
+
+void TLogonForm::CancelBtnClick() {
+    SetPage(0);
+}
+
+void TLogonForm::EnterBtn2Click() {
+    const QString name = Edit1->text();
+    if (name.isEmpty())
+        return;
+    int group = -1;
+    if (!DM->DBLocal) {
+        bool ok = false;
+        group = DM->ReadConfig(QStringLiteral("id_group"), QStringLiteral("-2")).trimmed().toInt(&ok);
+        if (!ok)
+            group = -2;
+        if (group != -2 && !DM->TbGroup.Locate({{QStringLiteral("ID_GROUP"), group}}))
+            group = -2;
+    }
+    if (group == -2) {
+        if (ShowMessageDialog(Translate("MSG014"), TMsgDlgType::mtInformation,
+                              {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbAbort}) == mrAbort)
+            RequestApplicationQuit();
+        return;
+    }
+    try {
+        if (!DM->InTransaction())
+            DM->StartTransaction();
+        TRecord rec = DM->TbStudent.NewRecord();
+        rec.SetText(QStringLiteral("SEX"),
+                    RadioButton1->isChecked() ? QStringLiteral("M") : QStringLiteral("W"));
+        rec.SetText(QStringLiteral("NAME"), name);
+        rec.SetInteger(QStringLiteral("COURSE"), -1);
+        if (DM->DBLocal)
+            rec.SetInteger(QStringLiteral("ID_GROUP"), -1);
+        const TRecord& added = DM->TbStudent.Append(rec);
+        const int student = added.AsInteger(QStringLiteral("ID_STUDENT"));
+        const int studentGroup = added.AsInteger(QStringLiteral("ID_GROUP"));
+        DM->Commit();
+        // Back on the first page the new student is in the list and chosen.
+        FillList();
+        SaveShowAtStartup();
+        if (TryLogon(studentGroup, student)) {
+            LoggedOn_ = true;
+            accept();
+        }
+    } catch (const std::exception&) {
+        if (DM->InTransaction())
+            DM->Rollback();
+    }
+}
+
+void TLogonForm::DeleteStudentBtnClick() {
+    const QString allowEdit = DM->ReadConfig(QStringLiteral("allow_edit"), QStringLiteral("1"));
+    if (allowEdit != QLatin1String("1") && !DM->DBLocal) {
+        ShowMessageDialog(Translate("MSG006"), TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK});
+        return;
+    }
+    if (StudentsBox1->count() <= 1) {
+        ShowMessageDialog(Translate("MSG004"), TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK});
+        return;
+    }
+    if (ShowMessageDialog(Translate("MSG005"), TMsgDlgType::mtConfirmation,
+                          {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}) != mrYes)
+        return;
+    const int index = StudentsBox1->currentIndex();
+    if (index < 0)
+        return;
+    // The entry's own row, found by its key: counting rows would hit a different student when
+    // another workstation changed the list since it was filled.
+    if (LocateStudent(FromVariant(StudentsBox1->itemData(index))))
+        DM->TbStudent.Delete();
+    FillList();
+}
+
+void TLogonForm::HelpStudentBtnClick() {
+    ShowPopUpHelp(QStringLiteral("help\\help_logon.htm"));
+}
+
+void TLogonForm::done(int result) {
+    QDialog::done(result);
+    if (!LoggedOn_ && !QuitAsked_) {
+        QuitAsked_ = true;
+        RequestApplicationQuit();
+    }
+}
+
+void TLogonForm::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        if (PageIndex() == 0)
+            EnterBtn1Click();
+        else
+            EnterBtn2Click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+// The window has no border: it is moved by dragging its background.
+void TLogonForm::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton)
+        DragOffset_ = event->globalPosition().toPoint() - frameGeometry().topLeft();
+    QDialog::mousePressEvent(event);
+}
+
+void TLogonForm::mouseMoveEvent(QMouseEvent* event) {
+    if (event->buttons() & Qt::LeftButton)
+        move(event->globalPosition().toPoint() - DragOffset_);
+    QDialog::mouseMoveEvent(event);
+}
+
+bool ShowLogonForm() {
+    QPointer<TLogonForm> form = new TLogonForm(DialogHost());
+    form->exec();
+    const bool loggedOn = form && form->LoggedOn();
+    delete form;
+    return loggedOn;
+}
