@@ -1,6 +1,10 @@
 #include "ProgramRun.h"
 
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariant>
 #include <gtest/gtest.h>
 
 TEST(Program, StartsOnAFreshFolderCreatesTheDatabaseAndEndsCleanly) {
@@ -34,4 +38,66 @@ TEST(Program, AMissingDatabaseFolderEndsTheStart) {
     run.Start();
     run.StaysUp(2000);
     EXPECT_EQ(run.Terminate(), 1) << run.Output().toStdString();
+}
+
+namespace {
+
+// Runs `sql` with `values` on the program folder's database and returns the first column of
+// every row; the connection is closed again at once so that the program's locks are not held.
+QStringList Query(const ProgramRun& run, const QString& sql, const QVariantList& values = {}) {
+    QStringList out;
+    const QString name = QStringLiteral("e2e-peek");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(run.File(QStringLiteral("data/typoria.db")));
+        if (db.open()) {
+            QSqlQuery q(db);
+            q.prepare(sql);
+            for (const QVariant& v : values)
+                q.addBindValue(v);
+            if (q.exec())
+                while (q.next())
+                    out << q.value(0).toString();
+            q.finish();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return out;
+}
+
+} // namespace
+
+// Without the students window at start-up, the last student is logged on again by himself; the
+// session ends with the program.
+TEST(Program, LogsTheLastStudentOnAgainWhenTheStudentsWindowIsNotWanted) {
+    ProgramRun run;
+    ASSERT_TRUE(run.Valid());
+    run.Start(); // creates the database; the students window waits for a student
+    ASSERT_TRUE(run.StaysUp(3000)) << run.Output().toStdString();
+    ASSERT_EQ(run.Terminate(), 0) << run.Output().toStdString();
+    Query(run, QStringLiteral("INSERT INTO \"student\" (\"ID_GROUP\", \"NAME\", \"COURSE\", \"SEX\") "
+                              "VALUES (-1, 'Ala', -1, 'W')"));
+    const QStringList ids = Query(run, QStringLiteral("SELECT \"ID_STUDENT\" FROM \"student\""));
+    ASSERT_EQ(ids.size(), 1);
+    QFile ini(run.File(QStringLiteral("typoria.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(QStringLiteral("[Options]\nShowLogonAtStartup=0\nLastID_STUDENT=%1\nLastID_GROUP=-1\n")
+                  .arg(ids.front())
+                  .toUtf8());
+    ini.close();
+
+    run.Start();
+    const QString menu = QString::fromUtf8("menu główne");
+    bool loggedOn = false;
+    for (int i = 0; i < 100 && !loggedOn; ++i) {
+        loggedOn = Query(run, QStringLiteral("SELECT \"INFO1\" FROM \"SESSIONS\" WHERE \"ID_STUDENT\" = ?"),
+                         {ids.front().toInt()}) == QStringList{menu};
+        if (!loggedOn) {
+            ASSERT_TRUE(run.StaysUp(100)) << run.Output().toStdString();
+        }
+    }
+    EXPECT_TRUE(loggedOn);
+    EXPECT_EQ(run.Terminate(), 0) << run.Output().toStdString();
+    EXPECT_TRUE(Query(run, QStringLiteral("SELECT \"ID_SESSION\" FROM \"SESSIONS\"")).isEmpty());
 }
