@@ -106,3 +106,30 @@ private:
     std::vector<Slot> entries_;
     QList<QPointer<QObject>> clients_;
 };
+
+// A control's registration with the archive it draws from: at most one archive at a time, dropped
+// when the control goes. The control holds one of these and asks it for its archive.
+class TArchiveClientLink {
+public:
+    explicit TArchiveClientLink(QObject* client) : Client_(client) {}
+    ~TArchiveClientLink() { Set(nullptr); }
+    TArchiveClientLink(const TArchiveClientLink&) = delete;
+    TArchiveClientLink& operator=(const TArchiveClientLink&) = delete;
+
+    TZLBArchive* Archive() const { return Archive_; }
+    // Leaves the previous archive's client list and joins the new one; false when unchanged.
+    bool Set(TZLBArchive* archive) {
+        if (Archive_ == archive)
+            return false;
+        if (Archive_)
+            Archive_->RemoveClient(Client_);
+        Archive_ = archive;
+        if (Archive_)
+            Archive_->AddClient(Client_);
+        return true;
+    }
+
+private:
+    QObject* Client_;
+    QPointer<TZLBArchive> Archive_;
+};

@@ -52,19 +52,10 @@ TSkinnedControl::TSkinnedControl(int faceCount, int referenceFace, int hotFace, 
     setAttribute(Qt::WA_NoSystemBackground);
 }
 
-TSkinnedControl::~TSkinnedControl() {
-    if (Archive_)
-        Archive_->RemoveClient(this);
-}
 
 void TSkinnedControl::SetArchive(TZLBArchive* archive) {
-    if (Archive_ == archive)
+    if (!Archive_.Set(archive))
         return;
-    if (Archive_)
-        Archive_->RemoveClient(this);
-    Archive_ = archive;
-    if (Archive_)
-        Archive_->AddClient(this);
     LoadAllFaces();
 }
 
@@ -88,7 +79,7 @@ void TSkinnedControl::LoadAllFaces() {
 
 void TSkinnedControl::LoadFace(int index) {
     QImage bitmap;
-    if (LoadBitmapMember(Archive_, Names_[index], bitmap))
+    if (LoadBitmapMember(Archive(), Names_[index], bitmap))
         SetFaceBitmap(index, bitmap);
 }
 

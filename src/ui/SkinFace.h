@@ -31,7 +31,7 @@ class TSkinnedControl : public QWidget {
     Q_PROPERTY(QString Caption READ Caption WRITE SetCaption)
     Q_PROPERTY(int Tag READ Tag WRITE SetTag)
 public:
-    TZLBArchive* Archive() const { return Archive_; }
+    TZLBArchive* Archive() const { return Archive_.Archive(); }
     void SetArchive(TZLBArchive* archive);
 
     QString Caption() const { return Caption_; }
@@ -54,7 +54,7 @@ public slots:
 
 protected:
     TSkinnedControl(int faceCount, int referenceFace, int hotFace, QWidget* parent);
-    ~TSkinnedControl() override;
+    ~TSkinnedControl() override = default;
 
     // Sets face `index` from a bitmap (an empty image empties the face) and runs its change handling.
     void SetFaceBitmap(int index, const QImage& bitmap);
@@ -81,7 +81,7 @@ private:
     std::vector<QString> Names_;
     int ReferenceFace_;
     int HotFace_;
-    QPointer<TZLBArchive> Archive_;
+    TArchiveClientLink Archive_{this};
     QImage ShapeMask_; // alpha of the reference face; null when there is none
     QColor TransparentColor_;
     QString Caption_;

@@ -10,19 +10,10 @@ TTyImage::TTyImage(QWidget* parent) : QWidget(parent) {
     resize(80, 80);
 }
 
-TTyImage::~TTyImage() {
-    if (Archive_)
-        Archive_->RemoveClient(this);
-}
 
 void TTyImage::SetArchive(TZLBArchive* archive) {
-    if (Archive_ == archive)
+    if (!Archive_.Set(archive))
         return;
-    if (Archive_)
-        Archive_->RemoveClient(this);
-    Archive_ = archive;
-    if (Archive_)
-        Archive_->AddClient(this);
     LoadPicture();
 }
 
@@ -39,7 +30,7 @@ void TTyImage::ArchiveChanged(TZLBArchive*) {
 
 void TTyImage::LoadPicture() {
     QImage bitmap;
-    if (LoadBitmapMember(Archive_, BitmapName_, bitmap))
+    if (LoadBitmapMember(Archive(), BitmapName_, bitmap))
         SetPicture(bitmap);
 }
 

@@ -12,9 +12,9 @@ class TTyImage : public QWidget {
     Q_PROPERTY(QString BitmapName READ BitmapName WRITE SetBitmapName)
 public:
     explicit TTyImage(QWidget* parent = nullptr);
-    ~TTyImage() override;
+    ~TTyImage() override = default;
 
-    TZLBArchive* Archive() const { return Archive_; }
+    TZLBArchive* Archive() const { return Archive_.Archive(); }
     void SetArchive(TZLBArchive* archive);
     QString BitmapName() const { return BitmapName_; }
     void SetBitmapName(const QString& name);
@@ -41,7 +41,7 @@ private:
     void LoadPicture();
     void PictureChanged();
 
-    QPointer<TZLBArchive> Archive_;
+    TArchiveClientLink Archive_{this};
     QString BitmapName_;
     QImage Picture_;
     bool AutoSize_ = false;

@@ -15,19 +15,10 @@ TTyLanguage::TTyLanguage(QWidget* owner) : QObject(owner), Owner_(owner) {
     Section = owner ? owner->objectName() : QString();
 }
 
-TTyLanguage::~TTyLanguage() {
-    if (Archive_)
-        Archive_->RemoveClient(this);
-}
 
 void TTyLanguage::SetArchive(TZLBArchive* archive) {
-    if (Archive_ == archive)
+    if (!Archive_.Set(archive))
         return;
-    if (Archive_)
-        Archive_->RemoveClient(this);
-    Archive_ = archive;
-    if (Archive_)
-        Archive_->AddClient(this);
 }
 
 void TTyLanguage::SetSeparator(const QString& separator) {
@@ -41,13 +32,13 @@ void TTyLanguage::Loaded() {
 
 QStringList TTyLanguage::ReadLanguageFile() const {
     QStringList lines;
-    if (!Archive_ || !Archive_->Active())
+    if (!Archive() || !Archive()->Active())
         return lines;
     try {
         const std::optional<std::string> member = cp1250::Encode(LanguageFile);
         if (!member)
             return lines;
-        for (const std::string& line : SplitLines(Archive_->Extract(*member)))
+        for (const std::string& line : SplitLines(Archive()->Extract(*member)))
             lines << cp1250::Decode(line);
     } catch (const std::exception&) {
         lines.clear(); // an unreadable language file leaves the design captions in place

@@ -17,9 +17,9 @@ public:
     // `owner` is the window whose controls are translated; the component is its child. Section
     // starts as the owner's object name.
     explicit TTyLanguage(QWidget* owner);
-    ~TTyLanguage() override;
+    ~TTyLanguage() override = default;
 
-    TZLBArchive* Archive() const { return Archive_; }
+    TZLBArchive* Archive() const { return Archive_.Archive(); }
     void SetArchive(TZLBArchive* archive);
     bool AutoTranslate = true;
     QString LanguageFile = QStringLiteral("translation.txt");
@@ -55,7 +55,7 @@ private:
     QStringList ReadLanguageFile() const;
 
     QWidget* Owner_;
-    QPointer<TZLBArchive> Archive_;
+    TArchiveClientLink Archive_{this};
     QString Separator_ = QStringLiteral(",");
 };
 

@@ -15,9 +15,11 @@ QString ProgramDir() {
 }
 
 TEST(InterfaceData, MessageTableHasEveryKeyWithAText) {
+    // CTest always names the built program folder; only a run by hand may lack it.
+    if (ProgramDir().isEmpty())
+        GTEST_SKIP() << "TYPORIA_PROGRAM_DIR is not set";
     const QString path = ProgramDir() + "/interface.zlb";
-    if (!QFileInfo::exists(path))
-        GTEST_SKIP() << "program folder not built: " << path.toStdString();
+    ASSERT_TRUE(QFileInfo::exists(path)) << path.toStdString();
     TZLBArchive archive;
     ASSERT_TRUE(archive.OpenFile(path));
     TTranslations table;
