@@ -6,7 +6,6 @@
 #include "resources/ZLIBArchive.h"
 
 #include <QIODevice>
-
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
@@ -38,8 +37,8 @@ int32_t Coordinate(const std::string& field, const std::string& fileName, size_t
 // x + w computed without overflow; a rectangle past the int32 range is clipped anyway.
 int32_t Far(int32_t origin, int32_t extent) {
     const int64_t sum = int64_t(origin) + extent;
-    return int32_t(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
-                                       std::numeric_limits<int32_t>::max()));
+    return int32_t(
+        std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 TKeyRect RectAt(const std::string& line, int firstField, const std::string& fileName, size_t lineIndex) {

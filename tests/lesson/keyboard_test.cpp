@@ -1,11 +1,10 @@
 // The on-screen keyboard: key and character file reading, the tint of the highlighted keys, the
 // layout list, and the layouts the program ships (keyboards.zlb of the program folder).
+#include "ZlbWriter.h"
 #include "common/Cp1250.h"
 #include "lesson/KeybList.h"
 #include "lesson/Keyboard.h"
 #include "resources/ZLIBArchive.h"
-
-#include "ZlbWriter.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -47,7 +46,8 @@ constexpr QRgb White = 0xffffffff;
 
 TEST(KeyFile, RectanglesCoverXToXPlusWidth) {
     std::vector<TKeyDef> keys;
-    ReadKeyFile(Lines({"En;500;100;60;40;530;60;30;40", "Aa;1;2;3;4", "Sp;;9;9;9", "Tb;5;6;7;8;;1;1;1"}), keys);
+    ReadKeyFile(Lines({"En;500;100;60;40;530;60;30;40", "Aa;1;2;3;4", "Sp;;9;9;9", "Tb;5;6;7;8;;1;1;1"}),
+                keys);
     ASSERT_EQ(keys.size(), 4u);
     EXPECT_EQ(keys[0].KeyName, "En");
     ASSERT_EQ(keys[0].RectCount, 2);
@@ -61,9 +61,7 @@ TEST(KeyFile, RectanglesCoverXToXPlusWidth) {
 }
 
 TEST(KeyFile, StopsAtTheFirstNameThatIsNotTwoCharacters) {
-    const struct {
-        const char* stopper;
-    } cases[] = {{"A;1;1;1;1"}, {"Abc;1;1;1;1"}, {""}, {";1;1;1;1"}};
+    const struct { const char* stopper; } cases[] = {{"A;1;1;1;1"}, {"Abc;1;1;1;1"}, {""}, {";1;1;1;1"}};
     for (const auto& c : cases) {
         std::vector<TKeyDef> keys;
         ReadKeyFile({"Aa;0;0;1;1", c.stopper, "Bb;0;0;1;1"}, keys);
@@ -73,7 +71,8 @@ TEST(KeyFile, StopsAtTheFirstNameThatIsNotTwoCharacters) {
 }
 
 TEST(KeyFile, ANonNumericCoordinateFailsAndKeepsTheKeysBefore) {
-    const char* bad[] = {"Bb;1;x;1;1", "Bb;1;1;1", "Bb;1;1;1;1;2;2;2;q", "Bb;1;1;1;1e", "Bb;99999999999;1;1;1"};
+    const char* bad[] = {"Bb;1;x;1;1", "Bb;1;1;1", "Bb;1;1;1;1;2;2;2;q", "Bb;1;1;1;1e",
+                         "Bb;99999999999;1;1;1"};
     for (const char* line : bad) {
         std::vector<TKeyDef> keys;
         EXPECT_THROW(ReadKeyFile({"Aa;0;0;1;1", line, "Cc;0;0;1;1"}, keys, "k.txt"), EKeyboardError) << line;
@@ -226,9 +225,8 @@ TEST_F(KeyboardArchiveTest, CapitalTintsTheLetterAndShiftTogether) {
     kb.Highlight('A');
     ASSERT_NE(kb.Current(), nullptr);
     EXPECT_EQ(kb.Current()->Char, 'A');
-    ExpectTint(kb.RenderedPicture(), [](int x, int y) {
-        return (x <= 2 && y <= 1) || (x >= 10 && x <= 13 && y >= 8 && y <= 9);
-    });
+    ExpectTint(kb.RenderedPicture(),
+               [](int x, int y) { return (x <= 2 && y <= 1) || (x >= 10 && x <= 13 && y >= 8 && y <= 9); });
 }
 
 TEST_F(KeyboardArchiveTest, EndOfLineMarkerTintsBothPartsOfEnter) {
@@ -414,11 +412,10 @@ TEST_F(ShippedLayoutTest, PolishProgrammerKeys) {
         const char* key1;
         const char* key2;
     } cases[] = {
-        {U'a', "C1", ""},   {U'A', "C1", "RS"}, {U'j', "C7", ""},   {U'J', "C7", "LS"},
-        {U'ą', "C1", "RA"}, {U'Ą', "C1", "GR"}, {U'ó', "D9", "RA"}, {U'Ó', "D9", "GL"},
-        {U'ł', "C9", "RA"}, {U'Ł', "C9", "GL"}, {U'ż', "B1", "RA"}, {U'Ż', "B1", "GR"},
-        {U'ź', "B2", "RA"}, {U'ń', "B6", "RA"}, {U'ć', "B3", "RA"}, {U'ę', "D3", "RA"},
-        {U'ś', "C2", "RA"}, {U'€', "D7", "RA"}, {U'1', "E1", ""},   {U'!', "E1", "RS"},
+        {U'a', "C1", ""},   {U'A', "C1", "RS"}, {U'j', "C7", ""},   {U'J', "C7", "LS"}, {U'ą', "C1", "RA"},
+        {U'Ą', "C1", "GR"}, {U'ó', "D9", "RA"}, {U'Ó', "D9", "GL"}, {U'ł', "C9", "RA"}, {U'Ł', "C9", "GL"},
+        {U'ż', "B1", "RA"}, {U'Ż', "B1", "GR"}, {U'ź', "B2", "RA"}, {U'ń', "B6", "RA"}, {U'ć', "B3", "RA"},
+        {U'ę', "D3", "RA"}, {U'ś', "C2", "RA"}, {U'€', "D7", "RA"}, {U'1', "E1", ""},   {U'!', "E1", "RS"},
         {U'?', "BA", "LS"}, {U';', "CA", ""},   {U' ', "Sp", ""},   {U'¶', "En", ""},
     };
     for (const auto& c : cases) {
@@ -477,10 +474,13 @@ TEST_F(ShippedLayoutTest, EveryLayoutIsComplete) {
             ASSERT_GE(key.RectCount, 1) << key.KeyName;
             for (int r = 0; r < key.RectCount; ++r) {
                 const TKeyRect& k = key.Rects[size_t(r)];
-                EXPECT_TRUE(bounds.contains(QRect(QPoint(k.Left, k.Top), QPoint(k.Right, k.Bottom)))) << key.KeyName;
+                EXPECT_TRUE(bounds.contains(QRect(QPoint(k.Left, k.Top), QPoint(k.Right, k.Bottom))))
+                    << key.KeyName;
                 // The rectangle is a keycap of the picture: light, not the dark case around it.
-                EXPECT_GT(qGray(plain.Picture().pixel(k.Left + 3, (k.Top + k.Bottom) / 2)), 150) << key.KeyName;
-                EXPECT_LT(qGray(plain.Picture().pixel(k.Right + 2, (k.Top + k.Bottom) / 2)), 150) << key.KeyName;
+                EXPECT_GT(qGray(plain.Picture().pixel(k.Left + 3, (k.Top + k.Bottom) / 2)), 150)
+                    << key.KeyName;
+                EXPECT_LT(qGray(plain.Picture().pixel(k.Right + 2, (k.Top + k.Bottom) / 2)), 150)
+                    << key.KeyName;
             }
         }
         std::set<unsigned char> seen;

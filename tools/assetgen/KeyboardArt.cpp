@@ -141,7 +141,7 @@ const LayoutSource Layouts[] = {
 
 constexpr int PictureW = 638; // the lesson window's keyboard area
 constexpr int PictureH = 210;
-constexpr int Unit = 40;      // one key width in pixels
+constexpr int Unit = 40; // one key width in pixels
 constexpr int RowH = 38;
 constexpr int OriginX = (PictureW - 15 * Unit) / 2;
 constexpr int OriginY = (PictureH - 5 * RowH) / 2;
@@ -262,11 +262,9 @@ const QColor Lip(0x9d, 0xb3, 0xcc);
 // meeting between G and H stay visible.
 QColor FingerColour(const QString& finger) {
     static const std::map<QString, QColor> colours = {
-        {"L5", QColor(0xdc, 0xcd, 0xf5)}, {"R5", QColor(0xdc, 0xcd, 0xf5)},
-        {"L4", QColor(0xc6, 0xec, 0xd3)}, {"R4", QColor(0xc6, 0xec, 0xd3)},
-        {"L3", QColor(0xff, 0xe5, 0xa6)}, {"R3", QColor(0xff, 0xe5, 0xa6)},
-        {"L2", QColor(0xbc, 0xdd, 0xfb)}, {"R2", QColor(0xfb, 0xcf, 0xd6)},
-        {"T", QColor(0xe3, 0xe8, 0xee)},
+        {"L5", QColor(0xdc, 0xcd, 0xf5)}, {"R5", QColor(0xdc, 0xcd, 0xf5)}, {"L4", QColor(0xc6, 0xec, 0xd3)},
+        {"R4", QColor(0xc6, 0xec, 0xd3)}, {"L3", QColor(0xff, 0xe5, 0xa6)}, {"R3", QColor(0xff, 0xe5, 0xa6)},
+        {"L2", QColor(0xbc, 0xdd, 0xfb)}, {"R2", QColor(0xfb, 0xcf, 0xd6)}, {"T", QColor(0xe3, 0xe8, 0xee)},
     };
     const auto it = colours.find(finger);
     return it == colours.end() ? QColor() : it->second;
@@ -368,7 +366,8 @@ QByteArray KeyFile(Layout& layout) {
     for (const Key& k : layout.Keys)
         out += k.Name + ';' + RectFields(k.Cap) + "\r\n";
     for (const Chord& c : layout.Chords)
-        out += c.Name + ';' + RectFields(Find(layout, c.A)->Cap) + ';' + RectFields(Find(layout, c.B)->Cap) + "\r\n";
+        out += c.Name + ';' + RectFields(Find(layout, c.A)->Cap) + ';' + RectFields(Find(layout, c.B)->Cap) +
+               "\r\n";
     return out.toLatin1();
 }
 
