@@ -408,20 +408,23 @@ TEST_F(MenuTest, DeletingKeepsTheLastStudentAndAsksFirst) {
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM \"student\"")), 1);
 
     const int ola = AddStudent(QStringLiteral("Ola"));
-    AddStudent(QStringLiteral("Ela"));
+    const int ela = AddStudent(QStringLiteral("Ela"));
     form.FillList();
     EXPECT_EQ(Entries(form), (QStringList{"Ala", "Ola", "Ela"}));
     form.StudentsBox1->setCurrentIndex(1);
+    // Another workstation deletes Ala while the list still shows her: the chosen entry is still
+    // the one deleted, not whoever is second now.
+    Dm->Write(QStringLiteral("DELETE FROM \"student\" WHERE \"ID_STUDENT\" = ?"), {ala});
     script.Answer(QStringLiteral("No")).Answer(QStringLiteral("Yes"));
     form.DeleteStudentBtnClick();
     form.DeleteStudentBtnClick();
     ASSERT_TRUE(Finish(script));
     EXPECT_EQ(script.Messages, (QStringList{Translate("MSG004"), Translate("MSG005"), Translate("MSG005")}));
-    EXPECT_EQ(Entries(form), (QStringList{"Ala", "Ela"}));
+    EXPECT_EQ(Entries(form), QStringList{"Ela"});
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM \"student\" WHERE \"ID_STUDENT\" = ?"), {ola}), 0);
-    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM \"student\" WHERE \"ID_STUDENT\" = ?"), {ala}), 1);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM \"student\" WHERE \"ID_STUDENT\" = ?"), {ela}), 1);
     EXPECT_TRUE(script.Unexpected.isEmpty()) << script.Unexpected.join("; ").toStdString();
-    EXPECT_EQ(form.StudentsBox1->currentIndex() >= 0, true);
+    EXPECT_EQ(form.StudentsBox1->currentIndex(), 0);
 
     // The new student button is not refused either.
     form.NewStudentBtnClick();
