@@ -3,7 +3,7 @@
 // disable menu entries.
 #pragma once
 
-#include "PageForm.h"
+#include "ui/PageForm.h"
 
 #include <QImage>
 #include <QTimer>

@@ -2,6 +2,9 @@
 // frame was fully built, and the settings store is freed last.
 #include "Application.h"
 #include "common/OptionsReg.h"
+#include "common/ProgramFolder.h"
+#include "exercises/RandomSource.h"
+#include "stats/levels.h"
 #include "panel.h"
 #include "store/DataModule.h"
 
@@ -35,6 +38,16 @@ int main(int argc, char** argv) {
     QApplication::setApplicationDisplayName(QStringLiteral("Typoria 2"));
 
     InstallTerminationHandler();
+    ProgramRandom().SeedFromClock();
+
+    // The level tables of the keystroke statistics come before any window; without "ty.zlb"
+    // the program cannot judge a result and ends here.
+    try {
+        LoadLevels();
+    } catch (const std::exception& e) {
+        ShowErrorReportNow(QString::fromUtf8(e.what()) + QLatin1Char('\n') + ProgramFolderPath(QStringLiteral("ty.zlb")));
+        return 1;
+    }
 
     auto settings = std::make_unique<TPrgReg>();
     PrgReg = settings.get();

@@ -3,6 +3,8 @@
 #include "MainForm.h"
 #include "common/ProgramFolder.h"
 #include "common/translations.h"
+#include "Application.h"
+#include "lesson/KeybList.h"
 #include "resources/ZLIBArchive.h"
 #include "store/DataModule.h"
 #include "ui/LessonHTML.h"
@@ -57,6 +59,9 @@ TPanelForm::~TPanelForm() {
     delete ClearPanel_;
     ClearPanel_ = nullptr;
     SetUiHooks({});
+    if (KeybList == KeybList_.get())
+        KeybList = nullptr;
+    KeybList_.reset();
     SetDialogHost(nullptr);
     SetInterfaceArchive(nullptr);
     if (Translations == Translations_.get())
@@ -95,6 +100,7 @@ void TPanelForm::Create() {
         if (DM && DM->Connected())
             DM->UpdateSession(true, info1, info2, info3);
     };
+    hooks.SetReturnPage = [this](QWidget* page) { SetReturnPage(page); };
     hooks.ShowReturnPage = [this] { ShowReturnPage(); };
     hooks.ShowMainMenu = [this] { ShowMainMenu(); };
     SetUiHooks(std::move(hooks));
@@ -109,6 +115,13 @@ void TPanelForm::Create() {
     SetScreenWidth(screenWidth);
     MainMenuPending_ = true;
     SetWindowMode();
+
+    // The keyboard layouts; without "keyboards.zlb" the list stays empty and the start goes on.
+    KeybList_ = std::make_unique<TKeybList>(ProgramFolderPath(QStringLiteral("keyboards.zlb")));
+    KeybList = KeybList_.get();
+    if (!KeybList_->OpenError().empty())
+        ShowErrorReportNow(QString::fromStdString(KeybList_->OpenError()) + QLatin1Char('\n') +
+                           ProgramFolderPath(QStringLiteral("keyboards.zlb")));
     Ready_ = !refused;
 }
 

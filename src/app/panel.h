@@ -10,6 +10,7 @@ class THelpForm;
 class TLessonHtmlForm;
 class TMainForm;
 class TPageForm;
+class TKeybList;
 class TTranslations;
 class TZLBArchive;
 
@@ -96,6 +97,7 @@ private:
     TClearPanel* ClearPanel_ = nullptr;
     TZLBArchive* MainArchive_ = nullptr;
     std::unique_ptr<TTranslations> Translations_;
+    std::unique_ptr<TKeybList> KeybList_;
     QPointer<QWidget> ReturnPage_;
     QPointer<TMainForm> MainForm_;
     QPointer<THelpForm> HelpForm_;

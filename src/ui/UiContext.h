@@ -10,11 +10,21 @@
 
 class TZLBArchive;
 
+class TStdLessonForm;
+
+// The frame's page operations and the session report, for pages and windows in the libraries
+// below the frame. The frame fills every member once it is built; a member left empty (tests, or
+// before the frame exists) does nothing.
 struct TUiHooks {
     // The data module's UpdateSession(info1, info2, info3).
     std::function<void(const QString&, const QString&, const QString&)> UpdateSession;
     std::function<void()> ShowMainMenu;
+    std::function<void(QWidget*)> SetReturnPage;
     std::function<void()> ShowReturnPage;
+    // Page operations of the exercise road: chooser -> lesson -> results.
+    std::function<void()> ShowExerciseChooser;
+    std::function<TStdLessonForm*()> ShowLessonWindow;
+    std::function<void()> ShowResults;
     // The course runner's ExerciseFinished, when the course runner page exists.
     std::function<void()> ExerciseFinished;
 };

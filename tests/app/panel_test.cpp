@@ -1,5 +1,5 @@
 #include "app/MainForm.h"
-#include "app/PageForm.h"
+#include "ui/PageForm.h"
 #include "app/panel.h"
 
 #include <QApplication>

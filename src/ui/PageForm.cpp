@@ -1,4 +1,4 @@
-#include "PageForm.h"
+#include "ui/PageForm.h"
 
 TPageForm::TPageForm(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_NoSystemBackground, false);
