@@ -1,0 +1,653 @@
+#include "lesson/StdLesson.h"
+
+#include "common/Cp1250.h"
+#include "common/OptionKeys.h"
+#include "common/OptionsReg.h"
+#include "common/ProgramFolder.h"
+#include "common/TextUtils.h"
+#include "common/translations.h"
+#include "exercises/dictionary.h"
+#include "lesson/KeybList.h"
+#include "lesson/Keyboard.h"
+#include "lesson/TypingTable.h"
+#include "resources/ArchiveLoaders.h"
+#include "resources/ZLIBArchive.h"
+#include "stats/tempstat.h"
+#include "ui/HTMLInstruction.h"
+#include "ui/MsgDialog.h"
+#include "ui/TyButton.h"
+#include "ui/TyCheckbox.h"
+#include "ui/TyImage.h"
+#include "ui/TyLang.h"
+#include "ui/UiContext.h"
+
+#include <QAudioDevice>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QMediaDevices>
+#include <QProgressBar>
+#include <QSlider>
+#include <QSoundEffect>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+void SetTimerOn(QTimer* timer, bool on) {
+    if (!on)
+        timer->stop();
+    else if (!timer->isActive())
+        timer->start();
+}
+
+constexpr int kMetronomMin = 60;
+constexpr int kMetronomMax = 300;
+constexpr int kWhite = 16777215; // 0x00BBGGRR
+constexpr unsigned char kEndOfLine = 182;
+
+QColor FromBgr(int bgr) {
+    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+}
+
+// One process-wide monotonic millisecond counter (the design's system tick counter).
+int64_t SystemTick() {
+    static QElapsedTimer timer;
+    if (!timer.isValid())
+        timer.start();
+    // Started at 1 s so that a tick of 0 never looks like "not yet".
+    return timer.elapsed() + 1000;
+}
+
+QString FileNameOnly(const QString& path) {
+    QString p = path;
+    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return QFileInfo(p).fileName();
+}
+
+QString Unicode(const std::string& s) {
+    return cp1250::Decode(s);
+}
+
+std::string Bytes(const QString& s) {
+    return cp1250::Encode(s).value_or(std::string());
+}
+
+bool PrgBool(const TBoolKey& key) {
+    return PrgReg ? PrgReg->Read(key) : key.Default;
+}
+int PrgInt(const TIntKey& key) {
+    return PrgReg ? PrgReg->Read(key) : key.Default;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int x, int y, int width,
+                  bool right) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setTextFormat(Qt::PlainText);
+    l->adjustSize();
+    l->setGeometry(x, y, width > 0 ? width : l->sizeHint().width(), 16);
+    if (right)
+        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return l;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Sounds
+
+std::array<std::string, TLessonWaves::kCount> TLessonWaves::MemberNames(int machineType) {
+    const std::string n = std::to_string(machineType);
+    return {"metronom1.wav", "error" + n + ".wav", "enter" + n + ".wav", "key" + n + ".wav"};
+}
+
+TLessonWaves::TLessonWaves() = default;
+
+TLessonWaves::~TLessonWaves() {
+    for (QSoundEffect* e : Effects_)
+        delete e;
+}
+
+int TLessonWaves::Load(int machineType) {
+    // No output device: the lesson runs silently; nothing is read.
+    DeviceReady_ = !QMediaDevices::audioOutputs().isEmpty();
+    if (!DeviceReady_)
+        return 0;
+    const QString archivePath = ProgramFolderPath(QStringLiteral("sounds.zlb"));
+    if (!QFileInfo::exists(archivePath))
+        return 0;
+    std::array<QByteArray, kCount> data;
+    try {
+        TZLBArchive archive;
+        archive.OpenFile(archivePath);
+        const auto names = MemberNames(machineType);
+        for (int i = 0; i < kCount; ++i)
+            LoadFromArchive(names[size_t(i)], archive, [&](QIODevice& s) { data[size_t(i)] = s.readAll(); });
+    } catch (const std::exception&) {
+        return 0; // a damaged archive: silent
+    }
+    // QSoundEffect plays files: each sound is written once into a private folder that lives as
+    // long as this list, so a keystroke never waits for anything but starting the effect.
+    Dir_ = std::make_unique<QTemporaryDir>();
+    if (!Dir_->isValid())
+        return 0;
+    int ready = 0;
+    for (int i = 0; i < kCount; ++i) {
+        if (data[size_t(i)].isEmpty())
+            continue;
+        const QString file = Dir_->filePath(QStringLiteral("wave%1.wav").arg(i));
+        QFile f(file);
+        if (!f.open(QIODevice::WriteOnly) || f.write(data[size_t(i)]) != data[size_t(i)].size())
+            continue;
+        f.close();
+        auto* effect = new QSoundEffect;
+        effect->setSource(QUrl::fromLocalFile(file));
+        Effects_[size_t(i)] = effect;
+        ++ready;
+    }
+    return ready;
+}
+
+bool TLessonWaves::Loaded(int index) const {
+    return index >= 0 && index < kCount && Effects_[size_t(index)] != nullptr;
+}
+
+void TLessonWaves::Play(int index) {
+    if (!DeviceReady_ || !Loaded(index))
+        return;
+    QSoundEffect* e = Effects_[size_t(index)];
+    if (e->status() == QSoundEffect::Error)
+        return; // a damaged sound stays silent
+    e->stop();
+    e->play();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+QString InstructionPage(const std::vector<std::string>& sourceLines) {
+    for (const char* name : {"#inst", "#htmlinst"}) {
+        const std::string value = FindMarker(sourceLines, name);
+        if (!value.empty())
+            return Unicode(value);
+    }
+    return QString();
+}
+
+TStdLessonForm::TStdLessonForm(QWidget* parent) : TPageForm(parent) {
+    setObjectName(QStringLiteral("StdLessonForm"));
+    resize(800, 600);
+    Clock = &SystemTick;
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, FromBgr(14860437));
+    setPalette(pal);
+    setAutoFillBackground(true);
+    QFont f = font();
+    f.setPixelSize(13);
+    setFont(f);
+
+    Background = new TTyImage(this);
+    Background->setObjectName(QStringLiteral("TyImage1"));
+    Background->SetBitmapName(QStringLiteral("stdlesson_bcg.bmp"));
+    Background->SetArchive(InterfaceArchive());
+    Background->setGeometry(0, 0, 800, 600);
+
+    SoundOn = PrgBool(OptKeys::SoundOn);
+    SoundKeyOn = PrgBool(OptKeys::SoundKeyOn);
+    SoundErrorOn = PrgBool(OptKeys::SoundErrorOn);
+    SoundMetronomOn = PrgBool(OptKeys::SoundMetronomOn);
+    SoundMachineType = PrgInt(OptKeys::SoundMachineType);
+    Waves_.Load(SoundMachineType);
+
+    Table = new TTypingTable(this);
+    Table->setObjectName(QStringLiteral("Table"));
+    Table->setGeometry(8, 8, 784, 260);
+    Table->OnKeyTyped = [this](unsigned char e, unsigned char c) { TypedKey(e, c); };
+
+    Keyboard = new TKeyboard(this);
+    Keyboard->setObjectName(QStringLiteral("Keyboard"));
+    Keyboard->move(6, 366);
+
+    Shape1 = new QFrame(this);
+    Shape1->setObjectName(QStringLiteral("Shape1"));
+    Shape1->setGeometry(19, 278, 760, 10);
+    Shape1->setFrameShape(QFrame::Box);
+    Shape1->setAutoFillBackground(true);
+    {
+        QPalette p = Shape1->palette();
+        p.setColor(QPalette::Window, Qt::white);
+        Shape1->setPalette(p);
+    }
+
+    MetronomSlider = new QSlider(Qt::Horizontal, this);
+    MetronomSlider->setObjectName(QStringLiteral("MetronomSlider"));
+    MetronomSlider->setGeometry(14, 288, 181, 33);
+    MetronomSlider->setRange(kMetronomMin, kMetronomMax);
+    MetronomSlider->setTickPosition(QSlider::TicksBelow);
+    MetronomSlider->setTickInterval(20);
+    MetronomSlider->setSingleStep(5);
+    MetronomSlider->setPageStep(20);
+    MetronomSlider->setFocusPolicy(Qt::NoFocus);
+    MetronomSlider->setValue(120);
+    MetronomSlider->setEnabled(false);
+
+    MetronomCheckBox = new QCheckBox(QStringLiteral("metronom"), this);
+    MetronomCheckBox->setObjectName(QStringLiteral("MetronomCheckBox"));
+    MetronomCheckBox->move(20, 326);
+    MetronomCheckBox->setFocusPolicy(Qt::NoFocus);
+
+    MetronomLabel = MakeLabel(this, "MetronomLabel", QString(), 120, 326, 73, false);
+
+    ProgressBar = new QProgressBar(this);
+    ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+    ProgressBar->setGeometry(208, 296, 233, 16);
+    ProgressBar->setTextVisible(false);
+    ProgressBar->setRange(0, 1);
+    ProgressBar->setValue(0);
+
+    LabelProgress = MakeLabel(this, "LabelProgress", QStringLiteral("postęp lekcji"), 207, 326, 0, false);
+    LabelTime = MakeLabel(this, "LabelTime", QStringLiteral("czas :"), 340, 326, 0, false);
+    TimeLabel = MakeLabel(this, "TimeLabel", QStringLiteral("00:00:00"), 384, 326, 55, true);
+    LabelCorrect = MakeLabel(this, "LabelCorrect", QStringLiteral("bezbłędność % : "), 484, 300, 0, false);
+    Label3 = MakeLabel(this, "Label3", QString(), 589, 300, 39, true);
+    LabelSpeed = MakeLabel(this, "LabelSpeed", QStringLiteral("szybkość zn./min.: "), 474, 326, 0, false);
+    Label2 = MakeLabel(this, "Label2", QString(), 585, 326, 42, true);
+    LabelErrors = MakeLabel(this, "LabelErrors", QStringLiteral("ilość błędów :"), 656, 300, 0, false);
+    Label1 = MakeLabel(this, "Label1", QString(), 735, 300, 39, true);
+
+    CheckBoxFingers = new QCheckBox(QStringLiteral("palcowanie"), this);
+    CheckBoxFingers->setObjectName(QStringLiteral("CheckBoxFingers"));
+    CheckBoxFingers->move(656, 326);
+    CheckBoxFingers->setFocusPolicy(Qt::NoFocus);
+
+    auto button = [this](const char* name, const char* prefix, int x, int y) {
+        auto* b = new TTyButton(this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setGeometry(x, y, 140, 38);
+        b->SetFaceNames(QString::fromLatin1(prefix));
+        b->SetArchive(InterfaceArchive());
+        b->setFocusPolicy(Qt::NoFocus);
+        return b;
+    };
+    BtsTips = button("BtsTips", "BtsTips", 659, 383);
+    BtsPauseCheckBox = new TTyCheckbox(this);
+    BtsPauseCheckBox->setObjectName(QStringLiteral("BtsPauseCheckBox"));
+    BtsPauseCheckBox->setGeometry(659, 427, 140, 38);
+    BtsPauseCheckBox->SetFNameUnchecked(QStringLiteral("BtsPause_up.bmp"));
+    BtsPauseCheckBox->SetFNameChecked(QStringLiteral("BtsPause_down.bmp"));
+    BtsPauseCheckBox->SetFNameOverUnchecked(QStringLiteral("BtsPause_over.bmp"));
+    BtsPauseCheckBox->SetFNameOverChecked(QStringLiteral("BtsPause_over.bmp"));
+    BtsPauseCheckBox->SetArchive(InterfaceArchive());
+    BtsPauseCheckBox->setFocusPolicy(Qt::NoFocus);
+    BtsHelp = button("BtsHelp", "BtsHelp", 659, 471);
+    BtsExit = button("BtsExit", "BtsExit", 658, 516);
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(1000);
+    Timer2 = new QTimer(this);
+    Timer2->setInterval(500);
+
+    connect(Timer1, &QTimer::timeout, this, &TStdLessonForm::Timer1Timer);
+    connect(Timer2, &QTimer::timeout, this, &TStdLessonForm::Timer2Timer);
+    connect(MetronomSlider, &QSlider::valueChanged, this, &TStdLessonForm::MetronomSliderChange);
+    connect(MetronomCheckBox, &QCheckBox::toggled, this, &TStdLessonForm::MetronomCheckBoxClick);
+    connect(CheckBoxFingers, &QCheckBox::toggled, this, &TStdLessonForm::CheckBoxFingersClick);
+    connect(BtsTips, &TTyButton::Click, this, &TStdLessonForm::BtsTipsClick);
+    connect(BtsPauseCheckBox, &TTyCheckbox::Click, this, &TStdLessonForm::BtsPauseCheckBoxClick);
+    connect(BtsHelp, &TTyButton::Click, this, &TStdLessonForm::BtsHelpClick);
+    connect(BtsExit, &TTyButton::Click, this, &TStdLessonForm::BtsExitClick);
+
+    TyLanguage1 = new TTyLanguage(this);
+    TyLanguage1->Section = QStringLiteral("StdLessonForm");
+    TyLanguage1->Properties = QStringList{
+        QStringLiteral("MetronomLabel.Caption"), QStringLiteral("LabelProgress.Caption"),
+        QStringLiteral("LabelCorrect.Caption"),  QStringLiteral("LabelSpeed.Caption"),
+        QStringLiteral("LabelTime.Caption"),     QStringLiteral("LabelErrors.Caption"),
+        QStringLiteral("CheckBoxFingers.Caption"), QStringLiteral("MetronomCheckBox.Caption")};
+    TyLanguage1->SetArchive(InterfaceArchive());
+    TyLanguage1->Loaded();
+    for (QLabel* l : {LabelProgress, LabelTime, LabelCorrect, LabelSpeed, LabelErrors})
+        l->resize(l->sizeHint().width(), l->height());
+    MetronomCheckBox->adjustSize();
+    CheckBoxFingers->adjustSize();
+
+    SetRunState(0);
+    RefreshCounters();
+    Table->setFocus();
+}
+
+TStdLessonForm::~TStdLessonForm() {
+    // The table reports nothing more once the window goes (Stats_ and the waves are freed by
+    // their owners).
+    if (Table)
+        Table->OnKeyTyped = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Entry points
+
+bool TStdLessonForm::StartTextExercise(const QString& path, const std::string& category,
+                                       const std::string& itemName) {
+    auto stats = std::make_unique<TStatList>(1, 1, itemName, Bytes(FileNameOnly(path)), category);
+    return Begin(category, itemName, std::move(stats), [&] {
+        if (!path.isEmpty())
+            Table->LoadExerciseText(path);
+    });
+}
+
+bool TStdLessonForm::StartStandardExercise(const QString& path, const std::string& category,
+                                           const std::string& itemName) {
+    auto stats = std::make_unique<TStatList>(1, 1, category, Bytes(FileNameOnly(path)), itemName);
+    return Begin(category, itemName, std::move(stats), [&] {
+        if (!path.isEmpty())
+            Table->LoadExerciseText(path);
+    });
+}
+
+bool TStdLessonForm::StartWordExercise(const std::string& allowed, const std::string& preferred, int count,
+                                       const std::string& title, const std::string& description) {
+    auto stats = std::make_unique<TStatList>(0, 2, allowed + " " + preferred, std::string(), title);
+    return Begin(title, description, std::move(stats),
+                 [&] { Table->LoadGenerated(WordGenerator(allowed, preferred, count)); });
+}
+
+bool TStdLessonForm::StartLetterExercise(std::string allowed, std::string preferred, int count,
+                                         const std::string& title, const std::string& description) {
+    auto stats = std::make_unique<TStatList>(0, 3, preferred + " " + allowed, std::string(), title);
+    return Begin(title, description, std::move(stats), [&] {
+        // The keyboard has just been loaded by Setup: its map gives the letters of an empty set.
+        std::string layout;
+        for (const TCharDef& c : Keyboard->CharMap)
+            layout.push_back(char(c.Char));
+        FillLetterExerciseSets(allowed, preferred, layout);
+        Table->LoadGenerated(LetterGenerator(allowed, preferred, count));
+    });
+}
+
+bool TStdLessonForm::Begin(const std::string& category, const std::string& itemName,
+                           std::unique_ptr<TStatList> stats, const std::function<void()>& load) {
+    Category_ = category;
+    ItemName_ = itemName;
+    if (const auto& update = UiHooks().UpdateSession)
+        update(Unicode(Category_), Unicode(ItemName_), QString());
+    Stats_ = std::move(stats);
+    FromFile_ = false;
+    Setup();
+    load();
+    if (!Table->HasText()) {
+        NothingToType();
+        return false;
+    }
+    FromFile_ = Table->SourceLines().has_value();
+    Start();
+    return true;
+}
+
+void TStdLessonForm::NothingToType() {
+    // An unreadable file or a generator with nothing to offer: no exercise, nothing recorded.
+    SetRunState(0);
+    Stats_.reset();
+    Timer1->stop();
+    Timer2->stop();
+    ShowNotice(Translate(QStringLiteral("LessonNoText")));
+    CloseLesson();
+    if (const auto& back = UiHooks().ShowReturnPage)
+        back();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void TStdLessonForm::Setup() {
+    Autopause_ = PrgInt(OptKeys::Autopause);
+    Table->ApplyLookSettings();
+    Table->Reset();
+    LoadKeyboard(-1);
+    Table->SetKeyCount(0);
+    Table->SetErrorCount(0);
+    Table->setFocus();
+}
+
+void TStdLessonForm::Start() {
+    RefreshCounters();
+    BtsTips->setEnabled(FromFile_);
+    ShowInstructions();
+    MetronomSlider->setValue(std::clamp(PrgInt(OptKeys::MetronomSpeed), kMetronomMin, kMetronomMax));
+    MetronomCheckBox->setChecked(PrgBool(OptKeys::Metronom));
+    SetRunState(1);
+}
+
+void TStdLessonForm::SetRunState(int n) {
+    if (n == 1) {
+        PauseStart_ = 0;
+    } else if (n != RunState_) {
+        const bool running = n == 2;
+        SetTimerOn(Timer1, running);
+        if (MetronomCheckBox->isChecked())
+            SetTimerOn(Timer2, running);
+        const int64_t now = Now();
+        if (n == 0) {
+            PauseStart_ = now;
+        } else {
+            StartTick_ += now - PauseStart_;
+            LastKeyTick_ = now;
+        }
+        RunState_ = n;
+    }
+    BtsPauseCheckBox->SetChecked(RunState_ != 2);
+}
+
+void TStdLessonForm::TypedKey(unsigned char expected, unsigned char typed) {
+    if (Closing_)
+        return;
+    SetRunState(2);
+    if (Table->Finished()) {
+        FinishExercise();
+        return;
+    }
+    if (expected == 0)
+        return;
+    Keyboard->Highlight(Table->NextChar());
+    const int64_t now = Now();
+    if (typed != 0) {
+        if (Stats_)
+            Stats_->AddKey(expected, typed, int32_t(std::min<int64_t>(now - LastKeyTick_, INT32_MAX)));
+        if (expected == typed) {
+            if (SoundKeyOn)
+                PlaySound(typed == 13 ? 2 : 3);
+        } else if (SoundErrorOn) {
+            PlaySound(1);
+        }
+    }
+    LastKeyTick_ = now;
+}
+
+void TStdLessonForm::LoadKeyboard(int mode) {
+    const int index = PrgInt(OptKeys::Keyboard);
+    const bool coloured = mode == 1 ? true : mode == 0 ? false : PrgBool(OptKeys::KeybHints);
+    if (!KeybList || !KeybList->ValidIndex(index))
+        return;
+    try {
+        KeybList->LoadInto(*Keyboard, index, coloured);
+    } catch (const EKeyboardError&) {
+        // A damaged key file: the picture and the keys read so far stay; typing is unaffected.
+    }
+    Keyboard->Highlight(Table->NextChar());
+}
+
+void TStdLessonForm::ShowInstructions() {
+    SetRunState(0);
+    if (const auto& lines = Table->SourceLines()) {
+        const QString page = InstructionPage(*lines);
+        if (!page.isEmpty()) {
+            try {
+                ShowInstruction(QStringLiteral("Instruction"), page);
+            } catch (const std::exception&) {
+            }
+        }
+    }
+    if (!Closing_)
+        SetRunState(2);
+    Table->setFocus();
+}
+
+void TStdLessonForm::RefreshCounters() {
+    const int keys = Table->KeyCount();
+    const int errors = Table->ErrorCount();
+    ProgressBar->setMaximum(std::max(1, Table->TextLength()));
+    ProgressBar->setValue(std::clamp(keys, 0, ProgressBar->maximum()));
+    Label1->setText(QString::number(errors));
+    // While paused the clock stands at the moment the pause began.
+    const int64_t elapsed =
+        StartTick_ == 0 ? 0 : std::max<int64_t>(0, (RunState_ == 2 ? Now() : PauseStart_) - StartTick_);
+    const int64_t s = elapsed / 1000;
+    TimeLabel->setText(FormatDuration(s));
+    const double minutes = elapsed / 60000.0;
+    const QLocale locale;
+    Label2->setText(locale.toString(minutes > 0 ? keys / minutes : 0.0, 'f', 2));
+    Label3->setText(locale.toString(keys <= 0 ? 100.0 : double(keys - errors) / keys * 100.0, 'f', 2));
+}
+
+void TStdLessonForm::PlaySound(int index) {
+    if (index < 0 || index >= TLessonWaves::kCount || !SoundOn)
+        return;
+    ++SoundRequests_[size_t(index)];
+    Waves_.Play(index);
+}
+
+void TStdLessonForm::FinishExercise() {
+    if (Closing_)
+        return;
+    SetRunState(0);
+    if (Stats_)
+        Stats_->SaveResults();
+    CloseLesson();
+    if (const auto& results = UiHooks().ShowResults)
+        results();
+    Stats_.reset();
+    if (const auto& finished = UiHooks().ExerciseFinished)
+        finished();
+}
+
+void TStdLessonForm::CloseLesson() {
+    if (Closing_)
+        return;
+    Closing_ = true;
+    Timer1->stop();
+    Timer2->stop();
+    StoreMetronomSettings();
+    ClosePage();
+}
+
+void TStdLessonForm::StoreMetronomSettings() {
+    if (!PrgReg)
+        return;
+    try {
+        PrgReg->Write(OptKeys::MetronomSpeed, MetronomSlider->value());
+        PrgReg->Write(OptKeys::Metronom, MetronomCheckBox->isChecked());
+    } catch (const std::exception&) {
+        // The settings file cannot be written: the next lesson starts with the old values.
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Timers and controls
+
+void TStdLessonForm::Timer1Timer() {
+    if (Now() - LastKeyTick_ > int64_t(Autopause_) * 1000)
+        SetRunState(0);
+    RefreshCounters();
+}
+
+void TStdLessonForm::Timer2Timer() {
+    QPalette p = Shape1->palette();
+    const bool white = p.color(QPalette::Window) == FromBgr(kWhite);
+    p.setColor(QPalette::Window, white ? Qt::black : Qt::white);
+    Shape1->setPalette(p);
+    if (SoundMetronomOn)
+        PlaySound(0);
+}
+
+void TStdLessonForm::MetronomSliderChange() {
+    const int value = MetronomSlider->value();
+    MetronomLabel->setText(TranslateFormat(QStringLiteral("LABEL001"), {value}));
+    if (value <= 0)
+        Timer2->stop();
+    else
+        Timer2->setInterval(int(std::lround(60000.0 / value)));
+    Table->setFocus();
+}
+
+void TStdLessonForm::MetronomCheckBoxClick() {
+    const bool on = MetronomCheckBox->isChecked();
+    MetronomSlider->setEnabled(on);
+    // The beat runs only while the exercise does.
+    SetTimerOn(Timer2, on && RunState_ == 2);
+    Table->setFocus();
+}
+
+void TStdLessonForm::BtsTipsClick() {
+    ShowInstructions();
+}
+
+void TStdLessonForm::BtsPauseCheckBoxClick() {
+    SetRunState(RunState_ == 2 ? 0 : 2);
+    Table->setFocus();
+}
+
+void TStdLessonForm::BtsHelpClick() {
+    const int remembered = RunState_;
+    SetRunState(0);
+    ShowInstruction(QStringLiteral("Help"), QStringLiteral("help\\help_lesson.htm"));
+    if (!Closing_)
+        SetRunState(remembered);
+    Table->setFocus();
+}
+
+void TStdLessonForm::CheckBoxFingersClick() {
+    LoadKeyboard(CheckBoxFingers->isChecked() ? 1 : 0);
+    Table->setFocus();
+}
+
+void TStdLessonForm::BtsExitClick() {
+    if (Closing_)
+        return;
+    Timer1->stop();
+    Stats_.reset(); // nothing is saved
+    CloseLesson();
+    if (const auto& back = UiHooks().ShowReturnPage)
+        back();
+}
+
+void TStdLessonForm::showEvent(QShowEvent* event) {
+    TPageForm::showEvent(event);
+    if (Shown_)
+        return;
+    Shown_ = true;
+    MetronomSliderChange();
+    const bool hints = PrgBool(OptKeys::KeybHints);
+    if (CheckBoxFingers->isChecked() == hints)
+        LoadKeyboard(hints ? 1 : 0);
+    else
+        CheckBoxFingers->setChecked(hints); // its handler loads the picture
+}
+
+void TStdLessonForm::keyPressEvent(QKeyEvent* event) {
+    // The table leaves Escape and the function keys to the page.
+    if (event->key() == Qt::Key_Escape) {
+        BtsExitClick();
+        return;
+    }
+    if (event->key() == Qt::Key_F1) {
+        BtsHelpClick();
+        return;
+    }
+    TPageForm::keyPressEvent(event);
+}

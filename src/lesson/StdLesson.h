@@ -1,0 +1,177 @@
+// TStdLessonForm: the page in which one exercise is typed. It hosts the typing table and the
+// on-screen keyboard, keeps the clock with pauses taken out, shows live counters, runs the
+// metronome and the key sounds, and at the end saves the keystroke statistics and opens the results.
+#pragma once
+
+#include "ui/PageForm.h"
+
+#include <QByteArray>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QProgressBar;
+class QSlider;
+class QSoundEffect;
+class QTemporaryDir;
+class QTimer;
+class TKeyboard;
+class TStatList;
+class TTyButton;
+class TTyCheckbox;
+class TTyImage;
+class TTyLanguage;
+class TTypingTable;
+
+// The four lesson sounds (0 metronome, 1 error, 2 Enter, 3 key), played from memory-backed files
+// written once. Without an audio output nothing is loaded and every Play is silent.
+class TLessonWaves {
+public:
+    static constexpr int kCount = 4;
+    // Member names in wave order for a machine type ("metronom1.wav", "error%d.wav", ...).
+    static std::array<std::string, kCount> MemberNames(int machineType);
+
+    TLessonWaves();
+    ~TLessonWaves();
+    TLessonWaves(const TLessonWaves&) = delete;
+    TLessonWaves& operator=(const TLessonWaves&) = delete;
+
+    // Reads the members from "sounds.zlb" in the program folder; a missing archive or member
+    // leaves that sound silent. Returns how many sounds are ready.
+    int Load(int machineType);
+    bool DeviceReady() const { return DeviceReady_; }
+    bool Loaded(int index) const;
+    // Starts the sound without waiting; a sound still playing starts again.
+    void Play(int index);
+
+private:
+    bool DeviceReady_ = false;
+    std::unique_ptr<QTemporaryDir> Dir_;
+    std::array<QSoundEffect*, kCount> Effects_{};
+};
+
+// The instruction page named by an exercise's "#inst" (or, when that is empty, "#htmlinst")
+// entry, as a path relative to the program folder; empty when there is none.
+QString InstructionPage(const std::vector<std::string>& sourceLines);
+
+class TStdLessonForm : public TPageForm {
+    Q_OBJECT
+public:
+    explicit TStdLessonForm(QWidget* parent = nullptr);
+    ~TStdLessonForm() override;
+
+    // Entry points, called right after the frame's ShowLessonWindow. Texts are cp1250 bytes. Each
+    // returns false when there is nothing to type: the student is told, nothing is recorded and
+    // the page that started the exercise is shown again.
+    bool StartStandardExercise(const QString& path, const std::string& category, const std::string& itemName);
+    bool StartTextExercise(const QString& path, const std::string& category, const std::string& itemName);
+    bool StartWordExercise(const std::string& allowed, const std::string& preferred, int count,
+                           const std::string& title, const std::string& description);
+    bool StartLetterExercise(std::string allowed, std::string preferred, int count, const std::string& title,
+                             const std::string& description);
+
+    void Setup();
+    void Start();
+
+    // The table's callback.
+    void TypedKey(unsigned char expected, unsigned char typed);
+    void SetRunState(int n);
+    void LoadKeyboard(int mode);
+    void ShowInstructions();
+    void RefreshCounters();
+    void PlaySound(int index);
+    void FinishExercise();
+
+    // Handlers of the timers and controls.
+    void Timer1Timer();
+    void Timer2Timer();
+    void MetronomSliderChange();
+    void MetronomCheckBoxClick();
+    void BtsTipsClick();
+    void BtsPauseCheckBoxClick();
+    void BtsHelpClick();
+    void CheckBoxFingersClick();
+    void BtsExitClick();
+
+    // The millisecond tick counter; tests put their own clock here.
+    std::function<int64_t()> Clock;
+    int64_t Now() const { return Clock(); }
+
+    int RunState() const { return RunState_; }
+    int64_t StartTick() const { return StartTick_; }
+    int64_t LastKeyTick() const { return LastKeyTick_; }
+    int Autopause() const { return Autopause_; }
+    const TStatList* Stats() const { return Stats_.get(); }
+    const std::string& Category() const { return Category_; }
+    const std::string& ItemName() const { return ItemName_; }
+    TLessonWaves& Waves() { return Waves_; }
+    // How often each sound was asked for (whether or not a device plays it).
+    const std::array<int, TLessonWaves::kCount>& SoundRequests() const { return SoundRequests_; }
+
+    bool SoundOn = true;
+    bool SoundKeyOn = true;
+    bool SoundErrorOn = true;
+    bool SoundMetronomOn = true;
+    int SoundMachineType = 1;
+
+    TTypingTable* Table = nullptr;
+    TKeyboard* Keyboard = nullptr;
+    TTyImage* Background = nullptr;
+    QFrame* Shape1 = nullptr;
+    QSlider* MetronomSlider = nullptr;
+    QCheckBox* MetronomCheckBox = nullptr;
+    QLabel* MetronomLabel = nullptr;
+    QProgressBar* ProgressBar = nullptr;
+    QLabel* LabelProgress = nullptr;
+    QLabel* LabelTime = nullptr;
+    QLabel* TimeLabel = nullptr;
+    QLabel* LabelCorrect = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* LabelSpeed = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* LabelErrors = nullptr;
+    QLabel* Label1 = nullptr;
+    QCheckBox* CheckBoxFingers = nullptr;
+    TTyButton* BtsTips = nullptr;
+    TTyCheckbox* BtsPauseCheckBox = nullptr;
+    TTyButton* BtsHelp = nullptr;
+    TTyButton* BtsExit = nullptr;
+    QTimer* Timer1 = nullptr;
+    QTimer* Timer2 = nullptr;
+    TTyLanguage* TyLanguage1 = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    // Common tail of the entry points: reports the activity, creates the statistics list, runs
+    // Setup, loads with `load`, and starts when there is something to type.
+    bool Begin(const std::string& category, const std::string& itemName, std::unique_ptr<TStatList> stats,
+               const std::function<void()>& load);
+    void NothingToType();
+    void CloseLesson();
+    void StoreMetronomSettings();
+
+    std::unique_ptr<TStatList> Stats_;
+    int64_t StartTick_ = 0;
+    int64_t LastKeyTick_ = 0;
+    int64_t PauseStart_ = 0;
+    int Autopause_ = 5;
+    int RunState_ = 0;
+    std::string Category_;
+    std::string ItemName_;
+    TLessonWaves Waves_;
+    std::array<int, TLessonWaves::kCount> SoundRequests_{};
+    bool Closing_ = false;
+    bool FromFile_ = false;
+    bool Shown_ = false;
+};
