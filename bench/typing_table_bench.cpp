@@ -10,6 +10,8 @@
 #include <QPixmap>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <map>
 #include <memory>
 
@@ -43,35 +45,64 @@ QKeyEvent KeyFor(unsigned char next) {
     return QKeyEvent(QEvent::KeyPress, next == ' ' ? Qt::Key_Space : Qt::Key_unknown, Qt::NoModifier, text);
 }
 
+// A table holding `lines` lines with the student in the middle of the text: the cost must not
+// depend on how far he is.
+struct TBenchTable {
+    explicit TBenchTable(int lines) : Text(MakeText(lines)) {
+        Table.resize(784, 260);
+        Table.setFont(QFont(QStringLiteral("Courier New"), 10));
+        Table.OnKeyTyped = [this](unsigned char e, unsigned char c) { Reports += e + c; };
+        Table.LoadLines(Text);
+        while (Table.Logic().CurrentLine() < lines / 2)
+            Table.Logic().TypeKey(Table.NextChar() == typing::kEndOfLine ? typing::kEnter : Table.NextChar());
+        Pixmap = QPixmap(Table.size());
+        Pixmap.fill(Qt::white);
+        Table.render(&Pixmap);
+    }
+    // One keystroke end to end: judged, reported, its region painted. True when the text ended.
+    bool Keystroke() {
+        QKeyEvent key = KeyFor(Table.NextChar());
+        QApplication::sendEvent(&Table, &key);
+        Table.render(&Pixmap, QPoint(), Table.PendingRepaint());
+        return Table.Finished();
+    }
+    std::vector<std::string> Text;
+    TTypingTable Table;
+    QPixmap Pixmap;
+    long long Reports = 0;
+};
+
 void BM_Keystroke(benchmark::State& state) {
     const int lines = static_cast<int>(state.range(0));
-    const std::vector<std::string> text = MakeText(lines);
-    TTypingTable table;
-    table.resize(784, 260);
-    table.setFont(QFont(QStringLiteral("Courier New"), 10));
-    long long reports = 0;
-    table.OnKeyTyped = [&](unsigned char e, unsigned char c) { reports += e + c; };
-    table.LoadLines(text);
-    // Start in the middle of the text: the cost must not depend on how far the student is.
-    const int target = lines / 2;
-    while (table.Logic().CurrentLine() < target)
-        table.Logic().TypeKey(table.NextChar() == typing::kEndOfLine ? typing::kEnter : table.NextChar());
-    QPixmap pixmap(table.size());
-    pixmap.fill(Qt::white);
-    table.render(&pixmap);
-
+    TBenchTable bench(lines);
     for (auto _ : state) {
-        QKeyEvent key = KeyFor(table.NextChar());
-        QApplication::sendEvent(&table, &key);
-        table.render(&pixmap, QPoint(), table.PendingRepaint());
-        if (table.Finished()) {
+        if (bench.Keystroke()) {
             state.PauseTiming();
-            table.LoadLines(text);
+            bench.Table.LoadLines(bench.Text);
             state.ResumeTiming();
         }
     }
-    benchmark::DoNotOptimize(reports);
+    benchmark::DoNotOptimize(bench.Reports);
     state.SetLabel(std::to_string(lines) + " lines");
+}
+
+// The keystrokes measured under callgrind (--toggle-collect=CountedKeystrokes*): instruction
+// counts repeat exactly, whatever else the machine is doing.
+// Returns how many keystrokes it typed: it stops early when the text ends.
+__attribute__((noinline)) int CountedKeystrokes(TBenchTable& bench, int count) {
+    for (int i = 0; i < count; ++i)
+        if (bench.Keystroke())
+            return i + 1;
+    return count;
+}
+
+// `count` keystrokes; a text that ends is loaded again outside the counted part.
+void TypeCounted(TBenchTable& bench, int count) {
+    while (count > 0) {
+        count -= CountedKeystrokes(bench, count);
+        if (bench.Table.Finished())
+            bench.Table.LoadLines(bench.Text);
+    }
 }
 
 BENCHMARK(BM_Keystroke)
@@ -102,6 +133,14 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // "--callgrind LINES": 520 keystrokes in a LINES-line text, for an exact instruction count.
+    if (argc == 3 && std::string(argv[1]) == "--callgrind") {
+        TBenchTable bench(std::atoi(argv[2]));
+        TypeCounted(bench, 20); // fonts and caches warm
+        TypeCounted(bench, 500);
+        std::printf("typed %d lines text, reports %lld\n", std::atoi(argv[2]), bench.Reports);
+        return 0;
+    }
     // Repetitions of the three sizes are interleaved so that the noise of a shared machine falls
     // on all of them alike.
     std::vector<char*> args(argv, argv + argc);
