@@ -59,7 +59,7 @@ void THtmlWindowParts::Build(QWidget* window, const QString& background, const Q
     OKButton->SetArchive(InterfaceArchive());
     QObject::connect(OKButton, &TTyButton::Click, window, onOk);
 
-    // Kept off the page, as in the design: it exists for its caption and its click.
+    // Kept off the page: it exists for its caption and its click.
     EnterButton = new QPushButton(QStringLiteral("OK"), window);
     EnterButton->setObjectName(QStringLiteral("EnterButton"));
     EnterButton->setGeometry(-200, -200, 75, 25);

@@ -41,7 +41,7 @@ QStringList TTyLanguage::ReadLanguageFile() const {
         for (const std::string& line : SplitLines(Archive()->Extract(*member)))
             lines << cp1250::Decode(line);
     } catch (const std::exception&) {
-        lines.clear(); // an unreadable language file leaves the design captions in place
+        lines.clear(); // an unreadable language file leaves the built-in captions in place
     }
     return lines;
 }

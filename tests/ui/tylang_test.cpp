@@ -122,7 +122,7 @@ TEST(TyLang, TranslateFormReadsItsSectionFromTheArchive) {
     lang.Loaded();
     EXPECT_EQ(w.RadioAll->text(), QString::fromUtf8("wszystkie litery"));
     EXPECT_EQ(w.Group->title(), " dopuszczalny zestaw ");
-    EXPECT_EQ(w.Label->text(), "label"); // no key: the design caption stays
+    EXPECT_EQ(w.Label->text(), "label"); // no key: the built-in caption stays
     EXPECT_EQ(after, 1);
 }
 
