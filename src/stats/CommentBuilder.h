@@ -1,0 +1,24 @@
+// The comment request: fills the record of one finished exercise from its practice row and the
+// student's row and asks the comment library (libquillet.so) for the comment's lines.
+#pragma once
+
+#include "common/CommentBuildRec.h"
+
+#include <string>
+
+class TRecord;
+
+// The record for a practice row, with `name` and `sex` pointing at the caller's strings (keep them
+// alive while the record is used). Reals become integers rounded to the nearest, halves to even.
+TCommBiuldRec CommentRecordOf(const TRecord& practice, const std::string& name, const std::string& sex);
+
+// The library's comment on the exercise, its lines (cp1250) joined with CR LF.
+std::string BuildComment(const TRecord& practice, const std::string& name, const std::string& sex);
+
+// The same for the rows the data module's practice and student cursors stand on; empty when there
+// is no data module or no practice row.
+std::string BuildComment();
+
+// Rounds to the nearest integer, halves to even (2.5 -> 2, 3.5 -> 4), as every real-to-integer
+// conversion of the results window does.
+int RoundHalfEven(double value);

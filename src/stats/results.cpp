@@ -1,0 +1,235 @@
+#include "stats/results.h"
+
+#include "common/Cp1250.h"
+#include "common/SafeFormat.h"
+#include "common/translations.h"
+#include "stats/CommentBuilder.h"
+#include "stats/levels.h"
+#include "store/DataModule.h"
+#include "ui/TyButton.h"
+#include "ui/TyImage.h"
+#include "ui/TyLang.h"
+#include "ui/UiContext.h"
+
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <algorithm>
+
+namespace {
+
+// The colours of the interface pictures, so the texts sit on the drawn panel as if drawn with it.
+const QColor kInk(0x1b, 0x2f, 0x4a);
+const QColor kInkSoft(0x4a, 0x62, 0x80);
+const QColor kBlueDark(0x1d, 0x4a, 0x8a);
+
+// The drawn panel of "results_bcg.bmp" spans (60, 70) to (740, 510); the button shelf starts at 522.
+constexpr int kRowTop = 92, kRowStep = 44, kRowHeight = 34;
+constexpr int kCaptionX = 76, kCaptionW = 250, kValueX = 344, kValueW = 190, kLevelX = 540, kLevelW = 180;
+
+QFont PageFont(int pixelSize, bool bold = false) {
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(pixelSize);
+    f.setBold(bold);
+    return f;
+}
+
+QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, const QRect& geometry,
+                  Qt::Alignment align, const QFont& font, const QColor& colour) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setTextFormat(Qt::PlainText);
+    l->setGeometry(geometry);
+    l->setAlignment(align | Qt::AlignVCenter);
+    l->setFont(font);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    l->setPalette(pal);
+    return l;
+}
+
+QRect RowRect(int row, int x, int w) {
+    return QRect(x, kRowTop + row * kRowStep, w, kRowHeight);
+}
+
+void SetLevelText(QLabel* label, const QString& text) {
+    label->setText(text);
+    // A pill around the word, as wide as the word needs and no wider than its column.
+    label->resize(std::min(kLevelW, label->sizeHint().width() + 8), label->height());
+    // The badge is drawn only around a word: a speed no level covers leaves no empty frame.
+    label->setVisible(!text.isEmpty());
+}
+
+} // namespace
+
+TResultsForm::TResultsForm(QWidget* parent) : TPageForm(parent) {
+    setObjectName(QStringLiteral("ResultsForm"));
+    resize(800, 600);
+    // The background picture covers the page; it never erases itself.
+    setAutoFillBackground(false);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+
+    Background_ = new TTyImage(this);
+    Background_->setObjectName(QStringLiteral("TyImage1"));
+    Background_->SetBitmapName(QStringLiteral("results_bcg.bmp"));
+    Background_->SetArchive(InterfaceArchive());
+    Background_->setGeometry(0, 0, 800, 600);
+
+    const QFont captionFont = PageFont(16);
+    const QFont valueFont = PageFont(20, true);
+    const Qt::Alignment right = Qt::AlignRight, left = Qt::AlignLeft;
+    LabelLessonTime =
+        MakeLabel(this, QStringLiteral("LabelLessonTime"), QString::fromUtf8("czas trwania lekcji"),
+                  RowRect(0, kCaptionX, kCaptionW), right, captionFont, kInkSoft);
+    LabelSpeed = MakeLabel(this, QStringLiteral("LabelSpeed"), QString::fromUtf8("szybkość pisania"),
+                           RowRect(1, kCaptionX, kCaptionW), right, captionFont, kInkSoft);
+    LabelCorrect = MakeLabel(this, QStringLiteral("LabelCorrect"), QString::fromUtf8("poprawność"),
+                             RowRect(2, kCaptionX, kCaptionW), right, captionFont, kInkSoft);
+    LabelErrors = MakeLabel(this, QStringLiteral("LabelErrors"), QString::fromUtf8("ilość błędów"),
+                            RowRect(3, kCaptionX, kCaptionW), right, captionFont, kInkSoft);
+    Label7 = MakeLabel(this, QStringLiteral("Label7"), QString(), RowRect(0, kValueX, kValueW), left,
+                       valueFont, kInk);
+    Label6 = MakeLabel(this, QStringLiteral("Label6"), QString(), RowRect(1, kValueX, kValueW), left,
+                       valueFont, kInk);
+    Label8 = MakeLabel(this, QStringLiteral("Label8"), QString(), RowRect(2, kValueX, kValueW), left,
+                       valueFont, kInk);
+    Label12 = MakeLabel(this, QStringLiteral("Label12"), QString(), RowRect(3, kValueX, kValueW), left,
+                        valueFont, kInk);
+
+    // The level words stand in light badges to the right of their values.
+    const QString badge = QStringLiteral("QLabel { background: #eaf2fc; border: 1px solid #b4c7dd;"
+                                         " border-radius: 13px; padding: 0px 12px; color: #1d4a8a; }");
+    const QRect speedLevel = RowRect(1, kLevelX, kLevelW).adjusted(0, 4, 0, -4);
+    const QRect accuracyLevel = RowRect(2, kLevelX, kLevelW).adjusted(0, 4, 0, -4);
+    Label9 = MakeLabel(this, QStringLiteral("Label9"), QString(), speedLevel, Qt::AlignHCenter,
+                       PageFont(14, true), kBlueDark);
+    Label11 = MakeLabel(this, QStringLiteral("Label11"), QString(), accuracyLevel, Qt::AlignHCenter,
+                        PageFont(14, true), kBlueDark);
+    Label9->setStyleSheet(badge);
+    Label11->setStyleSheet(badge);
+    Label9->hide();
+    Label11->hide();
+
+    auto* rule = new QFrame(this);
+    rule->setObjectName(QStringLiteral("Bevel1"));
+    rule->setGeometry(96, kRowTop + 4 * kRowStep + 6, 608, 1);
+    rule->setFrameShape(QFrame::NoFrame);
+    rule->setAutoFillBackground(true);
+    QPalette rulePal = rule->palette();
+    rulePal.setColor(QPalette::Window, QColor(0xb4, 0xc7, 0xdd));
+    rule->setPalette(rulePal);
+
+    // The comment: borderless, read-only plain text on the white panel. It never takes the focus,
+    // so Enter always reaches the page.
+    Memo1 = new QTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setGeometry(90, kRowTop + 4 * kRowStep + 18, 620, 510 - (kRowTop + 4 * kRowStep + 18) - 12);
+    Memo1->setFrameShape(QFrame::NoFrame);
+    Memo1->setReadOnly(true);
+    Memo1->setAcceptRichText(false);
+    Memo1->setFocusPolicy(Qt::NoFocus);
+    Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setFont(PageFont(15));
+    QPalette memoPal = Memo1->palette();
+    memoPal.setColor(QPalette::Base, Qt::white);
+    memoPal.setColor(QPalette::Text, kInk);
+    Memo1->setPalette(memoPal);
+
+    EnterButton = new TTyButton(this);
+    EnterButton->setObjectName(QStringLiteral("EnterButton"));
+    EnterButton->SetFNameUp(QStringLiteral("BtnOK_up.bmp"));
+    EnterButton->SetFNameOver(QStringLiteral("BtnOK_over.bmp"));
+    EnterButton->SetArchive(InterfaceArchive());
+    EnterButton->setGeometry(325, 541, 150, 38);
+    EnterButton->setFocusPolicy(Qt::NoFocus);
+    connect(EnterButton, &TTyButton::Click, this, &TResultsForm::EnterButtonClick);
+
+    // The OK face carries its own word, so only the row captions are translated.
+    Language_ = new TTyLanguage(this);
+    Language_->Section = QStringLiteral("ResultsForm");
+    Language_->Properties =
+        QStringList{QStringLiteral("LabelLessonTime.Caption"), QStringLiteral("LabelSpeed.Caption"),
+                    QStringLiteral("LabelCorrect.Caption"), QStringLiteral("LabelErrors.Caption")};
+    Language_->SetArchive(InterfaceArchive());
+    Language_->Loaded();
+
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void TResultsForm::showEvent(QShowEvent* event) {
+    TPageForm::showEvent(event);
+    FormShow();
+}
+
+void TResultsForm::FormShow() {
+    if (UiHooks().UpdateSession)
+        UiHooks().UpdateSession(Translate("results"), QString(), QString());
+    // After a failed first save the student may have no practice row at all.
+    bool shown = false;
+    if (DM && DM->TbPractice.Active() && !DM->TbPractice.IsEmpty()) {
+        std::string name, sex;
+        if (!DM->TbStudent.IsEmpty()) {
+            name = DM->TbStudent.Current().AsString(QStringLiteral("NAME"));
+            sex = DM->TbStudent.Current().AsString(QStringLiteral("SEX"));
+        }
+        ShowPractice(DM->TbPractice.Current(), name, sex);
+        shown = true;
+    }
+    if (!shown)
+        ShowNoPractice();
+    if (isVisible())
+        setFocus();
+}
+
+QString TResultsForm::FormatLessonTime(double seconds) {
+    const int d = RoundHalfEven(seconds);
+    return QString::asprintf("%02d min, %02d sec", d / 60, d % 60);
+}
+
+void TResultsForm::ShowPractice(const TRecord& practice, const std::string& name, const std::string& sex) {
+    const double a = practice.AsFloat(QStringLiteral("ACCURACY"));
+    const double s = practice.AsFloat(QStringLiteral("CPM"));
+    Label8->setText(SafeFormat(QStringLiteral("%.2f %%"), {a}));
+    Label6->setText(SafeFormat(QStringLiteral("%.2f"), {s}) + Translate("cpm"));
+    Label7->setText(FormatLessonTime(practice.AsFloat(QStringLiteral("DURATION"))));
+    Label12->setText(QString::number(RoundHalfEven(practice.AsFloat(QStringLiteral("ERRORS")))));
+    SetLevelText(Label11, cp1250::Decode(LevelCaption(AccuracyLevels, AccuracyLevelOf(a))));
+    SetLevelText(Label9, cp1250::Decode(LevelCaption(SpeedLevels, SpeedLevelOf(s))));
+
+    // One paragraph per line of the comment, a little apart so the three verdicts read separately.
+    QString text = cp1250::Decode(BuildComment(practice, name, sex));
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    Memo1->setPlainText(text);
+    QTextCursor cursor(Memo1->document());
+    cursor.select(QTextCursor::Document);
+    QTextBlockFormat spaced;
+    spaced.setBottomMargin(10);
+    spaced.setLineHeight(115, QTextBlockFormat::ProportionalHeight);
+    cursor.mergeBlockFormat(spaced);
+}
+
+void TResultsForm::ShowNoPractice() {
+    for (QLabel* l : {Label7, Label6, Label8, Label12})
+        l->clear();
+    SetLevelText(Label9, QString());
+    SetLevelText(Label11, QString());
+    Memo1->setPlainText(Translate("NoResults"));
+}
+
+void TResultsForm::EnterButtonClick() {
+    ClosePage();
+    if (UiHooks().ShowReturnPage)
+        UiHooks().ShowReturnPage();
+}
+
+void TResultsForm::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        EnterButtonClick();
+        return;
+    }
+    TPageForm::keyPressEvent(event);
+}
