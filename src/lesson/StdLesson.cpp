@@ -381,9 +381,15 @@ bool TStdLessonForm::Begin(const std::string& category, const std::string& itemN
     Stats_ = std::move(stats);
     FromFile_ = false;
     Setup();
-    load();
+    try {
+        load();
+    } catch (const std::exception& e) {
+        // A generator without its dictionary or keyboard: the reason is shown, nothing starts.
+        NothingToType(QString::fromLocal8Bit(e.what()));
+        return false;
+    }
     if (!Table->HasText()) {
-        NothingToType();
+        NothingToType(Translate(QStringLiteral("LessonNoText")));
         return false;
     }
     FromFile_ = Table->SourceLines().has_value();
@@ -391,13 +397,13 @@ bool TStdLessonForm::Begin(const std::string& category, const std::string& itemN
     return true;
 }
 
-void TStdLessonForm::NothingToType() {
+void TStdLessonForm::NothingToType(const QString& notice) {
     // An unreadable file or a generator with nothing to offer: no exercise, nothing recorded.
     SetRunState(0);
     Stats_.reset();
     Timer1->stop();
     Timer2->stop();
-    ShowNotice(Translate(QStringLiteral("LessonNoText")));
+    ShowNotice(notice);
     CloseLesson();
     if (const auto& back = UiHooks().ShowReturnPage)
         back();

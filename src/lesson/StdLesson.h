@@ -157,7 +157,7 @@ private:
     // Setup, loads with `load`, and starts when there is something to type.
     bool Begin(const std::string& category, const std::string& itemName, std::unique_ptr<TStatList> stats,
                const std::function<void()>& load);
-    void NothingToType();
+    void NothingToType(const QString& notice);
     void CloseLesson();
     void StoreMetronomSettings();
 

@@ -1,0 +1,382 @@
+// The lesson window on a temporary database: real typing through key events to the end of a text,
+// the clock with autopause, leaving with Escape, and exercises with nothing to type.
+#include "common/OptionKeys.h"
+#include "common/OptionsReg.h"
+#include "common/ProgramFolder.h"
+#include "lesson/KeybList.h"
+#include "lesson/Keyboard.h"
+#include "lesson/StdLesson.h"
+#include "lesson/TypingTable.h"
+#include "resources/ZLIBArchive.h"
+#include "stats/tempstat.h"
+#include "store/DataModule.h"
+#include "ui/TyButton.h"
+#include "ui/TyCheckbox.h"
+#include "ui/UiContext.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLocale>
+#include <QPointer>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+class StdLessonTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QLocale::setDefault(QLocale::c());
+        ASSERT_TRUE(Dir.isValid());
+        SetProgramFolder(Dir.path());
+        ASSERT_TRUE(QDir(Dir.path()).mkpath(QStringLiteral("data")));
+        Settings = std::make_unique<TPrgReg>(Dir.path() + QStringLiteral("/typoria.ini"));
+        PrgReg = Settings.get();
+        Dm = std::make_unique<TDM>();
+        Dm->OpenDatabase();
+        DM = Dm.get();
+        TRecord r = Dm->TbStudent.NewRecord();
+        r.SetInteger("ID_GROUP", -1);
+        r.SetText("NAME", QStringLiteral("Ala"));
+        r.SetInteger("COURSE", -1);
+        r.SetText("SEX", QStringLiteral("W"));
+        Student = Dm->TbStudent.Append(r).AsInteger("ID_STUDENT");
+        ASSERT_EQ(Dm->Logon(-1, Student), 0);
+
+        TUiHooks hooks;
+        hooks.ShowResults = [this] { ++Results; };
+        hooks.ShowReturnPage = [this] { ++Returns; };
+        hooks.UpdateSession = [this](const QString& a, const QString& b, const QString& c) {
+            Session = a + "|" + b + "|" + c;
+        };
+        SetUiHooks(hooks);
+    }
+    void TearDown() override {
+        delete Form.data();
+        SetUiHooks({});
+        KeybList = nullptr;
+        DM = nullptr;
+        Dm.reset();
+        PrgReg = nullptr;
+        Settings.reset();
+        SetProgramFolder(QString());
+        QLocale::setDefault(QLocale::system());
+    }
+
+    TStdLessonForm* MakeForm() {
+        Form = new TStdLessonForm;
+        Form->Clock = [this] { return Tick; };
+        Form->show();
+        Form->activateWindow();
+        return Form.data();
+    }
+    QString WriteText(const char* name, const std::string& bytes) {
+        const QString path = Dir.filePath(QString::fromLatin1(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes.data(), qint64(bytes.size()));
+        return path;
+    }
+    int Rows(const char* table) {
+        return Dm
+            ->Select(QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE \"ID_STUDENT\" = ?").arg(QLatin1String(table)),
+                     {Student})
+            .front()
+            .value(0)
+            .toInt();
+    }
+    // A key through the table's real key handling, the clock moved on first.
+    void Key(int key, int afterMs = 200) {
+        Tick += afterMs;
+        QTest::keyClick(Form->Table, Qt::Key(key));
+    }
+    void Char(char c, int afterMs = 200) {
+        Tick += afterMs;
+        QTest::keyClick(Form->Table, c);
+    }
+    static void ProcessDeferredDeletes() {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // Closes every modal window that opens (notices), so the test never waits on one.
+    struct TModalCloser {
+        QTimer Timer;
+        int Closed = 0;
+        TModalCloser() {
+            Timer.setInterval(20);
+            QObject::connect(&Timer, &QTimer::timeout, [this] {
+                if (QWidget* w = QApplication::activeModalWidget()) {
+                    ++Closed;
+                    w->close();
+                }
+            });
+            Timer.start();
+        }
+    };
+
+    QTemporaryDir Dir;
+    std::unique_ptr<TPrgReg> Settings;
+    std::unique_ptr<TDM> Dm;
+    int Student = 0;
+    int64_t Tick = 100000;
+    int Results = 0;
+    int Returns = 0;
+    QString Session;
+    QPointer<TStdLessonForm> Form;
+};
+
+} // namespace
+
+TEST_F(StdLessonTest, TypedTextIsSavedAndResultsShownOnce) {
+    // The program folder's real keyboard layouts, so the highlight follows the text.
+    const QString programDir = qEnvironmentVariable("TYPORIA_PROGRAM_DIR");
+    TKeybList layouts(programDir + QStringLiteral("/keyboards.zlb"));
+    ASSERT_GT(layouts.Count(), 0);
+    KeybList = &layouts;
+
+    const QString path = WriteText("l_01.txt", "#title=Pierwsza\r\nab\r\ncd\r\n");
+    TStdLessonForm* form = MakeForm();
+    ASSERT_TRUE(form->StartStandardExercise(path, "Lekcja 1", "\xe6wiczenie 1"));
+    EXPECT_EQ(Session, QStringLiteral("Lekcja 1|ćwiczenie 1|"));
+    ASSERT_NE(form->Stats(), nullptr);
+    EXPECT_EQ(form->Stats()->Parameters, "Lekcja 1");
+    EXPECT_EQ(form->Stats()->FileName, "l_01.txt");
+    EXPECT_EQ(form->Stats()->Description, "\xe6wiczenie 1");
+    EXPECT_EQ(form->RunState(), 2); // the load notice started the clock
+    EXPECT_TRUE(form->Timer1->isActive());
+    ASSERT_NE(form->Keyboard->Current(), nullptr);
+    EXPECT_EQ(form->Keyboard->Current()->Char, 'a');
+
+    Char('a', 700); // the first interval runs from the load
+    ASSERT_EQ(form->Stats()->Items.size(), 1u);
+    EXPECT_EQ(form->Stats()->Items[0].Interval, 700);
+    EXPECT_EQ(form->Keyboard->Current()->Char, 'b');
+    Char('x'); // wrong: 'b' expected
+    Key(Qt::Key_Backspace); // no record, no sound, the count drops
+    EXPECT_EQ(form->Stats()->Items.size(), 2u);
+    EXPECT_EQ(form->Table->KeyCount(), 1);
+    Char('b');
+    Key(Qt::Key_Return);
+    Char('c');
+    Char('d');
+    const auto& items = form->Stats()->Items;
+    ASSERT_EQ(items.size(), 6u);
+    EXPECT_EQ(items[1].Key, 'b');
+    EXPECT_EQ(items[1].WrongChar, 'x');
+    EXPECT_EQ(items[3].Key, 13);
+    EXPECT_EQ(items[2].Interval, 400); // the Backspace carries no record; its time belongs to the next key
+    // Sounds asked for: key for right keys, Enter for the line end, error for the wrong one.
+    EXPECT_EQ(form->SoundRequests()[3], 4);
+    EXPECT_EQ(form->SoundRequests()[2], 1);
+    EXPECT_EQ(form->SoundRequests()[1], 1);
+    EXPECT_EQ(Results, 0);
+
+    Key(Qt::Key_Return); // the last line end completes the text
+    EXPECT_EQ(Results, 1);
+    EXPECT_EQ(Returns, 0);
+    EXPECT_EQ(form->Stats(), nullptr);
+    EXPECT_FALSE(form->isVisible());
+    ASSERT_FALSE(Form.isNull()); // destroyed only after the key handling has returned
+    ProcessDeferredDeletes();
+    EXPECT_TRUE(Form.isNull());
+
+    EXPECT_EQ(Rows("practice"), 1);
+    EXPECT_EQ(Rows("results"), 1);
+    const TRecord& p = Dm->TbPractice.Current();
+    EXPECT_EQ(p.AsString("FILENAME"), "l_01.txt");
+    EXPECT_EQ(p.AsInteger("ID_LESSON"), 1);
+    EXPECT_EQ(p.AsInteger("COUNT"), 5); // the first keystroke is never counted
+    EXPECT_DOUBLE_EQ(p.AsFloat("ERRORS"), 1);
+    // The metronome settings are kept for the next lesson.
+    EXPECT_EQ(PrgReg->Read(OptKeys::MetronomSpeed), 120);
+}
+
+TEST_F(StdLessonTest, AutopauseStopsTheClockAndAKeyResumesIt) {
+    const QString path = WriteText("t.txt", "abcdef\r\n");
+    TStdLessonForm* form = MakeForm();
+    ASSERT_TRUE(form->StartTextExercise(path, "Teksty", "Pierwszy"));
+    EXPECT_EQ(form->Stats()->Parameters, "Pierwszy");
+    EXPECT_EQ(form->Stats()->Description, "Teksty");
+    Char('a', 1000);
+
+    Tick += 5000; // exactly the autopause: still running
+    form->Timer1Timer();
+    EXPECT_EQ(form->RunState(), 2);
+    EXPECT_FALSE(form->BtsPauseCheckBox->Checked());
+    EXPECT_EQ(form->TimeLabel->text(), QStringLiteral("00:00:06"));
+
+    Tick += 1000; // the tick after it: paused, the waiting seconds counted
+    form->Timer1Timer();
+    EXPECT_EQ(form->RunState(), 0);
+    EXPECT_TRUE(form->BtsPauseCheckBox->Checked());
+    EXPECT_FALSE(form->Timer1->isActive());
+    EXPECT_EQ(form->TimeLabel->text(), QStringLiteral("00:00:07"));
+
+    Tick += 60000;
+    form->RefreshCounters();
+    EXPECT_EQ(form->TimeLabel->text(), QStringLiteral("00:00:07"));
+
+    Char('b', 0); // resumes; the interval runs from the resume
+    EXPECT_EQ(form->RunState(), 2);
+    EXPECT_TRUE(form->Timer1->isActive());
+    EXPECT_FALSE(form->BtsPauseCheckBox->Checked());
+    EXPECT_EQ(form->Stats()->Items.back().Interval, 0);
+    Tick += 2000;
+    form->RefreshCounters();
+    EXPECT_EQ(form->TimeLabel->text(), QStringLiteral("00:00:09"));
+
+    // The pause button pauses and resumes the same way.
+    form->BtsPauseCheckBoxClick();
+    EXPECT_EQ(form->RunState(), 0);
+    form->BtsPauseCheckBoxClick();
+    EXPECT_EQ(form->RunState(), 2);
+}
+
+TEST_F(StdLessonTest, CountersShowSpeedAndAccuracy) {
+    const QString path = WriteText("t.txt", "abcdef\r\n");
+    TStdLessonForm* form = MakeForm();
+    ASSERT_TRUE(form->StartTextExercise(path, "c", "i"));
+    form->RefreshCounters();
+    EXPECT_EQ(form->Label3->text(), QStringLiteral("100.00"));
+    EXPECT_EQ(form->Label2->text(), QStringLiteral("0.00"));
+    form->Table->SetKeyCount(100);
+    form->Table->SetErrorCount(3);
+    Tick += 30000;
+    form->RefreshCounters();
+    EXPECT_EQ(form->Label2->text(), QStringLiteral("200.00"));
+    EXPECT_EQ(form->Label3->text(), QStringLiteral("97.00"));
+    EXPECT_EQ(form->Label1->text(), QStringLiteral("3"));
+    EXPECT_EQ(form->TimeLabel->text(), QStringLiteral("00:00:30"));
+}
+
+TEST_F(StdLessonTest, EscapeLeavesWithoutSaving) {
+    const QString path = WriteText("t.txt", "abc\r\n");
+    TStdLessonForm* form = MakeForm();
+    ASSERT_TRUE(form->StartTextExercise(path, "c", "i"));
+    Char('a');
+    Char('b');
+    Key(Qt::Key_Escape); // the table leaves it to the page
+    EXPECT_EQ(Returns, 1);
+    EXPECT_EQ(Results, 0);
+    EXPECT_EQ(form->Stats(), nullptr);
+    EXPECT_FALSE(form->Timer1->isActive());
+    ProcessDeferredDeletes();
+    EXPECT_TRUE(Form.isNull());
+    EXPECT_EQ(Rows("practice"), 0);
+    EXPECT_EQ(Rows("results"), 0);
+}
+
+TEST_F(StdLessonTest, NothingToTypeNeverStarts) {
+    const QString empty = WriteText("empty.txt", "#title=Nic\r\n");
+    const struct {
+        const char* Name;
+        std::function<bool(TStdLessonForm*)> Start;
+    } cases[] = {
+        {"missing file", [&](TStdLessonForm* f) { return f->StartTextExercise(Dir.filePath("none.txt"), "c", "i"); }},
+        {"no path", [&](TStdLessonForm* f) { return f->StartStandardExercise(QString(), "c", "i"); }},
+        {"markers only", [&](TStdLessonForm* f) { return f->StartTextExercise(empty, "c", "i"); }},
+        {"no dictionary", [&](TStdLessonForm* f) { return f->StartWordExercise("ab", "", 20, "t", "d"); }},
+        // Empty sets and no keyboard layout to take the letters from.
+        {"no letters", [&](TStdLessonForm* f) { return f->StartLetterExercise("", "", 20, "t", "d"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Returns = 0;
+        TModalCloser closer;
+        TStdLessonForm* form = MakeForm();
+        EXPECT_FALSE(c.Start(form));
+        EXPECT_EQ(closer.Closed, 1); // the student is told
+        EXPECT_EQ(form->Stats(), nullptr);
+        EXPECT_FALSE(form->Timer1->isActive());
+        EXPECT_EQ(Returns, 1);
+        Char('a'); // nothing to type: no record, no results
+        EXPECT_EQ(Results, 0);
+        ProcessDeferredDeletes();
+        EXPECT_TRUE(Form.isNull());
+    }
+    EXPECT_EQ(Rows("practice"), 0);
+}
+
+TEST_F(StdLessonTest, LetterExerciseTakesEmptySetsFromTheKeyboard) {
+    TKeybList layouts(qEnvironmentVariable("TYPORIA_PROGRAM_DIR") + QStringLiteral("/keyboards.zlb"));
+    ASSERT_GT(layouts.Count(), 0);
+    KeybList = &layouts;
+    TStdLessonForm* form = MakeForm();
+    ASSERT_TRUE(form->StartLetterExercise("", "", 40, "Litery", "opis"));
+    EXPECT_EQ(form->Stats()->ExerciseType, 3);
+    EXPECT_EQ(form->Stats()->Parameters, " "); // the sets as given
+    EXPECT_EQ(form->Stats()->Description, "Litery");
+    EXPECT_EQ(Session, QStringLiteral("Litery|opis|"));
+    EXPECT_TRUE(form->Table->HasText());
+    EXPECT_FALSE(form->BtsTips->isEnabled()); // no file, no instruction
+    // Every generated character is on the keyboard.
+    std::string layout;
+    for (const TCharDef& c : form->Keyboard->CharMap)
+        layout.push_back(char(c.Char));
+    for (const std::string& line : form->Table->Logic().ExpectedLines())
+        for (char ch : line)
+            EXPECT_NE(layout.find(ch), std::string::npos) << int((unsigned char)ch);
+}
+
+TEST_F(StdLessonTest, MetronomeFollowsTheSliderAndTheStoredSpeed) {
+    PrgReg->Write(OptKeys::MetronomSpeed, 400);
+    PrgReg->Write(OptKeys::Metronom, true);
+    const QString path = WriteText("t.txt", "abc\r\n");
+    TStdLessonForm* form = MakeForm();
+    ASSERT_TRUE(form->StartTextExercise(path, "c", "i"));
+    EXPECT_EQ(form->MetronomSlider->value(), 300);
+    EXPECT_EQ(form->Timer2->interval(), 200);
+    EXPECT_TRUE(form->Timer2->isActive());
+    form->MetronomSlider->setValue(120);
+    EXPECT_EQ(form->Timer2->interval(), 500);
+    EXPECT_EQ(form->MetronomLabel->text().isEmpty(), false);
+
+    const int before = form->SoundRequests()[0];
+    form->Timer2Timer();
+    form->Timer2Timer();
+    EXPECT_EQ(form->SoundRequests()[0], before + 2);
+
+    form->BtsPauseCheckBoxClick(); // paused: no beat
+    EXPECT_FALSE(form->Timer2->isActive());
+    form->BtsPauseCheckBoxClick();
+    EXPECT_TRUE(form->Timer2->isActive());
+    form->MetronomCheckBox->setChecked(false);
+    EXPECT_FALSE(form->Timer2->isActive());
+    EXPECT_FALSE(form->MetronomSlider->isEnabled());
+    form->BtsExitClick();
+    EXPECT_EQ(PrgReg->Read(OptKeys::MetronomSpeed), 120);
+    EXPECT_FALSE(PrgReg->Read(OptKeys::Metronom));
+}
+
+TEST(StdLessonInstruction, InstructionEntryIsFoundByName) {
+    const struct {
+        std::vector<std::string> Lines;
+        const char* Page;
+    } cases[] = {
+        {{"#title=x", "#INST=help\\a.htm", "#htmlinst=b.htm"}, "help\\a.htm"},
+        {{"#inst=", "#HtmlInst=lessons\\b.htm"}, "lessons\\b.htm"},
+        {{"abc", "#inst"}, ""},
+        {{}, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(InstructionPage(c.Lines), QString::fromLatin1(c.Page));
+}
+
+TEST(StdLessonSounds, SoundArchiveHoldsEveryWaveOfBothSets) {
+    TZLBArchive archive;
+    archive.OpenFile(qEnvironmentVariable("TYPORIA_PROGRAM_DIR") + QStringLiteral("/sounds.zlb"));
+    for (int type : {1, 2})
+        for (const std::string& name : TLessonWaves::MemberNames(type)) {
+            SCOPED_TRACE(name);
+            const std::string wav = archive.Extract(name);
+            ASSERT_GT(wav.size(), 44u);
+            EXPECT_EQ(wav.substr(0, 4), "RIFF");
+            EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
+        }
+}
