@@ -314,8 +314,21 @@ TStdLessonForm::TStdLessonForm(QWidget* parent) : TPageForm(parent) {
         QStringLiteral("CheckBoxFingers.Caption"), QStringLiteral("MetronomCheckBox.Caption")};
     TyLanguage1->SetArchive(InterfaceArchive());
     TyLanguage1->Loaded();
-    for (QLabel* l : {LabelProgress, LabelTime, LabelCorrect, LabelSpeed, LabelErrors})
-        l->resize(l->sizeHint().width(), l->height());
+    // Each value keeps its right edge and takes the room its (translated) caption leaves, so a
+    // wider caption or font never covers the figures.
+    QFont counters = font();
+    counters.setPixelSize(12);
+    const std::pair<QLabel*, QLabel*> pairs[] = {
+        {LabelTime, TimeLabel}, {LabelCorrect, Label3}, {LabelSpeed, Label2}, {LabelErrors, Label1}};
+    for (const auto& [caption, value] : pairs) {
+        caption->setFont(counters);
+        value->setFont(counters);
+        caption->resize(caption->sizeHint().width(), caption->height());
+        const int right = value->geometry().right();
+        const int left = caption->geometry().right() + 3;
+        value->setGeometry(left, value->y(), right - left + 1, value->height());
+    }
+    LabelProgress->resize(LabelProgress->sizeHint().width(), LabelProgress->height());
     MetronomCheckBox->adjustSize();
     CheckBoxFingers->adjustSize();
 

@@ -3,6 +3,7 @@
 #include "common/OptionKeys.h"
 #include "common/OptionsReg.h"
 #include "common/ProgramFolder.h"
+#include "common/translations.h"
 #include "lesson/KeybList.h"
 #include "lesson/Keyboard.h"
 #include "lesson/StdLesson.h"
@@ -140,6 +141,20 @@ TEST_F(StdLessonTest, TypedTextIsSavedAndResultsShownOnce) {
     ASSERT_GT(layouts.Count(), 0);
     KeybList = &layouts;
 
+    // The shipped pictures and texts, for a look at the page.
+    TZLBArchive ui;
+    ui.OpenFile(programDir + QStringLiteral("/interface.zlb"));
+    SetInterfaceArchive(&ui);
+    TTranslations messages;
+    messages.LoadFromStream(ui.Extract("messages.txt"));
+    Translations = &messages;
+    struct TRestore {
+        ~TRestore() {
+            SetInterfaceArchive(nullptr);
+            Translations = nullptr;
+        }
+    } restore;
+
     const QString path = WriteText("l_01.txt", "#title=Pierwsza\r\nab\r\ncd\r\n");
     TStdLessonForm* form = MakeForm();
     ASSERT_TRUE(form->StartStandardExercise(path, "Lekcja 1", "\xe6wiczenie 1"));
@@ -176,6 +191,9 @@ TEST_F(StdLessonTest, TypedTextIsSavedAndResultsShownOnce) {
     EXPECT_EQ(form->SoundRequests()[2], 1);
     EXPECT_EQ(form->SoundRequests()[1], 1);
     EXPECT_EQ(Results, 0);
+    EXPECT_EQ(form->MetronomLabel->text(), QStringLiteral("120/min"));
+    if (const QByteArray dir = qgetenv("TYPORIA_SHOT_DIR"); !dir.isEmpty())
+        form->grab().save(QString::fromLocal8Bit(dir) + QStringLiteral("/stdlesson.png"));
 
     Key(Qt::Key_Return); // the last line end completes the text
     EXPECT_EQ(Results, 1);
