@@ -1,0 +1,556 @@
+#include "Select.h"
+
+#include "common/Cp1250.h"
+#include "common/ProgramFolder.h"
+#include "common/translations.h"
+#include "lesson/StdLesson.h"
+#include "lesson/TypingTable.h"
+#include "store/DataModule.h"
+#include "ui/HtmlView.h"
+#include "ui/MsgDialog.h"
+#include "ui/PopUpHelp.h"
+#include "ui/TyButton.h"
+#include "ui/TyCheckbox.h"
+#include "ui/TyImage.h"
+#include "ui/TyLang.h"
+#include "ui/UiContext.h"
+
+#include <QDoubleSpinBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <cmath>
+
+namespace {
+
+struct TTabInfo {
+    const char* Name;
+    const char* Prefix;
+    int Width;
+    const char* Category; // message key of the exercise's category
+};
+
+// In tag order "0" to "5"; the widths are those of the tab faces.
+constexpr TTabInfo kTabs[TSelectForm::kPageCount] = {
+    {"TyCheckbox1", "BtpDril", 117, "Standard Exercises"},
+    {"TyCheckbox2", "BtpGen", 110, "Word Generator"},
+    {"TyCheckbox3", "BtpMank", 110, "Mankografs"},
+    {"TyCheckbox4", "BtpFing", 110, "Drills"},
+    {"TyCheckbox5", "BtpTxt", 110, "Texts"},
+    {"TyCheckbox6", "BtpTextOwn", 110, "Owned Texsts"},
+};
+
+constexpr int kPageStandard = 0, kPageGenerator = 1, kPagePoems = 2, kPageFingers = 3, kPageTexts = 4,
+              kPageOwnFile = 5;
+
+// The white panel of the background picture, and the page area inside it.
+constexpr QRect kPageArea(52, 102, 696, 404);
+constexpr int kTabsTop = 47;
+constexpr int kButtonsTop = 541;
+
+const char* const kStyle = R"(
+QLabel { color: #1b2f4a; font-size: 13px; }
+QLabel#Keys1Label, QLabel#Keys2Label { color: #a85f05; font-family: "DejaVu Sans Mono"; font-weight: bold; }
+QListWidget { border: 1px solid #b4c7dd; border-radius: 6px; background: #ffffff; color: #1b2f4a;
+              font-size: 14px; padding: 4px; outline: 0; }
+QListWidget::item { padding: 3px 4px; border-radius: 3px; }
+QListWidget::item:selected { background: #245b93; color: #ffffff; }
+QListWidget::item:hover:!selected { background: #e6eef7; }
+QTextBrowser { border: 1px solid #d3dfed; border-radius: 6px; background: #ffffff; }
+QGroupBox { color: #17375e; font-weight: bold; font-size: 13px; border: 1px solid #b4c7dd;
+            border-radius: 8px; margin-top: 10px; padding-top: 8px; background: #f6f9fd; }
+QGroupBox::title { subcontrol-origin: margin; left: 10px; padding: 0 4px; }
+QRadioButton { color: #1b2f4a; font-size: 13px; font-weight: normal; spacing: 6px; }
+QLineEdit, QDoubleSpinBox { border: 1px solid #9db3cc; border-radius: 4px; padding: 2px 4px;
+                            background: #ffffff; color: #1b2f4a; font-size: 13px; }
+QLineEdit:focus, QDoubleSpinBox:focus { border-color: #245b93; }
+QPushButton#BrowseBtn { border: 1px solid #245b93; border-radius: 5px; color: #ffffff; font-weight: bold;
+                        background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #3f7fc1, stop:1 #245b93); }
+QPushButton#BrowseBtn:hover { background: #3f7fc1; }
+)";
+
+// A text typed by the student, as the cp1250 bytes of its characters that have one.
+std::string ToCp1250(const QString& text) {
+    std::string out;
+    const QList<uint> codes = text.toUcs4();
+    for (uint c : codes)
+        if (auto b = cp1250::FromUnicode(char32_t(c)))
+            out.push_back(char(*b));
+    return out;
+}
+
+QLabel* Header(QWidget* page, const QString& objectName, const QString& caption) {
+    auto* label = new QLabel(caption, page);
+    label->setObjectName(objectName);
+    label->setStyleSheet(QStringLiteral("color: #17375e; font-size: 17px; font-weight: bold;"));
+    label->setTextFormat(Qt::PlainText);
+    label->setGeometry(4, 0, 688, 26);
+    return label;
+}
+
+TTyHtmlView* MakeView(QWidget* page, const QRect& geometry) {
+    auto* view = new TTyHtmlView(page);
+    view->setGeometry(geometry);
+    view->setFocusPolicy(Qt::NoFocus);
+    return view;
+}
+
+} // namespace
+
+TSelectForm::TSelectForm(QWidget* parent) : TPageForm(parent) {
+    setObjectName(QStringLiteral("SelectForm"));
+    resize(800, 600);
+    setAutoFillBackground(false);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setStyleSheet(QString::fromLatin1(kStyle));
+
+    Background_ = new TTyImage(this);
+    Background_->setObjectName(QStringLiteral("TyImage1"));
+    Background_->SetBitmapName(QStringLiteral("exercises_bcg.bmp"));
+    Background_->SetArchive(InterfaceArchive());
+    Background_->setGeometry(0, 0, 800, 600);
+
+    Pages_ = new QStackedWidget(this);
+    Pages_->setGeometry(kPageArea);
+    Pages_->setAutoFillBackground(false);
+    for (int i = 0; i < kPageCount; ++i) {
+        auto* page = new QWidget(Pages_);
+        page->setObjectName(QStringLiteral("Page%1").arg(i));
+        page->setAutoFillBackground(false);
+        Pages_->addWidget(page);
+    }
+
+    BuildTabs();
+    BuildListPage(kPageStandard, ListBox1, ExercView, false);
+    BuildGeneratorPage();
+    BuildListPage(kPagePoems, ListBox3, PoemsPreview, true);
+    BuildListPage(kPageFingers, ListBox4, FingersView, false);
+    BuildListPage(kPageTexts, ListBox2, TextsPreview, true);
+    BuildOwnFilePage();
+    BuildButtons();
+
+    Language_ = new TTyLanguage(this);
+    Language_->Section = QStringLiteral("SelectForm");
+    Language_->Properties = QStringList{
+        QStringLiteral("Panel2.Caption"),      QStringLiteral("Panel1.Caption"),
+        QStringLiteral("Panel3.Caption"),      QStringLiteral("Panel4.Caption"),
+        QStringLiteral("Panel5.Caption"),      QStringLiteral("LabLetterNum.Caption"),
+        QStringLiteral("GroupAllow.Caption"),  QStringLiteral("LabelOther.Caption"),
+        QStringLiteral("RadioAll.Caption"),    QStringLiteral("RadioDone.Caption"),
+        QStringLiteral("GroupPrefer.Caption"), QStringLiteral("RadioSuggest.Caption"),
+        QStringLiteral("RadioOther.Caption"),  QStringLiteral("RadioAllOld.Caption"),
+        QStringLiteral("GroupExKind.Caption"), QStringLiteral("RadioWords.Caption"),
+        QStringLiteral("RadioRandom.Caption"), QStringLiteral("LabelFileName.Caption"),
+    };
+    Language_->SetArchive(InterfaceArchive());
+    Language_->Loaded();
+
+    setFocusPolicy(Qt::StrongFocus);
+    Prepare();
+}
+
+TSelectForm::~TSelectForm() = default;
+
+void TSelectForm::BuildTabs() {
+    int x = 40;
+    for (int i = 0; i < kPageCount; ++i) {
+        auto* tab = new TTyCheckbox(this);
+        tab->setObjectName(QString::fromLatin1(kTabs[i].Name));
+        tab->SetTag(i);
+        tab->SetTabFaceNames(QString::fromLatin1(kTabs[i].Prefix));
+        tab->SetArchive(InterfaceArchive());
+        tab->setGeometry(x, kTabsTop, kTabs[i].Width, 45);
+        tab->setFocusPolicy(Qt::NoFocus);
+        connect(tab, &TTyCheckbox::Click, this, [this, tab] { TabClick(tab); });
+        Tabs_[i] = tab;
+        x += kTabs[i].Width;
+    }
+    TyCheckbox1 = Tabs_[0];
+    TyCheckbox2 = Tabs_[1];
+    TyCheckbox3 = Tabs_[2];
+    TyCheckbox4 = Tabs_[3];
+    TyCheckbox5 = Tabs_[4];
+    TyCheckbox6 = Tabs_[5];
+}
+
+void TSelectForm::BuildListPage(int page, QListWidget*& list, TTyHtmlView*& view, bool previewBelow) {
+    QWidget* p = Pages_->widget(page);
+    static const char* const kHeaders[kPageCount] = {"Panel2", "Panel1", "Panel3", "Panel4", "Panel5", ""};
+    static const char* const kCaptions[kPageCount] = {"Ćwiczenia standardowe", "",       "Wiersze",
+                                                      "Ćwiczenia palców",      "Teksty", ""};
+    Header(p, QString::fromLatin1(kHeaders[page]), QString::fromUtf8(kCaptions[page]));
+    static const char* const kListNames[kPageCount] = {"ListBox1", "",         "ListBox3",
+                                                       "ListBox4", "ListBox2", ""};
+    list = new QListWidget(p);
+    list->setObjectName(QString::fromLatin1(kListNames[page]));
+    if (previewBelow) {
+        list->setGeometry(0, 32, 696, 156);
+        view = MakeView(p, QRect(0, 196, 696, 208));
+        view->setObjectName(page == kPagePoems ? QStringLiteral("PoemsPreview")
+                                               : QStringLiteral("TextsPreview"));
+        view->hide();
+        // The preview follows the selection, by mouse and by the arrow keys alike.
+        connect(list, &QListWidget::currentRowChanged, this, [this, page] { ShowPreview(page); });
+    } else {
+        list->setGeometry(0, 32, 320, 372);
+        view = MakeView(p, QRect(332, 32, 364, 372));
+    }
+    connect(list, &QListWidget::itemDoubleClicked, this, [this, page] { StartPage(page); });
+    Lists_[page] = list;
+    Previews_[page] = previewBelow ? view : nullptr;
+}
+
+void TSelectForm::BuildGeneratorPage() {
+    QWidget* p = Pages_->widget(kPageGenerator);
+    Header(p, QStringLiteral("Panel1"), QStringLiteral("Generator ćwiczeń"));
+
+    auto* allow = new QGroupBox(QStringLiteral(" dopuszczalny zestaw liter "), p);
+    allow->setObjectName(QStringLiteral("GroupAllow"));
+    allow->setGeometry(0, 34, 340, 176);
+    RadioAll = new QRadioButton(QStringLiteral("wszystkie litery"), allow);
+    RadioAll->setObjectName(QStringLiteral("RadioAll"));
+    RadioAll->setGeometry(14, 26, 310, 22);
+    RadioDone = new QRadioButton(QStringLiteral("dotychczas ćwiczone litery"), allow);
+    RadioDone->setObjectName(QStringLiteral("RadioDone"));
+    RadioDone->setGeometry(14, 54, 310, 22);
+    RadioDone->setChecked(true);
+    Keys1Label = new QLabel(allow);
+    Keys1Label->setObjectName(QStringLiteral("Keys1Label"));
+    Keys1Label->setTextFormat(Qt::PlainText);
+    Keys1Label->setGeometry(38, 78, 290, 40);
+    Keys1Label->setWordWrap(true);
+    Keys1Label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    RadioButton5 = new QRadioButton(allow);
+    RadioButton5->setObjectName(QStringLiteral("RadioButton5"));
+    RadioButton5->setGeometry(14, 132, 22, 22);
+    auto* labelOther = new QLabel(QStringLiteral("asdfjkl; + inne:"), allow);
+    labelOther->setObjectName(QStringLiteral("LabelOther"));
+    labelOther->setGeometry(38, 132, 120, 22);
+    labelOther->setBuddy(RadioButton5);
+    Edit1 = new QLineEdit(allow);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setGeometry(160, 130, 164, 26);
+    // Typing letters into a field chooses that field's option.
+    connect(Edit1, &QLineEdit::textEdited, RadioButton5, [this] { RadioButton5->setChecked(true); });
+
+    auto* prefer = new QGroupBox(QStringLiteral(" ćwiczone litery "), p);
+    prefer->setObjectName(QStringLiteral("GroupPrefer"));
+    prefer->setGeometry(356, 34, 340, 176);
+    RadioAllOld = new QRadioButton(QStringLiteral("wszystkie dopuszczalne równomiernie"), prefer);
+    RadioAllOld->setObjectName(QStringLiteral("RadioAllOld"));
+    RadioAllOld->setGeometry(14, 26, 310, 22);
+    RadioSuggest = new QRadioButton(QStringLiteral("sugerowane litery"), prefer);
+    RadioSuggest->setObjectName(QStringLiteral("RadioSuggest"));
+    RadioSuggest->setGeometry(14, 54, 310, 22);
+    RadioSuggest->setChecked(true);
+    Keys2Label = new QLabel(prefer);
+    Keys2Label->setObjectName(QStringLiteral("Keys2Label"));
+    Keys2Label->setTextFormat(Qt::PlainText);
+    Keys2Label->setGeometry(38, 78, 290, 40);
+    Keys2Label->setWordWrap(true);
+    Keys2Label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    RadioOther = new QRadioButton(QStringLiteral("inne:"), prefer);
+    RadioOther->setObjectName(QStringLiteral("RadioOther"));
+    RadioOther->setGeometry(14, 132, 120, 22);
+    Edit2 = new QLineEdit(prefer);
+    Edit2->setObjectName(QStringLiteral("Edit2"));
+    Edit2->setGeometry(160, 130, 164, 26);
+    connect(Edit2, &QLineEdit::textEdited, RadioOther, [this] { RadioOther->setChecked(true); });
+
+    auto* kind = new QGroupBox(QStringLiteral(" rodzaj ćwiczenia "), p);
+    kind->setObjectName(QStringLiteral("GroupExKind"));
+    kind->setGeometry(0, 224, 340, 92);
+    RadioWords = new QRadioButton(QStringLiteral("słowa"), kind);
+    RadioWords->setObjectName(QStringLiteral("RadioWords"));
+    RadioWords->setGeometry(14, 26, 310, 22);
+    RadioWords->setChecked(true);
+    RadioRandom = new QRadioButton(QStringLiteral("przypadkowo ułożone litery"), kind);
+    RadioRandom->setObjectName(QStringLiteral("RadioRandom"));
+    RadioRandom->setGeometry(14, 54, 310, 22);
+
+    auto* numberLabel = new QLabel(QStringLiteral("ilość liter:"), p);
+    numberLabel->setObjectName(QStringLiteral("LabLetterNum"));
+    numberLabel->setGeometry(370, 250, 120, 26);
+    RxSpinEdit1 = new QDoubleSpinBox(p);
+    RxSpinEdit1->setObjectName(QStringLiteral("RxSpinEdit1"));
+    RxSpinEdit1->setDecimals(0);
+    RxSpinEdit1->setRange(30, 1000);
+    RxSpinEdit1->setSingleStep(10);
+    RxSpinEdit1->setValue(100);
+    RxSpinEdit1->setGeometry(496, 248, 110, 28);
+    numberLabel->setBuddy(RxSpinEdit1);
+}
+
+void TSelectForm::BuildOwnFilePage() {
+    QWidget* p = Pages_->widget(kPageOwnFile);
+    Header(p, QStringLiteral("Panel6"), QStringLiteral("Własny tekst"));
+    auto* label = new QLabel(QStringLiteral("plik z tekstem:"), p);
+    label->setObjectName(QStringLiteral("LabelFileName"));
+    label->setGeometry(4, 38, 200, 22);
+    FilenameEdit1 = new QLineEdit(p);
+    FilenameEdit1->setObjectName(QStringLiteral("FilenameEdit1"));
+    FilenameEdit1->setGeometry(0, 64, 596, 30);
+    label->setBuddy(FilenameEdit1);
+    BrowseBtn = new QPushButton(QStringLiteral("…"), p);
+    BrowseBtn->setObjectName(QStringLiteral("BrowseBtn"));
+    BrowseBtn->setGeometry(606, 64, 90, 30);
+    BrowseBtn->setFocusPolicy(Qt::NoFocus);
+    connect(BrowseBtn, &QPushButton::clicked, this, &TSelectForm::BrowseBtnClick);
+    TextView = MakeView(p, QRect(0, 108, 696, 296));
+    TextView->setObjectName(QStringLiteral("TextView"));
+}
+
+void TSelectForm::BuildButtons() {
+    auto make = [this](const char* name, const QString& prefix, int x, bool disabledFace) {
+        auto* b = new TTyButton(this);
+        b->setObjectName(QString::fromLatin1(name));
+        if (disabledFace) {
+            b->SetFaceNames(prefix);
+        } else {
+            b->SetFNameUp(prefix + QStringLiteral("_up.bmp"));
+            b->SetFNameDown(prefix + QStringLiteral("_down.bmp"));
+            b->SetFNameOver(prefix + QStringLiteral("_over.bmp"));
+        }
+        b->SetArchive(InterfaceArchive());
+        b->setGeometry(x, kButtonsTop, 150, 38);
+        b->setFocusPolicy(Qt::NoFocus);
+        return b;
+    };
+    HelpBtn = make("HelpBtn", QStringLiteral("BtnHelp"), 40, true);
+    MenuBtn = make("MenuBtn", QStringLiteral("BtnMenu"), 425, false);
+    StartBtn = make("StartBtn", QStringLiteral("BtnStart"), 610, false);
+    connect(HelpBtn, &TTyButton::Click, this, &TSelectForm::HelpBtnClick);
+    connect(MenuBtn, &TTyButton::Click, this, &TSelectForm::MenuBtnClick);
+    connect(StartBtn, &TTyButton::Click, this, &TSelectForm::StartBtnClick);
+}
+
+// Creation: first tab, fixed pages, lists, letter sets.
+void TSelectForm::Prepare() {
+    TabClick(TyCheckbox1);
+
+    // A fixed page that cannot be loaded leaves its viewer disabled.
+    TextView->setEnabled(TextView->LoadPage(QStringLiteral("help\\text_tab.htm")));
+    ExercView->setEnabled(ExercView->LoadPage(QStringLiteral("help\\exerc_tab.htm")));
+    FingersView->setEnabled(FingersView->LoadPage(QStringLiteral("help\\fingers_tab.htm")));
+
+    const std::pair<int, const char*> folders[] = {{kPageStandard, kStandardExercisesMask},
+                                                   {kPageTexts, kTextsMask},
+                                                   {kPagePoems, kPoemsMask},
+                                                   {kPageFingers, kFingerDrillsMask}};
+    try {
+        for (const auto& [page, mask] : folders) {
+            QListWidget* list = Lists_[page];
+            list->clear();
+            try {
+                ListExerciseFolder(QString::fromLatin1(mask), Items_[page]);
+            } catch (...) {
+                // The entries read before the failing file stay listed.
+                for (const TItem& item : Items_[page])
+                    list->addItem(cp1250::Decode(item.Title));
+                throw;
+            }
+            for (const TItem& item : Items_[page])
+                list->addItem(cp1250::Decode(item.Title));
+            if (list->count() > 0)
+                list->setCurrentRow(0);
+        }
+    } catch (const EExerciseFileError& e) {
+        // Never a modal window while the frame is still switching pages: report it afterwards.
+        const QString message = QString::fromStdString(e.what());
+        QTimer::singleShot(
+            0, this, [message] { ShowMessageDialog(message, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}); });
+    }
+    ShowPreview(kPageTexts);
+    ShowPreview(kPagePoems);
+
+    // The letter sets are still offered when a list could not be filled.
+    TPractisedLetters loaded;
+    if (DM && DM->Connected() && DM->LoggedStudent() >= 0)
+        loaded = LoadPractisedLetters(DM->LoggedStudent());
+    Letters = ChooserLetters(loaded);
+    Keys1Label->setText(cp1250::Decode(FormatLetterSet(Letters.Practised)));
+    Keys2Label->setText(cp1250::Decode(FormatLetterSet(Letters.Suggested)));
+}
+
+void TSelectForm::showEvent(QShowEvent* event) {
+    TPageForm::showEvent(event);
+    FormShow();
+}
+
+void TSelectForm::FormShow() {
+    if (UiHooks().UpdateSession)
+        UiHooks().UpdateSession(Translate("exercises"), QString(), QString());
+}
+
+void TSelectForm::TabClick(TTyCheckbox* tab) {
+    for (TTyCheckbox* t : Tabs_)
+        t->SetChecked(false);
+    tab->SetChecked(true);
+    ActivePage_ = QString::number(tab->Tag());
+    Pages_->setCurrentIndex(tab->Tag());
+    // The page's first field takes the keys, so Enter and the arrows act on what is shown.
+    if (QListWidget* list = Lists_[tab->Tag()])
+        list->setFocus();
+    else if (tab->Tag() == kPageOwnFile)
+        FilenameEdit1->setFocus();
+    else
+        setFocus();
+}
+
+void TSelectForm::ShowPreview(int page) {
+    TTyHtmlView* view = Previews_[page];
+    QListWidget* list = Lists_[page];
+    if (!view || !list)
+        return;
+    const int row = list->currentRow();
+    if (row < 0 || row >= int(Items_[page].size()))
+        return;
+    // LoadPage resolves the name against the program folder and refuses pages outside it.
+    const QString info = cp1250::Decode(Items_[page][size_t(row)].HTMLInfo);
+    if (!info.isEmpty() && QFileInfo(ProgramFolderPath(info)).isFile() && view->LoadPage(info))
+        view->show();
+    else
+        view->hide();
+}
+
+void TSelectForm::ListBox2Click() {
+    ShowPreview(kPageTexts);
+}
+
+void TSelectForm::ListBox3Click() {
+    ShowPreview(kPagePoems);
+}
+
+const std::vector<TItem>& TSelectForm::Items(int page) const {
+    return Items_[page];
+}
+
+QListWidget* TSelectForm::List(int page) const {
+    return Lists_[page];
+}
+
+TLetterSetSettings TSelectForm::GeneratorSettings() const {
+    TLetterSetSettings s;
+    s.Allowed = RadioAll->isChecked()       ? TAllowedChoice::EveryLetter
+                : RadioButton5->isChecked() ? TAllowedChoice::HomeRowAndOthers
+                                            : TAllowedChoice::Practised;
+    s.AllowedField = ToCp1250(Edit1->text());
+    s.Preferred = RadioAllOld->isChecked()  ? TPreferredChoice::AllAllowed
+                  : RadioOther->isChecked() ? TPreferredChoice::Other
+                                            : TPreferredChoice::Suggested;
+    s.PreferredField = ToCp1250(Edit2->text());
+    s.PractisedLetters = Letters.Practised;
+    s.SuggestedLetters = Letters.Suggested;
+    // The number as typed, even before the spin field has accepted it (5 is then used as 30).
+    bool ok = false;
+    const double typed = RxSpinEdit1->locale().toDouble(RxSpinEdit1->cleanText(), &ok);
+    s.Number = ok && std::isfinite(typed) ? typed : RxSpinEdit1->value();
+    return s;
+}
+
+std::string TSelectForm::GeneratorDescription(const TLetterSets& sets) {
+    return sets.Allowed + " ; " + sets.Preferred + " ; " + std::to_string(sets.Number);
+}
+
+QString TSelectForm::HelpPageName() const {
+    return QStringLiteral("help\\help_exerc_%1.htm").arg(ActivePage_);
+}
+
+bool TSelectForm::StartPage(int page) {
+    const TUiHooks& hooks = UiHooks();
+    if (!hooks.ShowLessonWindow)
+        return false;
+    const std::string category = ToCp1250(Translate(kTabs[page].Category));
+    TStdLessonForm* lesson = nullptr;
+    bool started = false;
+    switch (page) {
+    case kPageStandard:
+    case kPagePoems:
+    case kPageFingers:
+    case kPageTexts: {
+        const int row = Lists_[page]->currentRow();
+        if (row < 0 || row >= int(Items_[page].size()))
+            return false;                             // an empty list has nothing to start
+        const TItem item = Items_[page][size_t(row)]; // a copy: this page may go while the lesson starts
+        if (hooks.SetReturnPage)
+            hooks.SetReturnPage(this);
+        if (!(lesson = hooks.ShowLessonWindow()))
+            return false;
+        started = page == kPageStandard ? lesson->StartStandardExercise(item.FilePath, category, item.Title)
+                                        : lesson->StartTextExercise(item.FilePath, category, item.Title);
+        break;
+    }
+    case kPageGenerator: {
+        const TLetterSets sets = BuildLetterSets(GeneratorSettings());
+        const std::string description = GeneratorDescription(sets);
+        const bool words = RadioWords->isChecked();
+        const std::string title = ToCp1250(Translate(words ? "Word Generator" : "Letters Generator"));
+        if (hooks.SetReturnPage)
+            hooks.SetReturnPage(this);
+        if (!(lesson = hooks.ShowLessonWindow()))
+            return false;
+        started =
+            words
+                ? lesson->StartWordExercise(sets.Allowed, sets.Preferred, sets.Number, title, description)
+                : lesson->StartLetterExercise(sets.Allowed, sets.Preferred, sets.Number, title, description);
+        break;
+    }
+    case kPageOwnFile: {
+        const QString name = FilenameEdit1->text();
+        if (name.isEmpty() || !QFileInfo(name).isFile())
+            return false;
+        if (hooks.SetReturnPage)
+            hooks.SetReturnPage(this);
+        if (!(lesson = hooks.ShowLessonWindow()))
+            return false;
+        started = lesson->StartTextExercise(name, category, ToCp1250(name));
+        break;
+    }
+    default:
+        return false;
+    }
+    if (started && lesson->Table)
+        lesson->Table->setFocus();
+    return started;
+}
+
+void TSelectForm::StartBtnClick() {
+    StartPage(ActivePage_.toInt());
+}
+
+void TSelectForm::HelpBtnClick() {
+    ShowPopUpHelp(HelpPageName());
+}
+
+void TSelectForm::MenuBtnClick() {
+    ClosePage();
+    if (UiHooks().ShowMainMenu)
+        UiHooks().ShowMainMenu();
+}
+
+void TSelectForm::BrowseBtnClick() {
+    const QString start =
+        FilenameEdit1->text().isEmpty() ? QString() : QFileInfo(FilenameEdit1->text()).path();
+    const QString name = QFileDialog::getOpenFileName(
+        this, QString(), start, QStringLiteral("Pliki tekstowe (*.txt);;Wszystkie pliki (*)"));
+    if (!name.isEmpty())
+        FilenameEdit1->setText(name);
+}
+
+void TSelectForm::keyPressEvent(QKeyEvent* event) {
+    // Enter anywhere on the page acts as the hidden default button: it starts the exercise.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        event->modifiers() == Qt::NoModifier) {
+        StartBtnClick();
+        return;
+    }
+    TPageForm::keyPressEvent(event);
+}

@@ -1,0 +1,321 @@
+// The exercises window on a temporary program folder with a few exercise files, the built
+// interface archive, a real database and a real lesson window started through the frame's hooks.
+#include "app/Select.h"
+#include "common/Cp1250.h"
+#include "common/OptionsReg.h"
+#include "common/ProgramFolder.h"
+#include "common/translations.h"
+#include "lesson/KeybList.h"
+#include "lesson/StdLesson.h"
+#include "resources/ZLIBArchive.h"
+#include "store/DataModule.h"
+#include "ui/HtmlView.h"
+#include "ui/TyButton.h"
+#include "ui/TyCheckbox.h"
+#include "ui/UiContext.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+class SelectFormTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Dir.isValid());
+        SetProgramFolder(Dir.path());
+        const QDir root(Dir.path());
+        for (const char* folder :
+             {"data", "courses/full", "courses/texts", "courses/poems", "courses/fingers", "help"})
+            ASSERT_TRUE(root.mkpath(QString::fromLatin1(folder)));
+        Write("courses/full/l_02.txt", "#title=Druga\nasdf jkl;\n");
+        Write("courses/full/L_01.TXT", "#title=Pierwsza\nfff jjj\n");
+        Write("courses/texts/mt_01.txt", "#title=Z podgl\xB9"
+                                         "dem\n#HTMLInfo=help\\mt_01.htm\nTekst do pisania.\n");
+        Write("courses/texts/mt_02.txt", "#title=Bez podgl\xB9"
+                                         "du\nInny tekst.\n");
+        Write("courses/poems/pm_01.txt", "#title=Wiersz\n#HTMLInfo=help\\missing.htm\nWers pierwszy.\n");
+        Write("help/mt_01.htm", "<html><body><p>Podgl\xB9"
+                                "d</p></body></html>");
+        Write("help/exerc_tab.htm", "<html><body>ok</body></html>");
+        Write("help/text_tab.htm", "<html><body>ok</body></html>");
+        // No fingers_tab.htm and no finger drills.
+        Own = Write("own.txt", "M\xF3j w\xB3"
+                               "asny tekst.\n");
+
+        const QString programDir = qEnvironmentVariable("TYPORIA_PROGRAM_DIR");
+        ASSERT_TRUE(
+            QFile::copy(programDir + QStringLiteral("/ty.zlb"), Dir.filePath(QStringLiteral("ty.zlb"))));
+        Settings = std::make_unique<TPrgReg>(Dir.filePath(QStringLiteral("typoria.ini")));
+        PrgReg = Settings.get();
+        Dm = std::make_unique<TDM>();
+        Dm->OpenDatabase();
+        DM = Dm.get();
+        TRecord r = Dm->TbStudent.NewRecord();
+        r.SetInteger("ID_GROUP", -1);
+        r.SetText("NAME", QStringLiteral("Ola"));
+        r.SetInteger("COURSE", -1);
+        r.SetText("SEX", QStringLiteral("W"));
+        ASSERT_EQ(Dm->Logon(-1, Dm->TbStudent.Append(r).AsInteger("ID_STUDENT")), 0);
+
+        Layouts = std::make_unique<TKeybList>(programDir + QStringLiteral("/keyboards.zlb"));
+        KeybList = Layouts.get();
+        Archive.OpenFile(programDir + QStringLiteral("/interface.zlb"));
+        SetInterfaceArchive(&Archive);
+        Messages.LoadFromStream(Archive.Extract("messages.txt"));
+        Translations = &Messages;
+
+        TUiHooks hooks;
+        hooks.SetReturnPage = [this](QWidget* page) { ReturnPage = page; };
+        hooks.ShowLessonWindow = [this]() -> TStdLessonForm* {
+            ++LessonsShown;
+            if (!Lesson)
+                Lesson = new TStdLessonForm;
+            return Lesson.data();
+        };
+        hooks.ShowMainMenu = [this] { ++MenusShown; };
+        hooks.ShowReturnPage = [] {};
+        hooks.UpdateSession = [this](const QString& a, const QString&, const QString&) { Session = a; };
+        SetUiHooks(hooks);
+        Closer.setInterval(20);
+        QObject::connect(&Closer, &QTimer::timeout, [this] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                ++ModalsClosed;
+                w->close();
+            }
+        });
+        Closer.start();
+    }
+    void TearDown() override {
+        delete Lesson.data();
+        delete Form.data();
+        SetUiHooks({});
+        Translations = nullptr;
+        SetInterfaceArchive(nullptr);
+        KeybList = nullptr;
+        DM = nullptr;
+        Dm.reset();
+        PrgReg = nullptr;
+        Settings.reset();
+        SetProgramFolder(QString());
+    }
+
+    QString Write(const char* name, const QByteArray& bytes) {
+        const QString path = Dir.filePath(QString::fromLatin1(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+    TSelectForm* MakeForm() {
+        Form = new TSelectForm;
+        Form->show();
+        return Form.data();
+    }
+    static QStringList Titles(QListWidget* list) {
+        QStringList titles;
+        for (int i = 0; i < list->count(); ++i)
+            titles << list->item(i)->text();
+        return titles;
+    }
+    static std::string Cp(const QString& text) { return cp1250::Encode(text).value_or(std::string()); }
+
+    QTemporaryDir Dir;
+    QString Own;
+    std::unique_ptr<TPrgReg> Settings;
+    std::unique_ptr<TDM> Dm;
+    std::unique_ptr<TKeybList> Layouts;
+    TZLBArchive Archive;
+    TTranslations Messages;
+    QTimer Closer;
+    QPointer<TSelectForm> Form;
+    QPointer<TStdLessonForm> Lesson;
+    QWidget* ReturnPage = nullptr;
+    int LessonsShown = 0;
+    int MenusShown = 0;
+    int ModalsClosed = 0;
+    QString Session;
+};
+
+} // namespace
+
+TEST_F(SelectFormTest, CreationFillsListsPagesAndLetters) {
+    TSelectForm* form = MakeForm();
+    EXPECT_EQ(Session, QStringLiteral("wybór ćwiczenia"));
+    EXPECT_EQ(form->ActivePage(), QStringLiteral("0"));
+    EXPECT_TRUE(form->TyCheckbox1->Checked());
+
+    EXPECT_EQ(Titles(form->ListBox1), (QStringList{"Pierwsza", "Druga"}));
+    EXPECT_EQ(Titles(form->ListBox2),
+              (QStringList{QStringLiteral("Z podglądem"), QStringLiteral("Bez podglądu")}));
+    EXPECT_EQ(Titles(form->ListBox3), (QStringList{"Wiersz"}));
+    EXPECT_EQ(form->ListBox4->count(), 0);
+    EXPECT_EQ(form->ListBox1->currentRow(), 0);
+    EXPECT_EQ(form->ListBox2->currentRow(), 0);
+    EXPECT_EQ(form->ListBox4->currentRow(), -1);
+
+    // Fixed pages: a missing one leaves its viewer disabled.
+    EXPECT_TRUE(form->ExercView->isEnabled());
+    EXPECT_TRUE(form->TextView->isEnabled());
+    EXPECT_FALSE(form->FingersView->isEnabled());
+
+    // Previews: the texts' first entry has its page; the poem names a missing one.
+    EXPECT_FALSE(form->TextsPreview->isHidden());
+    EXPECT_TRUE(form->TextsPreview->toPlainText().contains(QStringLiteral("Podgląd")));
+    EXPECT_TRUE(form->PoemsPreview->isHidden());
+    form->ListBox2->setCurrentRow(1);
+    form->ListBox2Click();
+    EXPECT_TRUE(form->TextsPreview->isHidden()) << "an entry without #HTMLInfo hides the preview";
+    form->ListBox2->setCurrentRow(0);
+    EXPECT_FALSE(form->TextsPreview->isHidden());
+
+    // A student without practice sees the home row for both sets.
+    EXPECT_EQ(form->Keys1Label->text(), QStringLiteral("a s d f j k l ; "));
+    EXPECT_EQ(form->Keys2Label->text(), QStringLiteral("a s d f j k l ; "));
+    EXPECT_TRUE(form->RadioDone->isChecked());
+    EXPECT_TRUE(form->RadioSuggest->isChecked());
+    EXPECT_TRUE(form->RadioWords->isChecked());
+    EXPECT_EQ(form->RxSpinEdit1->value(), 100);
+}
+
+TEST_F(SelectFormTest, TabsActAsARadioGroupAndNameTheHelpPage) {
+    TSelectForm* form = MakeForm();
+    for (int page = 0; page < TSelectForm::kPageCount; ++page) {
+        QTest::mouseClick(form->Tab(page), Qt::LeftButton, {}, QPoint(20, 20));
+        EXPECT_EQ(form->ActivePage(), QString::number(page));
+        for (int other = 0; other < TSelectForm::kPageCount; ++other)
+            EXPECT_EQ(form->Tab(other)->Checked(), other == page) << page << " " << other;
+        EXPECT_EQ(form->HelpPageName(), QStringLiteral("help\\help_exerc_%1.htm").arg(page));
+    }
+}
+
+TEST_F(SelectFormTest, GeneratorSettingsGiveTheLetterSets) {
+    TSelectForm* form = MakeForm();
+    QLineEdit* spinText = form->RxSpinEdit1->findChild<QLineEdit*>();
+    ASSERT_TRUE(spinText);
+    const QString point = form->RxSpinEdit1->locale().decimalPoint();
+    struct Case {
+        QString typed;
+        int number;
+    };
+    const Case numbers[] = {{"5", 30}, {"5000", 1000}, {"100" + point + "6", 101}, {"30", 30}, {"999", 999}};
+    for (const Case& c : numbers) {
+        spinText->setText(c.typed); // as typed, before the field accepts it
+        EXPECT_EQ(BuildLetterSets(form->GeneratorSettings()).Number, c.number) << c.typed.toStdString();
+    }
+
+    form->RadioButton5->setChecked(true);
+    form->Edit1->setText(QStringLiteral("e x"));
+    form->RadioOther->setChecked(true);
+    form->Edit2->setText(QStringLiteral("a b"));
+    TLetterSets sets = BuildLetterSets(form->GeneratorSettings());
+    EXPECT_EQ(sets.Allowed, "exasdfjkl;");
+    EXPECT_EQ(sets.Preferred, "a b");
+
+    // Polish letters reach the sets as cp1250 bytes; typing into a field chooses its option.
+    form->RadioDone->setChecked(true);
+    form->RadioSuggest->setChecked(true);
+    QTest::sendKeyEvent(QTest::Click, form->Edit1, Qt::Key_unknown, QStringLiteral("ą"), Qt::NoModifier);
+    EXPECT_TRUE(form->RadioButton5->isChecked());
+    form->Edit1->setText(QStringLiteral("ąż"));
+    EXPECT_EQ(BuildLetterSets(form->GeneratorSettings()).Allowed, "\xB9\xBF"
+                                                                  "asdfjkl;");
+
+    EXPECT_EQ(TSelectForm::GeneratorDescription({"asdfjkl;", "asdf", 100}), "asdfjkl; ; asdf ; 100");
+}
+
+TEST_F(SelectFormTest, StartHandsTheChosenExerciseToTheLessonWindow) {
+    TSelectForm* form = MakeForm();
+    // Standard exercise: the Start button on page "0".
+    form->ListBox1->setCurrentRow(1);
+    form->StartBtn->Click();
+    ASSERT_TRUE(Lesson);
+    EXPECT_EQ(ReturnPage, form);
+    EXPECT_EQ(Lesson->Category(), Cp(QStringLiteral("Ćwiczenia standardowe")));
+    EXPECT_EQ(Lesson->ItemName(), "Druga");
+    delete Lesson.data();
+
+    // A double click on the poems list starts that poem as a text exercise.
+    QListWidget* poems = form->ListBox3;
+    emit poems->itemDoubleClicked(poems->item(0));
+    ASSERT_TRUE(Lesson);
+    EXPECT_EQ(Lesson->Category(), Cp(QStringLiteral("Wiersze")));
+    EXPECT_EQ(Lesson->ItemName(), "Wiersz");
+    delete Lesson.data();
+
+    // The generator with random letters: category and description.
+    QTest::mouseClick(form->TyCheckbox2, Qt::LeftButton, {}, QPoint(20, 20));
+    form->RadioRandom->setChecked(true);
+    form->RadioButton5->setChecked(true);
+    form->Edit1->setText(QStringLiteral("e"));
+    form->RadioOther->setChecked(true);
+    form->Edit2->setText(QStringLiteral("ef"));
+    QTest::keyClick(form, Qt::Key_Return); // Enter starts, as the hidden default button did
+    ASSERT_TRUE(Lesson);
+    EXPECT_EQ(Lesson->Category(), Cp(QStringLiteral("Generator liter")));
+    EXPECT_EQ(Lesson->ItemName(), "easdfjkl; ; ef ; 100");
+    delete Lesson.data();
+
+    // Words from the dictionary.
+    form->RadioWords->setChecked(true);
+    form->StartBtn->Click();
+    ASSERT_TRUE(Lesson);
+    EXPECT_EQ(Lesson->Category(), Cp(QStringLiteral("Generator słów")));
+    delete Lesson.data();
+
+    // The student's own file: its name is the path and the title.
+    QTest::mouseClick(form->TyCheckbox6, Qt::LeftButton, {}, QPoint(20, 20));
+    form->FilenameEdit1->setText(Own);
+    form->StartBtn->Click();
+    ASSERT_TRUE(Lesson);
+    EXPECT_EQ(Lesson->Category(), Cp(QStringLiteral("Własny tekst")));
+    EXPECT_EQ(Lesson->ItemName(), Own.toStdString());
+    EXPECT_EQ(LessonsShown, 5);
+}
+
+TEST_F(SelectFormTest, NothingStartsWithoutAnExercise) {
+    TSelectForm* form = MakeForm();
+    // The own-file page with no file of that name, and an empty list.
+    QTest::mouseClick(form->TyCheckbox6, Qt::LeftButton, {}, QPoint(20, 20));
+    for (const QString& name : {QString(), Dir.filePath(QStringLiteral("none.txt")), Dir.path()}) {
+        form->FilenameEdit1->setText(name);
+        EXPECT_FALSE(form->StartPage(5));
+    }
+    QTest::mouseClick(form->TyCheckbox4, Qt::LeftButton, {}, QPoint(20, 20));
+    form->StartBtn->Click();
+    EXPECT_EQ(LessonsShown, 0);
+    EXPECT_EQ(ReturnPage, nullptr);
+}
+
+TEST_F(SelectFormTest, MenuClosesThePageAndShowsTheMainMenu) {
+    TSelectForm* form = MakeForm();
+    form->MenuBtn->Click();
+    EXPECT_EQ(MenusShown, 1);
+    EXPECT_TRUE(form->isHidden());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(Form.isNull());
+}
+
+TEST_F(SelectFormTest, UnreadableExerciseFileKeepsTheEarlierLists) {
+    // A link to nothing in the texts folder: standard exercises are listed, later lists are not.
+    ASSERT_TRUE(QFile::link(Dir.filePath(QStringLiteral("gone.txt")),
+                            Dir.filePath(QStringLiteral("courses/texts/mt_00.txt"))));
+    TSelectForm* form = MakeForm();
+    EXPECT_EQ(form->ListBox1->count(), 2);
+    EXPECT_EQ(form->ListBox2->count(), 0);
+    EXPECT_EQ(form->ListBox3->count(), 0);
+    EXPECT_EQ(form->Keys1Label->text(), QStringLiteral("a s d f j k l ; "));
+    // The error is reported once the page is up.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return ModalsClosed == 1; }, 3000));
+}
