@@ -69,9 +69,10 @@ QGroupBox { color: #17375e; font-weight: bold; font-size: 13px; border: 1px soli
             border-radius: 8px; margin-top: 10px; padding-top: 8px; background: #f6f9fd; }
 QGroupBox::title { subcontrol-origin: margin; left: 10px; padding: 0 4px; }
 QRadioButton { color: #1b2f4a; font-size: 13px; font-weight: normal; spacing: 6px; }
-QLineEdit, QDoubleSpinBox { border: 1px solid #9db3cc; border-radius: 4px; padding: 2px 4px;
-                            background: #ffffff; color: #1b2f4a; font-size: 13px; }
-QLineEdit:focus, QDoubleSpinBox:focus { border-color: #245b93; }
+QLineEdit { border: 1px solid #9db3cc; border-radius: 4px; padding: 2px 4px;
+            background: #ffffff; color: #1b2f4a; font-size: 13px; }
+QLineEdit:focus { border-color: #245b93; }
+QDoubleSpinBox { font-size: 13px; }
 QPushButton#BrowseBtn { border: 1px solid #245b93; border-radius: 5px; color: #ffffff; font-weight: bold;
                         background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #3f7fc1, stop:1 #245b93); }
 QPushButton#BrowseBtn:hover { background: #3f7fc1; }
@@ -149,6 +150,7 @@ TSelectForm::TSelectForm(QWidget* parent) : TPageForm(parent) {
         QStringLiteral("RadioOther.Caption"),  QStringLiteral("RadioAllOld.Caption"),
         QStringLiteral("GroupExKind.Caption"), QStringLiteral("RadioWords.Caption"),
         QStringLiteral("RadioRandom.Caption"), QStringLiteral("LabelFileName.Caption"),
+        QStringLiteral("Panel6.Caption"),      QStringLiteral("BrowseBtn.Caption"),
     };
     Language_->SetArchive(InterfaceArchive());
     Language_->Loaded();
@@ -191,6 +193,9 @@ void TSelectForm::BuildListPage(int page, QListWidget*& list, TTyHtmlView*& view
                                                        "ListBox4", "ListBox2", ""};
     list = new QListWidget(p);
     list->setObjectName(QString::fromLatin1(kListNames[page]));
+    // Long titles are cut with an ellipsis rather than scrolled sideways.
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setTextElideMode(Qt::ElideRight);
     if (previewBelow) {
         list->setGeometry(0, 32, 696, 156);
         view = MakeView(p, QRect(0, 196, 696, 208));
@@ -297,11 +302,11 @@ void TSelectForm::BuildOwnFilePage() {
     label->setGeometry(4, 38, 200, 22);
     FilenameEdit1 = new QLineEdit(p);
     FilenameEdit1->setObjectName(QStringLiteral("FilenameEdit1"));
-    FilenameEdit1->setGeometry(0, 64, 596, 30);
+    FilenameEdit1->setGeometry(0, 64, 576, 30);
     label->setBuddy(FilenameEdit1);
-    BrowseBtn = new QPushButton(QStringLiteral("…"), p);
+    BrowseBtn = new QPushButton(QStringLiteral("Przeglądaj…"), p);
     BrowseBtn->setObjectName(QStringLiteral("BrowseBtn"));
-    BrowseBtn->setGeometry(606, 64, 90, 30);
+    BrowseBtn->setGeometry(586, 64, 110, 30);
     BrowseBtn->setFocusPolicy(Qt::NoFocus);
     connect(BrowseBtn, &QPushButton::clicked, this, &TSelectForm::BrowseBtnClick);
     TextView = MakeView(p, QRect(0, 108, 696, 296));
