@@ -4,7 +4,10 @@
 #include "common/ProgramFolder.h"
 #include "common/translations.h"
 #include "Application.h"
+#include "Select.h"
 #include "lesson/KeybList.h"
+#include "lesson/StdLesson.h"
+#include "stats/results.h"
 #include "resources/ZLIBArchive.h"
 #include "store/DataModule.h"
 #include "ui/LessonHTML.h"
@@ -103,6 +106,9 @@ void TPanelForm::Create() {
     hooks.SetReturnPage = [this](QWidget* page) { SetReturnPage(page); };
     hooks.ShowReturnPage = [this] { ShowReturnPage(); };
     hooks.ShowMainMenu = [this] { ShowMainMenu(); };
+    hooks.ShowExerciseChooser = [this] { ShowExerciseChooser(); };
+    hooks.ShowLessonWindow = [this] { return ShowLessonWindow(); };
+    hooks.ShowResults = [this] { ShowResults(); };
     SetUiHooks(std::move(hooks));
 
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -152,6 +158,18 @@ void TPanelForm::showEvent(QShowEvent* event) {
 
 TMainForm* TPanelForm::ShowMainMenu() {
     return ShowPage(MainForm_);
+}
+
+TSelectForm* TPanelForm::ShowExerciseChooser() {
+    return ShowPage(SelectForm_);
+}
+
+TStdLessonForm* TPanelForm::ShowLessonWindow() {
+    return ShowPage(StdLessonForm_);
+}
+
+TResultsForm* TPanelForm::ShowResults() {
+    return ShowPage(ResultsForm_);
 }
 
 THelpForm* TPanelForm::ShowHelp() {

@@ -7,6 +7,9 @@
 #include <memory>
 
 class THelpForm;
+class TResultsForm;
+class TSelectForm;
+class TStdLessonForm;
 class TLessonHtmlForm;
 class TMainForm;
 class TPageForm;
@@ -62,9 +65,11 @@ public:
     TMainForm* ShowMainMenu();
     THelpForm* ShowHelp();
     TLessonHtmlForm* ShowLessonHtml();
+    TSelectForm* ShowExerciseChooser();
+    TStdLessonForm* ShowLessonWindow();
+    TResultsForm* ShowResults();
     // Pages of the main menu that are not built yet: each will show its page here. Until then
     // the menu's button for it does nothing.
-    void ShowExerciseChooser() {}
     void ShowGameChooser() {}
     void ShowStatistics() {}
     void ShowOptions() {}
@@ -101,6 +106,9 @@ private:
     QPointer<QWidget> ReturnPage_;
     QPointer<TMainForm> MainForm_;
     QPointer<THelpForm> HelpForm_;
+    QPointer<TSelectForm> SelectForm_;
+    QPointer<TStdLessonForm> StdLessonForm_;
+    QPointer<TResultsForm> ResultsForm_;
     QPointer<TLessonHtmlForm> LessonHtmlForm_;
     bool FullScreen_ = false;
     bool ScreenIs800_ = false;
