@@ -117,7 +117,7 @@ TEST_F(ResultsTest, SavedPracticeShowsFiguresLevelsAndComment) {
     EXPECT_EQ(Sessions[0], QString::fromUtf8("wyniki ćwiczenia||"));
 
     EXPECT_EQ(page->Label7->text(), QStringLiteral("00 min, 08 sec"));
-    EXPECT_EQ(page->Label6->text(), QStringLiteral("150.00zn./min"));
+    EXPECT_EQ(page->Label6->text(), QStringLiteral("150.00 zn./min"));
     EXPECT_EQ(page->Label8->text(), QStringLiteral("90.00 %"));
     EXPECT_EQ(page->Label12->text(), QStringLiteral("2"));
     EXPECT_EQ(page->Label9->text(), QString::fromUtf8("średnio"));
@@ -153,7 +153,7 @@ TEST_F(ResultsTest, EmptyExerciseShowsZerosAndTheTooShortComment) {
     ASSERT_TRUE(list.SaveResults(*Dm));
     auto page = ShowPage();
     EXPECT_EQ(page->Label7->text(), QStringLiteral("00 min, 00 sec"));
-    EXPECT_EQ(page->Label6->text(), QStringLiteral("0.00zn./min"));
+    EXPECT_EQ(page->Label6->text(), QStringLiteral("0.00 zn./min"));
     EXPECT_EQ(page->Label8->text(), QStringLiteral("0.00 %"));
     EXPECT_EQ(page->Label12->text(), QStringLiteral("0"));
     // No speed level covers 0 cpm: the word and its badge stay away.
