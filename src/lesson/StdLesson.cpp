@@ -307,11 +307,11 @@ TStdLessonForm::TStdLessonForm(QWidget* parent) : TPageForm(parent) {
 
     TyLanguage1 = new TTyLanguage(this);
     TyLanguage1->Section = QStringLiteral("StdLessonForm");
-    TyLanguage1->Properties = QStringList{
-        QStringLiteral("MetronomLabel.Caption"), QStringLiteral("LabelProgress.Caption"),
-        QStringLiteral("LabelCorrect.Caption"),  QStringLiteral("LabelSpeed.Caption"),
-        QStringLiteral("LabelTime.Caption"),     QStringLiteral("LabelErrors.Caption"),
-        QStringLiteral("CheckBoxFingers.Caption"), QStringLiteral("MetronomCheckBox.Caption")};
+    TyLanguage1->Properties =
+        QStringList{QStringLiteral("MetronomLabel.Caption"),   QStringLiteral("LabelProgress.Caption"),
+                    QStringLiteral("LabelCorrect.Caption"),    QStringLiteral("LabelSpeed.Caption"),
+                    QStringLiteral("LabelTime.Caption"),       QStringLiteral("LabelErrors.Caption"),
+                    QStringLiteral("CheckBoxFingers.Caption"), QStringLiteral("MetronomCheckBox.Caption")};
     TyLanguage1->SetArchive(InterfaceArchive());
     TyLanguage1->Loaded();
     // Each value keeps its right edge and takes the room its (translated) caption leaves, so a

@@ -87,7 +87,8 @@ protected:
     }
     int Rows(const char* table) {
         return Dm
-            ->Select(QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE \"ID_STUDENT\" = ?").arg(QLatin1String(table)),
+            ->Select(QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE \"ID_STUDENT\" = ?")
+                         .arg(QLatin1String(table)),
                      {Student})
             .front()
             .value(0)
@@ -172,7 +173,7 @@ TEST_F(StdLessonTest, TypedTextIsSavedAndResultsShownOnce) {
     ASSERT_EQ(form->Stats()->Items.size(), 1u);
     EXPECT_EQ(form->Stats()->Items[0].Interval, 700);
     EXPECT_EQ(form->Keyboard->Current()->Char, 'b');
-    Char('x'); // wrong: 'b' expected
+    Char('x');              // wrong: 'b' expected
     Key(Qt::Key_Backspace); // no record, no sound, the count drops
     EXPECT_EQ(form->Stats()->Items.size(), 2u);
     EXPECT_EQ(form->Table->KeyCount(), 1);
@@ -296,7 +297,8 @@ TEST_F(StdLessonTest, NothingToTypeNeverStarts) {
         const char* Name;
         std::function<bool(TStdLessonForm*)> Start;
     } cases[] = {
-        {"missing file", [&](TStdLessonForm* f) { return f->StartTextExercise(Dir.filePath("none.txt"), "c", "i"); }},
+        {"missing file",
+         [&](TStdLessonForm* f) { return f->StartTextExercise(Dir.filePath("none.txt"), "c", "i"); }},
         {"no path", [&](TStdLessonForm* f) { return f->StartStandardExercise(QString(), "c", "i"); }},
         {"markers only", [&](TStdLessonForm* f) { return f->StartTextExercise(empty, "c", "i"); }},
         {"no dictionary", [&](TStdLessonForm* f) { return f->StartWordExercise("ab", "", 20, "t", "d"); }},

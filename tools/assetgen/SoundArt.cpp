@@ -97,7 +97,8 @@ void WriteWav(const QString& path, Samples s, double peak) {
 Samples Key1() {
     TNoise n(11);
     return Render(0.07, [&](double t, int) {
-        return 0.9 * n.Next() * Env(t, 0.0005, 0.004) + 0.6 * std::sin(2 * kPi * 140 * t) * Env(t, 0.001, 0.018) +
+        return 0.9 * n.Next() * Env(t, 0.0005, 0.004) +
+               0.6 * std::sin(2 * kPi * 140 * t) * Env(t, 0.001, 0.018) +
                0.25 * std::sin(2 * kPi * 1900 * t) * Env(t, 0, 0.006);
     });
 }
@@ -142,7 +143,8 @@ Samples Enter2() {
 Samples Error1() {
     return Render(0.16, [&](double t, int) {
         const double s = std::sin(2 * kPi * 180 * t);
-        return (0.6 * s + 0.3 * std::sin(2 * kPi * 360 * t) + 0.15 * std::sin(2 * kPi * 540 * t)) * Env(t, 0.003, 0.07);
+        return (0.6 * s + 0.3 * std::sin(2 * kPi * 360 * t) + 0.15 * std::sin(2 * kPi * 540 * t)) *
+               Env(t, 0.003, 0.07);
     });
 }
 
