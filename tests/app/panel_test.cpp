@@ -113,3 +113,11 @@ TEST_F(PanelTest, DisplayModes) {
     EXPECT_EQ(frame.size(), QSize(800, 600));
     EXPECT_EQ(frame.ClearPanel()->pos(), QPoint(0, 0));
 }
+
+TEST_F(PanelTest, PagesDoNotInheritTheFramesWhiteText) {
+    ChooserPage* page = frame.ShowPage(chooser);
+    EXPECT_EQ(frame.palette().color(QPalette::WindowText), QColor(Qt::white));
+    EXPECT_EQ(page->palette().color(QPalette::WindowText), QApplication::palette().color(QPalette::WindowText));
+    EXPECT_EQ(page->Filter->palette().color(QPalette::WindowText),
+              QApplication::palette().color(QPalette::WindowText));
+}
