@@ -198,6 +198,10 @@ TEST_F(SelectFormTest, TabsActAsARadioGroupAndNameTheHelpPage) {
             EXPECT_EQ(form->Tab(other)->Checked(), other == page) << page << " " << other;
         EXPECT_EQ(form->HelpPageName(), QStringLiteral("help\\help_exerc_%1.htm").arg(page));
     }
+    // Clicking the checked tab again keeps it checked, face included.
+    QTest::mouseClick(form->TyCheckbox6, Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_TRUE(form->TyCheckbox6->Checked());
+    EXPECT_EQ(form->TyCheckbox6->ShownState(), TTyCheckbox::TCheckState::Checked);
 }
 
 TEST_F(SelectFormTest, GeneratorSettingsGiveTheLetterSets) {
