@@ -58,7 +58,7 @@ QColor FromBgr(int bgr) {
     return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
 }
 
-// One process-wide monotonic millisecond counter (the design's system tick counter).
+// One process-wide monotonic millisecond counter, the lesson clock's tick source.
 int64_t SystemTick() {
     static QElapsedTimer timer;
     if (!timer.isValid())

@@ -1,5 +1,6 @@
 // The exercises window on a temporary program folder with a few exercise files, the built
 // interface archive, a real database and a real lesson window started through the frame's hooks.
+#include "support/StudentDatabase.h"
 #include "app/Select.h"
 #include "common/Cp1250.h"
 #include "common/OptionsReg.h"
@@ -57,17 +58,8 @@ protected:
         const QString programDir = qEnvironmentVariable("TYPORIA_PROGRAM_DIR");
         ASSERT_TRUE(
             QFile::copy(programDir + QStringLiteral("/ty.zlb"), Dir.filePath(QStringLiteral("ty.zlb"))));
-        Settings = std::make_unique<TPrgReg>(Dir.filePath(QStringLiteral("typoria.ini")));
-        PrgReg = Settings.get();
-        Dm = std::make_unique<TDM>();
-        Dm->OpenDatabase();
-        DM = Dm.get();
-        TRecord r = Dm->TbStudent.NewRecord();
-        r.SetInteger("ID_GROUP", -1);
-        r.SetText("NAME", QStringLiteral("Ola"));
-        r.SetInteger("COURSE", -1);
-        r.SetText("SEX", QStringLiteral("W"));
-        ASSERT_EQ(Dm->Logon(-1, Dm->TbStudent.Append(r).AsInteger("ID_STUDENT")), 0);
+        Db.Open(Dir.path(), QStringLiteral("Ola"), QStringLiteral("W"));
+        ASSERT_TRUE(Db.LoggedOn);
 
         Layouts = std::make_unique<TKeybList>(programDir + QStringLiteral("/keyboards.zlb"));
         KeybList = Layouts.get();
@@ -104,10 +96,7 @@ protected:
         Translations = nullptr;
         SetInterfaceArchive(nullptr);
         KeybList = nullptr;
-        DM = nullptr;
-        Dm.reset();
-        PrgReg = nullptr;
-        Settings.reset();
+        Db.Close();
         SetProgramFolder(QString());
     }
 
@@ -133,8 +122,8 @@ protected:
 
     QTemporaryDir Dir;
     QString Own;
-    std::unique_ptr<TPrgReg> Settings;
-    std::unique_ptr<TDM> Dm;
+    TStudentDatabase Db;
+    std::unique_ptr<TDM>& Dm = Db.Dm;
     std::unique_ptr<TKeybList> Layouts;
     TZLBArchive Archive;
     TTranslations Messages;

@@ -1,5 +1,6 @@
 // The lesson window on a temporary database: real typing through key events to the end of a text,
 // the clock with autopause, leaving with Escape, and exercises with nothing to type.
+#include "support/StudentDatabase.h"
 #include "common/OptionKeys.h"
 #include "common/OptionsReg.h"
 #include "common/ProgramFolder.h"
@@ -37,19 +38,8 @@ protected:
         QLocale::setDefault(QLocale::c());
         ASSERT_TRUE(Dir.isValid());
         SetProgramFolder(Dir.path());
-        ASSERT_TRUE(QDir(Dir.path()).mkpath(QStringLiteral("data")));
-        Settings = std::make_unique<TPrgReg>(Dir.path() + QStringLiteral("/typoria.ini"));
-        PrgReg = Settings.get();
-        Dm = std::make_unique<TDM>();
-        Dm->OpenDatabase();
-        DM = Dm.get();
-        TRecord r = Dm->TbStudent.NewRecord();
-        r.SetInteger("ID_GROUP", -1);
-        r.SetText("NAME", QStringLiteral("Ala"));
-        r.SetInteger("COURSE", -1);
-        r.SetText("SEX", QStringLiteral("W"));
-        Student = Dm->TbStudent.Append(r).AsInteger("ID_STUDENT");
-        ASSERT_EQ(Dm->Logon(-1, Student), 0);
+        Db.Open(Dir.path(), QStringLiteral("Ala"), QStringLiteral("W"));
+        ASSERT_TRUE(Db.LoggedOn);
 
         TUiHooks hooks;
         hooks.ShowResults = [this] { ++Results; };
@@ -63,10 +53,7 @@ protected:
         delete Form.data();
         SetUiHooks({});
         KeybList = nullptr;
-        DM = nullptr;
-        Dm.reset();
-        PrgReg = nullptr;
-        Settings.reset();
+        Db.Close();
         SetProgramFolder(QString());
         QLocale::setDefault(QLocale::system());
     }
@@ -123,9 +110,9 @@ protected:
     };
 
     QTemporaryDir Dir;
-    std::unique_ptr<TPrgReg> Settings;
-    std::unique_ptr<TDM> Dm;
-    int Student = 0;
+    TStudentDatabase Db;
+    std::unique_ptr<TDM>& Dm = Db.Dm;
+    int& Student = Db.Student;
     int64_t Tick = 100000;
     int Results = 0;
     int Returns = 0;

@@ -1,5 +1,6 @@
 // The results window over a real database: the figures, level words and comment of the practice
 // row just saved, the record handed to the comment library, and a page with no practice row.
+#include "support/StudentDatabase.h"
 #include "common/Cp1250.h"
 #include "common/OptionsReg.h"
 #include "common/ProgramFolder.h"
@@ -38,18 +39,8 @@ protected:
         ASSERT_TRUE(Dir.isValid());
         QLocale::setDefault(QLocale::c());
         SetProgramFolder(Dir.path());
-        ASSERT_TRUE(QDir(Dir.path()).mkpath(QStringLiteral("data")));
-        Settings = std::make_unique<TPrgReg>(Dir.path() + QStringLiteral("/typoria.ini"));
-        PrgReg = Settings.get();
-        Dm = std::make_unique<TDM>();
-        Dm->OpenDatabase();
-        DM = Dm.get();
-        TRecord r = Dm->TbStudent.NewRecord();
-        r.SetInteger("ID_GROUP", -1);
-        r.SetText("NAME", QStringLiteral("Ala"));
-        r.SetInteger("COURSE", -1);
-        r.SetText("SEX", QStringLiteral("W"));
-        ASSERT_EQ(Dm->Logon(-1, Dm->TbStudent.Append(r).AsInteger("ID_STUDENT")), 0);
+        Db.Open(Dir.path(), QStringLiteral("Ala"), QStringLiteral("W"));
+        ASSERT_TRUE(Db.LoggedOn);
 
         // Pictures and texts from the archive the build made.
         Archive.SetArchiveName(qEnvironmentVariable("TYPORIA_PROGRAM_DIR") +
@@ -81,10 +72,7 @@ protected:
         AccuracyLevels = TLevelTable{};
         SetInterfaceArchive(nullptr);
         Translations = nullptr;
-        DM = nullptr;
-        Dm.reset();
-        PrgReg = nullptr;
-        Settings.reset();
+        Db.Close();
         SetProgramFolder(QString());
     }
     // Shows a fresh results page the way the frame does.
@@ -95,8 +83,8 @@ protected:
     }
 
     QTemporaryDir Dir;
-    std::unique_ptr<TPrgReg> Settings;
-    std::unique_ptr<TDM> Dm;
+    TStudentDatabase Db;
+    std::unique_ptr<TDM>& Dm = Db.Dm;
     TZLBArchive Archive;
     TTranslations Messages;
     std::vector<QString> Sessions;
