@@ -1,5 +1,6 @@
 // Letter sets: the display form, the sets a chooser builds, the letter exercise's filled sets and
 // the practised and suggested letters read from a real database.
+#include "support/StudentDatabase.h"
 #include "common/OptionsReg.h"
 #include "common/ProgramFolder.h"
 #include "exercises/dictionary.h"
@@ -112,16 +113,10 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(Dir.isValid());
         SetProgramFolder(Dir.path());
-        ASSERT_TRUE(QDir(Dir.path()).mkpath(QStringLiteral("data")));
-        Settings = std::make_unique<TPrgReg>(Dir.path() + QStringLiteral("/typoria.ini"));
-        PrgReg = Settings.get();
-        Dm = std::make_unique<TDM>();
-        Dm->OpenDatabase();
+        Db.OpenEmpty(Dir.path());
     }
     void TearDown() override {
-        Dm.reset();
-        PrgReg = nullptr;
-        Settings.reset();
+        Db.Close();
         SetProgramFolder(QString());
     }
     void AddKey(int student, int practice, int key, double cpm, double acc) {
@@ -132,8 +127,8 @@ protected:
     }
 
     QTemporaryDir Dir;
-    std::unique_ptr<TPrgReg> Settings;
-    std::unique_ptr<TDM> Dm;
+    TStudentDatabase Db;
+    std::unique_ptr<TDM>& Dm = Db.Dm;
 };
 
 TEST_F(PractisedLettersTest, NoStatisticsGiveNoLetters) {

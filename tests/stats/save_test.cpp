@@ -1,4 +1,5 @@
 // Saving one exercise: the practice, results, statcalc and netstat rows, written together or not at all.
+#include "support/StudentDatabase.h"
 #include "common/OptionsReg.h"
 #include "common/ProgramFolder.h"
 #include "stats/tempstat.h"
@@ -24,29 +25,16 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(Dir.isValid());
         SetProgramFolder(Dir.path());
-        ASSERT_TRUE(QDir(Dir.path()).mkpath(QStringLiteral("data")));
-        Settings = std::make_unique<TPrgReg>(Dir.path() + QStringLiteral("/typoria.ini"));
-        PrgReg = Settings.get();
-        Dm = std::make_unique<TDM>();
-        Dm->OpenDatabase();
+        Db.OpenEmpty(Dir.path());
         Ala = AddStudent(QStringLiteral("Ala"));
         Ola = AddStudent(QStringLiteral("Ola"));
         ASSERT_EQ(Dm->Logon(-1, Ala), 0);
     }
     void TearDown() override {
-        Dm.reset();
-        PrgReg = nullptr;
-        Settings.reset();
+        Db.Close();
         SetProgramFolder(QString());
     }
-    int AddStudent(const QString& name) {
-        TRecord r = Dm->TbStudent.NewRecord();
-        r.SetInteger("ID_GROUP", -1);
-        r.SetText("NAME", name);
-        r.SetInteger("COURSE", -1);
-        r.SetText("SEX", QStringLiteral("W"));
-        return Dm->TbStudent.Append(r).AsInteger("ID_STUDENT");
-    }
+    int AddStudent(const QString& name) { return Db.AddStudent(name, QStringLiteral("W")); }
     int Count(const char* table, int student) {
         return Dm
             ->Select(QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE \"ID_STUDENT\" = ?")
@@ -70,8 +58,8 @@ protected:
     }
 
     QTemporaryDir Dir;
-    std::unique_ptr<TPrgReg> Settings;
-    std::unique_ptr<TDM> Dm;
+    TStudentDatabase Db;
+    std::unique_ptr<TDM>& Dm = Db.Dm;
     int Ala = 0, Ola = 0;
 };
 

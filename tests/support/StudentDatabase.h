@@ -15,20 +15,30 @@ struct TStudentDatabase {
     bool LoggedOn = false;
 
     // `folder` must be the program folder already (SetProgramFolder): its "typoria.ini" and its
-    // "data" database are used. Adds the student (group -1, no course) and logs him on.
-    void Open(const QString& folder, const QString& name, const QString& sex) {
+    // "data" database are used. No student yet.
+    void OpenEmpty(const QString& folder) {
         QDir(folder).mkpath(QStringLiteral("data"));
         Settings = std::make_unique<TPrgReg>(folder + QStringLiteral("/typoria.ini"));
         PrgReg = Settings.get();
         Dm = std::make_unique<TDM>();
         Dm->OpenDatabase();
         DM = Dm.get();
+    }
+
+    // A new student of no group and no course; returns his ID_STUDENT.
+    int AddStudent(const QString& name, const QString& sex) {
         TRecord r = Dm->TbStudent.NewRecord();
         r.SetInteger("ID_GROUP", -1);
         r.SetText("NAME", name);
         r.SetInteger("COURSE", -1);
         r.SetText("SEX", sex);
-        Student = Dm->TbStudent.Append(r).AsInteger("ID_STUDENT");
+        return Dm->TbStudent.Append(r).AsInteger("ID_STUDENT");
+    }
+
+    // OpenEmpty, then one new student who is logged on.
+    void Open(const QString& folder, const QString& name, const QString& sex) {
+        OpenEmpty(folder);
+        Student = AddStudent(name, sex);
         LoggedOn = Dm->Logon(-1, Student) == 0;
     }
 
