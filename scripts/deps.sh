@@ -19,6 +19,8 @@ packages=(
   fonts-dejavu-core fonts-liberation2
   # headless runs and screenshots
   xvfb xauth xdotool imagemagick
+  # the Polish word list every dictionary word is checked against (tools/dictionary)
+  wpolish
 )
 
 missing=()
