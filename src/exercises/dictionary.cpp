@@ -3,7 +3,7 @@
 
 #include "common/ProgramFolder.h"
 #include "common/TextUtils.h"
-#include "resources/ArchiveLoaders.h"
+#include "resources/ZLIBArchive.h"
 #include "store/DataModule.h"
 
 #include <QIODevice>
@@ -45,27 +45,87 @@ double ScoreWord(const std::string& word, const std::string& allowed, const std:
 }
 
 std::vector<std::string> LoadDictionary() {
-    std::vector<std::string> words;
-    LoadFromArchiveFile(ProgramFolderPath(QString::fromLatin1(kDictionaryArchive)), kDictionaryMember,
-                        [&](QIODevice& device) {
-                            const QByteArray bytes = device.readAll();
-                            words = SplitLines(std::string_view(bytes.constData(), size_t(bytes.size())));
-                        });
-    return words;
+    // Extracted straight into a string and split once: a generation reads the whole dictionary
+    // every time, so no copy through a stream. As with the loaders, a member that is missing or
+    // cannot be extracted gives no words; only the archive itself failing to open throws.
+    TZLBArchive archive;
+    archive.OpenFile(ProgramFolderPath(QString::fromLatin1(kDictionaryArchive)));
+    if (archive.IndexOf(kDictionaryMember) < 0)
+        return {};
+    std::string bytes;
+    try {
+        bytes = archive.Extract(kDictionaryMember);
+    } catch (const EZLBError&) {
+        return {};
+    }
+    return SplitLines(bytes);
 }
+
+namespace {
+
+// ScoreWord over a whole word list with the sets turned into byte tables: the same scores, drawn
+// from the random source in the same order (one draw per word that is not rejected).
+struct TScored {
+    double Score;
+    size_t Index;
+};
+
+std::vector<TScored> ScoreAll(const std::vector<std::string>& dictionary, const std::string& allowed,
+                              const std::string& preferred, int width, TRandomSource& random) {
+    bool isAllowed[256];
+    bool isPreferred[256];
+    std::fill(std::begin(isAllowed), std::end(isAllowed), allowed.empty());
+    std::fill(std::begin(isPreferred), std::end(isPreferred), preferred.empty());
+    for (unsigned char c : allowed)
+        isAllowed[c] = true;
+    for (unsigned char c : preferred)
+        isPreferred[c] = true;
+
+    std::vector<TScored> scored;
+    scored.reserve(dictionary.size());
+    for (size_t i = 0; i < dictionary.size(); ++i) {
+        const std::string& word = dictionary[i];
+        if (word.empty())
+            continue;
+        int hits = 0;
+        bool rejected = false;
+        for (unsigned char c : word) {
+            if (!isAllowed[c]) {
+                rejected = true;
+                break;
+            }
+            hits += isPreferred[c];
+        }
+        if (rejected)
+            continue;
+        const double score = double(hits) / double(word.size()) + random.Random(100) / 100000.0;
+        if (score > 0 && (width < 1 || int(word.size()) <= width))
+            scored.push_back({score, i});
+    }
+    return scored;
+}
+
+// Best first; equal scores (jitter included) keep dictionary order, so a seed fixes the text.
+bool Better(const TScored& a, const TScored& b) {
+    return a.Score != b.Score ? a.Score > b.Score : a.Index < b.Index;
+}
+
+std::vector<TDictItem> Items(const std::vector<std::string>& dictionary, const std::vector<TScored>& scored,
+                             size_t count) {
+    std::vector<TDictItem> items;
+    items.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+        items.push_back({dictionary[scored[i].Index], scored[i].Score});
+    return items;
+}
+
+} // namespace
 
 std::vector<TDictItem> RankWords(const std::vector<std::string>& dictionary, const std::string& allowed,
                                  const std::string& preferred, int width, TRandomSource& random) {
-    std::vector<TDictItem> candidates;
-    for (const std::string& word : dictionary) {
-        const double score = ScoreWord(word, allowed, preferred, random);
-        if (score > 0 && (width < 1 || int(word.size()) <= width))
-            candidates.push_back({word, score});
-    }
-    // Stable, so equal scores (jitter included) keep dictionary order and a seed fixes the text.
-    std::stable_sort(candidates.begin(), candidates.end(),
-                     [](const TDictItem& a, const TDictItem& b) { return a.Score > b.Score; });
-    return candidates;
+    std::vector<TScored> scored = ScoreAll(dictionary, allowed, preferred, width, random);
+    std::sort(scored.begin(), scored.end(), Better);
+    return Items(dictionary, scored, scored.size());
 }
 
 int PlaceWords(const std::vector<TDictItem>& candidates, std::vector<std::string>& lines, int width,
@@ -117,7 +177,19 @@ int PlaceWords(const std::vector<TDictItem>& candidates, std::vector<std::string
 int GenerateWordsFrom(const std::vector<std::string>& dictionary, std::vector<std::string>& lines,
                       const std::string& allowed, const std::string& preferred, int width, int count,
                       TRandomSource& random) {
-    return PlaceWords(RankWords(dictionary, allowed, preferred, width, random), lines, width, count);
+    std::vector<TScored> scored = ScoreAll(dictionary, allowed, preferred, width, random);
+    // Placing `count` words takes at most 2 * count + 1 candidates from the top (each line holds
+    // at least one counted word, each word either counts or opens a line), one word a line at
+    // width 0 takes count + 1: only that many need ordering, unless the ranking is used again
+    // from the top.
+    size_t needed = scored.size();
+    if (count >= 1)
+        needed = std::min(needed, width < 1 ? size_t(count) + 1 : 2 * size_t(count) + 2);
+    if (needed < scored.size())
+        std::partial_sort(scored.begin(), scored.begin() + std::ptrdiff_t(needed), scored.end(), Better);
+    else
+        std::sort(scored.begin(), scored.end(), Better);
+    return PlaceWords(Items(dictionary, scored, needed), lines, width, count);
 }
 
 int GenerateWords(std::vector<std::string>& lines, const std::string& allowed, const std::string& preferred,
