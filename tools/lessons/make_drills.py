@@ -15,6 +15,11 @@ DRILLS = os.path.join(lessons.ROOT, "data", "courses", "fingers")
 PAGES = os.path.join(lessons.ROOT, "data", "help", "fingers")
 FINGERS = ["L5", "L4", "L3", "L2", "R2", "R3", "R4", "R5"]
 DRILL_CHARS = 400
+INSTRUMENTAL = {
+    "L5": "lewym małym palcem", "L4": "lewym palcem serdecznym", "L3": "lewym palcem środkowym",
+    "L2": "lewym palcem wskazującym", "R2": "prawym palcem wskazującym",
+    "R3": "prawym palcem środkowym", "R4": "prawym palcem serdecznym", "R5": "prawym małym palcem",
+}
 END_OF_LINE = "\u00b6"
 
 
@@ -89,10 +94,17 @@ def hand_text(chars, words, rng):
     return lines + lessons.wrap(items)
 
 
-def page(title, chars):
-    rows = "".join(
-        f"<tr><td><kbd>{html.escape(label)}</kbd></td><td>{html.escape(how)}</td></tr>\n"
-        for label, how in (lessons.describe(c) for c in chars if c.isalpha() or c.isdigit()))
+def page(title, chars, lead):
+    """The drill's keys; for a hand, one row a finger with the keys it presses."""
+    shown = [c for c in chars if c.isalnum() and not c.isupper() or c in ",.;-"]
+    by_finger = {}
+    for c in shown:
+        by_finger.setdefault(lessons.FINGER_NAMES[lessons.main_finger(c)], []).append(c)
+    rows = ""
+    if len(by_finger) > 1:
+        rows = "".join(f"<tr><td>{html.escape(f)}</td><td><kbd>{html.escape(' '.join(cs))}</kbd></td></tr>\n"
+                       for f, cs in by_finger.items())
+    table = f'<table class="grid">\n<tr><th>Palec</th><th>Klawisze</th></tr>\n{rows}</table>' if rows else ""
     return f"""<!DOCTYPE html>
 <html lang="pl">
 <head>
@@ -102,8 +114,8 @@ def page(title, chars):
 </head>
 <body>
 <h2>{html.escape(title)}</h2>
-<p>Pisz tylko tym palcem (tą ręką), nie patrząc na klawiaturę. Klawisze ćwiczenia:</p>
-<p><kbd>{html.escape(" ".join(chars))}</kbd></p>
+<p>{html.escape(lead)} Nie patrz na klawiaturę; po każdym naciśnięciu wracaj do rzędu środkowego.</p>
+{table}
 </body>
 </html>
 """
@@ -116,17 +128,22 @@ def main():
     per_finger = finger_chars()
     for f in FINGERS:
         title = lessons.FINGER_NAMES[f].capitalize()
-        drills.append((title, per_finger[f], finger_text(f, per_finger[f], words, random.Random(f))))
-    for hand, title in (("L", "Lewa ręka"), ("R", "Prawa ręka")):
+        keys = " ".join(per_finger[f])
+        lead = f"Piszesz tylko {INSTRUMENTAL[f]}. Jego klawisze: {keys}."
+        drills.append((title, per_finger[f], lead, finger_text(f, per_finger[f], words, random.Random(f))))
+    for hand, title, lead in (("L", "Lewa ręka", "Piszesz tylko lewą ręką: wyrazy z liter jej klawiszy."),
+                              ("R", "Prawa ręka", "Piszesz tylko prawą ręką: wyrazy z liter jej klawiszy; "
+                                                  "polskie litery z prawym Altem (AltGr) pod prawym kciukiem.")):
         chars = hand_chars(hand)
-        drills.append((title, chars, hand_text(chars, words, random.Random(hand))))
-    for n, (title, chars, lines) in enumerate(drills, 1):
+        letters = [c for c in chars if c.isalpha() and c.islower()]
+        drills.append((title, letters, lead, hand_text(chars, words, random.Random(hand))))
+    for n, (title, chars, lead, lines) in enumerate(drills, 1):
         text = [f"#title={title}", f"#inst=help\\fingers\\ph_{n:02d}.htm",
                 "# Ćwiczenie palców: tylko klawisze jednego palca albo jednej ręki."] + lines
         with open(os.path.join(DRILLS, f"ph_{n:02d}.txt"), "w", encoding="utf-8") as fl:
             fl.write("\n".join(text) + "\n")
         with open(os.path.join(PAGES, f"ph_{n:02d}.htm"), "w", encoding="utf-8") as fl:
-            fl.write(page(title, chars))
+            fl.write(page(title, chars, lead))
     print(f"{len(drills)} drills written")
 
 
