@@ -10,9 +10,10 @@ Sources, all in this folder:
 
 Every lemma is expanded to candidate inflected forms by the regular Polish endings of its class
 (noun, adjective, verb by its ending); a candidate is kept only when Debian's Polish word list
-(package wpolish, /usr/share/dict/polish) holds it exactly, in lower case. So every word shipped is
-a real Polish word form, and the build is reproducible: the same sources and word list give the
-same file.
+(package wpolish, /usr/share/dict/polish) holds it exactly, in lower case, and the Polish hunspell
+dictionary (package hunspell-pl) gives the lemma as one of its stems. So every word shipped is a
+real form of one of our lemmas, and the build is reproducible: the same sources and word lists
+give the same file.
 
   build_words.py            write data/archives/ty/words.txt
   build_words.py --check    exit 1 when the shipped file differs from a fresh build, or holds a
@@ -20,12 +21,14 @@ same file.
 """
 import argparse
 import os
+import subprocess
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 OUTPUT = os.path.join(ROOT, "data", "archives", "ty", "words.txt")
 WORD_LIST = "/usr/share/dict/polish"
+HUNSPELL = ["hunspell", "-d", "pl_PL", "-s", "-i", "utf-8"]
 
 LETTERS = set("aąbcćdeęfghijklłmnńoóprsśtuwyzźż")
 MIN_LEN, MAX_LEN = 2, 14
@@ -192,11 +195,18 @@ def build(polish):
     listed = set(read_words("lemmas.txt")) | set(read_words("small_words.txt"))
     listed |= set(read_words("reviewed_words.txt"))
     found = set(listed)
-    # Only the lemmas are expanded; a short derived form is too often a stray word of another
-    # sense (an abbreviation, a letter's name), so derived forms have at least four letters.
+    # Only the lemmas are expanded. A derived form is kept when the Polish word list holds it and
+    # the Polish spelling dictionary traces it back to the lemma it was made from ("testa" is a
+    # word, but of "testo", not of "test"); a short derived form is too often a stray word of
+    # another sense, so derived forms have at least four letters.
+    derived = {}
     for lemma in read_words("lemmas.txt"):
         if len(lemma) >= 3:
-            found.update(w for w in candidates(lemma) if len(w) >= MIN_DERIVED)
+            for w in candidates(lemma):
+                if len(w) >= MIN_DERIVED and w not in listed and w in polish:
+                    derived.setdefault(w, set()).add(lemma)
+    stems = stem_all(sorted(derived))
+    found.update(w for w, lemmas in derived.items() if lemmas & stems.get(w, set()))
     words = set()
     for w in found:
         if not (MIN_LEN <= len(w) <= MAX_LEN) or not set(w) <= LETTERS:
@@ -204,6 +214,21 @@ def build(polish):
         if w in polish and w not in rejects and not blocked(w, prefixes, whole):
             words.add(w)
     return sorted(words)
+
+
+def stem_all(words):
+    """The stems hunspell's Polish dictionary gives each word (word -> set of lemmas)."""
+    try:
+        out = subprocess.run(HUNSPELL, input="\n".join(words) + "\n", capture_output=True,
+                             text=True, encoding="utf-8", check=True).stdout
+    except (OSError, subprocess.CalledProcessError) as e:
+        sys.exit(f"hunspell with the Polish dictionary is needed (hunspell, hunspell-pl): {e}")
+    stems = {}
+    for line in out.splitlines():
+        parts = line.split()
+        if len(parts) == 2:
+            stems.setdefault(parts[0], set()).add(parts[1])
+    return stems
 
 
 def load_polish():
