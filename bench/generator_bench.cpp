@@ -70,6 +70,17 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     SetProgramFolder(QStringLiteral(TYPORIA_PROGRAM_DIR));
     std::printf("dictionary: %zu words\n", LoadDictionary().size());
+    // "--callgrind SET N": N generations with set 0 or 1 and nothing else, for an instruction
+    // count that the load of a shared machine does not blur.
+    if (argc == 4 && std::string(argv[1]) == "--callgrind") {
+        const TSets& sets = kSets[std::stoi(argv[2]) == 0 ? 0 : 1];
+        TRandomSource random(1);
+        for (int i = std::stoi(argv[3]); i > 0; --i) {
+            std::vector<std::string> text;
+            GenerateWords(text, sets.Allowed, sets.Preferred, kWidth, kWords, random);
+        }
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
     TMedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
