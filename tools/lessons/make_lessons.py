@@ -24,7 +24,7 @@ PAGES = os.path.join(ROOT, "data", "help", "lessons")
 LAYOUT_SOURCE = os.path.join(ROOT, "tools", "assetgen", "KeyboardArt.cpp")
 CHAR_FILE = os.path.join(ROOT, "data", "archives", "keyboards", "pl_prog_chars.txt")
 
-LINE = 56           # characters a line, at most
+LINE = 55           # characters a line, at most
 WORD_CHARS = 430    # characters of words (or sentences) a lesson holds at least
 
 FINGER_NAMES = {
@@ -328,9 +328,15 @@ def word_lines(words, taught, new, rng):
         else:
             w = lead[i % len(lead)]
             i += 1
+        # once taught, a comma follows a word now and then and a full stop ends each line
+        if "," in taught and len(chosen) % 5 == 4:
+            w += ","
         chosen.append(w)
         size += len(w) + 1
-    return wrap(chosen)
+    lines = wrap(chosen)
+    if "." in taught:
+        lines = [line.rstrip(",") + "." for line in lines]
+    return lines
 
 
 def sentence_lines(sentences):
