@@ -9,6 +9,7 @@
 #include <QIODevice>
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace {
 
@@ -44,21 +45,52 @@ double ScoreWord(const std::string& word, const std::string& allowed, const std:
     return double(hits) / double(word.size()) + random.Random(100) / 100000.0;
 }
 
-std::vector<std::string> LoadDictionary() {
-    // Extracted straight into a string and split once: a generation reads the whole dictionary
-    // every time, so no copy through a stream. As with the loaders, a member that is missing or
-    // cannot be extracted gives no words; only the archive itself failing to open throws.
+namespace {
+
+// The dictionary member's bytes; empty when the member is missing or cannot be extracted (as with
+// the loaders), while an archive that cannot be opened throws. Extracted straight into a string:
+// a generation reads the whole dictionary every time, so no copy through a stream.
+std::string DictionaryBytes() {
     TZLBArchive archive;
     archive.OpenFile(ProgramFolderPath(QString::fromLatin1(kDictionaryArchive)));
     if (archive.IndexOf(kDictionaryMember) < 0)
         return {};
-    std::string bytes;
     try {
-        bytes = archive.Extract(kDictionaryMember);
+        return archive.Extract(kDictionaryMember);
     } catch (const EZLBError&) {
         return {};
     }
-    return SplitLines(bytes);
+}
+
+// The lines of `bytes` as SplitLines cuts them, without a string per line: a generation only
+// copies the words it places.
+std::vector<std::string_view> LineViews(std::string_view bytes) {
+    const size_t nul = bytes.find('\0');
+    if (nul != std::string_view::npos)
+        bytes = bytes.substr(0, nul);
+    std::vector<std::string_view> lines;
+    size_t start = 0;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != '\r' && bytes[i] != '\n')
+            continue;
+        lines.push_back(bytes.substr(start, i - start));
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < bytes.size())
+        lines.push_back(bytes.substr(start));
+    return lines;
+}
+
+std::vector<std::string_view> Views(const std::vector<std::string>& words) {
+    return std::vector<std::string_view>(words.begin(), words.end());
+}
+
+} // namespace
+
+std::vector<std::string> LoadDictionary() {
+    return SplitLines(DictionaryBytes());
 }
 
 namespace {
@@ -70,7 +102,7 @@ struct TScored {
     size_t Index;
 };
 
-std::vector<TScored> ScoreAll(const std::vector<std::string>& dictionary, const std::string& allowed,
+std::vector<TScored> ScoreAll(const std::vector<std::string_view>& dictionary, const std::string& allowed,
                               const std::string& preferred, int width, TRandomSource& random) {
     bool isAllowed[256];
     bool isPreferred[256];
@@ -84,7 +116,7 @@ std::vector<TScored> ScoreAll(const std::vector<std::string>& dictionary, const 
     std::vector<TScored> scored;
     scored.reserve(dictionary.size());
     for (size_t i = 0; i < dictionary.size(); ++i) {
-        const std::string& word = dictionary[i];
+        const std::string_view word = dictionary[i];
         if (word.empty())
             continue;
         int hits = 0;
@@ -110,12 +142,12 @@ bool Better(const TScored& a, const TScored& b) {
     return a.Score != b.Score ? a.Score > b.Score : a.Index < b.Index;
 }
 
-std::vector<TDictItem> Items(const std::vector<std::string>& dictionary, const std::vector<TScored>& scored,
-                             size_t count) {
+std::vector<TDictItem> Items(const std::vector<std::string_view>& dictionary,
+                             const std::vector<TScored>& scored, size_t count) {
     std::vector<TDictItem> items;
     items.reserve(count);
     for (size_t i = 0; i < count; ++i)
-        items.push_back({dictionary[scored[i].Index], scored[i].Score});
+        items.push_back({std::string(dictionary[scored[i].Index]), scored[i].Score});
     return items;
 }
 
@@ -123,9 +155,10 @@ std::vector<TDictItem> Items(const std::vector<std::string>& dictionary, const s
 
 std::vector<TDictItem> RankWords(const std::vector<std::string>& dictionary, const std::string& allowed,
                                  const std::string& preferred, int width, TRandomSource& random) {
-    std::vector<TScored> scored = ScoreAll(dictionary, allowed, preferred, width, random);
+    const std::vector<std::string_view> words = Views(dictionary);
+    std::vector<TScored> scored = ScoreAll(words, allowed, preferred, width, random);
     std::sort(scored.begin(), scored.end(), Better);
-    return Items(dictionary, scored, scored.size());
+    return Items(words, scored, scored.size());
 }
 
 int PlaceWords(const std::vector<TDictItem>& candidates, std::vector<std::string>& lines, int width,
@@ -174,7 +207,9 @@ int PlaceWords(const std::vector<TDictItem>& candidates, std::vector<std::string
     return int(lines.size());
 }
 
-int GenerateWordsFrom(const std::vector<std::string>& dictionary, std::vector<std::string>& lines,
+namespace {
+
+int GenerateFromViews(const std::vector<std::string_view>& dictionary, std::vector<std::string>& lines,
                       const std::string& allowed, const std::string& preferred, int width, int count,
                       TRandomSource& random) {
     std::vector<TScored> scored = ScoreAll(dictionary, allowed, preferred, width, random);
@@ -192,9 +227,18 @@ int GenerateWordsFrom(const std::vector<std::string>& dictionary, std::vector<st
     return PlaceWords(Items(dictionary, scored, needed), lines, width, count);
 }
 
+} // namespace
+
+int GenerateWordsFrom(const std::vector<std::string>& dictionary, std::vector<std::string>& lines,
+                      const std::string& allowed, const std::string& preferred, int width, int count,
+                      TRandomSource& random) {
+    return GenerateFromViews(Views(dictionary), lines, allowed, preferred, width, count, random);
+}
+
 int GenerateWords(std::vector<std::string>& lines, const std::string& allowed, const std::string& preferred,
                   int width, int count, TRandomSource& random) {
-    return GenerateWordsFrom(LoadDictionary(), lines, allowed, preferred, width, count, random);
+    const std::string bytes = DictionaryBytes();
+    return GenerateFromViews(LineViews(bytes), lines, allowed, preferred, width, count, random);
 }
 
 int GenerateLetters(std::vector<std::string>& lines, const std::string& allowed, const std::string& preferred,

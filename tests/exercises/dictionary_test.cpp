@@ -45,6 +45,26 @@ TEST_F(DictionaryArchiveTest, WordsAreLinesTakenUnchanged) {
     EXPECT_EQ(std::set<std::string>(lines.begin(), lines.end()), (std::set<std::string>{"ala", "sad"}));
 }
 
+TEST_F(DictionaryArchiveTest, GenerationCutsLinesAsTheDictionaryIsRead) {
+    // The generation reads the member without a string per line; it must find the same words as
+    // LoadDictionary for every kind of line end, and stop at a NUL as well.
+    const std::string layouts[] = {"ala\r\nkot\r\n", "ala\rkot\r", "ala\n\nkot", "ala\r\n\r\nkot\n",
+                                   std::string("ala\nkot\0sad\n", 12)};
+    for (const std::string& bytes : layouts) {
+        WriteTy({zlbtest::M("words.txt", bytes)});
+        std::set<std::string> read;
+        for (const std::string& w : LoadDictionary())
+            if (!w.empty())
+                read.insert(w);
+        TRandomSource random(1);
+        std::vector<std::string> lines;
+        GenerateWords(lines, "", "", 0, 0, random);
+        const std::set<std::string> generated(lines.begin(), lines.end());
+        EXPECT_EQ(generated, read) << bytes;
+        EXPECT_EQ(generated, (std::set<std::string>{"ala", "kot"})) << bytes;
+    }
+}
+
 TEST_F(DictionaryArchiveTest, MissingMemberGivesNoWords) {
     WriteTy({zlbtest::M("levels.txt", "x")});
     EXPECT_TRUE(LoadDictionary().empty());
