@@ -46,7 +46,8 @@ BENCHMARK(BM_GenerateWords)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 
-// The share of the archive read and the line split in a generation.
+// The dictionary read into a list of strings, for comparison: a generation reads the member in
+// place and copies only the words it places.
 void BM_LoadDictionary(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(LoadDictionary().size());
