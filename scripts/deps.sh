@@ -19,6 +19,9 @@ packages=(
   fonts-dejavu-core fonts-liberation2
   # headless runs and screenshots
   xvfb xauth xdotool imagemagick
+  # the Polish word list every dictionary word is checked against, and the spelling dictionary
+  # that traces a word form to its lemma when tools/dictionary builds the list
+  wpolish hunspell hunspell-pl
 )
 
 missing=()

@@ -3,12 +3,13 @@
 
 #include "common/ProgramFolder.h"
 #include "common/TextUtils.h"
-#include "resources/ArchiveLoaders.h"
+#include "resources/ZLIBArchive.h"
 #include "store/DataModule.h"
 
 #include <QIODevice>
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace {
 
@@ -44,28 +45,120 @@ double ScoreWord(const std::string& word, const std::string& allowed, const std:
     return double(hits) / double(word.size()) + random.Random(100) / 100000.0;
 }
 
-std::vector<std::string> LoadDictionary() {
-    std::vector<std::string> words;
-    LoadFromArchiveFile(ProgramFolderPath(QString::fromLatin1(kDictionaryArchive)), kDictionaryMember,
-                        [&](QIODevice& device) {
-                            const QByteArray bytes = device.readAll();
-                            words = SplitLines(std::string_view(bytes.constData(), size_t(bytes.size())));
-                        });
-    return words;
+namespace {
+
+// The dictionary member's bytes; empty when the member is missing or cannot be extracted (as with
+// the loaders), while an archive that cannot be opened throws. Extracted straight into a string:
+// a generation reads the whole dictionary every time, so no copy through a stream.
+std::string DictionaryBytes() {
+    TZLBArchive archive;
+    archive.OpenFile(ProgramFolderPath(QString::fromLatin1(kDictionaryArchive)));
+    if (archive.IndexOf(kDictionaryMember) < 0)
+        return {};
+    try {
+        return archive.Extract(kDictionaryMember);
+    } catch (const EZLBError&) {
+        return {};
+    }
 }
+
+// The lines of `bytes` as SplitLines cuts them, without a string per line: a generation only
+// copies the words it places.
+std::vector<std::string_view> LineViews(std::string_view bytes) {
+    const size_t nul = bytes.find('\0');
+    if (nul != std::string_view::npos)
+        bytes = bytes.substr(0, nul);
+    std::vector<std::string_view> lines;
+    size_t start = 0;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != '\r' && bytes[i] != '\n')
+            continue;
+        lines.push_back(bytes.substr(start, i - start));
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < bytes.size())
+        lines.push_back(bytes.substr(start));
+    return lines;
+}
+
+std::vector<std::string_view> Views(const std::vector<std::string>& words) {
+    return std::vector<std::string_view>(words.begin(), words.end());
+}
+
+} // namespace
+
+std::vector<std::string> LoadDictionary() {
+    return SplitLines(DictionaryBytes());
+}
+
+namespace {
+
+// ScoreWord over a whole word list with the sets turned into byte tables: the same scores, drawn
+// from the random source in the same order (one draw per word that is not rejected).
+struct TScored {
+    double Score;
+    size_t Index;
+};
+
+std::vector<TScored> ScoreAll(const std::vector<std::string_view>& dictionary, const std::string& allowed,
+                              const std::string& preferred, int width, TRandomSource& random) {
+    bool isAllowed[256];
+    bool isPreferred[256];
+    std::fill(std::begin(isAllowed), std::end(isAllowed), allowed.empty());
+    std::fill(std::begin(isPreferred), std::end(isPreferred), preferred.empty());
+    for (unsigned char c : allowed)
+        isAllowed[c] = true;
+    for (unsigned char c : preferred)
+        isPreferred[c] = true;
+
+    std::vector<TScored> scored;
+    scored.reserve(dictionary.size());
+    for (size_t i = 0; i < dictionary.size(); ++i) {
+        const std::string_view word = dictionary[i];
+        if (word.empty())
+            continue;
+        int hits = 0;
+        bool rejected = false;
+        for (unsigned char c : word) {
+            if (!isAllowed[c]) {
+                rejected = true;
+                break;
+            }
+            hits += isPreferred[c];
+        }
+        if (rejected)
+            continue;
+        const double score = double(hits) / double(word.size()) + random.Random(100) / 100000.0;
+        if (score > 0 && (width < 1 || int(word.size()) <= width))
+            scored.push_back({score, i});
+    }
+    return scored;
+}
+
+// Best first; equal scores (jitter included) keep dictionary order, so a seed fixes the text.
+bool Better(const TScored& a, const TScored& b) {
+    return a.Score != b.Score ? a.Score > b.Score : a.Index < b.Index;
+}
+
+std::vector<TDictItem> Items(const std::vector<std::string_view>& dictionary,
+                             const std::vector<TScored>& scored, size_t count) {
+    std::vector<TDictItem> items;
+    items.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+        items.push_back({std::string(dictionary[scored[i].Index]), scored[i].Score});
+    return items;
+}
+
+} // namespace
 
 std::vector<TDictItem> RankWords(const std::vector<std::string>& dictionary, const std::string& allowed,
                                  const std::string& preferred, int width, TRandomSource& random) {
-    std::vector<TDictItem> candidates;
-    for (const std::string& word : dictionary) {
-        const double score = ScoreWord(word, allowed, preferred, random);
-        if (score > 0 && (width < 1 || int(word.size()) <= width))
-            candidates.push_back({word, score});
-    }
-    // Stable, so equal scores (jitter included) keep dictionary order and a seed fixes the text.
-    std::stable_sort(candidates.begin(), candidates.end(),
-                     [](const TDictItem& a, const TDictItem& b) { return a.Score > b.Score; });
-    return candidates;
+    const std::vector<std::string_view> words = Views(dictionary);
+    std::vector<TScored> scored = ScoreAll(words, allowed, preferred, width, random);
+    std::sort(scored.begin(), scored.end(), Better);
+    return Items(words, scored, scored.size());
 }
 
 int PlaceWords(const std::vector<TDictItem>& candidates, std::vector<std::string>& lines, int width,
@@ -114,15 +207,38 @@ int PlaceWords(const std::vector<TDictItem>& candidates, std::vector<std::string
     return int(lines.size());
 }
 
+namespace {
+
+int GenerateFromViews(const std::vector<std::string_view>& dictionary, std::vector<std::string>& lines,
+                      const std::string& allowed, const std::string& preferred, int width, int count,
+                      TRandomSource& random) {
+    std::vector<TScored> scored = ScoreAll(dictionary, allowed, preferred, width, random);
+    // Placing `count` words takes at most 2 * count + 1 candidates from the top (each line holds
+    // at least one counted word, each word either counts or opens a line), one word a line at
+    // width 0 takes count + 1: only that many need ordering, unless the ranking is used again
+    // from the top.
+    size_t needed = scored.size();
+    if (count >= 1)
+        needed = std::min(needed, width < 1 ? size_t(count) + 1 : 2 * size_t(count) + 2);
+    if (needed < scored.size())
+        std::partial_sort(scored.begin(), scored.begin() + std::ptrdiff_t(needed), scored.end(), Better);
+    else
+        std::sort(scored.begin(), scored.end(), Better);
+    return PlaceWords(Items(dictionary, scored, needed), lines, width, count);
+}
+
+} // namespace
+
 int GenerateWordsFrom(const std::vector<std::string>& dictionary, std::vector<std::string>& lines,
                       const std::string& allowed, const std::string& preferred, int width, int count,
                       TRandomSource& random) {
-    return PlaceWords(RankWords(dictionary, allowed, preferred, width, random), lines, width, count);
+    return GenerateFromViews(Views(dictionary), lines, allowed, preferred, width, count, random);
 }
 
 int GenerateWords(std::vector<std::string>& lines, const std::string& allowed, const std::string& preferred,
                   int width, int count, TRandomSource& random) {
-    return GenerateWordsFrom(LoadDictionary(), lines, allowed, preferred, width, count, random);
+    const std::string bytes = DictionaryBytes();
+    return GenerateFromViews(LineViews(bytes), lines, allowed, preferred, width, count, random);
 }
 
 int GenerateLetters(std::vector<std::string>& lines, const std::string& allowed, const std::string& preferred,
