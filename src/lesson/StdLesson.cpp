@@ -471,9 +471,10 @@ void TStdLessonForm::TypedKey(unsigned char expected, unsigned char typed) {
         FinishExercise();
         return;
     }
+    // The keyboard follows every change of the next character, also a Backspace's (0, 8).
+    Keyboard->Highlight(Table->NextChar());
     if (expected == 0)
         return;
-    Keyboard->Highlight(Table->NextChar());
     const int64_t now = Now();
     if (typed != 0) {
         if (Stats_)

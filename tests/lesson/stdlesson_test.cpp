@@ -1,6 +1,5 @@
 // The lesson window on a temporary database: real typing through key events to the end of a text,
 // the clock with autopause, leaving with Escape, and exercises with nothing to type.
-#include "support/StudentDatabase.h"
 #include "common/OptionKeys.h"
 #include "common/OptionsReg.h"
 #include "common/ProgramFolder.h"
@@ -12,6 +11,7 @@
 #include "resources/ZLIBArchive.h"
 #include "stats/tempstat.h"
 #include "store/DataModule.h"
+#include "support/StudentDatabase.h"
 #include "ui/TyButton.h"
 #include "ui/TyCheckbox.h"
 #include "ui/UiContext.h"
@@ -201,6 +201,40 @@ TEST_F(StdLessonTest, TypedTextIsSavedAndResultsShownOnce) {
     EXPECT_DOUBLE_EQ(p.AsFloat("ERRORS"), 1);
     // The metronome settings are kept for the next lesson.
     EXPECT_EQ(PrgReg->Read(OptKeys::MetronomSpeed), 120);
+}
+
+TEST_F(StdLessonTest, KeyboardHighlightFollowsBackspace) {
+    TKeybList layouts(qEnvironmentVariable("TYPORIA_PROGRAM_DIR") + QStringLiteral("/keyboards.zlb"));
+    ASSERT_GT(layouts.Count(), 0);
+    KeybList = &layouts;
+    const QString path = WriteText("t.txt", "ab\r\ncd\r\n");
+    TStdLessonForm* form = MakeForm();
+    ASSERT_TRUE(form->StartTextExercise(path, "c", "i"));
+    // Each key, then the character lit on the keyboard (182: the Enter key at a line end).
+    const struct {
+        int Key;
+        unsigned char Lit;
+    } steps[] = {
+        {'a', 'b'},
+        {'x', 182}, // a wrong key still moves on
+        {Qt::Key_Backspace, 'b'},
+        {Qt::Key_Backspace, 'a'}, // back over both
+        {'a', 'b'},
+        {'b', 182},
+        {Qt::Key_Return, 'c'}, //
+        {Qt::Key_Backspace, 182},
+        {Qt::Key_Return, 'c'}, // back to the end of the line above
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.Key);
+        if (step.Key < 0x100)
+            Char(char(step.Key));
+        else
+            Key(step.Key);
+        ASSERT_NE(form->Keyboard->Current(), nullptr);
+        EXPECT_EQ(form->Keyboard->Current()->Char, step.Lit);
+        EXPECT_EQ(form->Table->NextChar(), step.Lit);
+    }
 }
 
 TEST_F(StdLessonTest, AutopauseStopsTheClockAndAKeyResumesIt) {
