@@ -14,6 +14,7 @@
 #include "support/StudentDatabase.h"
 #include "ui/TyButton.h"
 #include "ui/TyCheckbox.h"
+#include "ui/TyImage.h"
 #include "ui/UiContext.h"
 
 #include <QApplication>
@@ -293,6 +294,73 @@ TEST_F(StdLessonTest, CountersShowSpeedAndAccuracy) {
     EXPECT_EQ(form->Label3->text(), QStringLiteral("97.00"));
     EXPECT_EQ(form->Label1->text(), QStringLiteral("3"));
     EXPECT_EQ(form->TimeLabel->text(), QStringLiteral("00:00:30"));
+}
+
+// The horizontal extent of the label's ink as rendered, or an empty pair when it draws nothing.
+std::pair<int, int> InkColumns(QLabel* label) {
+    const QImage image = label->grab().toImage();
+    const QRgb background = image.pixel(image.width() - 1, 0) == image.pixel(0, 0) ? image.pixel(0, 0) : 0;
+    int first = -1, last = -1;
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if (image.pixel(x, y) != background) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+    return {first, last};
+}
+
+TEST_F(StdLessonTest, CountersFitTheirWidestFiguresAtEveryLessonFontSize) {
+    const QString path = WriteText("t.txt", "abcdef\r\n");
+    struct TFigures {
+        int Keys, Errors;
+        const char* Speed;
+        const char* Accuracy;
+    };
+    // 999,999 keys in 100 minutes: 9,999.99 a minute.
+    const TFigures figures[] = {{999999, 99999, "9999.99", "90.00"}, {999999, 0, "9999.99", "100.00"}};
+    for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::Polish, QLocale::Poland)}) {
+        QLocale::setDefault(locale);
+        for (int size = 8; size <= 24; ++size) {
+            PrgReg->Write(OptKeys::LessonFontSize, size);
+            TStdLessonForm* form = MakeForm();
+            ASSERT_TRUE(form->StartTextExercise(path, "c", "i"));
+            for (const TFigures& f : figures) {
+                SCOPED_TRACE((locale.name() + QStringLiteral(" size %1 errors %2").arg(size).arg(f.Errors))
+                                 .toStdString());
+                form->Table->SetKeyCount(f.Keys);
+                form->Table->SetErrorCount(f.Errors);
+                Tick = form->StartTick() + 6000000;
+                form->RefreshCounters();
+                EXPECT_EQ(form->Label2->text(), locale.toString(QLocale::c().toDouble(f.Speed), 'f', 2));
+                EXPECT_EQ(form->Label3->text(), locale.toString(QLocale::c().toDouble(f.Accuracy), 'f', 2));
+                EXPECT_EQ(form->Label1->text(), QString::number(f.Errors));
+                EXPECT_EQ(form->TimeLabel->text(), QStringLiteral("01:40:00"));
+                for (QLabel* value : {form->Label1, form->Label2, form->Label3, form->TimeLabel}) {
+                    SCOPED_TRACE(value->objectName().toStdString() + " " + value->text().toStdString());
+                    const int advance = QFontMetrics(value->font()).horizontalAdvance(value->text());
+                    EXPECT_LE(advance, value->contentsRect().width());
+                    // Drawn right-aligned, the first figure must not touch the left edge.
+                    const auto [first, last] = InkColumns(value);
+                    EXPECT_GT(first, 0);
+                    EXPECT_LT(last, value->width());
+                    // Nothing else on the page covers or is covered by it.
+                    for (QWidget* other :
+                         form->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+                        if (other == value || other == form->Background || !other->isVisible())
+                            continue;
+                        EXPECT_FALSE(other->geometry().intersects(value->geometry()))
+                            << other->objectName().toStdString();
+                    }
+                }
+            }
+            if (const QByteArray dir = qgetenv("TYPORIA_SHOT_DIR"); !dir.isEmpty() && size == 24)
+                form->grab().save(QString::fromLocal8Bit(dir) + "/counters_" + locale.name() + ".png");
+            delete form;
+        }
+    }
 }
 
 TEST_F(StdLessonTest, EscapeLeavesWithoutSaving) {
