@@ -204,11 +204,11 @@ TEST_F(StdLessonTest, TypedTextIsSavedAndResultsShownOnce) {
     EXPECT_EQ(PrgReg->Read(OptKeys::MetronomSpeed), 120);
 }
 
-TEST_F(StdLessonTest, KeyboardHighlightFollowsBackspace) {
+TEST_F(StdLessonTest, KeyboardHighlightFollowsBackspaceAndLightsTab) {
     TKeybList layouts(qEnvironmentVariable("TYPORIA_PROGRAM_DIR") + QStringLiteral("/keyboards.zlb"));
     ASSERT_GT(layouts.Count(), 0);
     KeybList = &layouts;
-    const QString path = WriteText("t.txt", "ab\r\ncd\r\n");
+    const QString path = WriteText("t.txt", "ab\r\nc\td\r\n");
     TStdLessonForm* form = MakeForm();
     ASSERT_TRUE(form->StartTextExercise(path, "c", "i"));
     // Each key, then the character lit on the keyboard (182: the Enter key at a line end).
@@ -222,9 +222,12 @@ TEST_F(StdLessonTest, KeyboardHighlightFollowsBackspace) {
         {Qt::Key_Backspace, 'a'}, // back over both
         {'a', 'b'},
         {'b', 182},
-        {Qt::Key_Return, 'c'}, //
-        {Qt::Key_Backspace, 182},
-        {Qt::Key_Return, 'c'}, // back to the end of the line above
+        {Qt::Key_Return, 'c'},
+        {Qt::Key_Backspace, 182}, // back to the end of the line above
+        {Qt::Key_Return, 'c'},
+        {'c', '\t'}, // a tab lights the Tab key
+        {Qt::Key_Tab, 'd'},
+        {Qt::Key_Backspace, '\t'},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.Key);
@@ -235,6 +238,11 @@ TEST_F(StdLessonTest, KeyboardHighlightFollowsBackspace) {
         ASSERT_NE(form->Keyboard->Current(), nullptr);
         EXPECT_EQ(form->Keyboard->Current()->Char, step.Lit);
         EXPECT_EQ(form->Table->NextChar(), step.Lit);
+        if (step.Lit == '\t' || step.Lit == 182) {
+            const int key = form->Keyboard->Current()->Key1;
+            ASSERT_GE(key, 0);
+            EXPECT_EQ(form->Keyboard->Keys[size_t(key)].KeyName, step.Lit == '\t' ? "Tb" : "En");
+        }
     }
 }
 
