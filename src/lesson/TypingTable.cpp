@@ -437,10 +437,10 @@ void TTypingTable::DrawTabMark(QPainter& painter, int column, int y, const QColo
     // A tab has no glyph of its own in the lesson fonts: an arrow to the right across its cell,
     // at the height of the small letters' middle.
     const QFontMetrics fm(font());
-    const int left = column * CellWidth_ + 1;
-    const int right = (column + 1) * CellWidth_ - 2;
+    const int left = column * CellWidth_;
+    const int right = (column + 1) * CellWidth_ - 1;
     const int mid = y + Ascent_ - std::max(2, fm.xHeight() / 2);
-    const int head = std::clamp(CellWidth_ / 3, 2, std::max(2, fm.xHeight() / 2));
+    const int head = std::clamp(CellWidth_ / 3, 2, std::max(2, fm.xHeight() / 3));
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     QPen pen(colour, std::max(1.0, fm.height() / 14.0));
