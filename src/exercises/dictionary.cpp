@@ -376,7 +376,7 @@ TLetterSets BuildLetterSets(const TLetterSetSettings& settings) {
 void FillLetterExerciseSets(std::string& allowed, std::string& preferred, const std::string& layoutChars) {
     if (allowed.empty())
         for (char c : layoutChars)
-            if ((unsigned char)c != kBlank && (unsigned char)c != kEndOfLine)
+            if ((unsigned char)c > kBlank && (unsigned char)c != kEndOfLine) // Tab has a key but is no letter
                 allowed += c;
     if (preferred.empty())
         preferred = allowed;

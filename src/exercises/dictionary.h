@@ -108,6 +108,6 @@ struct TLetterSets {
 TLetterSets BuildLetterSets(const TLetterSetSettings& settings);
 
 // The letter exercise's sets before generation: an empty allowed set becomes the layout's
-// characters (`layoutChars`, in key order) without blank and the end-of-line marker 182; then an
-// empty preferred set becomes the allowed set.
+// characters (`layoutChars`, in key order) without blank, control characters (Tab) and the
+// end-of-line marker 182; then an empty preferred set becomes the allowed set.
 void FillLetterExerciseSets(std::string& allowed, std::string& preferred, const std::string& layoutChars);

@@ -26,6 +26,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -53,6 +54,8 @@ constexpr int kMetronomMin = 60;
 constexpr int kMetronomMax = 300;
 constexpr int kWhite = 16777215; // 0x00BBGGRR
 constexpr unsigned char kEndOfLine = 182;
+constexpr int kCounterPixels = 12; // the counters' font, and the smallest it may shrink to
+constexpr int kCounterMinPixels = 9;
 
 QColor FromBgr(int bgr) {
     return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
@@ -314,20 +317,7 @@ TStdLessonForm::TStdLessonForm(QWidget* parent) : TPageForm(parent) {
                     QStringLiteral("CheckBoxFingers.Caption"), QStringLiteral("MetronomCheckBox.Caption")};
     TyLanguage1->SetArchive(InterfaceArchive());
     TyLanguage1->Loaded();
-    // Each value keeps its right edge and takes the room its (translated) caption leaves, so a
-    // wider caption or font never covers the figures.
-    QFont counters = font();
-    counters.setPixelSize(12);
-    const std::pair<QLabel*, QLabel*> pairs[] = {
-        {LabelTime, TimeLabel}, {LabelCorrect, Label3}, {LabelSpeed, Label2}, {LabelErrors, Label1}};
-    for (const auto& [caption, value] : pairs) {
-        caption->setFont(counters);
-        value->setFont(counters);
-        caption->resize(caption->sizeHint().width(), caption->height());
-        const int right = value->geometry().right();
-        const int left = caption->geometry().right() + 3;
-        value->setGeometry(left, value->y(), right - left + 1, value->height());
-    }
+    PlaceCounters();
     LabelProgress->resize(LabelProgress->sizeHint().width(), LabelProgress->height());
     MetronomCheckBox->adjustSize();
     CheckBoxFingers->adjustSize();
@@ -342,6 +332,51 @@ TStdLessonForm::~TStdLessonForm() {
     // their owners).
     if (Table)
         Table->OnKeyTyped = nullptr;
+}
+
+void TStdLessonForm::PlaceCounters() {
+    // The widest figures each counter can show: speeds up to 9,999.99, up to 99,999 errors,
+    // "100.00" and 99 hours, in the system's number format and in the C format a course switches to.
+    QStringList speeds, percents;
+    for (const QLocale& locale : {QLocale(), QLocale::c()}) {
+        speeds << locale.toString(9999.99, 'f', 2);
+        percents << locale.toString(100.0, 'f', 2);
+    }
+    const struct {
+        QLabel* Caption;
+        QLabel* Value;
+        int Right; // the value's right edge on the page
+        int Limit; // the last column before the next control
+        QStringList Widest;
+    } counters[] = {
+        {LabelTime, TimeLabel, 438, 470, {FormatDuration(99 * 3600 + 59 * 60 + 59)}},
+        {LabelCorrect, Label3, 627, 650, percents},
+        {LabelSpeed, Label2, 626, 650, speeds},
+        {LabelErrors, Label1, 773, 795, {QString::number(99999)}},
+    };
+    // Each value takes the room its (translated) caption leaves up to its right edge, and further
+    // up to the next control when its widest figure needs it; when even that is too little, the
+    // pair gets a smaller font, so a figure is never cut.
+    for (const auto& c : counters) {
+        for (int pixels = kCounterPixels; pixels >= kCounterMinPixels; --pixels) {
+            QFont f = font();
+            f.setPixelSize(pixels);
+            c.Caption->setFont(f);
+            c.Value->setFont(f);
+            c.Caption->resize(c.Caption->sizeHint().width(), c.Caption->height());
+            const QFontMetrics fm(f);
+            int needed = 0;
+            for (const QString& text : c.Widest)
+                needed = std::max(needed, fm.horizontalAdvance(text) + 2);
+            const int left = c.Caption->geometry().right() + 3;
+            const int right = std::max(c.Right, left + needed - 1);
+            if (right <= c.Limit || pixels == kCounterMinPixels) {
+                c.Value->setGeometry(left, c.Value->y(), std::min(right, c.Limit) - left + 1,
+                                     c.Value->height());
+                break;
+            }
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -471,9 +506,10 @@ void TStdLessonForm::TypedKey(unsigned char expected, unsigned char typed) {
         FinishExercise();
         return;
     }
+    // The keyboard follows every change of the next character, also a Backspace's (0, 8).
+    Keyboard->Highlight(Table->NextChar());
     if (expected == 0)
         return;
-    Keyboard->Highlight(Table->NextChar());
     const int64_t now = Now();
     if (typed != 0) {
         if (Stats_)

@@ -158,6 +158,8 @@ private:
     bool Begin(const std::string& category, const std::string& itemName, std::unique_ptr<TStatList> stats,
                const std::function<void()>& load);
     void NothingToType(const QString& notice);
+    // Sizes and places the four counters so that their widest figures fit.
+    void PlaceCounters();
     void CloseLesson();
     void StoreMetronomSettings();
 

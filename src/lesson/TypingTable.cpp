@@ -399,6 +399,8 @@ void TTypingTable::DrawTemplateLine(QPainter& painter, int line, int y) {
     painter.setPen(Colour(TmpColor_));
     for (int i = 0; i < columns; ++i) {
         const auto ch = static_cast<unsigned char>(text[static_cast<size_t>(i)]);
+        if (ch == kTab)
+            DrawTabMark(painter, i, y, Colour(TmpColor_));
         if (ch == kTab || ch == kSpace)
             continue;
         painter.drawText(QPoint(i * CellWidth_, y + Ascent_), QString(QChar(cp1250::ToUnicode(ch))));
@@ -421,12 +423,32 @@ void TTypingTable::DrawTypedLine(QPainter& painter, int line, int y) {
                 shown = kEndOfLine;
             else if (ch == kSpace)
                 shown = '_';
-            else if (ch == kTab)
-                shown = 0xBB; // a wrong tab must be visible: "»"
         }
+        if (shown == kTab)
+            DrawTabMark(painter, i, y, ok ? correct : wrong);
         if (shown == kSpace || shown == kTab)
             continue;
         painter.setPen(ok ? correct : wrong);
         painter.drawText(QPoint(i * CellWidth_, y + Ascent_), QString(QChar(cp1250::ToUnicode(shown))));
     }
+}
+
+void TTypingTable::DrawTabMark(QPainter& painter, int column, int y, const QColor& colour) {
+    // A tab has no glyph of its own in the lesson fonts: an arrow to the right across its cell,
+    // at the height of the small letters' middle.
+    const QFontMetrics fm(font());
+    const int left = column * CellWidth_;
+    const int right = (column + 1) * CellWidth_ - 1;
+    const int mid = y + Ascent_ - std::max(2, fm.xHeight() / 2);
+    const int head = std::clamp(CellWidth_ / 3, 2, std::max(2, fm.xHeight() / 3));
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    QPen pen(colour, std::max(1.0, fm.height() / 14.0));
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    painter.setPen(pen);
+    painter.drawLine(QPoint(left, mid), QPoint(right, mid));
+    painter.drawLine(QPoint(right - head, mid - head), QPoint(right, mid));
+    painter.drawLine(QPoint(right - head, mid + head), QPoint(right, mid));
+    painter.restore();
 }

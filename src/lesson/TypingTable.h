@@ -95,6 +95,7 @@ private:
     void InvalidateAll();
     void DrawTemplateLine(QPainter& painter, int line, int y);
     void DrawTypedLine(QPainter& painter, int line, int y);
+    void DrawTabMark(QPainter& painter, int column, int y, const QColor& colour);
     void RestartCaret();
     void BlinkCaret();
     QRect CaretRectNoMetrics() const;

@@ -32,6 +32,7 @@ void TMessageForm2::showEvent(QShowEvent* event) {
         setFixedSize(picture.size());
     CenterOnHost(this);
     QDialog::showEvent(event);
+    Parts_.View->setFocus(Qt::OtherFocusReason); // Enter and Escape close it without a click
 }
 
 void ShowInstruction(const QString& titleKey, const QString& pagePath) {

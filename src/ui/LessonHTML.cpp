@@ -23,6 +23,11 @@ void TLessonHtmlForm::ShowLessonPage(const QString& pagePath, const QString& les
         ShowPageError(Parts_.View, pagePath);
 }
 
+void TLessonHtmlForm::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    Parts_.View->setFocus(Qt::OtherFocusReason); // Enter confirms without a click first
+}
+
 void TLessonHtmlForm::EnterButtonClick() {
     const bool finished = Loaded_;
     if (UiHooks().ShowReturnPage)

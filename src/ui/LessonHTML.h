@@ -17,6 +17,9 @@ public:
     // OK: back to the course; reading the page finishes the exercise only when it was shown.
     void EnterButtonClick();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     THtmlWindowParts Parts_;
     bool Loaded_ = false;

@@ -28,6 +28,7 @@ void TPopUpHelpForm::showEvent(QShowEvent* event) {
         setFixedSize(picture.size()); // the client area takes the picture's size
     CenterOnHost(this);
     QDialog::showEvent(event);
+    Parts_.View->setFocus(Qt::OtherFocusReason); // Enter and Escape close it without a click
 }
 
 void ShowPopUpHelp(const QString& pagePath) {

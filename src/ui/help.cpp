@@ -5,6 +5,8 @@
 #include "ui/HtmlView.h"
 #include "ui/UiContext.h"
 
+#include <QKeyEvent>
+
 void ShowPageError(TTyHtmlView* view, const QString& relativePath) {
     view->setPlainText(Translate("PageNotFound") + "\n" + ProgramFolderPath(relativePath));
 }
@@ -18,12 +20,22 @@ THelpForm::THelpForm(QWidget* parent) : QWidget(parent) {
 
 void THelpForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // The page the student came from had the keyboard; Enter and Escape must reach this one.
+    Parts_.View->setFocus(Qt::OtherFocusReason);
     if (UiHooks().UpdateSession)
         UiHooks().UpdateSession(Translate("help"), QString(), QString());
     const QString page = QStringLiteral("help\\index.htm");
     Loaded_ = Parts_.View->LoadPage(page);
     if (!Loaded_)
         ShowPageError(Parts_.View, page);
+}
+
+void THelpForm::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        EnterButtonClick();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void THelpForm::EnterButtonClick() {

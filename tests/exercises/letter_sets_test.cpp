@@ -1,10 +1,10 @@
 // Letter sets: the display form, the sets a chooser builds, the letter exercise's filled sets and
 // the practised and suggested letters read from a real database.
-#include "support/StudentDatabase.h"
 #include "common/OptionsReg.h"
 #include "common/ProgramFolder.h"
 #include "exercises/dictionary.h"
 #include "store/DataModule.h"
+#include "support/StudentDatabase.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -82,9 +82,9 @@ TEST(FillLetterExerciseSets, EmptySetsComeFromTheLayout) {
     };
     const Case cases[] = {
         {"", "",
-         "a s\xB6"
+         "a s\xB6\t"
          "d\xB9",
-         "asd\xB9", "asd\xB9"}, // blank and end-of-line marker left out
+         "asd\xB9", "asd\xB9"}, // blank, end-of-line marker and Tab left out
         {"", "k", "ab", "ab", "k"},
         {"xy", "", "ab", "xy", "xy"},
         {"q", "", "", "q", "q"}, // one allowed letter: the preferred set is never left empty

@@ -491,5 +491,7 @@ TEST_F(ShippedLayoutTest, EveryLayoutIsComplete) {
         for (int ch = 32; ch < 127; ++ch)
             EXPECT_TRUE(seen.count(static_cast<unsigned char>(ch))) << "no key for '" << char(ch) << "'";
         EXPECT_TRUE(seen.count(182));
+        // A tab in an exercise lights the Tab key.
+        EXPECT_EQ(KeysOf(plain, '\t'), (std::pair<std::string, std::string>{"Tb", ""}));
     }
 }

@@ -1,6 +1,5 @@
 // The lesson window on a temporary database: real typing through key events to the end of a text,
 // the clock with autopause, leaving with Escape, and exercises with nothing to type.
-#include "support/StudentDatabase.h"
 #include "common/OptionKeys.h"
 #include "common/OptionsReg.h"
 #include "common/ProgramFolder.h"
@@ -12,8 +11,10 @@
 #include "resources/ZLIBArchive.h"
 #include "stats/tempstat.h"
 #include "store/DataModule.h"
+#include "support/StudentDatabase.h"
 #include "ui/TyButton.h"
 #include "ui/TyCheckbox.h"
+#include "ui/TyImage.h"
 #include "ui/UiContext.h"
 
 #include <QApplication>
@@ -203,6 +204,48 @@ TEST_F(StdLessonTest, TypedTextIsSavedAndResultsShownOnce) {
     EXPECT_EQ(PrgReg->Read(OptKeys::MetronomSpeed), 120);
 }
 
+TEST_F(StdLessonTest, KeyboardHighlightFollowsBackspaceAndLightsTab) {
+    TKeybList layouts(qEnvironmentVariable("TYPORIA_PROGRAM_DIR") + QStringLiteral("/keyboards.zlb"));
+    ASSERT_GT(layouts.Count(), 0);
+    KeybList = &layouts;
+    const QString path = WriteText("t.txt", "ab\r\nc\td\r\n");
+    TStdLessonForm* form = MakeForm();
+    ASSERT_TRUE(form->StartTextExercise(path, "c", "i"));
+    // Each key, then the character lit on the keyboard (182: the Enter key at a line end).
+    const struct {
+        int Key;
+        unsigned char Lit;
+    } steps[] = {
+        {'a', 'b'},
+        {'x', 182}, // a wrong key still moves on
+        {Qt::Key_Backspace, 'b'},
+        {Qt::Key_Backspace, 'a'}, // back over both
+        {'a', 'b'},
+        {'b', 182},
+        {Qt::Key_Return, 'c'},
+        {Qt::Key_Backspace, 182}, // back to the end of the line above
+        {Qt::Key_Return, 'c'},
+        {'c', '\t'}, // a tab lights the Tab key
+        {Qt::Key_Tab, 'd'},
+        {Qt::Key_Backspace, '\t'},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.Key);
+        if (step.Key < 0x100)
+            Char(char(step.Key));
+        else
+            Key(step.Key);
+        ASSERT_NE(form->Keyboard->Current(), nullptr);
+        EXPECT_EQ(form->Keyboard->Current()->Char, step.Lit);
+        EXPECT_EQ(form->Table->NextChar(), step.Lit);
+        if (step.Lit == '\t' || step.Lit == 182) {
+            const int key = form->Keyboard->Current()->Key1;
+            ASSERT_GE(key, 0);
+            EXPECT_EQ(form->Keyboard->Keys[size_t(key)].KeyName, step.Lit == '\t' ? "Tb" : "En");
+        }
+    }
+}
+
 TEST_F(StdLessonTest, AutopauseStopsTheClockAndAKeyResumesIt) {
     const QString path = WriteText("t.txt", "abcdef\r\n");
     TStdLessonForm* form = MakeForm();
@@ -259,6 +302,73 @@ TEST_F(StdLessonTest, CountersShowSpeedAndAccuracy) {
     EXPECT_EQ(form->Label3->text(), QStringLiteral("97.00"));
     EXPECT_EQ(form->Label1->text(), QStringLiteral("3"));
     EXPECT_EQ(form->TimeLabel->text(), QStringLiteral("00:00:30"));
+}
+
+// The horizontal extent of the label's ink as rendered, or an empty pair when it draws nothing.
+std::pair<int, int> InkColumns(QLabel* label) {
+    const QImage image = label->grab().toImage();
+    const QRgb background = image.pixel(image.width() - 1, 0) == image.pixel(0, 0) ? image.pixel(0, 0) : 0;
+    int first = -1, last = -1;
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if (image.pixel(x, y) != background) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+    return {first, last};
+}
+
+TEST_F(StdLessonTest, CountersFitTheirWidestFiguresAtEveryLessonFontSize) {
+    const QString path = WriteText("t.txt", "abcdef\r\n");
+    struct TFigures {
+        int Keys, Errors;
+        const char* Speed;
+        const char* Accuracy;
+    };
+    // 999,999 keys in 100 minutes: 9,999.99 a minute.
+    const TFigures figures[] = {{999999, 99999, "9999.99", "90.00"}, {999999, 0, "9999.99", "100.00"}};
+    for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::Polish, QLocale::Poland)}) {
+        QLocale::setDefault(locale);
+        for (int size = 8; size <= 24; ++size) {
+            PrgReg->Write(OptKeys::LessonFontSize, size);
+            TStdLessonForm* form = MakeForm();
+            ASSERT_TRUE(form->StartTextExercise(path, "c", "i"));
+            for (const TFigures& f : figures) {
+                SCOPED_TRACE((locale.name() + QStringLiteral(" size %1 errors %2").arg(size).arg(f.Errors))
+                                 .toStdString());
+                form->Table->SetKeyCount(f.Keys);
+                form->Table->SetErrorCount(f.Errors);
+                Tick = form->StartTick() + 6000000;
+                form->RefreshCounters();
+                EXPECT_EQ(form->Label2->text(), locale.toString(QLocale::c().toDouble(f.Speed), 'f', 2));
+                EXPECT_EQ(form->Label3->text(), locale.toString(QLocale::c().toDouble(f.Accuracy), 'f', 2));
+                EXPECT_EQ(form->Label1->text(), QString::number(f.Errors));
+                EXPECT_EQ(form->TimeLabel->text(), QStringLiteral("01:40:00"));
+                for (QLabel* value : {form->Label1, form->Label2, form->Label3, form->TimeLabel}) {
+                    SCOPED_TRACE(value->objectName().toStdString() + " " + value->text().toStdString());
+                    const int advance = QFontMetrics(value->font()).horizontalAdvance(value->text());
+                    EXPECT_LE(advance, value->contentsRect().width());
+                    // Drawn right-aligned, the first figure must not touch the left edge.
+                    const auto [first, last] = InkColumns(value);
+                    EXPECT_GT(first, 0);
+                    EXPECT_LT(last, value->width());
+                    // Nothing else on the page covers or is covered by it.
+                    for (QWidget* other :
+                         form->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+                        if (other == value || other == form->Background || !other->isVisible())
+                            continue;
+                        EXPECT_FALSE(other->geometry().intersects(value->geometry()))
+                            << other->objectName().toStdString();
+                    }
+                }
+            }
+            if (const QByteArray dir = qgetenv("TYPORIA_SHOT_DIR"); !dir.isEmpty() && size == 24)
+                form->grab().save(QString::fromLocal8Bit(dir) + "/counters_" + locale.name() + ".png");
+            delete form;
+        }
+    }
 }
 
 TEST_F(StdLessonTest, EscapeLeavesWithoutSaving) {

@@ -244,6 +244,39 @@ TEST_F(TypingTableTest, DrawsWrongEnterAsPilcrowAndWrongSpaceAsUnderscore) {
     EXPECT_GT(CountTinted(after, QRect(cell, row1.top(), cell, row1.height()), err, cor), 3);
 }
 
+TEST_F(TypingTableTest, TabsShowAMarkInTheTemplateAndTheTypedRow) {
+    const QString path = WriteText("tabs.txt", "a\tb c\td\r\n");
+    auto table = MakeTable();
+    table->show();
+    table->setFocus();
+    ASSERT_EQ(table->LoadExerciseText(path), 0);
+    QTest::keyClick(table.get(), 'a');
+    EXPECT_EQ(table->NextChar(), typing::kTab);
+    QTest::keyClick(table.get(), Qt::Key_Tab); // right
+    QTest::keyClick(table.get(), 'b');
+    QTest::keyClick(table.get(), Qt::Key_Tab); // wrong: a space was expected
+    EXPECT_EQ(Reports_.back(), Report(' ', typing::kTab));
+    const QImage image = table->grab().toImage();
+    Shot(image, "tabs.png");
+    const int cell = table->CellWidth();
+    const QRect typed = table->TypedRowRect(0);
+    const QRect tmpl(0, typed.top() - table->TextHeight(), table->width(), table->TextHeight());
+    const QColor tmp = QColor::fromRgb(BgrToRgb(table->TmpColor()));
+    const QColor err = QColor::fromRgb(BgrToRgb(table->ErrColor()));
+    const QColor cor = QColor::fromRgb(BgrToRgb(table->CorColor()));
+    auto cellAt = [&](const QRect& row, int column) {
+        return QRect(column * cell, row.top(), cell, row.height());
+    };
+    // The template marks both tabs and leaves the blank between them blank.
+    EXPECT_GT(CountTinted(image, cellAt(tmpl, 1), tmp, err), 3);
+    EXPECT_GT(CountTinted(image, cellAt(tmpl, 5), tmp, err), 3);
+    EXPECT_EQ(CountTinted(image, cellAt(tmpl, 3), tmp, err), 0);
+    // The typed tabs are marked in the colour of their judgement.
+    EXPECT_GT(CountTinted(image, cellAt(typed, 1), cor, err), 3);
+    EXPECT_EQ(CountTinted(image, cellAt(typed, 1), err, cor), 0);
+    EXPECT_GT(CountTinted(image, cellAt(typed, 3), err, cor), 3);
+}
+
 TEST_F(TypingTableTest, EmptyTextIgnoresKeys) {
     auto table = MakeTable();
     table->show();

@@ -14,10 +14,14 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextDocument>
 #include <QTimer>
+#include <QWindow>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -168,6 +172,68 @@ TEST_F(HtmlWindows, LessonPageFinishesTheExerciseOnlyWhenThePageWasShown) {
     form.findChild<QPushButton*>("EnterButton")->click();
     EXPECT_EQ(returns, 2);
     EXPECT_EQ(finished, 1);
+}
+
+// A real key press through the window system: it reaches whatever widget has the focus.
+void PressOnWindow(QWidget* window, int key) {
+    QTest::keyClick(window->windowHandle(), Qt::Key(key));
+}
+
+// Opens a modal window with `open` and, once it is up and active, presses `key` on it. True when
+// the key closed it; a window the key did not close is closed after two seconds.
+bool KeyClosesModal(const std::function<void()>& open, int key) {
+    bool pressed = false, forced = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || pressed || QApplication::activeWindow() != modal)
+            return;
+        pressed = true;
+        PressOnWindow(modal, key);
+    });
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            forced = true;
+            modal->close();
+        }
+    });
+    poll.start();
+    giveUp.start(2000);
+    open();
+    return pressed && !forced;
+}
+
+TEST_F(HtmlWindows, HelpWindowsTakeTheFocusSoEnterAndEscapeCloseThem) {
+    for (int key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        SCOPED_TRACE(key);
+        EXPECT_TRUE(KeyClosesModal([] { ShowPopUpHelp("help\\page.htm"); }, key)) << "pop-up help";
+        EXPECT_TRUE(KeyClosesModal([] { ShowInstruction("Help", "help\\page.htm"); }, key)) << "instruction";
+
+        // The help page replaces the menu page in the frame, whose button had the focus.
+        int menus = 0;
+        TUiHooks hooks;
+        hooks.ShowMainMenu = [&] { ++menus; };
+        SetUiHooks(hooks);
+        QWidget frame;
+        frame.resize(800, 600);
+        auto* menu = new QWidget(&frame);
+        auto* button = new QPushButton("Pomoc", menu);
+        frame.show();
+        frame.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
+        button->setFocus();
+        ASSERT_TRUE(button->hasFocus());
+        menu->hide();
+        QPointer<THelpForm> help = new THelpForm(&frame);
+        help->show();
+        PressOnWindow(&frame, key);
+        EXPECT_EQ(menus, 1) << "help page";
+        EXPECT_TRUE(help.isNull() || !help->isVisible()); // closed (and perhaps deleted already)
+        SetUiHooks({});
+    }
 }
 
 } // namespace
