@@ -232,38 +232,38 @@ void TOptionsForm::BuildTabs() {
 void TOptionsForm::BuildLessonPage() {
     QWidget* p = Notebook->widget(0);
 
-    GroupTextScroll = Group(p, "GroupTextScroll", "przewijanie tekstu", QRect(0, 0, 318, 116));
-    RadioScrollLine = Radio(GroupTextScroll, "RadioScrollLine", "jedna linia", 16, 28);
-    RadioScrollPage = Radio(GroupTextScroll, "RadioScrollPage", "strona", 16, 56);
-    RadioScrollFine = Radio(GroupTextScroll, "RadioScrollFine", "strona bez jednej linii", 16, 84);
+    GroupTextScroll = Group(p, "GroupTextScroll", "przewijanie tekstu", QRect(0, 0, 318, 124));
+    RadioScrollLine = Radio(GroupTextScroll, "RadioScrollLine", "jedna linia", 16, 30);
+    RadioScrollPage = Radio(GroupTextScroll, "RadioScrollPage", "strona", 16, 60);
+    RadioScrollFine = Radio(GroupTextScroll, "RadioScrollFine", "strona bez jednej linii", 16, 90);
 
-    GroupLineEnd = Group(p, "GroupLineEnd", "koniec linii", QRect(0, 128, 318, 116));
-    RadioEndSpace = Radio(GroupLineEnd, "RadioEndSpace", "spacja", 16, 28);
-    RadioEndEnter = Radio(GroupLineEnd, "RadioEndEnter", "enter", 16, 56);
-    RadioEndBoth = Radio(GroupLineEnd, "RadioEndBoth", "enter lub spacja", 16, 84);
+    GroupLineEnd = Group(p, "GroupLineEnd", "koniec linii", QRect(0, 136, 318, 124));
+    RadioEndSpace = Radio(GroupLineEnd, "RadioEndSpace", "spacja", 16, 30);
+    RadioEndEnter = Radio(GroupLineEnd, "RadioEndEnter", "enter", 16, 60);
+    RadioEndBoth = Radio(GroupLineEnd, "RadioEndBoth", "enter lub spacja", 16, 90);
 
-    GroupSound = Group(p, "GroupSound", "dźwięki", QRect(334, 0, 329, 244));
-    SoundCheckBox = Check(GroupSound, "SoundCheckBox", "dźwięki włączone", 16, 28);
-    SoundKeyCheckBox = Check(GroupSound, "SoundKeyCheckBox", "stukanie klawiszy", 36, 58);
+    GroupSound = Group(p, "GroupSound", "dźwięki", QRect(334, 0, 329, 260));
+    SoundCheckBox = Check(GroupSound, "SoundCheckBox", "dźwięki włączone", 16, 30);
+    SoundKeyCheckBox = Check(GroupSound, "SoundKeyCheckBox", "stukanie klawiszy", 36, 62);
     // The sound-type choice is a group of its own inside the box: the two buttons exclude only
     // each other.
     auto* machine = new QWidget(GroupSound);
     machine->setObjectName(QStringLiteral("SoundMachinePanel"));
-    machine->setGeometry(56, 84, 268, 56);
+    machine->setGeometry(56, 90, 268, 58);
     SoundOldMachineRadioButton =
         Radio(machine, "SoundOldMachineRadioButton", "stara maszyna do pisania", 0, 2, 266);
     SoundEMachineRadioButton =
         Radio(machine, "SoundEMachineRadioButton", "maszyna elektroniczna", 0, 30, 266);
-    SoundErrorCheckBox = Check(GroupSound, "SoundErrorCheckBox", "sygnalizacja błędu", 36, 146);
-    SoundMetronomCheckBox = Check(GroupSound, "SoundMetronomCheckBox", "metronom", 36, 176);
+    SoundErrorCheckBox = Check(GroupSound, "SoundErrorCheckBox", "sygnalizacja błędu", 36, 160);
+    SoundMetronomCheckBox = Check(GroupSound, "SoundMetronomCheckBox", "metronom", 36, 194);
     connect(SoundCheckBox, &QCheckBox::clicked, this, &TOptionsForm::SoundCheckBoxClick);
     connect(SoundKeyCheckBox, &QCheckBox::clicked, this, &TOptionsForm::SoundCheckBoxClick);
 
-    GroupErrors = Group(p, "GroupErrors", "błędy", QRect(0, 256, 663, 92));
+    GroupErrors = Group(p, "GroupErrors", "błędy", QRect(0, 274, 663, 100));
     BackspaceCheckBox =
-        Check(GroupErrors, "BackspaceCheckBox", "dozwolone użycie klawisza Backspace", 16, 28, 630);
+        Check(GroupErrors, "BackspaceCheckBox", "dozwolone użycie klawisza Backspace", 16, 30, 630);
     WaitCheckBox =
-        Check(GroupErrors, "WaitCheckBox", "oczekiwanie na wprowadzenie poprawnej litery", 16, 56, 630);
+        Check(GroupErrors, "WaitCheckBox", "oczekiwanie na wprowadzenie poprawnej litery", 16, 62, 630);
 }
 
 void TOptionsForm::BuildKeyboardPage() {
@@ -285,17 +285,17 @@ void TOptionsForm::BuildKeyboardPage() {
 void TOptionsForm::BuildScreenPage() {
     QWidget* p = Notebook->widget(2);
 
-    GroupScreenMode = Group(p, "GroupScreenMode", "tryb graficzny", QRect(0, 0, 318, 92));
+    GroupScreenMode = Group(p, "GroupScreenMode", "tryb graficzny", QRect(0, 0, 300, 92));
     RadioDirectX = Radio(GroupScreenMode, "RadioDirectX", "pełny ekran (DirectX)", 16, 28);
     RadioWindow = Radio(GroupScreenMode, "RadioWindow", "okno Windows", 16, 56);
     connect(RadioDirectX, &QRadioButton::clicked, this, &TOptionsForm::RadioDirectXClick);
     connect(RadioWindow, &QRadioButton::clicked, this, &TOptionsForm::RadioWindowClick);
 
-    GroupFont = Group(p, "GroupFont", "czcionka", QRect(0, 104, 318, 152));
-    LabelFontFace = Label(GroupFont, "LabelFontFace", "krój i wiekość czcionki", QRect(16, 28, 286, 22));
+    GroupFont = Group(p, "GroupFont", "czcionka", QRect(0, 104, 300, 152));
+    LabelFontFace = Label(GroupFont, "LabelFontFace", "krój i wiekość czcionki", QRect(16, 28, 268, 22));
     FontComboBox2 = new QComboBox(GroupFont);
     FontComboBox2->setObjectName(QStringLiteral("FontComboBox2"));
-    FontComboBox2->setGeometry(16, 56, 210, 30);
+    FontComboBox2->setGeometry(16, 56, 192, 30);
     // Only fixed-pitch faces: the typing table sets one character per column.
     const QStringList families = QFontDatabase::families();
     for (const QString& family : families) {
@@ -311,10 +311,10 @@ void TOptionsForm::BuildScreenPage() {
     RxSpinEdit1->setObjectName(QStringLiteral("RxSpinEdit1"));
     RxSpinEdit1->setRange(kFontSizeMin, kFontSizeMax);
     RxSpinEdit1->setValue(OptKeys::LessonFontSize.Default);
-    RxSpinEdit1->setGeometry(236, 56, 66, 30);
-    CheckBoxBold = Check(GroupFont, "CheckBoxBold", "pogrubiona", 16, 100, 286);
+    RxSpinEdit1->setGeometry(218, 56, 66, 30);
+    CheckBoxBold = Check(GroupFont, "CheckBoxBold", "pogrubiona", 16, 100, 268);
 
-    GroupColours = Group(p, "GroupColours", "kolory", QRect(334, 0, 329, 256));
+    GroupColours = Group(p, "GroupColours", "kolory", QRect(314, 0, 349, 256));
     struct TColourRow {
         const char* Label;
         const char* LabelName;
@@ -329,11 +329,45 @@ void TOptionsForm::BuildScreenPage() {
     };
     int y = 30;
     for (const TColourRow& row : rows) {
-        QLabel* label = Label(GroupColours, row.LabelName, row.Label, QRect(16, y + 4, 150, 22));
-        *row.Combo = ColourCombo(GroupColours, row.ComboName, QRect(168, y, 146, 30));
+        QLabel* label = Label(GroupColours, row.LabelName, row.Label, QRect(16, y + 4, 164, 22));
+        *row.Combo = ColourCombo(GroupColours, row.ComboName, QRect(184, y, 150, 30));
         label->setBuddy(*row.Combo);
+        connect(*row.Combo, &QComboBox::currentIndexChanged, this, &TOptionsForm::UpdateSample);
         y += 52;
     }
+
+    LessonSample = new QLabel(p);
+    LessonSample->setObjectName(QStringLiteral("LessonSample"));
+    LessonSample->setGeometry(0, 270, 663, 110);
+    LessonSample->setTextFormat(Qt::RichText);
+    LessonSample->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    connect(FontComboBox2, &QComboBox::currentIndexChanged, this, &TOptionsForm::UpdateSample);
+    connect(RxSpinEdit1, &QSpinBox::valueChanged, this, &TOptionsForm::UpdateSample);
+    connect(CheckBoxBold, &QCheckBox::toggled, this, &TOptionsForm::UpdateSample);
+}
+
+void TOptionsForm::UpdateSample() {
+    if (!LessonSample)
+        return;
+    auto colour = [](const QComboBox* combo, const TIntKey& key) {
+        return QColor::fromRgb(BgrToRgb(SelectedColour(combo, key.Default))).name();
+    };
+    QString family = FontComboBox2->currentText();
+    family.remove(QLatin1Char('"'));
+    LessonSample->setStyleSheet(
+        QStringLiteral("QLabel#LessonSample { background: %1; border: 1px solid #b4c7dd; border-radius: 6px;"
+                       " padding: 6px 12px; font-family: \"%2\"; font-size: %3pt; font-weight: %4; }")
+            .arg(colour(CBBcgColor, OptKeys::BcgColor), family)
+            .arg(RxSpinEdit1->value())
+            .arg(CheckBoxBold->isChecked() ? QStringLiteral("bold") : QStringLiteral("normal")));
+    const QString tmp = colour(CBTmpColor, OptKeys::TmpColor);
+    const QString cor = colour(CBCorColor, OptKeys::CorColor);
+    const QString err = colour(CBErrColor, OptKeys::ErrColor);
+    LessonSample->setText(
+        QStringLiteral("<span style=\"color:%1\">Zażółć gęślą jaźń.</span><br>"
+                       "<span style=\"color:%2\">Zażó</span><span style=\"color:%3\">k</span>"
+                       "<span style=\"color:%2\">ć gę</span>")
+            .arg(tmp, cor, err));
 }
 
 void TOptionsForm::BuildButtons() {
@@ -409,6 +443,7 @@ void TOptionsForm::FormShow() {
 
     ShowDisplayMode();
     LoadPreview();
+    UpdateSample();
 }
 
 void TOptionsForm::SelectColour(QComboBox* combo, int bgr) {

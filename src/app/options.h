@@ -111,6 +111,8 @@ public:
     QComboBox* CBTmpColor = nullptr;
     QComboBox* CBCorColor = nullptr;
     QComboBox* CBErrColor = nullptr;
+    // A line of lesson text in the chosen font and colours, typed in part with one error.
+    QLabel* LessonSample = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -123,6 +125,7 @@ private:
     void BuildScreenPage();
     void BuildButtons();
     void LoadPreview();
+    void UpdateSample();
     void ShowDisplayMode();
     // Writes every key; false (after telling the student) when the store cannot be written.
     bool WriteSettings();
