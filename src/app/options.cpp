@@ -25,7 +25,6 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStackedWidget>
-#include <cmath>
 
 namespace {
 
@@ -394,7 +393,8 @@ void TOptionsForm::BuildButtons() {
 void TOptionsForm::showEvent(QShowEvent* event) {
     TPageForm::showEvent(event);
     // A display mode change hides and shows the page again: that is not a new opening.
-    if (!Switching_)
+    // Nor is the frame coming back from minimised (a spontaneous show): the edits stay.
+    if (!Switching_ && !event->spontaneous())
         FormShow();
 }
 
@@ -415,7 +415,10 @@ void TOptionsForm::FormShow() {
     SelectColour(CBErrColor, PrgInt(OptKeys::ErrColor));
     SelectFont(FontComboBox2, PrgString(OptKeys::LessonFont));
     CheckBoxBold->setChecked(PrgBool(OptKeys::LessonFontBold));
-    RxSpinEdit1->setValue(PrgInt(OptKeys::LessonFontSize));
+    // A size the lesson would not take is shown as the size it uses instead.
+    const int size = PrgInt(OptKeys::LessonFontSize);
+    RxSpinEdit1->setValue(size >= kFontSizeMin && size <= kFontSizeMax ? size
+                                                                       : OptKeys::LessonFontSize.Default);
 
     // A value outside 1 to 3 leaves its group with no choice.
     auto choose = [](const std::array<QRadioButton*, 3>& radios, int value) {
@@ -573,7 +576,7 @@ bool TOptionsForm::WriteSettings() {
         PrgReg->Write(OptKeys::ErrColor, SelectedColour(CBErrColor, OptKeys::ErrColor.Default));
         PrgReg->Write(OptKeys::LessonFont, FontComboBox2->currentText());
         PrgReg->Write(OptKeys::LessonFontBold, CheckBoxBold->isChecked());
-        PrgReg->Write(OptKeys::LessonFontSize, int(std::lround(RxSpinEdit1->value())));
+        PrgReg->Write(OptKeys::LessonFontSize, RxSpinEdit1->value());
         PrgReg->Write(OptKeys::ScrollStyle,
                       checkedOf({{{RadioScrollLine, 1}, {RadioScrollPage, 2}, {RadioScrollFine, 3}}}));
         PrgReg->Write(OptKeys::EndLineMode,

@@ -184,10 +184,11 @@ TEST_F(OptionsFormTest, CancelWritesNothing) {
 }
 
 // Values outside 1 to 3 leave their group without a choice; OK then stores 0, which the lesson
-// reads as its default.
-TEST_F(OptionsFormTest, OutOfRangeScrollAndLineEndLeaveNoChoice) {
+// reads as its default. A font size the lesson would not take shows (and is stored as) the default.
+TEST_F(OptionsFormTest, OutOfRangeValues) {
     Settings->Write(OptKeys::ScrollStyle, 7);
     Settings->Write(OptKeys::EndLineMode, 0);
+    Settings->Write(OptKeys::LessonFontSize, 30);
     TOptionsForm* form = Open();
     for (QRadioButton* r : {form->RadioScrollLine, form->RadioScrollPage, form->RadioScrollFine,
                             form->RadioEndSpace, form->RadioEndEnter, form->RadioEndBoth})
@@ -195,6 +196,7 @@ TEST_F(OptionsFormTest, OutOfRangeScrollAndLineEndLeaveNoChoice) {
     form->OkBtnClick();
     EXPECT_EQ(Stored("ScrollStyle"), QStringLiteral("0"));
     EXPECT_EQ(Stored("EndLineMode"), QStringLiteral("0"));
+    EXPECT_EQ(Stored("LessonFontSize"), QStringLiteral("10"));
     const TTypingOptions read = ReadTypingOptions();
     EXPECT_EQ(read.ScrollStyle, OptKeys::ScrollStyle.Default);
     EXPECT_EQ(read.EndLineMode, OptKeys::EndLineMode.Default);
