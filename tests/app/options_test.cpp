@@ -319,6 +319,20 @@ TEST_F(OptionsFormTest, ColourAndFontListsKeepValuesTheyDoNotOffer) {
     EXPECT_EQ(form->FontComboBox2->findText(QStringLiteral("DejaVu Sans")), -1);
 }
 
+// A settings file that cannot be written is reported and the page stays open with the choices.
+TEST_F(OptionsFormTest, AFailedWriteKeepsThePageOpen) {
+    Settings = std::make_unique<TPrgReg>(Dir.filePath(QStringLiteral("no-such-folder/typoria.ini")));
+    PrgReg = Settings.get();
+    TOptionsForm* form = Open();
+    Click(form->WaitCheckBox);
+    form->OkBtnClick();
+    EXPECT_FALSE(DialogTexts.isEmpty()) << "the failure is shown";
+    EXPECT_EQ(MenusShown, 0);
+    ProcessDeferredDeletes();
+    ASSERT_FALSE(Form.isNull());
+    EXPECT_TRUE(form->WaitCheckBox->isChecked());
+}
+
 TEST_F(OptionsFormTest, EnterConfirms) {
     TOptionsForm* form = Open();
     form->TabClick(form->TyCheckbox3);
