@@ -1,14 +1,15 @@
 #include "panel.h"
 
+#include "Application.h"
 #include "MainForm.h"
+#include "Select.h"
 #include "common/ProgramFolder.h"
 #include "common/translations.h"
-#include "Application.h"
-#include "Select.h"
 #include "lesson/KeybList.h"
 #include "lesson/StdLesson.h"
-#include "stats/results.h"
+#include "options.h"
 #include "resources/ZLIBArchive.h"
+#include "stats/results.h"
 #include "store/DataModule.h"
 #include "ui/LessonHTML.h"
 #include "ui/MsgDialog.h"
@@ -170,6 +171,10 @@ TStdLessonForm* TPanelForm::ShowLessonWindow() {
 
 TResultsForm* TPanelForm::ShowResults() {
     return ShowPage(ResultsForm_);
+}
+
+TOptionsForm* TPanelForm::ShowOptions() {
+    return ShowPage(OptionsForm_);
 }
 
 THelpForm* TPanelForm::ShowHelp() {

@@ -12,6 +12,7 @@ class TSelectForm;
 class TStdLessonForm;
 class TLessonHtmlForm;
 class TMainForm;
+class TOptionsForm;
 class TPageForm;
 class TKeybList;
 class TTranslations;
@@ -68,11 +69,11 @@ public:
     TSelectForm* ShowExerciseChooser();
     TStdLessonForm* ShowLessonWindow();
     TResultsForm* ShowResults();
+    TOptionsForm* ShowOptions();
     // Pages of the main menu that are not built yet: each will show its page here. Until then
     // the menu's button for it does nothing.
     void ShowGameChooser() {}
     void ShowStatistics() {}
-    void ShowOptions() {}
     void ShowScenarioChooser() {}
     void ShowCourse() {}
 
@@ -110,6 +111,7 @@ private:
     QPointer<TStdLessonForm> StdLessonForm_;
     QPointer<TResultsForm> ResultsForm_;
     QPointer<TLessonHtmlForm> LessonHtmlForm_;
+    QPointer<TOptionsForm> OptionsForm_;
     bool FullScreen_ = false;
     bool ScreenIs800_ = false;
     bool Ready_ = false;

@@ -456,6 +456,36 @@ TEST_F(ShippedLayoutTest, UsLayoutHasNoPolishLetters) {
     EXPECT_EQ(KeysOf(kb, Byte(U'ą')).first, "?");
 }
 
+// The typist's layout: QWERTZ, every Polish letter on a key of its own (the second one of a key on
+// Shift), their capitals with Caps Lock, and Caps Lock with Shift as one two-part entry.
+TEST_F(ShippedLayoutTest, PolishTypistKeys) {
+    const int pl = LayoutIndex("pl_typist_keys.txt");
+    ASSERT_EQ(pl, 2);
+    EXPECT_EQ(List->Items[size_t(pl)].Name, "Polski (maszynistki)");
+    TKeyboard kb;
+    ASSERT_TRUE(List->LoadInto(kb, pl, true));
+    const struct {
+        char32_t ch;
+        const char* key1;
+        const char* key2;
+    } cases[] = {
+        {U'z', "D6", ""},   {U'Z', "D6", "LS"}, {U'y', "B1", ""},   {U'Y', "B1", "RS"}, {U'ż', "DB", ""},
+        {U'ń', "DB", "LS"}, {U'Ż', "DB", "Cl"}, {U'Ń', "DB", "KL"}, {U'ś', "DC", ""},   {U'ć', "DC", "LS"},
+        {U'ł', "CA", ""},   {U'Ł', "CA", "LS"}, {U'ą', "CB", ""},   {U'ę', "CB", "LS"}, {U'Ę', "CB", "KL"},
+        {U'ó', "DD", ""},   {U'ź', "DD", "LS"}, {U'Ó', "DD", "Cl"}, {U'-', "BA", ""},   {U'?', "EB", "LS"},
+        {U'"', "E2", "RS"}, {U';', "B8", "LS"}, {U'@', "B4", "RA"}, {U'\t', "Tb", ""},  {U'¶', "En", ""},
+    };
+    for (const auto& c : cases) {
+        const auto keys = KeysOf(kb, Byte(c.ch));
+        EXPECT_EQ(keys.first, c.key1) << "U+" << std::hex << unsigned(c.ch);
+        EXPECT_EQ(keys.second, c.key2) << "U+" << std::hex << unsigned(c.ch);
+    }
+    const TKeyDef& kl = kb.Keys[size_t(KeyIndex(kb.Keys, "KL"))];
+    ASSERT_EQ(kl.RectCount, 2);
+    EXPECT_EQ(kl.Rects[0], kb.Keys[size_t(KeyIndex(kb.Keys, "Cl"))].Rects[0]);
+    EXPECT_EQ(kl.Rects[1], kb.Keys[size_t(KeyIndex(kb.Keys, "LS"))].Rects[0]);
+}
+
 // Both pictures and the key file of every layout agree, and every map line names real keys.
 TEST_F(ShippedLayoutTest, EveryLayoutIsComplete) {
     for (int i = 0; i < List->Count(); ++i) {

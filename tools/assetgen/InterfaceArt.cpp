@@ -616,7 +616,14 @@ void DrawInterface(const QString&) {
     SavePage(TabbedPage(800, 600, QStringLiteral("Ćwiczenia")), "exercises_bcg.bmp");
     SavePage(TabbedPage(800, 600, QStringLiteral("Gry")), "games_bcg.bmp");
     SavePage(TabbedPage(800, 600, QStringLiteral("Statystyka")), "stat_bcg.bmp");
-    SavePage(TabbedPage(757, 571, QStringLiteral("Opcje")), "options_bcg.bmp");
+    {
+        // The options page: its tab strip and page area sit further right and lower than on the
+        // 800 x 600 tab pages, and its buttons are 39 pixels from the bottom edge.
+        QImage img = PageBase(757, 571, QStringLiteral("Opcje"));
+        DrawPanel(img, QRect(52, 93, 691, 420));
+        DrawButtonShelf(img, 522);
+        SavePage(img, "options_bcg.bmp");
+    }
     {
         QImage img = ViewPage(800, 600, QStringLiteral("Pomoc"), QRect(32, 62, 736, 473));
         DrawButtonShelf(img, 546);

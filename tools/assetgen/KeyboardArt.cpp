@@ -33,6 +33,7 @@ namespace {
 //   altgr <key> <char>        the character AltGr adds to a key (drawn in orange)
 //   chord <name> <key> <key>  a key-file entry covering two keys at once (AltGr + Shift for the
 //                             capital AltGr letters; the character map has only two keys a line)
+//   legend <key> <base> <sh>  other characters on a character key
 //   bump <key>                the home-row mark
 const char* const BaseGeometry = R"(
 row
@@ -127,6 +128,49 @@ chord GL RA LS
 chord GR RA RS
 )";
 
+// The Polish typist's layout (QWERTZ): every Polish letter on a key of its own, the second one
+// on the Shift level (ż/ń, ś/ć, ą/ę, ó/ź), the capitals of those with Caps Lock; the symbols of
+// the number row and the punctuation keys moved as on the typewriter, the rest on AltGr.
+const char* const PolishTypistLayout = R"(
+bump C4
+bump C7
+label RA @AltGr
+legend E0 ˛ ·
+legend E2 2 "
+legend E6 6 &
+legend E7 7 /
+legend E8 8 (
+legend E9 9 )
+legend EA 0 =
+legend EB + ?
+legend EC ' *
+legend D6 z Z
+legend DB ż ń
+legend DC ś ć
+legend DD ó ź
+legend CA ł Ł
+legend CB ą ę
+legend B1 y Y
+legend B8 , ;
+legend B9 . :
+legend BA - _
+altgr D1 \
+altgr D2 |
+altgr D3 €
+altgr C4 [
+altgr C5 ]
+altgr B4 @
+altgr B5 {
+altgr B6 }
+altgr B7 §
+altgr B8 <
+altgr B9 >
+altgr E1 ~
+altgr E3 ^
+altgr E7 `
+chord KL Cl LS
+)";
+
 struct LayoutSource {
     const char* Id;     // member prefix
     const char* Script; // applied over BaseGeometry
@@ -134,6 +178,7 @@ struct LayoutSource {
 const LayoutSource Layouts[] = {
     {"pl_prog", PolishProgrammerLayout},
     {"us", UsLayout},
+    {"pl_typist", PolishTypistLayout},
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -235,7 +280,11 @@ Layout BuildLayout(const LayoutSource& src) {
             Find(layout, t[1])->Label = LabelText(t[2]);
         else if (t[0] == "altgr" && t.size() == 3)
             Find(layout, t[1])->AltGr = t[2];
-        else if (t[0] == "bump" && t.size() == 2)
+        else if (t[0] == "legend" && t.size() == 4) {
+            Key* k = Find(layout, t[1]);
+            k->Base = t[2];
+            k->Shifted = t[3];
+        } else if (t[0] == "bump" && t.size() == 2)
             Find(layout, t[1])->Bump = true;
         else if (t[0] == "chord" && t.size() == 4 && t[1].size() == 2) {
             Find(layout, t[2]);

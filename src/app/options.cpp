@@ -1,0 +1,621 @@
+#include "options.h"
+
+#include "common/OptionKeys.h"
+#include "common/OptionsReg.h"
+#include "common/translations.h"
+#include "lesson/KeybList.h"
+#include "lesson/Keyboard.h"
+#include "panel.h"
+#include "ui/MsgDialog.h"
+#include "ui/PopUpHelp.h"
+#include "ui/TyButton.h"
+#include "ui/TyCheckbox.h"
+#include "ui/TyImage.h"
+#include "ui/TyLang.h"
+#include "ui/UiContext.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStackedWidget>
+
+namespace {
+
+struct TTabInfo {
+    const char* Name;
+    const char* Prefix;
+    int X, Width;
+};
+constexpr TTabInfo kTabs[TOptionsForm::kPageCount] = {
+    {"TyCheckbox1", "BtpDril", 64, 117},
+    {"TyCheckbox2", "BtpKeyb", 181, 111},
+    {"TyCheckbox3", "BtpScreen", 292, 112},
+};
+constexpr int kTabsTop = 48;
+constexpr QRect kNotebook(66, 109, 663, 390);
+constexpr QRect kKeybShape(13, 102, 641, 238);
+constexpr int kButtonsTop = 532;
+constexpr int kFontSizeMin = 8, kFontSizeMax = 24;
+
+const char* const kStyle = R"(
+QLabel { color: #1b2f4a; font-size: 13px; }
+QGroupBox { color: #17375e; font-weight: bold; font-size: 13px; border: 1px solid #b4c7dd;
+            border-radius: 8px; margin-top: 10px; padding-top: 8px; background: #f6f9fd; }
+QGroupBox::title { subcontrol-origin: margin; left: 10px; padding: 0 4px; }
+QRadioButton, QCheckBox { color: #1b2f4a; font-size: 13px; font-weight: normal; spacing: 6px; }
+QRadioButton:disabled, QCheckBox:disabled { color: #8a9bb0; }
+QComboBox, QSpinBox { font-size: 13px; color: #1b2f4a; }
+)";
+
+bool PrgBool(const TBoolKey& key) {
+    return PrgReg ? PrgReg->Read(key) : key.Default;
+}
+int PrgInt(const TIntKey& key) {
+    return PrgReg ? PrgReg->Read(key) : key.Default;
+}
+QString PrgString(const TStringKey& key) {
+    return PrgReg ? PrgReg->Read(key) : QString::fromUtf8(key.Default);
+}
+
+QRadioButton* Radio(QWidget* parent, const char* name, const char* caption, int x, int y, int w = 290) {
+    auto* r = new QRadioButton(QString::fromUtf8(caption), parent);
+    r->setObjectName(QString::fromLatin1(name));
+    r->setGeometry(x, y, w, 24);
+    return r;
+}
+
+QCheckBox* Check(QWidget* parent, const char* name, const char* caption, int x, int y, int w = 290) {
+    auto* c = new QCheckBox(QString::fromUtf8(caption), parent);
+    c->setObjectName(QString::fromLatin1(name));
+    c->setGeometry(x, y, w, 24);
+    return c;
+}
+
+QGroupBox* Group(QWidget* parent, const char* name, const char* caption, const QRect& geometry) {
+    auto* g = new QGroupBox(QString::fromUtf8(caption), parent);
+    g->setObjectName(QString::fromLatin1(name));
+    g->setGeometry(geometry);
+    return g;
+}
+
+QLabel* Label(QWidget* parent, const char* name, const char* caption, const QRect& geometry) {
+    auto* l = new QLabel(QString::fromUtf8(caption), parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setTextFormat(Qt::PlainText);
+    l->setGeometry(geometry);
+    return l;
+}
+
+QIcon Swatch(int bgr) {
+    QPixmap pixmap(28, 14);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setPen(QColor(0x5c, 0x6f, 0x86));
+    p.setBrush(QColor::fromRgb(BgrToRgb(bgr)));
+    p.drawRect(0, 0, 27, 13);
+    return QIcon(pixmap);
+}
+
+QComboBox* ColourCombo(QWidget* parent, const char* name, const QRect& geometry) {
+    auto* combo = new QComboBox(parent);
+    combo->setObjectName(QString::fromLatin1(name));
+    combo->setIconSize(QSize(28, 14));
+    for (const TNamedColour& c : StandardColours())
+        combo->addItem(Swatch(c.Bgr), QString::fromUtf8(c.Name), c.Bgr);
+    combo->setGeometry(geometry);
+    return combo;
+}
+
+} // namespace
+
+const std::vector<TNamedColour>& StandardColours() {
+    static const std::vector<TNamedColour> colours = {
+        {0x000000, "czarny"},    {0x000080, "kasztanowy"}, {0x008000, "zielony"},
+        {0x008080, "oliwkowy"},  {0x800000, "granatowy"},  {0x800080, "purpurowy"},
+        {0x808000, "morski"},    {0x808080, "szary"},      {0xC0C0C0, "srebrny"},
+        {0x0000FF, "czerwony"},  {0x00FF00, "limonkowy"},  {0x00FFFF, "żółty"},
+        {0xFF0000, "niebieski"}, {0xFF00FF, "fuksja"},     {0xFFFF00, "błękitny"},
+        {0xFFFFFF, "biały"},     {0xF0FBFF, "kremowy"},    {0xF0CAA6, "jasnoniebieski"},
+        {0xC0DCC0, "miętowy"},   {0xE0E0E0, "jasnoszary"},
+    };
+    return colours;
+}
+
+TOptionsForm::TOptionsForm(QWidget* parent) : TPageForm(parent) {
+    setObjectName(QStringLiteral("OptionsForm"));
+    resize(800, 600);
+    // The page is smaller than the frame: it sits in the middle on the frame's dark backdrop.
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(0x14, 0x2f, 0x52));
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    Sheet_ = new QWidget(this);
+    Sheet_->setObjectName(QStringLiteral("Sheet"));
+    Sheet_->setGeometry((800 - kWidth) / 2, (600 - kHeight) / 2, kWidth, kHeight);
+    Sheet_->setStyleSheet(QString::fromLatin1(kStyle));
+
+    Background_ = new TTyImage(Sheet_);
+    Background_->setObjectName(QStringLiteral("TyImage1"));
+    Background_->SetBitmapName(QStringLiteral("options_bcg.bmp"));
+    Background_->SetArchive(InterfaceArchive());
+    Background_->setGeometry(0, 0, kWidth, kHeight);
+
+    Notebook = new QStackedWidget(Sheet_);
+    Notebook->setObjectName(QStringLiteral("Notebook"));
+    Notebook->setGeometry(kNotebook);
+    // Pages "0" to "2" and the unused "3".
+    for (int i = 0; i < 4; ++i) {
+        auto* page = new QWidget(Notebook);
+        page->setObjectName(QString::number(i));
+        Notebook->addWidget(page);
+    }
+
+    BuildTabs();
+    BuildLessonPage();
+    BuildKeyboardPage();
+    BuildScreenPage();
+    BuildButtons();
+
+    Language_ = new TTyLanguage(this);
+    Language_->Section = QStringLiteral("OptionsForm");
+    for (const char* p : {"LabelKeybChoice.Caption",
+                          "CheckBoxColorKeyb.Caption",
+                          "GroupScreenMode.Caption",
+                          "RadioDirectX.Caption",
+                          "RadioWindow.Caption",
+                          "GroupFont.Caption",
+                          "LabelFontFace.Caption",
+                          "CheckBoxBold.Caption",
+                          "GroupColours.Caption",
+                          "LabelColorBoard.Caption",
+                          "LabelColorFont.Caption",
+                          "LabelColorCorrect.Caption",
+                          "LabelColorError.Caption",
+                          "CBBcgColor.Hint",
+                          "GroupTextScroll.Caption",
+                          "RadioScrollLine.Caption",
+                          "RadioScrollPage.Caption",
+                          "RadioScrollFine.Caption",
+                          "GroupLineEnd.Caption",
+                          "RadioEndEnter.Caption",
+                          "RadioEndSpace.Caption",
+                          "RadioEndBoth.Caption",
+                          "GroupSound.Caption",
+                          "SoundCheckBox.Caption",
+                          "SoundKeyCheckBox.Caption",
+                          "SoundEMachineRadioButton.Caption",
+                          "SoundOldMachineRadioButton.Caption",
+                          "SoundErrorCheckBox.Caption",
+                          "SoundMetronomCheckBox.Caption",
+                          "GroupErrors.Caption",
+                          "BackspaceCheckBox.Caption",
+                          "WaitCheckBox.Caption",
+                          "EnterButton.Caption"})
+        Language_->Properties << QString::fromLatin1(p);
+    Language_->SetArchive(InterfaceArchive());
+    Language_->Loaded();
+
+    // Creation: the display mode as the frame has it, page "0".
+    ShowDisplayMode();
+    TabClick(TyCheckbox1);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+TOptionsForm::~TOptionsForm() = default;
+
+void TOptionsForm::BuildTabs() {
+    for (int i = 0; i < kPageCount; ++i) {
+        auto* tab = new TTyCheckbox(Sheet_);
+        tab->setObjectName(QString::fromLatin1(kTabs[i].Name));
+        tab->SetTag(i);
+        tab->SetTabFaceNames(QString::fromLatin1(kTabs[i].Prefix));
+        tab->SetArchive(InterfaceArchive());
+        tab->setGeometry(kTabs[i].X, kTabsTop, kTabs[i].Width, 45);
+        tab->setFocusPolicy(Qt::NoFocus);
+        connect(tab, &TTyCheckbox::Click, this, [this, tab] { TabClick(tab); });
+        Tabs_[i] = tab;
+    }
+    TyCheckbox1 = Tabs_[0];
+    TyCheckbox2 = Tabs_[1];
+    TyCheckbox3 = Tabs_[2];
+}
+
+void TOptionsForm::BuildLessonPage() {
+    QWidget* p = Notebook->widget(0);
+
+    GroupTextScroll = Group(p, "GroupTextScroll", "przewijanie tekstu", QRect(0, 0, 318, 124));
+    RadioScrollLine = Radio(GroupTextScroll, "RadioScrollLine", "jedna linia", 16, 30);
+    RadioScrollPage = Radio(GroupTextScroll, "RadioScrollPage", "strona", 16, 60);
+    RadioScrollFine = Radio(GroupTextScroll, "RadioScrollFine", "strona bez jednej linii", 16, 90);
+
+    GroupLineEnd = Group(p, "GroupLineEnd", "koniec linii", QRect(0, 136, 318, 124));
+    RadioEndSpace = Radio(GroupLineEnd, "RadioEndSpace", "spacja", 16, 30);
+    RadioEndEnter = Radio(GroupLineEnd, "RadioEndEnter", "enter", 16, 60);
+    RadioEndBoth = Radio(GroupLineEnd, "RadioEndBoth", "enter lub spacja", 16, 90);
+
+    GroupSound = Group(p, "GroupSound", "dźwięki", QRect(334, 0, 329, 260));
+    SoundCheckBox = Check(GroupSound, "SoundCheckBox", "dźwięki włączone", 16, 30);
+    SoundKeyCheckBox = Check(GroupSound, "SoundKeyCheckBox", "stukanie klawiszy", 36, 62);
+    // The sound-type choice is a group of its own inside the box: the two buttons exclude only
+    // each other.
+    auto* machine = new QWidget(GroupSound);
+    machine->setObjectName(QStringLiteral("SoundMachinePanel"));
+    machine->setGeometry(56, 90, 268, 58);
+    SoundOldMachineRadioButton =
+        Radio(machine, "SoundOldMachineRadioButton", "stara maszyna do pisania", 0, 2, 266);
+    SoundEMachineRadioButton =
+        Radio(machine, "SoundEMachineRadioButton", "maszyna elektroniczna", 0, 30, 266);
+    SoundErrorCheckBox = Check(GroupSound, "SoundErrorCheckBox", "sygnalizacja błędu", 36, 160);
+    SoundMetronomCheckBox = Check(GroupSound, "SoundMetronomCheckBox", "metronom", 36, 194);
+    connect(SoundCheckBox, &QCheckBox::clicked, this, &TOptionsForm::SoundCheckBoxClick);
+    connect(SoundKeyCheckBox, &QCheckBox::clicked, this, &TOptionsForm::SoundCheckBoxClick);
+
+    GroupErrors = Group(p, "GroupErrors", "błędy", QRect(0, 274, 663, 100));
+    BackspaceCheckBox =
+        Check(GroupErrors, "BackspaceCheckBox", "dozwolone użycie klawisza Backspace", 16, 30, 630);
+    WaitCheckBox =
+        Check(GroupErrors, "WaitCheckBox", "oczekiwanie na wprowadzenie poprawnej litery", 16, 62, 630);
+}
+
+void TOptionsForm::BuildKeyboardPage() {
+    QWidget* p = Notebook->widget(1);
+    LabelKeybChoice = Label(p, "LabelKeybChoice", "wybierz klawiaturę:", QRect(13, 18, 160, 26));
+    ComboBox1 = new QComboBox(p);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->setGeometry(180, 16, 300, 30);
+    LabelKeybChoice->setBuddy(ComboBox1);
+    CheckBoxColorKeyb = Check(p, "CheckBoxColorKeyb", "palcowanie zaznaczone kolorami", 13, 60, 460);
+    connect(ComboBox1, &QComboBox::activated, this, &TOptionsForm::ComboBox1Change);
+    connect(CheckBoxColorKeyb, &QCheckBox::clicked, this, &TOptionsForm::ComboBox1Change);
+
+    Preview = new TKeyboard(p);
+    Preview->setObjectName(QStringLiteral("Preview"));
+    Preview->setGeometry(kKeybShape);
+}
+
+void TOptionsForm::BuildScreenPage() {
+    QWidget* p = Notebook->widget(2);
+
+    GroupScreenMode = Group(p, "GroupScreenMode", "tryb graficzny", QRect(0, 0, 300, 92));
+    RadioDirectX = Radio(GroupScreenMode, "RadioDirectX", "pełny ekran (DirectX)", 16, 28);
+    RadioWindow = Radio(GroupScreenMode, "RadioWindow", "okno Windows", 16, 56);
+    connect(RadioDirectX, &QRadioButton::clicked, this, &TOptionsForm::RadioDirectXClick);
+    connect(RadioWindow, &QRadioButton::clicked, this, &TOptionsForm::RadioWindowClick);
+
+    GroupFont = Group(p, "GroupFont", "czcionka", QRect(0, 104, 300, 152));
+    LabelFontFace = Label(GroupFont, "LabelFontFace", "krój i wiekość czcionki", QRect(16, 28, 268, 22));
+    FontComboBox2 = new QComboBox(GroupFont);
+    FontComboBox2->setObjectName(QStringLiteral("FontComboBox2"));
+    FontComboBox2->setGeometry(16, 56, 192, 30);
+    // Only fixed-pitch faces: the typing table sets one character per column.
+    const QStringList families = QFontDatabase::families();
+    for (const QString& family : families) {
+        if (!QFontDatabase::isFixedPitch(family) || QFontDatabase::isPrivateFamily(family))
+            continue;
+        FontComboBox2->addItem(family);
+        QFont face(family);
+        face.setPixelSize(13);
+        FontComboBox2->setItemData(FontComboBox2->count() - 1, face, Qt::FontRole);
+    }
+    LabelFontFace->setBuddy(FontComboBox2);
+    RxSpinEdit1 = new QSpinBox(GroupFont);
+    RxSpinEdit1->setObjectName(QStringLiteral("RxSpinEdit1"));
+    RxSpinEdit1->setRange(kFontSizeMin, kFontSizeMax);
+    RxSpinEdit1->setValue(OptKeys::LessonFontSize.Default);
+    RxSpinEdit1->setGeometry(218, 56, 66, 30);
+    CheckBoxBold = Check(GroupFont, "CheckBoxBold", "pogrubiona", 16, 100, 268);
+
+    GroupColours = Group(p, "GroupColours", "kolory", QRect(314, 0, 349, 256));
+    struct TColourRow {
+        const char* Label;
+        const char* LabelName;
+        const char* ComboName;
+        QComboBox** Combo;
+    };
+    const TColourRow rows[] = {
+        {"kolor tablicy", "LabelColorBoard", "CBBcgColor", &CBBcgColor},
+        {"kolor czcionki", "LabelColorFont", "CBTmpColor", &CBTmpColor},
+        {"kolor liter poprawnych", "LabelColorCorrect", "CBCorColor", &CBCorColor},
+        {"kolor liter błędnych", "LabelColorError", "CBErrColor", &CBErrColor},
+    };
+    int y = 30;
+    for (const TColourRow& row : rows) {
+        QLabel* label = Label(GroupColours, row.LabelName, row.Label, QRect(16, y + 4, 164, 22));
+        *row.Combo = ColourCombo(GroupColours, row.ComboName, QRect(184, y, 150, 30));
+        label->setBuddy(*row.Combo);
+        connect(*row.Combo, &QComboBox::currentIndexChanged, this, &TOptionsForm::UpdateSample);
+        y += 52;
+    }
+
+    LessonSample = new QLabel(p);
+    LessonSample->setObjectName(QStringLiteral("LessonSample"));
+    LessonSample->setGeometry(0, 270, 663, 110);
+    LessonSample->setTextFormat(Qt::RichText);
+    LessonSample->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    connect(FontComboBox2, &QComboBox::currentIndexChanged, this, &TOptionsForm::UpdateSample);
+    connect(RxSpinEdit1, &QSpinBox::valueChanged, this, &TOptionsForm::UpdateSample);
+    connect(CheckBoxBold, &QCheckBox::toggled, this, &TOptionsForm::UpdateSample);
+}
+
+void TOptionsForm::UpdateSample() {
+    if (!LessonSample)
+        return;
+    auto colour = [](const QComboBox* combo, const TIntKey& key) {
+        return QColor::fromRgb(BgrToRgb(SelectedColour(combo, key.Default))).name();
+    };
+    QString family = FontComboBox2->currentText();
+    family.remove(QLatin1Char('"'));
+    LessonSample->setStyleSheet(
+        QStringLiteral("QLabel#LessonSample { background: %1; border: 1px solid #b4c7dd; border-radius: 6px;"
+                       " padding: 6px 12px; font-family: \"%2\"; font-size: %3pt; font-weight: %4; }")
+            .arg(colour(CBBcgColor, OptKeys::BcgColor), family)
+            .arg(RxSpinEdit1->value())
+            .arg(CheckBoxBold->isChecked() ? QStringLiteral("bold") : QStringLiteral("normal")));
+    const QString tmp = colour(CBTmpColor, OptKeys::TmpColor);
+    const QString cor = colour(CBCorColor, OptKeys::CorColor);
+    const QString err = colour(CBErrColor, OptKeys::ErrColor);
+    LessonSample->setText(
+        QStringLiteral("<span style=\"color:%1\">Zażółć gęślą jaźń.</span><br>"
+                       "<span style=\"color:%2\">Zażó</span><span style=\"color:%3\">k</span>"
+                       "<span style=\"color:%2\">ć gę</span>")
+            .arg(tmp, cor, err));
+}
+
+void TOptionsForm::BuildButtons() {
+    auto make = [this](const char* name, const char* prefix, int x) {
+        auto* b = new TTyButton(Sheet_);
+        b->setObjectName(QString::fromLatin1(name));
+        const QString p = QString::fromLatin1(prefix);
+        b->SetFNameUp(p + QStringLiteral("_up.bmp"));
+        b->SetFNameDown(p + QStringLiteral("_down.bmp"));
+        b->SetFNameOver(p + QStringLiteral("_over.bmp"));
+        b->SetArchive(InterfaceArchive());
+        b->setGeometry(x, kButtonsTop, 150, 38);
+        b->setFocusPolicy(Qt::NoFocus);
+        return b;
+    };
+    TyButton1 = make("TyButton1", "BtnOK", 427);
+    TyButton2 = make("TyButton2", "BtnHelp", 62);
+    TyButton3 = make("TyButton3", "BtnCancel", 593);
+    connect(TyButton1, &TTyButton::Click, this, &TOptionsForm::OkBtnClick);
+    connect(TyButton2, &TTyButton::Click, this, &TOptionsForm::HelpBtnClick);
+    connect(TyButton3, &TTyButton::Click, this, &TOptionsForm::CancelBtnClick);
+}
+
+void TOptionsForm::showEvent(QShowEvent* event) {
+    TPageForm::showEvent(event);
+    // A display mode change hides and shows the page again: that is not a new opening.
+    // Nor is the frame coming back from minimised (a spontaneous show): the edits stay.
+    if (!Switching_ && !event->spontaneous())
+        FormShow();
+}
+
+void TOptionsForm::FormShow() {
+    if (UiHooks().UpdateSession)
+        UiHooks().UpdateSession(QStringLiteral("opcje"), QString(), QString());
+
+    ComboBox1->clear();
+    if (KeybList)
+        ComboBox1->addItems(KeybList->Names());
+    const int layout = PrgInt(OptKeys::Keyboard);
+    ComboBox1->setCurrentIndex(layout >= 0 && layout < ComboBox1->count() ? layout : -1);
+    CheckBoxColorKeyb->setChecked(PrgBool(OptKeys::KeybHints));
+
+    SelectColour(CBBcgColor, PrgInt(OptKeys::BcgColor));
+    SelectColour(CBTmpColor, PrgInt(OptKeys::TmpColor));
+    SelectColour(CBCorColor, PrgInt(OptKeys::CorColor));
+    SelectColour(CBErrColor, PrgInt(OptKeys::ErrColor));
+    SelectFont(FontComboBox2, PrgString(OptKeys::LessonFont));
+    CheckBoxBold->setChecked(PrgBool(OptKeys::LessonFontBold));
+    // A size the lesson would not take is shown as the size it uses instead.
+    const int size = PrgInt(OptKeys::LessonFontSize);
+    RxSpinEdit1->setValue(size >= kFontSizeMin && size <= kFontSizeMax ? size
+                                                                       : OptKeys::LessonFontSize.Default);
+
+    // A value outside 1 to 3 leaves its group with no choice.
+    auto choose = [](const std::array<QRadioButton*, 3>& radios, int value) {
+        for (QRadioButton* r : radios)
+            r->setAutoExclusive(false);
+        for (int i = 0; i < 3; ++i)
+            radios[size_t(i)]->setChecked(value == i + 1);
+        for (QRadioButton* r : radios)
+            r->setAutoExclusive(true);
+    };
+    choose({RadioScrollLine, RadioScrollPage, RadioScrollFine}, PrgInt(OptKeys::ScrollStyle));
+    choose({RadioEndEnter, RadioEndSpace, RadioEndBoth}, PrgInt(OptKeys::EndLineMode));
+
+    SoundCheckBox->setChecked(PrgBool(OptKeys::SoundOn));
+    SoundKeyCheckBox->setChecked(PrgBool(OptKeys::SoundKeyOn));
+    SoundErrorCheckBox->setChecked(PrgBool(OptKeys::SoundErrorOn));
+    SoundMetronomCheckBox->setChecked(PrgBool(OptKeys::SoundMetronomOn));
+    if (PrgInt(OptKeys::SoundMachineType) == 1)
+        SoundOldMachineRadioButton->setChecked(true);
+    else
+        SoundEMachineRadioButton->setChecked(true);
+    SoundCheckBoxClick();
+    BackspaceCheckBox->setChecked(PrgBool(OptKeys::UseBackspace));
+    WaitCheckBox->setChecked(PrgBool(OptKeys::WaitForCorrect));
+
+    ShowDisplayMode();
+    LoadPreview();
+    UpdateSample();
+}
+
+void TOptionsForm::SelectColour(QComboBox* combo, int bgr) {
+    int index = combo->findData(bgr, Qt::UserRole);
+    if (index < 0) {
+        // A colour set by hand keeps its value: it is offered as an entry of its own.
+        const QColor c = QColor::fromRgb(BgrToRgb(bgr));
+        combo->addItem(Swatch(bgr), QStringLiteral("własny (%1)").arg(c.name()), bgr);
+        index = combo->count() - 1;
+    }
+    combo->setCurrentIndex(index);
+}
+
+int TOptionsForm::SelectedColour(const QComboBox* combo, int fallback) {
+    const QVariant v = combo->currentData(Qt::UserRole);
+    return v.isValid() ? v.toInt() : fallback;
+}
+
+void TOptionsForm::SelectFont(QComboBox* combo, const QString& family) {
+    int index = combo->findText(family, Qt::MatchFixedString);
+    if (index < 0) {
+        // A stored font that is not installed stays chosen rather than being replaced on OK.
+        combo->insertItem(0, family);
+        QFont face(family);
+        face.setPixelSize(13);
+        combo->setItemData(0, face, Qt::FontRole);
+        index = 0;
+    }
+    combo->setCurrentIndex(index);
+}
+
+void TOptionsForm::TabClick(TTyCheckbox* tab) {
+    for (TTyCheckbox* t : Tabs_)
+        t->SetChecked(false);
+    tab->SetChecked(true);
+    ActivePage_ = QString::number(tab->Tag());
+    Notebook->setCurrentIndex(tab->Tag());
+}
+
+void TOptionsForm::ComboBox1Change() {
+    LoadPreview();
+}
+
+void TOptionsForm::LoadPreview() {
+    const int index = ComboBox1->currentIndex();
+    if (!KeybList || !KeybList->ValidIndex(index))
+        return;
+    try {
+        KeybList->LoadInto(*Preview, index, CheckBoxColorKeyb->isChecked());
+    } catch (const EKeyboardError& e) {
+        // The picture and the keys before the bad line are shown; say what is wrong with the file.
+        ShowMessageDialog(QString::fromStdString(e.what()), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+    }
+    // Centred in the preview area; the picture is drawn at scale 1.
+    const QSize size = Preview->sizeHint();
+    Preview->setGeometry(kKeybShape.x() + std::max(0, (kKeybShape.width() - size.width()) / 2),
+                         kKeybShape.y() + std::max(0, (kKeybShape.height() - size.height()) / 2),
+                         size.width(), size.height());
+}
+
+void TOptionsForm::SoundCheckBoxClick() {
+    const bool sound = SoundCheckBox->isChecked();
+    SoundKeyCheckBox->setEnabled(sound);
+    SoundErrorCheckBox->setEnabled(sound);
+    SoundMetronomCheckBox->setEnabled(sound);
+    const bool keys = sound && SoundKeyCheckBox->isChecked();
+    SoundOldMachineRadioButton->setEnabled(keys);
+    SoundEMachineRadioButton->setEnabled(keys);
+}
+
+void TOptionsForm::ShowDisplayMode() {
+    const bool full = PanelForm && PanelForm->FullScreen();
+    RadioDirectX->setChecked(full);
+    RadioWindow->setChecked(!full);
+}
+
+void TOptionsForm::RadioDirectXClick() {
+    if (PanelForm && !PanelForm->FullScreen() &&
+        ShowMessageDialog(Translate("MSG012"), TMsgDlgType::mtWarning,
+                          {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel}) == mrOk) {
+        Switching_ = true;
+        hide();
+        PanelForm->EnterFullScreen();
+        show();
+        Switching_ = false;
+    }
+    // Cancelled: the choice goes back to the mode the frame is really in.
+    ShowDisplayMode();
+}
+
+void TOptionsForm::RadioWindowClick() {
+    if (PanelForm && PanelForm->FullScreen() &&
+        ShowMessageDialog(Translate("MSG013"), TMsgDlgType::mtWarning,
+                          {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel}) == mrOk) {
+        Switching_ = true;
+        hide();
+        PanelForm->LeaveFullScreen();
+        show();
+        Switching_ = false;
+    }
+    ShowDisplayMode();
+}
+
+QString TOptionsForm::HelpPageName() const {
+    return QStringLiteral("help\\help_options_%1.htm").arg(ActivePage_);
+}
+
+void TOptionsForm::HelpBtnClick() {
+    ShowPopUpHelp(HelpPageName());
+}
+
+bool TOptionsForm::WriteSettings() {
+    if (!PrgReg)
+        return true;
+    auto checkedOf = [](const std::array<std::pair<QRadioButton*, int>, 3>& radios) {
+        for (const auto& [radio, value] : radios)
+            if (radio->isChecked())
+                return value;
+        return 0;
+    };
+    try {
+        PrgReg->Write(OptKeys::Keyboard, ComboBox1->currentIndex());
+        PrgReg->Write(OptKeys::KeybHints, CheckBoxColorKeyb->isChecked());
+        PrgReg->Write(OptKeys::BcgColor, SelectedColour(CBBcgColor, OptKeys::BcgColor.Default));
+        PrgReg->Write(OptKeys::TmpColor, SelectedColour(CBTmpColor, OptKeys::TmpColor.Default));
+        PrgReg->Write(OptKeys::CorColor, SelectedColour(CBCorColor, OptKeys::CorColor.Default));
+        PrgReg->Write(OptKeys::ErrColor, SelectedColour(CBErrColor, OptKeys::ErrColor.Default));
+        PrgReg->Write(OptKeys::LessonFont, FontComboBox2->currentText());
+        PrgReg->Write(OptKeys::LessonFontBold, CheckBoxBold->isChecked());
+        PrgReg->Write(OptKeys::LessonFontSize, RxSpinEdit1->value());
+        PrgReg->Write(OptKeys::ScrollStyle,
+                      checkedOf({{{RadioScrollLine, 1}, {RadioScrollPage, 2}, {RadioScrollFine, 3}}}));
+        PrgReg->Write(OptKeys::EndLineMode,
+                      checkedOf({{{RadioEndEnter, 1}, {RadioEndSpace, 2}, {RadioEndBoth, 3}}}));
+        PrgReg->Write(OptKeys::SoundOn, SoundCheckBox->isChecked());
+        PrgReg->Write(OptKeys::SoundKeyOn, SoundKeyCheckBox->isChecked());
+        PrgReg->Write(OptKeys::SoundErrorOn, SoundErrorCheckBox->isChecked());
+        PrgReg->Write(OptKeys::SoundMetronomOn, SoundMetronomCheckBox->isChecked());
+        PrgReg->Write(OptKeys::SoundMachineType, SoundOldMachineRadioButton->isChecked() ? 1 : 2);
+        PrgReg->Write(OptKeys::UseBackspace, BackspaceCheckBox->isChecked());
+        PrgReg->Write(OptKeys::WaitForCorrect, WaitCheckBox->isChecked());
+    } catch (const ESettingsError& e) {
+        // The page stays open with the student's choices, so nothing is lost.
+        ShowMessageDialog(QString::fromUtf8(e.what()), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+        return false;
+    }
+    return true;
+}
+
+void TOptionsForm::OkBtnClick() {
+    if (!WriteSettings())
+        return;
+    if (UiHooks().ShowMainMenu)
+        UiHooks().ShowMainMenu();
+    ClosePage();
+}
+
+void TOptionsForm::CancelBtnClick() {
+    ClosePage();
+    if (UiHooks().ShowMainMenu)
+        UiHooks().ShowMainMenu();
+}
+
+void TOptionsForm::keyPressEvent(QKeyEvent* event) {
+    // Enter anywhere on the page acts as the hidden default button: OK.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        event->modifiers() == Qt::NoModifier) {
+        OkBtnClick();
+        return;
+    }
+    TPageForm::keyPressEvent(event);
+}
