@@ -1,6 +1,5 @@
 // The lesson window on a temporary database: real typing through key events to the end of a text,
 // the clock with autopause, leaving with Escape, and exercises with nothing to type.
-#include "support/StudentDatabase.h"
 #include "common/OptionKeys.h"
 #include "common/OptionsReg.h"
 #include "common/ProgramFolder.h"
@@ -12,6 +11,7 @@
 #include "resources/ZLIBArchive.h"
 #include "stats/tempstat.h"
 #include "store/DataModule.h"
+#include "support/StudentDatabase.h"
 #include "ui/TyButton.h"
 #include "ui/TyCheckbox.h"
 #include "ui/UiContext.h"
@@ -228,12 +228,20 @@ TEST_F(StdLessonTest, AutopauseStopsTheClockAndAKeyResumesIt) {
     form->RefreshCounters();
     EXPECT_EQ(form->TimeLabel->text(), QStringLiteral("00:00:07"));
 
-    Char('b', 0); // resumes; the interval runs from the resume
+    Char('x', 0); // a wrong key resumes; it keeps the time from 'a' to the start of the pause
     EXPECT_EQ(form->RunState(), 2);
     EXPECT_TRUE(form->Timer1->isActive());
     EXPECT_FALSE(form->BtsPauseCheckBox->Checked());
-    EXPECT_EQ(form->Stats()->Items.back().Interval, 0);
-    Tick += 2000;
+    ASSERT_EQ(form->Stats()->Items.size(), 2u);
+    EXPECT_EQ(form->Stats()->Items.back().Interval, 6000);
+    EXPECT_EQ(form->Stats()->Items.back().WrongChar, 'x');
+    // So the figures count the error the live counter showed.
+    EXPECT_DOUBLE_EQ(ComputeKeyStats(form->Stats()->Items)[0].Errors, 1);
+    form->RefreshCounters();
+    EXPECT_EQ(form->Label1->text(), QStringLiteral("1"));
+    Char('b', 300); // the next key runs from the resume
+    EXPECT_EQ(form->Stats()->Items.back().Interval, 300);
+    Tick += 1700;
     form->RefreshCounters();
     EXPECT_EQ(form->TimeLabel->text(), QStringLiteral("00:00:09"));
 

@@ -114,7 +114,7 @@ TEST_F(SaveResultsTest, FirstExerciseWritesAllFourTables) {
     EXPECT_DOUBLE_EQ(calc['a'].AsFloat("ERRORS"), 2);
     EXPECT_DOUBLE_EQ(calc[0xb9].AsFloat("CPM"), 150);
     EXPECT_DOUBLE_EQ(calc[13].AsFloat("CPM"), 60);
-    EXPECT_EQ(calc[13].AsFloat("ACCURACY"), 0);
+    EXPECT_EQ(calc[13].AsFloat("ACCURACY"), 100); // typed once, right
     EXPECT_EQ(calc[13].AsFloat("VARIANCE"), 0);
     EXPECT_EQ(calc[13].AsFloat("STDEV"), 0);
 
