@@ -5,6 +5,7 @@
 #include "common/OptionKeys.h"
 #include "common/OptionsReg.h"
 #include "common/ProgramFolder.h"
+#include "common/TextUtils.h"
 #include "common/translations.h"
 
 #include <QDir>
@@ -79,10 +80,8 @@ QVariant ToDb(const TFieldDef& f, const QVariant& v) {
     case TFieldType::Real:
         return QVariant(v.toDouble());
     case TFieldType::Text: {
-        QString s = v.toString();
-        if (f.Size > 0 && s.size() > f.Size)
-            s.truncate(f.Size);
-        return s;
+        const QString s = v.toString();
+        return f.Size > 0 ? LeftCharacters(s, f.Size) : s;
     }
     case TFieldType::Date:
         return v.toDate().toString(Text(kDateFormat));
@@ -187,10 +186,8 @@ void TRecord::SetString(const QString& field, const std::string& cp1250) {
 }
 void TRecord::SetText(const QString& field, const QString& text) {
     const int i = Index(field);
-    QString s = text;
-    if (Def_->Fields[i].Size > 0 && s.size() > Def_->Fields[i].Size)
-        s.truncate(Def_->Fields[i].Size);
-    Values_[i] = s;
+    // Widths count characters, as the engine's did: a cut never splits a surrogate pair.
+    Values_[i] = Def_->Fields[i].Size > 0 ? LeftCharacters(text, Def_->Fields[i].Size) : text;
 }
 void TRecord::SetDate(const QString& field, const QDate& value) {
     Values_[Index(field)] = value;
