@@ -345,10 +345,10 @@ TStdLessonForm::TStdLessonForm(QWidget* parent) : TPageForm(parent) {
         QStringLiteral("QLabel { background: #fffbe6; color: #1b2f4a; border: 2px solid "
                        "#d9a400; border-radius: 8px; padding: 12px; }"));
     QFont savingFont = font();
-    savingFont.setPixelSize(18);
+    savingFont.setPixelSize(16);
     savingFont.setBold(true);
     SavingLabel->setFont(savingFont);
-    SavingLabel->setGeometry(200, 98, 400, 80);
+    SavingLabel->setGeometry(180, 88, 440, 100);
     SavingLabel->hide();
 
     SetRunState(0);

@@ -190,14 +190,23 @@ void TResultsForm::SetNextOutcome(TSaveOutcome outcome) {
 }
 
 void TResultsForm::FormShow() {
-    if (UiHooks().UpdateSession)
-        UiHooks().UpdateSession(Translate("results"), QString(), QString());
     if (std::optional<TSaveOutcome> outcome = std::exchange(NextOutcome(), std::nullopt)) {
+        // The figures first: whatever the session report meets, the page is filled.
         ShowOutcome(*outcome);
         if (isVisible())
             setFocus();
+        try {
+            if (UiHooks().UpdateSession)
+                UiHooks().UpdateSession(Translate("results"), QString(), QString());
+        } catch (const EDBBusy&) {
+            // The page already says the database is busy; the session timer pings again later.
+            if (outcome->Status == TSaveStatus::Saved)
+                throw;
+        }
         return;
     }
+    if (UiHooks().UpdateSession)
+        UiHooks().UpdateSession(Translate("results"), QString(), QString());
     SetNotSavedMessage(QString());
     // After a failed first save the student may have no practice row at all.
     bool shown = false;
