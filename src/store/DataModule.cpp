@@ -793,8 +793,10 @@ void TDM::Connect() {
         Disconnect();
         throw EDBError(isDamage ? ToStd(damaged) : e.what());
     } catch (const std::runtime_error& e) {
+        // A lock file that cannot be opened: our words first, the system's on the second line.
         Disconnect();
-        throw EDBError(e.what());
+        throw EDBError(
+            StoreErrorText("ERRDB", QStringLiteral("Błąd bazy danych."), QString::fromUtf8(e.what())));
     }
 }
 
