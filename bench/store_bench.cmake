@@ -1,1 +1,1 @@
-target_link_libraries(${name} PRIVATE typoria_store)
+target_link_libraries(${name} PRIVATE typoria_store typoria_stats)

@@ -377,6 +377,10 @@ void TSelectForm::Prepare() {
     ShowPreview(kPagePoems);
 
     // The letter sets are still offered when a list could not be filled.
+    LoadLetters();
+}
+
+void TSelectForm::LoadLetters() {
     TPractisedLetters loaded;
     if (DM && DM->Connected() && DM->LoggedStudent() >= 0)
         loaded = LoadPractisedLetters(DM->LoggedStudent());
@@ -393,6 +397,8 @@ void TSelectForm::showEvent(QShowEvent* event) {
 void TSelectForm::FormShow() {
     if (UiHooks().UpdateSession)
         UiHooks().UpdateSession(Translate("exercises"), QString(), QString());
+    // The exercise just finished (or another student's logon) changed the profile.
+    LoadLetters();
 }
 
 void TSelectForm::TabClick(TTyCheckbox* tab) {

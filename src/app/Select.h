@@ -112,6 +112,8 @@ private:
     void BuildOwnFilePage();
     void BuildButtons();
     void Prepare();
+    // The practised and suggested letters of the logged-on student, shown in their labels.
+    void LoadLetters();
     void ShowPreview(int page);
 
     QString ActivePage_ = QStringLiteral("0");

@@ -2,6 +2,7 @@
 
 #include "common/OptionKeys.h"
 #include "common/OptionsReg.h"
+#include "common/TextUtils.h"
 #include "common/translations.h"
 #include "panel.h"
 #include "store/DataModule.h"
@@ -21,12 +22,15 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QStackedWidget>
+#include <algorithm>
 
 namespace {
 
 constexpr int kWidth = 420, kHeight = 320; // the size of "students_bcg.bmp"
 constexpr int kBottomRow = 274;
+constexpr int kNameLength = 45; // characters of student.NAME
 
 void DefaultQuit() {
     // Closing the frame stores the last student and group and closes the database; then every
@@ -133,8 +137,17 @@ TLogonForm::TLogonForm(QWidget* parent) : QDialog(parent) {
     Edit1 = new QLineEdit(page1);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setGeometry(36, 96, 348, 30);
-    // The NAME column holds 45 characters; longer input would be cut silently when stored.
-    Edit1->setMaxLength(45);
+    // The NAME column holds 45 characters; longer input would be cut silently when stored. The
+    // line edit's own limit counts UTF-16 units and can keep half of a character, so count here.
+    connect(Edit1, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (CharacterCount(text) <= kNameLength)
+            return;
+        const int cursor = Edit1->cursorPosition();
+        const QString kept = LeftCharacters(text, kNameLength);
+        const QSignalBlocker block(Edit1);
+        Edit1->setText(kept);
+        Edit1->setCursorPosition(std::min(cursor, int(kept.size())));
+    });
     RadioButton1 = new QRadioButton(QString::fromUtf8("uczeń"), page1);
     RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
     RadioButton1->setGeometry(36, 140, 140, 24);

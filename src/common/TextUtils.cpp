@@ -13,7 +13,8 @@ std::string ExtractField(std::string_view text, char separator, int n) {
         start = sep + 1;
     }
     const size_t end = text.find(separator, start);
-    return std::string(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+    return std::string(
+        text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
 }
 
 QString ExtractField(const QString& text, QChar separator, int n) {
@@ -36,7 +37,8 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
         return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (cp1250::ToLower(static_cast<unsigned char>(a[i])) != cp1250::ToLower(static_cast<unsigned char>(b[i])))
+        if (cp1250::ToLower(static_cast<unsigned char>(a[i])) !=
+            cp1250::ToLower(static_cast<unsigned char>(b[i])))
             return false;
     return true;
 }
@@ -109,4 +111,22 @@ QString FormatDuration(long long seconds) {
         .arg(h, 2, 10, QLatin1Char('0'))
         .arg(m, 2, 10, QLatin1Char('0'))
         .arg(s, 2, 10, QLatin1Char('0'));
+}
+
+QString LeftCharacters(const QString& text, int n) {
+    int units = 0;
+    for (int chars = 0; units < text.size() && chars < n; ++chars)
+        units +=
+            text.at(units).isHighSurrogate() && units + 1 < text.size() && text.at(units + 1).isLowSurrogate()
+                ? 2
+                : 1;
+    return text.left(units);
+}
+
+int CharacterCount(const QString& text) {
+    int chars = 0;
+    for (int i = 0; i < text.size(); ++i, ++chars)
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+    return chars;
 }

@@ -24,3 +24,9 @@ std::vector<std::string> SplitLines(std::string_view bytes);
 
 // "HH:MM:SS" with at least two digits each; negative durations count as zero.
 QString FormatDuration(long long seconds);
+
+// The first `n` characters of `text`, counting a surrogate pair as the one character it is, so a
+// cut never leaves half of one.
+QString LeftCharacters(const QString& text, int n);
+// The number of characters in `text` (a surrogate pair counts once).
+int CharacterCount(const QString& text);

@@ -1,6 +1,7 @@
 // The word and letter generators, the dictionary and the letter sets.
 #include "exercises/dictionary.h"
 
+#include "common/Cp1250.h"
 #include "common/ProgramFolder.h"
 #include "common/TextUtils.h"
 #include "resources/ZLIBArchive.h"
@@ -304,8 +305,13 @@ TPractisedLetters LoadPractisedLetters(TDM& dm, int student) {
         return out;
     int taken = 0;
     for (const TKeyFigures& key : dm.WeakestKeys(student, practice)) {
-        const char c = char(key.Key & 0xFF);
-        if ((unsigned char)c == kEnter || (unsigned char)c == kBlank)
+        const unsigned char code = (unsigned char)(key.Key & 0xFF);
+        // Only keys a drill can use: no Enter, blank, Tab or other control character, no
+        // end-of-line mark; a capital is its small letter's key, taken once at its weakest place.
+        if (code <= kBlank || code == 127 || code == kEndOfLine)
+            continue;
+        const char c = char(cp1250::ToLower(code));
+        if (out.Practised.find(c) != std::string::npos)
             continue;
         out.Practised += c;
         if (taken < kSuggestedCount)

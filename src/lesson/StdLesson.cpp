@@ -12,7 +12,9 @@
 #include "lesson/TypingTable.h"
 #include "resources/ArchiveLoaders.h"
 #include "resources/ZLIBArchive.h"
+#include "stats/results.h"
 #include "stats/tempstat.h"
+#include "store/DataModule.h"
 #include "ui/HTMLInstruction.h"
 #include "ui/MsgDialog.h"
 #include "ui/TyButton.h"
@@ -23,6 +25,7 @@
 
 #include <QAudioDevice>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -322,6 +325,22 @@ TStdLessonForm::TStdLessonForm(QWidget* parent) : TPageForm(parent) {
     MetronomCheckBox->adjustSize();
     CheckBoxFingers->adjustSize();
 
+    // Shown only while a finished exercise waits for the database.
+    SavingLabel = new QLabel(Translate(QStringLiteral("LessonSaving")), this);
+    SavingLabel->setObjectName(QStringLiteral("SavingLabel"));
+    SavingLabel->setTextFormat(Qt::PlainText);
+    SavingLabel->setAlignment(Qt::AlignCenter);
+    SavingLabel->setWordWrap(true);
+    SavingLabel->setStyleSheet(
+        QStringLiteral("QLabel { background: #fffbe6; color: #1b2f4a; border: 2px solid "
+                       "#d9a400; border-radius: 8px; padding: 12px; }"));
+    QFont savingFont = font();
+    savingFont.setPixelSize(16);
+    savingFont.setBold(true);
+    SavingLabel->setFont(savingFont);
+    SavingLabel->setGeometry(180, 88, 440, 100);
+    SavingLabel->hide();
+
     SetRunState(0);
     RefreshCounters();
     Table->setFocus();
@@ -501,6 +520,10 @@ void TStdLessonForm::SetRunState(int n) {
 void TStdLessonForm::TypedKey(unsigned char expected, unsigned char typed) {
     if (Closing_)
         return;
+    // A key that ends a pause was being reached for while the clock ran up to the pause: it keeps
+    // that interval, so it is counted (with its error) like any other key.
+    const bool resumes = RunState_ != 2 && PauseStart_ != 0;
+    const int64_t beforePause = std::max<int64_t>(1, PauseStart_ - LastKeyTick_);
     SetRunState(2);
     if (Table->Finished()) {
         FinishExercise();
@@ -512,8 +535,9 @@ void TStdLessonForm::TypedKey(unsigned char expected, unsigned char typed) {
         return;
     const int64_t now = Now();
     if (typed != 0) {
+        const int64_t interval = resumes ? beforePause : now - LastKeyTick_;
         if (Stats_)
-            Stats_->AddKey(expected, typed, int32_t(std::min<int64_t>(now - LastKeyTick_, INT32_MAX)));
+            Stats_->AddKey(expected, typed, int32_t(std::min<int64_t>(interval, INT32_MAX)));
         if (expected == typed) {
             if (SoundKeyOn)
                 PlaySound(typed == 13 ? 2 : 3);
@@ -581,14 +605,30 @@ void TStdLessonForm::FinishExercise() {
     if (Closing_)
         return;
     SetRunState(0);
-    if (Stats_)
-        Stats_->SaveResults();
+    bool saved = false;
+    if (Stats_ && DM) {
+        // Typing is over; while another workstation holds the database the page tells the student
+        // that it is saving and stays painted.
+        TSaveOutcome outcome = Stats_->Save(*DM, kSaveLockWaitMs, [this](int) {
+            if (!SavingLabel->isVisible()) {
+                SavingLabel->show();
+                SavingLabel->raise();
+            }
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        });
+        SavingLabel->hide();
+        saved = outcome.Status == TSaveStatus::Saved;
+        // The results page shows this exercise's figures, saved or not.
+        TResultsForm::SetNextOutcome(std::move(outcome));
+    }
     CloseLesson();
     if (const auto& results = UiHooks().ShowResults)
         results();
     Stats_.reset();
-    if (const auto& finished = UiHooks().ExerciseFinished)
-        finished();
+    // The course moves on only for an exercise whose results are in the database.
+    if (saved)
+        if (const auto& finished = UiHooks().ExerciseFinished)
+            finished();
 }
 
 void TStdLessonForm::CloseLesson() {

@@ -147,6 +147,7 @@ public:
     QTimer* Timer1 = nullptr;
     QTimer* Timer2 = nullptr;
     TTyLanguage* TyLanguage1 = nullptr;
+    QLabel* SavingLabel = nullptr; // "saving..." while the database is busy at the end
 
 protected:
     void showEvent(QShowEvent* event) override;

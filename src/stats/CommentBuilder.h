@@ -5,6 +5,7 @@
 #include "common/CommentBuildRec.h"
 
 #include <string>
+#include <vector>
 
 class TRecord;
 
@@ -18,6 +19,17 @@ std::string BuildComment(const TRecord& practice, const std::string& name, const
 // The same for the rows the data module's practice and student cursors stand on; empty when there
 // is no data module or no practice row.
 std::string BuildComment();
+
+// The comment lines for a record, one element per line, as the library wrote them (cp1250).
+std::vector<std::string> BuildCommentLines(const TCommBiuldRec& rec);
+
+// The message-table key of one of the library's lines ("COMMENT_SHORT", "COMMENT_ACC0" to
+// "COMMENT_ACC8", "COMMENT_SPEED_A0" to "_A7" and "COMMENT_SPEED_B0" to "_B7" for the speed advice
+// after a weak and after a good accuracy, "COMMENT_RHYTHM0" to "COMMENT_RHYTHM5"); empty for a line
+// the library does not write. The lines are learnt from the library itself, so they cannot drift.
+std::string CommentLineKey(const std::string& line);
+// Every key CommentLineKey can give, in the order above.
+std::vector<std::string> CommentLineKeys();
 
 // Rounds to the nearest integer, halves to even (2.5 -> 2, 3.5 -> 4), as every real-to-integer
 // conversion of the results window does.

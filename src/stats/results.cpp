@@ -18,6 +18,7 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -28,6 +29,7 @@ const QColor kBlueDark(0x1d, 0x4a, 0x8a);
 
 // The drawn panel of "results_bcg.bmp" spans (60, 70) to (740, 510); the button shelf starts at 522.
 constexpr int kRowTop = 92, kRowStep = 44, kRowHeight = 34;
+constexpr int kNoticeHeight = 54;
 constexpr int kCaptionX = 76, kCaptionW = 250, kValueX = 344, kValueW = 190, kLevelX = 540, kLevelW = 180;
 
 QFont PageFont(int pixelSize, bool bold = false) {
@@ -139,6 +141,17 @@ TResultsForm::TResultsForm(QWidget* parent) : TPageForm(parent) {
     memoPal.setColor(QPalette::Text, kInk);
     Memo1->setPalette(memoPal);
 
+    // Above the comment when the figures could not be saved.
+    LabelNotSaved = new QLabel(this);
+    LabelNotSaved->setObjectName(QStringLiteral("LabelNotSaved"));
+    LabelNotSaved->setTextFormat(Qt::RichText); // built from escaped text only
+    LabelNotSaved->setWordWrap(true);
+    LabelNotSaved->setGeometry(90, kRowTop + 4 * kRowStep + 14, 620, kNoticeHeight);
+    LabelNotSaved->setFont(PageFont(14, true));
+    LabelNotSaved->setStyleSheet(QStringLiteral("QLabel { background: #fdecea; color: #9b1c1c; border: 1px "
+                                                "solid #e8a5a0; border-radius: 6px; padding: 4px 10px; }"));
+    LabelNotSaved->hide();
+
     EnterButton = new TTyButton(this);
     EnterButton->setObjectName(QStringLiteral("EnterButton"));
     EnterButton->SetFNameUp(QStringLiteral("BtnOK_up.bmp"));
@@ -165,9 +178,36 @@ void TResultsForm::showEvent(QShowEvent* event) {
     FormShow();
 }
 
+namespace {
+std::optional<TSaveOutcome>& NextOutcome() {
+    static std::optional<TSaveOutcome> next;
+    return next;
+}
+} // namespace
+
+void TResultsForm::SetNextOutcome(TSaveOutcome outcome) {
+    NextOutcome() = std::move(outcome);
+}
+
 void TResultsForm::FormShow() {
+    if (std::optional<TSaveOutcome> outcome = std::exchange(NextOutcome(), std::nullopt)) {
+        // The figures first: whatever the session report meets, the page is filled.
+        ShowOutcome(*outcome);
+        if (isVisible())
+            setFocus();
+        try {
+            if (UiHooks().UpdateSession)
+                UiHooks().UpdateSession(Translate("results"), QString(), QString());
+        } catch (const EDBBusy&) {
+            // The page already says the database is busy; the session timer pings again later.
+            if (outcome->Status == TSaveStatus::Saved)
+                throw;
+        }
+        return;
+    }
     if (UiHooks().UpdateSession)
         UiHooks().UpdateSession(Translate("results"), QString(), QString());
+    SetNotSavedMessage(QString());
     // After a failed first save the student may have no practice row at all.
     bool shown = false;
     if (DM && DM->TbPractice.Active() && !DM->TbPractice.IsEmpty()) {
@@ -185,6 +225,46 @@ void TResultsForm::FormShow() {
         setFocus();
 }
 
+void TResultsForm::ShowOutcome(const TSaveOutcome& outcome) {
+    std::string name, sex;
+    try {
+        if (outcome.Status == TSaveStatus::Saved && DM && DM->TbStudent.Active() &&
+            !DM->TbStudent.IsEmpty()) {
+            name = DM->TbStudent.Current().AsString(QStringLiteral("NAME"));
+            sex = DM->TbStudent.Current().AsString(QStringLiteral("SEX"));
+        }
+    } catch (const std::exception&) {
+        // the name is not part of the comment's wording; the figures are what matters here
+    }
+    ShowPractice(outcome.Practice, name, sex);
+    SetNotSavedMessage(outcome.Status == TSaveStatus::Saved ? QString() : outcome.Message);
+}
+
+void TResultsForm::SetNotSavedMessage(const QString& message) {
+    // The first line speaks to the student; the technical detail follows in smaller print.
+    const int nl = message.indexOf(QLatin1Char('\n'));
+    const QString head = nl < 0 ? message : message.left(nl);
+    const QString detail = nl < 0 ? QString() : message.mid(nl + 1);
+    LabelNotSaved->setText(detail.isEmpty() ? head.toHtmlEscaped()
+                                            : head.toHtmlEscaped() + QStringLiteral("<br><small>") +
+                                                  detail.toHtmlEscaped() + QStringLiteral("</small>"));
+    LabelNotSaved->setToolTip(message);
+    LabelNotSaved->setVisible(!message.isEmpty());
+    const int memoTop = kRowTop + 4 * kRowStep + 18 + (message.isEmpty() ? 0 : kNoticeHeight + 6);
+    Memo1->setGeometry(90, memoTop, 620, 510 - memoTop - 12);
+}
+
+QString TResultsForm::TranslateCommentLine(const std::string& line) {
+    const std::string key = CommentLineKey(line);
+    if (!key.empty()) {
+        const QString k = QString::fromLatin1(key.c_str());
+        const QString text = Translate(k);
+        if (text != k)
+            return text;
+    }
+    return cp1250::Decode(line);
+}
+
 QString TResultsForm::FormatLessonTime(double seconds) {
     const int d = RoundHalfEven(seconds);
     return QString::asprintf("%02d min, %02d sec", d / 60, d % 60);
@@ -200,10 +280,12 @@ void TResultsForm::ShowPractice(const TRecord& practice, const std::string& name
     SetLevelText(Label11, cp1250::Decode(LevelCaption(AccuracyLevels, AccuracyLevelOf(a))));
     SetLevelText(Label9, cp1250::Decode(LevelCaption(SpeedLevels, SpeedLevelOf(s))));
 
-    // One paragraph per line of the comment, a little apart so the three verdicts read separately.
-    QString text = cp1250::Decode(BuildComment(practice, name, sex));
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    Memo1->setPlainText(text);
+    // One paragraph per line of the comment, a little apart so the three verdicts read separately;
+    // the library writes English, the student reads his own language.
+    QStringList lines;
+    for (const std::string& line : BuildCommentLines(CommentRecordOf(practice, name, sex)))
+        lines << TranslateCommentLine(line);
+    Memo1->setPlainText(lines.join(QLatin1Char('\n')));
     QTextCursor cursor(Memo1->document());
     cursor.select(QTextCursor::Document);
     QTextBlockFormat spaced;

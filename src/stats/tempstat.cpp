@@ -1,6 +1,7 @@
 // Keystroke statistics: the figures of one exercise, the blended per-key profile and the save.
 #include "stats/tempstat.h"
 
+#include "common/translations.h"
 #include "store/DataModule.h"
 
 #include <QDateTime>
@@ -53,6 +54,9 @@ TKeyStats ComputeKeyStats(const std::vector<TStatItem>& items) {
         if (s.Count <= 0)
             continue;
         s.Cpm = s.Count * 60 / s.Duration;
+        // A key typed once is 100 % or 0 %: leaving it at 0 would make every key typed once
+        // look like the student's weakest.
+        s.Accuracy = (s.Count - s.Errors) * 100 / s.Count;
         if (s.Count > 1) {
             s.Variance = (s.Count * s.SumCpmSquares - s.SumCpm * s.SumCpm) / (s.Count * (s.Count - 1));
             // Equal speeds can leave a tiny negative remainder of rounding; its root would be NaN.
@@ -60,7 +64,6 @@ TKeyStats ComputeKeyStats(const std::vector<TStatItem>& items) {
                 s.Variance = 0;
             if (s.Variance != 0)
                 s.Stdev = std::sqrt(s.Variance);
-            s.Accuracy = (s.Count - s.Errors) * 100 / s.Count;
             s.Avidx = s.SumRelChange / s.Count;
         }
     }
@@ -99,115 +102,176 @@ void TStatList::AddKey(uint8_t expected, uint8_t typed, int32_t intervalMs) {
     Items.push_back({expected, typed != expected ? typed : uint8_t(0), intervalMs});
 }
 
-void TStatList::SaveResults() {
-    if (DM)
-        SaveResults(*DM);
+bool TStatList::SaveResults(TDM& dm) {
+    return Save(dm).Status == TSaveStatus::Saved;
 }
 
-bool TStatList::SaveResults(TDM& dm) {
-    // Everything is computed before the transaction starts, so other workstations wait only for
-    // the writes.
+TRecord TStatList::PracticeRecord(const TKeyStat& all, int student, int group, const QDateTime& t) const {
+    TRecord practice(Schema::Practice());
+    practice.SetInteger("ID_STUDENT", student);
+    practice.SetInteger("ID_GROUP", group);
+    practice.SetDate("DATE", t.date());
+    practice.SetString("PARAMETERS", Parameters);
+    practice.SetText("TYPE", QString::number(ExerciseType));
+    practice.SetString("FILENAME", FileName);
+    practice.SetString("DESC", Description);
+    practice.SetInteger("ID_LESSON", LessonId);
+    practice.SetFloat("ACCURACY", all.Accuracy);
+    practice.SetFloat("CPM", all.Cpm);
+    practice.SetFloat("VARIANCE", all.Variance);
+    practice.SetFloat("STDEV", all.Stdev);
+    practice.SetFloat("ERRORS", all.Errors);
+    practice.SetInteger("COUNT", int(all.Count));
+    practice.SetFloat("DURATION", all.Duration);
+    practice.SetFloat("AVERR", all.Averr);
+    practice.SetFloat("AVIDX", all.Avidx);
+    return practice;
+}
+
+namespace {
+
+// ID_PRACTICE of the student's results row, or -1 when he has none yet.
+int ResultsPractice(TDM& dm, int group, int student) {
+    const auto rows =
+        dm.Select(QStringLiteral("SELECT \"ID_PRACTICE\" FROM \"results\" WHERE \"ID_GROUP\" = ? "
+                                 "AND \"ID_STUDENT\" = ? ORDER BY rowid LIMIT 1"),
+                  {group, student});
+    return rows.empty() ? -1 : rows.front().value(0).toInt();
+}
+
+TNetKeyStats PreviousNetStats(TDM& dm, int student, int practice) {
+    TNetKeyStats previous{};
+    for (const TRecord& row : dm.PreviousProfile(student, practice)) {
+        const int key = row.AsInteger("KEY");
+        if (key < 1 || key > 255)
+            continue;
+        previous[key] = {row.AsInteger("CNT"), row.AsFloat("CPM"), row.AsFloat("ACC")};
+    }
+    return previous;
+}
+
+bool StudentExists(TDM& dm, int group, int student) {
+    return !dm.Select(
+                  QStringLiteral("SELECT 1 FROM \"student\" WHERE \"ID_STUDENT\" = ? AND \"ID_GROUP\" = ?"),
+                  {student, group})
+                .empty();
+}
+
+QString NotSavedText(const char* key, const QString& fallback, const QString& detail) {
+    QString text = Translate(key);
+    if (text == QLatin1String(key))
+        text = fallback;
+    return detail.isEmpty() ? text : text + QLatin1Char('\n') + detail;
+}
+
+// The technical line of a store error: the text after the message table's first line.
+QString Detail(const std::exception& e) {
+    const QString all = QString::fromUtf8(e.what());
+    const int nl = all.indexOf(QLatin1Char('\n'));
+    return nl < 0 ? all : all.mid(nl + 1);
+}
+
+} // namespace
+
+TSaveOutcome TStatList::Save(TDM& dm, int maxWaitMs, const TWaitCallback& waiting) {
+    // Everything that reads is done before the transaction starts, so other workstations wait only
+    // for the writes, however long the student's history is.
     const TKeyStats stats = ComputeKeyStats(Items);
     const TKeyStat& all = stats[0];
     const int student = dm.LoggedStudent();
     const int group = dm.LoggedGroup();
-    if (!dm.Connected() || student < 0)
-        return false; // nobody to save for
+    const QDateTime t = QDateTime::currentDateTime();
+    TSaveOutcome out;
+    out.Practice = PracticeRecord(all, student, group, t);
+    const QString notSaved = QStringLiteral("Wyniki tego ćwiczenia nie zostały zapisane w bazie danych.");
+    if (!dm.Connected() || student < 0) {
+        out.Message = NotSavedText("ResultsNotSaved", notSaved, QString());
+        return out; // nobody to save for
+    }
     try {
-        TTransactionGuard tx(dm);
-        dm.FollowLoggedStudent();
-        const QDateTime t = QDateTime::currentDateTime();
+        int previousPractice = ResultsPractice(dm, group, student);
+        TNetKeyStats profile = MergeNetStats(stats, PreviousNetStats(dm, student, previousPractice));
 
-        TRecord practice = dm.TbPractice.NewRecord();
-        practice.SetInteger("ID_STUDENT", student);
-        practice.SetInteger("ID_GROUP", group);
-        practice.SetDate("DATE", t.date());
-        practice.SetString("PARAMETERS", Parameters);
-        practice.SetText("TYPE", QString::number(ExerciseType));
-        practice.SetString("FILENAME", FileName);
-        practice.SetString("DESC", Description);
-        practice.SetInteger("ID_LESSON", LessonId);
-        practice.SetFloat("ACCURACY", all.Accuracy);
-        practice.SetFloat("CPM", all.Cpm);
-        practice.SetFloat("VARIANCE", all.Variance);
-        practice.SetFloat("STDEV", all.Stdev);
-        practice.SetFloat("ERRORS", all.Errors);
-        practice.SetInteger("COUNT", int(all.Count));
-        practice.SetFloat("DURATION", all.Duration);
-        practice.SetFloat("AVERR", all.Averr);
-        practice.SetFloat("AVIDX", all.Avidx);
-        const int practiceId = dm.TbPractice.Append(std::move(practice)).AsInteger("ID_PRACTICE");
-
-        int previousPractice = -1;
-        TRecord results;
-        const bool hadResults = dm.TbResults.Locate({{"ID_GROUP", group}, {"ID_STUDENT", student}});
-        if (hadResults) {
-            results = dm.TbResults.Current();
-            previousPractice = results.AsInteger("ID_PRACTICE");
-        } else {
-            results = dm.TbResults.NewRecord();
+        TTransactionGuard tx(dm, maxWaitMs, waiting);
+        // A student deleted at another workstation gets no rows; checked under the lock so no
+        // deletion can slip in between.
+        if (!StudentExists(dm, group, student))
+            throw EStudentGone(
+                QStringLiteral("\nID_STUDENT %1, ID_GROUP %2").arg(student).arg(group).toStdString());
+        // Only this student's own sessions write his rows, so the profile read above is normally
+        // still the latest; a keyed look makes sure of it.
+        if (const int now = ResultsPractice(dm, group, student); now != previousPractice) {
+            previousPractice = now;
+            profile = MergeNetStats(stats, PreviousNetStats(dm, student, previousPractice));
         }
-        results.SetInteger("ID_STUDENT", student);
-        results.SetInteger("ID_GROUP", group);
-        results.SetDateTime("DATE", t);
-        results.SetFloat("CPM", all.Cpm);
-        results.SetFloat("ERRORS", all.Errors);
-        results.SetFloat("ACCURACY", all.Accuracy);
-        results.SetFloat("DURATION", all.Duration);
-        results.SetInteger("ID_PRACTICE", practiceId);
-        if (hadResults)
-            dm.TbResults.Post(results);
-        else
-            dm.TbResults.Append(std::move(results));
+
+        const qint64 practiceId = dm.InsertRecord(out.Practice);
+        out.Practice.SetInteger("ID_PRACTICE", int(practiceId));
+
+        const QString date = t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+        {
+            const int updated =
+                dm.Write(
+                      QStringLiteral("UPDATE \"results\" SET \"ID_PRACTICE\" = ?, \"DATE\" = ?, \"CPM\" = ?, "
+                                     "\"ERRORS\" = ?, \"ACCURACY\" = ?, \"DURATION\" = ? "
+                                     "WHERE \"ID_GROUP\" = ? AND \"ID_STUDENT\" = ?"),
+                      {practiceId, date, all.Cpm, all.Errors, all.Accuracy, all.Duration, group, student})
+                    .Rows;
+            if (updated == 0)
+                dm.Write(
+                    QStringLiteral("INSERT INTO \"results\" (\"ID_PRACTICE\", \"DATE\", \"CPM\", \"ERRORS\", "
+                                   "\"ACCURACY\", \"DURATION\", \"ID_GROUP\", \"ID_STUDENT\") "
+                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                    {practiceId, date, all.Cpm, all.Errors, all.Accuracy, all.Duration, group, student});
+        }
 
         for (int k = 1; k < 256; ++k) {
             const TKeyStat& s = stats[k];
             if (s.Count <= 0)
                 continue;
-            TRecord calc = dm.TbStatCalc.NewRecord();
-            calc.SetInteger("ID_PRACTICE", practiceId);
-            calc.SetInteger("KEY", k);
-            calc.SetFloat("ACCURACY", s.Accuracy);
-            calc.SetFloat("CPM", s.Cpm);
-            calc.SetFloat("VARIANCE", s.Variance);
-            calc.SetFloat("STDEV", s.Stdev);
-            calc.SetFloat("ERRORS", s.Errors);
-            calc.SetFloat("COUNT", s.Count);
-            calc.SetInteger("ID_STUDENT", student);
-            dm.TbStatCalc.Append(std::move(calc));
+            dm.Write(
+                QStringLiteral("INSERT INTO \"statcalc\" (\"ID_PRACTICE\", \"KEY\", \"CPM\", \"ACCURACY\", "
+                               "\"ERRORS\", \"COUNT\", \"STDEV\", \"VARIANCE\", \"ID_STUDENT\") "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {practiceId, k, s.Cpm, s.Accuracy, s.Errors, s.Count, s.Stdev, s.Variance, student});
         }
-
-        TNetKeyStats previous{};
-        for (const TRecord& row : dm.PreviousProfile(student, previousPractice)) {
-            const int key = row.AsInteger("KEY");
-            if (key < 1 || key > 255)
-                continue;
-            previous[key] = {row.AsInteger("CNT"), row.AsFloat("CPM"), row.AsFloat("ACC")};
-        }
-        const TNetKeyStats profile = MergeNetStats(stats, previous);
         for (int k = 1; k < 256; ++k) {
             const TNetKeyStat& n = profile[k];
             if (n.Cnt <= 0)
                 continue;
-            TRecord net = dm.TbNetstat.NewRecord();
-            net.SetInteger("ID_STUDENT", student);
-            net.SetInteger("ID_PRACTICE", practiceId);
-            net.SetInteger("KEY", k);
-            net.SetString("KEY_NAME", std::string(1, char(k)));
-            net.SetInteger("CNT", n.Cnt);
-            net.SetFloat("CPM", n.Cpm);
-            net.SetFloat("ACC", n.Acc);
-            dm.TbNetstat.Append(std::move(net));
+            TRecord name(Schema::Netstat());
+            name.SetString("KEY_NAME", std::string(1, char(k)));
+            dm.Write(QStringLiteral("INSERT INTO \"netstat\" (\"ID_STUDENT\", \"ID_PRACTICE\", \"KEY\", "
+                                    "\"KEY_NAME\", \"CNT\", \"CPM\", \"ACC\") VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                     {student, practiceId, k, name.AsText("KEY_NAME"), n.Cnt, n.Cpm, n.Acc});
         }
         tx.Commit();
-        return true;
-    } catch (const std::exception&) {
-        // The guard has rolled everything back; the cursors must not stand on rows that are gone.
-        try {
-            dm.TbPractice.Refresh();
-            dm.TbResults.Refresh();
-        } catch (const std::exception&) {
-        }
-        return false;
+        out.Status = TSaveStatus::Saved;
+    } catch (const EStudentGone& e) {
+        out.Status = TSaveStatus::StudentGone;
+        out.Message = NotSavedText(
+            "ResultsStudentGone",
+            QStringLiteral("Wyniki nie zostały zapisane: tego ucznia usunięto z listy na innym stanowisku."),
+            Detail(e));
+        return out;
+    } catch (const EDBBusy& e) {
+        out.Message = NotSavedText("ResultsNotSavedBusy",
+                                   QStringLiteral("Wyniki tego ćwiczenia nie zostały zapisane: baza danych "
+                                                  "była zbyt długo zajęta przez inne stanowisko."),
+                                   Detail(e));
+        return out;
+    } catch (const std::exception& e) {
+        out.Message = NotSavedText("ResultsNotSaved", notSaved, Detail(e));
+        return out;
     }
+    // The cursors read again when next used, outside the lock: the practice cursor then stands on
+    // the new row (the student's rows may be many).
+    try {
+        dm.FollowLoggedStudent();
+        dm.TbPractice.Invalidate(out.Practice.AsInteger("ID_PRACTICE"));
+        if (dm.TbResults.Active())
+            dm.TbResults.Invalidate();
+    } catch (const std::exception&) {
+    }
+    return out;
 }

@@ -5,12 +5,15 @@
 #include "common/OptionKeys.h"
 #include "common/OptionsReg.h"
 #include "common/ProgramFolder.h"
+#include "common/TextUtils.h"
 #include "common/translations.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSysInfo>
+#include <QThread>
 #include <QUrl>
 #include <pwd.h>
 #include <sqlite3.h>
@@ -49,6 +52,22 @@ bool IsDamage(const QSqlError& e) {
     return code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
 }
 
+bool IsBusy(const QSqlError& e) {
+    const int code = e.nativeErrorCode().toInt() & 0xff;
+    return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+}
+
+// What the student reads: a message of the message table, and SQLite's own words on a second line
+// for whoever looks into the fault.
+std::string StoreErrorText(const char* key, const QString& fallback, const QString& detail) {
+    QString text = Translate(key);
+    if (text == QLatin1String(key))
+        text = fallback;
+    if (!detail.isEmpty())
+        text += QLatin1Char('\n') + detail;
+    return ToStd(text);
+}
+
 // The value as it is stored: text cut to the column's width, dates as ISO text, integers as integers.
 QVariant ToDb(const TFieldDef& f, const QVariant& v) {
     if (v.isNull() || !v.isValid())
@@ -61,10 +80,8 @@ QVariant ToDb(const TFieldDef& f, const QVariant& v) {
     case TFieldType::Real:
         return QVariant(v.toDouble());
     case TFieldType::Text: {
-        QString s = v.toString();
-        if (f.Size > 0 && s.size() > f.Size)
-            s.truncate(f.Size);
-        return s;
+        const QString s = v.toString();
+        return f.Size > 0 ? LeftCharacters(s, f.Size) : s;
     }
     case TFieldType::Date:
         return v.toDate().toString(Text(kDateFormat));
@@ -169,10 +186,8 @@ void TRecord::SetString(const QString& field, const std::string& cp1250) {
 }
 void TRecord::SetText(const QString& field, const QString& text) {
     const int i = Index(field);
-    QString s = text;
-    if (Def_->Fields[i].Size > 0 && s.size() > Def_->Fields[i].Size)
-        s.truncate(Def_->Fields[i].Size);
-    Values_[i] = s;
+    // Widths count characters, as the engine's did: a cut never splits a surrogate pair.
+    Values_[i] = Def_->Fields[i].Size > 0 ? LeftCharacters(text, Def_->Fields[i].Size) : text;
 }
 void TRecord::SetDate(const QString& field, const QDate& value) {
     Values_[Index(field)] = value;
@@ -313,8 +328,19 @@ void TTable::Load(const TFieldValues& narrow, qint64 keepRow, int keepIndex) {
 void TTable::EnsureLoaded() const {
     if (!Active_)
         throw EDBError(std::string("table ") + Def_->Name + " is not open");
-    if (Stale_)
-        const_cast<TTable*>(this)->Load();
+    if (Stale_) {
+        auto* self = const_cast<TTable*>(this);
+        const qint64 keep = std::exchange(self->PendingRow_, 0);
+        self->Load({}, keep);
+    }
+}
+
+void TTable::Invalidate(qint64 keepRow) {
+    Stale_ = true;
+    Rows_.clear();
+    Pos_ = 0;
+    PendingRow_ = keepRow;
+    Moved();
 }
 
 void TTable::Moved() {
@@ -324,6 +350,7 @@ void TTable::Moved() {
 
 void TTable::MasterMoved() {
     Stale_ = true;
+    PendingRow_ = 0;
     Rows_.clear();
     Pos_ = 0;
     Moved();
@@ -461,24 +488,7 @@ const TRecord& TTable::Append(TRecord rec) {
         for (const auto& [name, value] : range)
             if (rec.Values_[rec.Index(name)].isNull())
                 rec.Values_[rec.Index(name)] = value;
-    QStringList cols, marks;
-    std::vector<QVariant> values;
-    for (size_t i = 0; i < Def_->Fields.size(); ++i) {
-        const TFieldDef& f = Def_->Fields[i];
-        if (f.Type == TFieldType::AutoInc && (rec.Values_[i].isNull() || rec.Values_[i].toLongLong() == 0))
-            continue; // the engine assigns it
-        if (rec.Values_[i].isNull())
-            continue;
-        cols << Quote(f.Name);
-        marks << QStringLiteral("?");
-        values.push_back(ToDb(f, rec.Values_[i]));
-    }
-    const QString sql =
-        cols.isEmpty()
-            ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(Quote(Def_->Name))
-            : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                  .arg(Quote(Def_->Name), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-    const qint64 row = DM_->Write(sql, values).LastId;
+    const qint64 row = DM_->InsertRecord(rec);
     if (Def_->Small || Master_) {
         Load({}, row);
     } else {
@@ -549,6 +559,11 @@ TTransactionGuard::TTransactionGuard(TDM& dm) : DM_(dm) {
     DM_.StartTransaction();
 }
 
+TTransactionGuard::TTransactionGuard(TDM& dm, int maxWaitMs, TWaitCallback waiting)
+    : DM_(dm), MaxWaitMs_(maxWaitMs), Waiting_(std::move(waiting)) {
+    DM_.StartTransactionWaiting(MaxWaitMs_, Waiting_);
+}
+
 TTransactionGuard::~TTransactionGuard() {
     if (!Done_) {
         try {
@@ -560,7 +575,10 @@ TTransactionGuard::~TTransactionGuard() {
 }
 
 void TTransactionGuard::Commit() {
-    DM_.Commit();
+    if (MaxWaitMs_ >= 0)
+        DM_.CommitWaiting(MaxWaitMs_, Waiting_);
+    else
+        DM_.Commit();
     Done_ = true;
 }
 
@@ -632,7 +650,33 @@ bool TDM::Connected() const {
 }
 
 [[noreturn]] void TDM::Fail(const QSqlError& error) const {
-    throw EDBError(ToStd(error.text()));
+    if (IsBusy(error))
+        throw EDBBusy(StoreErrorText(
+            "ERRDBBUSY", QStringLiteral("Baza danych jest zajęta przez inne stanowisko."), error.text()));
+    throw EDBError(StoreErrorText("ERRDB", QStringLiteral("Błąd bazy danych."), error.text()));
+}
+
+qint64 TDM::InsertRecord(const TRecord& rec) {
+    if (!rec.Def_)
+        throw EDBError("record of no table");
+    const TTableDef& def = *rec.Def_;
+    QStringList cols, marks;
+    std::vector<QVariant> values;
+    for (size_t i = 0; i < def.Fields.size(); ++i) {
+        const TFieldDef& f = def.Fields[i];
+        if (f.Type == TFieldType::AutoInc && (rec.Values_[i].isNull() || rec.Values_[i].toLongLong() == 0))
+            continue; // the engine assigns it
+        if (rec.Values_[i].isNull())
+            continue;
+        cols << Quote(f.Name);
+        marks << QStringLiteral("?");
+        values.push_back(ToDb(f, rec.Values_[i]));
+    }
+    const QString sql = cols.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(Quote(def.Name))
+                                       : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                             .arg(Quote(def.Name), cols.join(QStringLiteral(", ")),
+                                                  marks.join(QStringLiteral(", ")));
+    return Write(sql, values).LastId;
 }
 
 QSqlQuery& TDM::Prepared(const QString& sql) {
@@ -710,9 +754,26 @@ void TDM::Connect() {
     if (!DB.open()) {
         const QSqlError e = DB.lastError();
         Disconnect();
-        throw EDBError(ToStd(IsDamage(e) ? damaged : e.text()));
+        throw EDBError(IsDamage(e) ? ToStd(damaged)
+                                   : StoreErrorText("ERRDB", QStringLiteral("Błąd bazy danych."), e.text()));
     }
     try {
+        // A double-quoted name that names no column must be an error, never a text constant.
+        if (sqlite3* db = Handle()) {
+            sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+            sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+        }
+        // Someone else's SQLite database is not ours to add tables to: nothing may be written
+        // to it, not even the journal mode, before we know it is ours.
+        if (exists && QFileInfo(file).size() > 0) {
+            const bool hasObjects =
+                Select(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")).front().value(0).toInt() > 0;
+            const bool ours = !Select(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND "
+                                                     "name = 'schema_version'"))
+                                   .empty();
+            if (hasObjects && !ours)
+                throw EDBError(ToStd(damaged));
+        }
         // The rollback journal works on a shared folder; WAL needs shared memory on one machine.
         Select(QStringLiteral("PRAGMA journal_mode=DELETE"));
         // A page cache big enough that a large save never spills (each spill syncs the journal).
@@ -732,8 +793,10 @@ void TDM::Connect() {
         Disconnect();
         throw EDBError(isDamage ? ToStd(damaged) : e.what());
     } catch (const std::runtime_error& e) {
+        // A lock file that cannot be opened: our words first, the system's on the second line.
         Disconnect();
-        throw EDBError(e.what());
+        throw EDBError(
+            StoreErrorText("ERRDB", QStringLiteral("Błąd bazy danych."), QString::fromUtf8(e.what())));
     }
 }
 
@@ -851,7 +914,10 @@ void TDM::FollowLoggedStudent() {
     }
     if (!TbStudent.Locate(
             {{QStringLiteral("ID_STUDENT"), LoggedStudent_}, {QStringLiteral("ID_GROUP"), LoggedGroup_}}))
-        throw EDBError("the logged-on student's row no longer exists");
+        throw EStudentGone(StoreErrorText(
+            "ERRSTUDENTGONE",
+            QStringLiteral("Tego ucznia usunięto z listy na innym stanowisku. Wybierz ucznia ponownie."),
+            QStringLiteral("ID_STUDENT %1, ID_GROUP %2").arg(LoggedStudent_).arg(LoggedGroup_)));
 }
 
 void TDM::PurgeDeadLocks() {
@@ -1015,14 +1081,60 @@ void TDM::Rollback() {
 }
 
 bool TDM::InTransaction() const {
-    if (!Connected())
-        return false;
-    const QVariant h = DB.driver()->handle();
-    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
-        return false;
-    sqlite3* db = *static_cast<sqlite3* const*>(h.constData());
+    sqlite3* db = Handle();
     // SQLite may end a transaction by itself after some errors; ask it rather than keep a flag.
     return db && sqlite3_get_autocommit(db) == 0;
+}
+
+sqlite3* TDM::Handle() const {
+    if (!Connected())
+        return nullptr;
+    const QVariant h = DB.driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(h.constData());
+}
+
+void TDM::SetBusyTimeout(int ms) {
+    if (sqlite3* db = Handle())
+        sqlite3_busy_timeout(db, ms);
+}
+
+void TDM::WriteWaiting(const QString& statement, int maxWaitMs, const TWaitCallback& waiting) {
+    // Each try gives up at once, so the pauses between tries are ours: short at first (a peer's
+    // ordinary save takes milliseconds), longer later, and the caller runs between them.
+    SetBusyTimeout(0);
+    struct TRestore {
+        TDM& Dm;
+        ~TRestore() { Dm.SetBusyTimeout(kBusyTimeoutMs); }
+    } restore{*this};
+    QElapsedTimer clock;
+    clock.start();
+    int pause = 10;
+    for (;;) {
+        try {
+            Write(statement);
+            return;
+        } catch (const EDBBusy&) {
+            if (clock.elapsed() >= maxWaitMs)
+                throw;
+        }
+        const qint64 until = std::min<qint64>(clock.elapsed() + pause, maxWaitMs);
+        while (clock.elapsed() < until) {
+            if (waiting)
+                waiting(int(clock.elapsed()));
+            QThread::msleep(ulong(std::clamp<qint64>(until - clock.elapsed(), 1, 20)));
+        }
+        pause = std::min(pause * 2, 500);
+    }
+}
+
+void TDM::StartTransactionWaiting(int maxWaitMs, const TWaitCallback& waiting) {
+    WriteWaiting(QStringLiteral("BEGIN IMMEDIATE"), maxWaitMs, waiting);
+}
+
+void TDM::CommitWaiting(int maxWaitMs, const TWaitCallback& waiting) {
+    WriteWaiting(QStringLiteral("COMMIT"), maxWaitMs, waiting);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include <QTime>
 #include <QTimer>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -25,6 +26,7 @@
 
 class TDM;
 class TSharedLockFile;
+struct sqlite3;
 
 // The database folder does not exist (message "ERR002").
 class EDBNotExists : public std::runtime_error {
@@ -36,10 +38,22 @@ class ELogonError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
-// Any other failure of the database: cannot open, damaged, busy, a missing field, a lost row.
+// Any other failure of the database: cannot open, damaged, busy, a missing field, a lost row. The
+// text of a failure reported by SQLite is a message of the message table, then the technical detail
+// on a second line.
 class EDBError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+// Another workstation held the database's lock for longer than we waited.
+class EDBBusy : public EDBError {
+public:
+    using EDBError::EDBError;
+};
+// The logged-on student's row was deleted (at another workstation) while he worked here.
+class EStudentGone : public EDBError {
+public:
+    using EDBError::EDBError;
 };
 
 // One row of a table. Fields are named as in the table, letter case ignored; an unknown name throws
@@ -72,6 +86,7 @@ public:
 
 private:
     friend class TTable;
+    friend class TDM;
     int Index(const QString& field) const;
 
     const TTableDef* Def_ = nullptr;
@@ -123,6 +138,10 @@ public:
     // Deletes the current row; the cursor moves to the next one (or the new last one).
     void Delete();
 
+    // Forgets the rows read so far (the table was written behind the cursor's back); the next use
+    // reads again and stands on the row `keepRow` (a rowid) when it is there.
+    void Invalidate(qint64 keepRow = 0);
+
     // Makes this cursor a detail of `master`: it shows only rows whose `links` (detail field,
     // master field) equal the master's current row, and nothing while the master is empty.
     void SetMaster(TTable* master, std::vector<std::pair<const char*, const char*>> links);
@@ -141,6 +160,7 @@ private:
     const TTableDef* Def_;
     bool Active_ = false;
     mutable bool Stale_ = true;
+    qint64 PendingRow_ = 0;
     std::vector<TRecord> Rows_;
     int Pos_ = 0;
     bool Eof_ = false;
@@ -152,9 +172,15 @@ private:
 
 // Rolls back the database's transaction unless Commit was called: no transaction is ever left
 // open, since an open write transaction stops every workstation's writes.
+// Called while a write waits for another workstation's lock, with the milliseconds waited so far.
+using TWaitCallback = std::function<void(int)>;
+
 class TTransactionGuard {
 public:
     explicit TTransactionGuard(TDM& dm); // starts the transaction (BEGIN IMMEDIATE)
+    // The same, waiting up to `maxWaitMs` for another workstation's write lock (and again for the
+    // commit), `waiting` called between the tries.
+    TTransactionGuard(TDM& dm, int maxWaitMs, TWaitCallback waiting);
     ~TTransactionGuard();
     TTransactionGuard(const TTransactionGuard&) = delete;
     TTransactionGuard& operator=(const TTransactionGuard&) = delete;
@@ -163,6 +189,8 @@ public:
 private:
     TDM& DM_;
     bool Done_ = false;
+    int MaxWaitMs_ = -1;
+    TWaitCallback Waiting_;
 };
 
 struct TKeyFigures {
@@ -224,6 +252,15 @@ public:
     void Commit();
     void Rollback();
     bool InTransaction() const;
+    // BEGIN IMMEDIATE and COMMIT that wait for another workstation's lock with growing pauses for up
+    // to `maxWaitMs` instead of the usual retries; `waiting` runs between the tries, so the caller's
+    // window stays painted. EDBBusy when the lock never came.
+    void StartTransactionWaiting(int maxWaitMs, const TWaitCallback& waiting);
+    void CommitWaiting(int maxWaitMs, const TWaitCallback& waiting);
+
+    // Appends a record to its table without moving any cursor; returns the new rowid (the value
+    // of the table's auto-increment key).
+    qint64 InsertRecord(const TRecord& rec);
 
     // The queries of the pages, each a prepared statement with bound values.
     // "select * from netstat where id_student = ? and id_practice = ?"
@@ -267,6 +304,10 @@ private:
     void ResetSession();
     QSqlQuery& Prepared(const QString& sql);
     [[noreturn]] void Fail(const QSqlError& error) const;
+    void SetBusyTimeout(int ms);
+    sqlite3* Handle() const; // null when not connected
+    // Runs `statement` (BEGIN IMMEDIATE or COMMIT) until it gets the lock or `maxWaitMs` has passed.
+    void WriteWaiting(const QString& statement, int maxWaitMs, const TWaitCallback& waiting);
 
     QString ConnectionName_;
     int SessionId_ = -1;

@@ -394,6 +394,30 @@ TEST_F(MenuTest, EmptyListAsksForANewStudentWhoIsAddedAndLoggedOn) {
     EXPECT_EQ(QuitRequests, 0);
 }
 
+TEST_F(MenuTest, NameLimitCountsCharactersNeverHalfAPair) {
+    OpenDatabase();
+    TLogonForm form;
+    form.show();
+    form.NewStudentBtnClick();
+    ASSERT_EQ(form.PageIndex(), 1);
+    const QString clef = QString::fromUcs4(U"\U0001D11E");         // one character, two UTF-16 units
+    const QString name = QString(43, QChar(0x0142)) + clef + clef; // 45 characters, 47 units
+    form.Edit1->setText(name);
+    EXPECT_EQ(form.Edit1->text(), name) << "45 characters fit, whatever their width in units";
+    form.Edit1->end(false);
+    QTest::keyClick(form.Edit1, Qt::Key_Z); // a 46th character is refused
+    EXPECT_EQ(form.Edit1->text(), name);
+    form.Edit1->setText(QString(44, QChar('a')) + clef + QStringLiteral("b"));
+    EXPECT_EQ(form.Edit1->text(), QString(44, QChar('a')) + clef) << "the pair is kept whole";
+
+    form.Edit1->setText(name);
+    form.EnterBtn2Click();
+    ASSERT_TRUE(form.LoggedOn());
+    const auto rows = Dm->Select(QStringLiteral("SELECT \"NAME\" FROM \"student\""));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].value(0).toString(), name);
+}
+
 TEST_F(MenuTest, DeletingKeepsTheLastStudentAndAsksFirst) {
     OpenDatabase();
     SetConfig(QStringLiteral("allow_edit"), QStringLiteral("0")); // ignored by a single workstation

@@ -1,6 +1,5 @@
 // The exercises window on a temporary program folder with a few exercise files, the built
 // interface archive, a real database and a real lesson window started through the frame's hooks.
-#include "support/StudentDatabase.h"
 #include "app/Select.h"
 #include "common/Cp1250.h"
 #include "common/OptionsReg.h"
@@ -9,7 +8,9 @@
 #include "lesson/KeybList.h"
 #include "lesson/StdLesson.h"
 #include "resources/ZLIBArchive.h"
+#include "stats/tempstat.h"
 #include "store/DataModule.h"
+#include "support/StudentDatabase.h"
 #include "ui/HtmlView.h"
 #include "ui/TyButton.h"
 #include "ui/TyCheckbox.h"
@@ -176,6 +177,30 @@ TEST_F(SelectFormTest, CreationFillsListsPagesAndLetters) {
     EXPECT_TRUE(form->RadioSuggest->isChecked());
     EXPECT_TRUE(form->RadioWords->isChecked());
     EXPECT_EQ(form->RxSpinEdit1->value(), 100);
+}
+
+TEST_F(SelectFormTest, LettersAreReloadedWhenThePageIsShownAgain) {
+    TSelectForm* form = MakeForm();
+    ASSERT_TRUE(Db.LoggedOn);
+    EXPECT_EQ(form->Keys2Label->text(), QStringLiteral("a s d f j k l ; "));
+
+    // An exercise finishes while the chooser is out of view: 'Q' and 'w' often wrong, 'e' right.
+    form->hide();
+    TStatList exercise(0, 1, "", "", "");
+    exercise.AddKey('e', 'e', 300);
+    for (int i = 0; i < 10; ++i) {
+        exercise.AddKey('Q', i < 6 ? 'x' : 'Q', 200);
+        exercise.AddKey('w', i < 3 ? 'x' : 'w', 200);
+        exercise.AddKey('e', 'e', 200);
+    }
+    ASSERT_TRUE(exercise.SaveResults(*Dm));
+
+    form->show(); // the frame's ShowReturnPage
+    EXPECT_EQ(form->Keys1Label->text(), QStringLiteral("q w e "));
+    EXPECT_EQ(form->Keys2Label->text(), QStringLiteral("q w e "));
+    // The generator takes the reloaded letters.
+    form->RadioSuggest->setChecked(true);
+    EXPECT_EQ(form->GeneratorSettings().SuggestedLetters, "qwe");
 }
 
 TEST_F(SelectFormTest, TabsActAsARadioGroupAndNameTheHelpPage) {

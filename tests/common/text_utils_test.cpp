@@ -9,21 +9,22 @@ TEST(ExtractField, Table) {
         int n;
         const char* expected;
     } cases[] = {
-        {"a~b~c", '~', 1, "a"},   {"a~b~c", '~', 2, "b"},  {"a~b~c", '~', 3, "c"},
-        {"a~b~c", '~', 4, ""},    {"a~b~", '~', 3, ""},    {"a~~c", '~', 2, ""},
-        {"abc", '~', 1, "abc"},   {"abc", '~', 2, ""},     {"", ',', 1, ""},
-        {"x|y", '|', 0, ""},      {"x|y", '|', -1, ""},    {"1,2.5,Slow", ',', 3, "Slow"},
+        {"a~b~c", '~', 1, "a"}, {"a~b~c", '~', 2, "b"}, {"a~b~c", '~', 3, "c"},
+        {"a~b~c", '~', 4, ""},  {"a~b~", '~', 3, ""},   {"a~~c", '~', 2, ""},
+        {"abc", '~', 1, "abc"}, {"abc", '~', 2, ""},    {"", ',', 1, ""},
+        {"x|y", '|', 0, ""},    {"x|y", '|', -1, ""},   {"1,2.5,Slow", ',', 3, "Slow"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ExtractField(c.text, c.sep, c.n), c.expected) << c.text << " #" << c.n;
-        EXPECT_EQ(ExtractField(QString::fromLatin1(c.text), QLatin1Char(c.sep), c.n), QString::fromLatin1(c.expected))
+        EXPECT_EQ(ExtractField(QString::fromLatin1(c.text), QLatin1Char(c.sep), c.n),
+                  QString::fromLatin1(c.expected))
             << c.text << " #" << c.n;
     }
 }
 
 TEST(MarkerRule, FirstMatchIgnoringCaseUntrimmed) {
-    const std::vector<std::string> lines = {"#title =wrong", "text line", "#TITLE=Home row ", "#title=second",
-                                            "#inst=help\\a=b.htm", "#empty="};
+    const std::vector<std::string> lines = {"#title =wrong", "text line",           "#TITLE=Home row ",
+                                            "#title=second", "#inst=help\\a=b.htm", "#empty="};
     bool found = false;
     EXPECT_EQ(FindMarker(lines, "#title", &found), "Home row ");
     EXPECT_TRUE(found);
@@ -54,6 +55,28 @@ TEST(FormatDuration, HoursMinutesSeconds) {
     EXPECT_EQ(FormatDuration(59), QStringLiteral("00:00:59"));
     EXPECT_EQ(FormatDuration(360000), QStringLiteral("100:00:00"));
     EXPECT_EQ(FormatDuration(-5), QStringLiteral("00:00:00"));
+}
+
+TEST(LeftCharacters, SurrogatePairsCountOnceAndAreNeverSplit) {
+    const QString pair = QString::fromUcs4(U"\U0001F600");
+    struct TCase {
+        QString Text;
+        int N;
+        QString Left;
+        int Count;
+    };
+    const TCase cases[] = {
+        {QStringLiteral("abc"), 2, QStringLiteral("ab"), 3},
+        {QStringLiteral("ab") + pair + QStringLiteral("c"), 3, QStringLiteral("ab") + pair, 4},
+        {QStringLiteral("ab") + pair, 2, QStringLiteral("ab"), 3},
+        {pair + pair, 1, pair, 2},
+        {QString(QChar(0xD800)) + QStringLiteral("x"), 1, QString(QChar(0xD800)), 2}, // a lone half
+        {QStringLiteral("abc"), 10, QStringLiteral("abc"), 3},
+    };
+    for (const TCase& c : cases) {
+        EXPECT_EQ(LeftCharacters(c.Text, c.N), c.Left) << c.Text.toStdString();
+        EXPECT_EQ(CharacterCount(c.Text), c.Count) << c.Text.toStdString();
+    }
 }
 
 #include "common/translations.h"

@@ -155,6 +155,26 @@ TEST_F(PractisedLettersTest, WeakestKeysOfTheLatestProfileFirst) {
     EXPECT_EQ(letters.Suggested, "\xB3jkf");
 }
 
+TEST_F(PractisedLettersTest, LettersAreKeysADrillCanUse) {
+    // Weakest first: Tab, a capital, Polish capitals, control characters and the end-of-line mark.
+    AddKey(1, 2, 9, 100, 10);    // Tab: skipped
+    AddKey(1, 2, 'K', 100, 20);  // the key of 'k'
+    AddKey(1, 2, 0xA5, 100, 30); // "Ą": the key of "ą"
+    AddKey(1, 2, 1, 100, 35);    // a control character: skipped
+    AddKey(1, 2, 0x8C, 100, 40); // "Ś": the key of "ś"
+    AddKey(1, 2, 182, 100, 45);  // the end-of-line mark: skipped
+    AddKey(1, 2, 'k', 100, 50);  // the same key again: already taken at its weakest place
+    AddKey(1, 2, 0xB9, 100, 55); // "ą" likewise
+    AddKey(1, 2, 127, 100, 57);  // DEL: skipped
+    AddKey(1, 2, 'e', 100, 60);
+    AddKey(1, 2, 'R', 100, 70);
+    const TPractisedLetters letters = LoadPractisedLetters(*Dm, 1);
+    EXPECT_EQ(letters.Practised, "k\xB9\x9C"
+                                 "er");
+    EXPECT_EQ(letters.Suggested, "k\xB9\x9C"
+                                 "e");
+}
+
 TEST_F(PractisedLettersTest, OnlyEnterAndBlankShowTheHomeRow) {
     AddKey(1, 4, 13, 100, 50);
     AddKey(1, 4, 32, 100, 60);

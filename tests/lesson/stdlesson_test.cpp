@@ -9,8 +9,10 @@
 #include "lesson/StdLesson.h"
 #include "lesson/TypingTable.h"
 #include "resources/ZLIBArchive.h"
+#include "stats/results.h"
 #include "stats/tempstat.h"
 #include "store/DataModule.h"
+#include "store/StoreFixture.h"
 #include "support/StudentDatabase.h"
 #include "ui/TyButton.h"
 #include "ui/TyCheckbox.h"
@@ -20,6 +22,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLocale>
@@ -27,6 +30,7 @@
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
@@ -271,12 +275,20 @@ TEST_F(StdLessonTest, AutopauseStopsTheClockAndAKeyResumesIt) {
     form->RefreshCounters();
     EXPECT_EQ(form->TimeLabel->text(), QStringLiteral("00:00:07"));
 
-    Char('b', 0); // resumes; the interval runs from the resume
+    Char('x', 0); // a wrong key resumes; it keeps the time from 'a' to the start of the pause
     EXPECT_EQ(form->RunState(), 2);
     EXPECT_TRUE(form->Timer1->isActive());
     EXPECT_FALSE(form->BtsPauseCheckBox->Checked());
-    EXPECT_EQ(form->Stats()->Items.back().Interval, 0);
-    Tick += 2000;
+    ASSERT_EQ(form->Stats()->Items.size(), 2u);
+    EXPECT_EQ(form->Stats()->Items.back().Interval, 6000);
+    EXPECT_EQ(form->Stats()->Items.back().WrongChar, 'x');
+    // So the figures count the error the live counter showed.
+    EXPECT_DOUBLE_EQ(ComputeKeyStats(form->Stats()->Items)[0].Errors, 1);
+    form->RefreshCounters();
+    EXPECT_EQ(form->Label1->text(), QStringLiteral("1"));
+    Char('b', 300); // the next key runs from the resume
+    EXPECT_EQ(form->Stats()->Items.back().Interval, 300);
+    Tick += 1700;
     form->RefreshCounters();
     EXPECT_EQ(form->TimeLabel->text(), QStringLiteral("00:00:09"));
 
@@ -285,6 +297,84 @@ TEST_F(StdLessonTest, AutopauseStopsTheClockAndAKeyResumesIt) {
     EXPECT_EQ(form->RunState(), 0);
     form->BtsPauseCheckBoxClick();
     EXPECT_EQ(form->RunState(), 2);
+}
+
+TEST_F(StdLessonTest, SaveWaitsForAnotherWorkstationOrShowsTheFiguresUnsaved) {
+    // The real results page and a course that counts finished exercises.
+    QPointer<TResultsForm> results;
+    int courseSteps = 0;
+    TUiHooks hooks = UiHooks();
+    hooks.ShowResults = [&] {
+        delete results.data();
+        results = new TResultsForm;
+        results->show();
+    };
+    hooks.ExerciseFinished = [&] { ++courseSteps; };
+    SetUiHooks(hooks);
+    struct TCleanup {
+        QPointer<TResultsForm>& Page;
+        ~TCleanup() { delete Page.data(); }
+    } cleanup{results};
+    const QString path = WriteText("t.txt", "abc\r\n");
+
+    struct TCase {
+        const char* Name;
+        int PeerHoldsS;
+        bool Saved;
+    };
+    for (const TCase& c : {TCase{"lock held 3 s: saved after waiting", 3, true},
+                           TCase{"lock held 15 s: not saved", 15, false}}) {
+        SCOPED_TRACE(c.Name);
+        const int practicesBefore = Rows("practice");
+        const int stepsBefore = courseSteps;
+        const int rowsBefore = Rows("statcalc") + Rows("netstat") + Rows("results");
+        TStdLessonForm* form = MakeForm();
+        ASSERT_TRUE(form->StartTextExercise(path, "Teksty", "Trzy litery"));
+        Char('a', 300);
+        Char('x', 300); // one error, in place of 'b'
+        Char('c', 300);
+
+        TPeer peer(Dir.path(), {QStringLiteral("hold-for"), QString::number(c.PeerHoldsS)});
+        ASSERT_EQ(peer.ReadLine(), QStringLiteral("ready"));
+        // The page tells the student it is saving while it waits, and stays painted.
+        bool noteSeen = false;
+        QTimer probe;
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            if (form->SavingLabel->isVisible())
+                noteSeen = true;
+        });
+        probe.start(100);
+        QElapsedTimer waited;
+        waited.start();
+        Key(Qt::Key_Return); // completes the text: the save meets the peer's lock
+        const qint64 ms = waited.elapsed();
+        probe.stop();
+        EXPECT_TRUE(noteSeen);
+        ProcessDeferredDeletes();
+
+        ASSERT_FALSE(results.isNull());
+        EXPECT_EQ(results->Label12->text(), QStringLiteral("1")) << "this exercise's own error count";
+        EXPECT_FALSE(results->Label6->text().isEmpty());
+        EXPECT_FALSE(results->Memo1->toPlainText().isEmpty());
+        if (c.Saved) {
+            EXPECT_GE(ms, 2000);
+            EXPECT_EQ(Rows("practice"), practicesBefore + 1);
+            EXPECT_GT(Rows("statcalc") + Rows("netstat") + Rows("results"), rowsBefore);
+            EXPECT_TRUE(results->LabelNotSaved->isHidden());
+            EXPECT_EQ(courseSteps, stepsBefore + 1);
+        } else {
+            EXPECT_GE(ms, 9500);
+            EXPECT_LT(ms, 14000) << "gave up after about 10 s, before the peer let go";
+            EXPECT_EQ(Rows("practice"), practicesBefore);
+            EXPECT_EQ(Rows("statcalc") + Rows("netstat") + Rows("results"), rowsBefore) << "nothing written";
+            EXPECT_FALSE(results->LabelNotSaved->isHidden());
+            EXPECT_TRUE(
+                results->LabelNotSaved->toolTip().startsWith(QStringLiteral("Wyniki tego ćwiczenia nie")))
+                << results->LabelNotSaved->toolTip().toStdString();
+            EXPECT_EQ(courseSteps, stepsBefore) << "the course is not told about an unsaved exercise";
+            EXPECT_FALSE(Dm->InTransaction());
+        }
+    }
 }
 
 TEST_F(StdLessonTest, CountersShowSpeedAndAccuracy) {

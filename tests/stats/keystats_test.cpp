@@ -55,7 +55,7 @@ TEST(KeyStatsTest, MixedKeysAndSpeeds) {
     EXPECT_DOUBLE_EQ(a.Avidx, 0.25);
     EXPECT_DOUBLE_EQ(a.Averr, 225);
 
-    // A key typed once has a speed but no accuracy, variance, deviation or rhythm figure.
+    // A key typed once (wrongly here) has a speed and an accuracy, but no spread or rhythm figure.
     const TKeyStat& b = s['b'];
     EXPECT_DOUBLE_EQ(b.Count, 1);
     EXPECT_DOUBLE_EQ(b.Errors, 1);
@@ -64,6 +64,30 @@ TEST(KeyStatsTest, MixedKeysAndSpeeds) {
     EXPECT_EQ(b.Variance, 0);
     EXPECT_EQ(b.Stdev, 0);
     EXPECT_EQ(b.Avidx, 0);
+}
+
+TEST(KeyStatsTest, KeyTypedOnceIsRightOrWrongWithNoSpread) {
+    struct TCase {
+        const char* Name;
+        uint8_t WrongChar;
+        double Accuracy;
+    };
+    const TCase cases[] = {{"right", 0, 100}, {"wrong", 'w', 0}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        // 'q' once among steady 'a's: the per-key entry of 'q' holds that one keystroke.
+        const TKeyStats s =
+            ComputeKeyStats(Items({{'a', 0, 300}, {'a', 0, 200}, {'q', c.WrongChar, 250}, {'a', 0, 200}}));
+        const TKeyStat& q = s['q'];
+        EXPECT_DOUBLE_EQ(q.Count, 1);
+        EXPECT_DOUBLE_EQ(q.Accuracy, c.Accuracy);
+        EXPECT_DOUBLE_EQ(q.Cpm, 240);
+        EXPECT_EQ(q.Variance, 0);
+        EXPECT_EQ(q.Stdev, 0);
+        EXPECT_EQ(q.Avidx, 0);
+        // The whole exercise: three keystrokes, the one wrong or none.
+        EXPECT_DOUBLE_EQ(s[0].Accuracy, c.Accuracy == 100 ? 100 : 200.0 / 3);
+    }
 }
 
 TEST(KeyStatsTest, ZeroAndNegativeIntervalsAreLeftOut) {

@@ -1,6 +1,5 @@
 // The results window over a real database: the figures, level words and comment of the practice
 // row just saved, the record handed to the comment library, and a page with no practice row.
-#include "support/StudentDatabase.h"
 #include "common/Cp1250.h"
 #include "common/OptionsReg.h"
 #include "common/ProgramFolder.h"
@@ -11,6 +10,7 @@
 #include "stats/results.h"
 #include "stats/tempstat.h"
 #include "store/DataModule.h"
+#include "support/StudentDatabase.h"
 #include "ui/TyButton.h"
 #include "ui/UiContext.h"
 
@@ -115,15 +115,17 @@ TEST_F(ResultsTest, SavedPracticeShowsFiguresLevelsAndComment) {
     EXPECT_EQ(page->LabelLessonTime->text(), QString::fromUtf8("czas trwania lekcji"));
     EXPECT_EQ(page->LabelErrors->text(), QString::fromUtf8("ilość błędów"));
 
-    // 90 % exactly is the library's accuracy class 2; 150 cpm its speed class 2 of the first table.
-    EXPECT_EQ(page->Memo1->toPlainText(),
-              QStringLiteral(
-                  "A lot of mistakes. Repeat the lesson and type slowly, rhythmically, and concentrating "
-                  "on accuracy.\n"
-                  "Low speed, but don't worry about that. Accuracy is what you should concentrate on "
-                  "right now!\n"
-                  "You type very rhythmically. That's great! If you keep your rhythm, you will be able "
-                  "to type really fast."));
+    // 90 % exactly is the library's accuracy class 2; 150 cpm its speed class 2 of the first table;
+    // the student reads them in Polish.
+    EXPECT_EQ(
+        page->Memo1->toPlainText(),
+        QString::fromUtf8("Bardzo dużo błędów. Powtórz lekcję i pisz wolno, rytmicznie, skupiając się na "
+                          "poprawności.\n"
+                          "Niewielka szybkość, ale nie przejmuj się tym. Teraz skup się przede wszystkim na "
+                          "poprawności!\n"
+                          "Piszesz bardzo rytmicznie. Świetnie! Jeśli utrzymasz ten rytm, będziesz w stanie "
+                          "pisać naprawdę szybko."));
+    EXPECT_TRUE(page->LabelNotSaved->isHidden());
 
     if (const QString shots = qEnvironmentVariable("RESULTS_SHOTS_DIR"); !shots.isEmpty())
         page->grab().save(shots + QStringLiteral("/results_page.png"));
@@ -148,8 +150,7 @@ TEST_F(ResultsTest, EmptyExerciseShowsZerosAndTheTooShortComment) {
     EXPECT_TRUE(page->Label9->text().isEmpty());
     EXPECT_FALSE(page->Label9->isVisible());
     EXPECT_EQ(page->Label11->text(), QString::fromUtf8("słabo"));
-    EXPECT_TRUE(
-        page->Memo1->toPlainText().startsWith(QStringLiteral("Sorry, but the text you typed was too short")));
+    EXPECT_TRUE(page->Memo1->toPlainText().startsWith(QString::fromUtf8("Niestety, przepisany tekst")));
     EXPECT_FALSE(page->Memo1->toPlainText().contains(QLatin1Char('\n')));
 
     // The OK button does what Enter does.
@@ -158,6 +159,59 @@ TEST_F(ResultsTest, EmptyExerciseShowsZerosAndTheTooShortComment) {
     EXPECT_EQ(Returns, 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(p.isNull());
+}
+
+TEST_F(ResultsTest, EveryLineOfTheCommentLibraryHasItsPolishText) {
+    const std::vector<std::string> keys = CommentLineKeys();
+    ASSERT_EQ(keys.size(), 1u + 9u + 8u + 8u + 6u) << "one key per line of the library's tables";
+    QStringList texts;
+    for (const std::string& key : keys) {
+        const QString k = QString::fromStdString(key);
+        const QString text = Translate(k);
+        EXPECT_NE(text, k) << key << " is missing from messages.txt";
+        texts << text;
+    }
+    texts.removeDuplicates();
+    EXPECT_EQ(texts.size(), int(keys.size())) << "two lines share one Polish text";
+    // A line the library does not write stays as it is.
+    EXPECT_EQ(TResultsForm::TranslateCommentLine("Not a line of the library."),
+              QStringLiteral("Not a line of the library."));
+}
+
+TEST_F(ResultsTest, UnsavedExerciseShowsItsOwnFiguresAndWhy) {
+    TStatList first(1, 1, "", "", "");
+    for (int i = 0; i < 20; ++i)
+        first.AddKey('a', 'a', 200);
+    ASSERT_TRUE(first.SaveResults(*Dm));
+
+    // The next exercise could not be saved: its figures come from memory.
+    TStatList second(1, 1, "", "", "");
+    for (int i = 0; i < 21; ++i)
+        second.AddKey('a', i % 4 == 1 ? 's' : 'a', 400);
+    TSaveOutcome outcome;
+    outcome.Practice = TRecord(Schema::Practice());
+    const TKeyStat all = ComputeKeyStats(second.Items)[0];
+    outcome.Practice.SetFloat("CPM", all.Cpm);
+    outcome.Practice.SetFloat("ACCURACY", all.Accuracy);
+    outcome.Practice.SetFloat("ERRORS", all.Errors);
+    outcome.Practice.SetFloat("DURATION", all.Duration);
+    outcome.Practice.SetInteger("COUNT", int(all.Count));
+    outcome.Message = QString::fromUtf8("Wyniki nie zostały zapisane.\ndatabase is locked");
+    TResultsForm::SetNextOutcome(outcome);
+    auto page = ShowPage();
+    EXPECT_EQ(page->Label6->text(), QStringLiteral("150.00 zn./min"));
+    EXPECT_EQ(page->Label12->text(), QStringLiteral("5"));
+    EXPECT_FALSE(page->LabelNotSaved->isHidden());
+    EXPECT_TRUE(page->LabelNotSaved->text().contains(QString::fromUtf8("Wyniki nie zostały zapisane.")));
+    EXPECT_TRUE(page->LabelNotSaved->text().contains(QStringLiteral("database is locked")));
+    EXPECT_FALSE(page->Memo1->toPlainText().isEmpty());
+    if (const QString shots = qEnvironmentVariable("RESULTS_SHOTS_DIR"); !shots.isEmpty())
+        page->grab().save(shots + QStringLiteral("/results_not_saved_page.png"));
+
+    // The outcome is shown once; the next page reads the saved row again.
+    auto next = ShowPage();
+    EXPECT_EQ(next->Label6->text(), QStringLiteral("300.00 zn./min"));
+    EXPECT_TRUE(next->LabelNotSaved->isHidden());
 }
 
 TEST_F(ResultsTest, NoPracticeRowGivesAClearPage) {

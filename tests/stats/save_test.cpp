@@ -1,9 +1,9 @@
 // Saving one exercise: the practice, results, statcalc and netstat rows, written together or not at all.
-#include "support/StudentDatabase.h"
 #include "common/OptionsReg.h"
 #include "common/ProgramFolder.h"
 #include "stats/tempstat.h"
 #include "store/DataModule.h"
+#include "support/StudentDatabase.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -114,7 +114,7 @@ TEST_F(SaveResultsTest, FirstExerciseWritesAllFourTables) {
     EXPECT_DOUBLE_EQ(calc['a'].AsFloat("ERRORS"), 2);
     EXPECT_DOUBLE_EQ(calc[0xb9].AsFloat("CPM"), 150);
     EXPECT_DOUBLE_EQ(calc[13].AsFloat("CPM"), 60);
-    EXPECT_EQ(calc[13].AsFloat("ACCURACY"), 0);
+    EXPECT_EQ(calc[13].AsFloat("ACCURACY"), 100); // typed once, right
     EXPECT_EQ(calc[13].AsFloat("VARIANCE"), 0);
     EXPECT_EQ(calc[13].AsFloat("STDEV"), 0);
 
@@ -216,6 +216,23 @@ TEST_F(SaveResultsTest, FailureWritesNothingAndLeavesCursorsOnRealRows) {
     ASSERT_TRUE(Dm->TbResults.Locate({{"ID_GROUP", -1}, {"ID_STUDENT", Ala}}));
     EXPECT_EQ(Dm->TbResults.Current().AsInteger("ID_PRACTICE"), p1);
     EXPECT_EQ(Dm->TbPractice.Current().AsInteger("ID_PRACTICE"), p1);
+}
+
+TEST_F(SaveResultsTest, StudentDeletedElsewhereGetsAMessageAndNoRows) {
+    // Another workstation deletes Ala while she types here; this cursor still holds her row.
+    Dm->Write(QStringLiteral("DELETE FROM \"student\" WHERE \"ID_STUDENT\" = ?"), {Ala});
+    TStatList list(0, 1, "", "", "");
+    Type(list, 'a', 10, 200, 2); // the first keystroke is never counted
+    const TSaveOutcome out = list.Save(*Dm);
+    EXPECT_EQ(out.Status, TSaveStatus::StudentGone);
+    EXPECT_TRUE(out.Message.startsWith(QStringLiteral("Wyniki nie zostały zapisane")))
+        << out.Message.toStdString();
+    // The figures are still there to be shown.
+    EXPECT_EQ(out.Practice.AsInteger("COUNT"), 9);
+    EXPECT_DOUBLE_EQ(out.Practice.AsFloat("ERRORS"), 1);
+    for (const char* table : {"practice", "results", "statcalc", "netstat"})
+        EXPECT_EQ(Count(table, Ala), 0) << table;
+    EXPECT_FALSE(Dm->InTransaction());
 }
 
 TEST_F(SaveResultsTest, NothingIsSavedWithoutALoggedOnStudent) {

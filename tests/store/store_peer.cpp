@@ -6,6 +6,8 @@
 //   store_peer <program folder> open                      prints "open ok" or "error <message>"
 //   store_peer <program folder> hold <rows>               inserts <rows> netstat rows in one transaction,
 //                                                         prints "ready" and waits to be killed
+//   store_peer <program folder> hold-for <seconds>        takes the write lock (BEGIN IMMEDIATE), prints
+//                                                         "ready", keeps it that long, rolls back, exits
 #include "common/OptionsReg.h"
 #include "common/ProgramFolder.h"
 #include "store/DataModule.h"
@@ -40,6 +42,15 @@ int main(int argc, char** argv) {
                 std::getline(std::cin, line);
             }
             dm.CloseDatabase();
+            return 0;
+        }
+        if (cmd == "hold-for" && argc == 4) {
+            dm.StartTransaction();
+            std::printf("ready\n");
+            std::fflush(stdout);
+            std::this_thread::sleep_for(std::chrono::seconds(std::stoi(argv[3])));
+            dm.Rollback();
+            std::printf("released\n");
             return 0;
         }
         if (cmd == "hold" && argc == 4) {

@@ -1,6 +1,7 @@
 // The database itself: schema, cursors, the pages' queries, transactions and start-up errors.
 #include "StoreFixture.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -315,8 +316,28 @@ TEST_F(StoreFixture, ForeignOrDamagedFileIsReportedAndNeverOverwritten) {
     ASSERT_GT(damaged.size(), 4096);
     damaged.replace(100, 3000, QByteArray(3000, '\xA5'));
     const QByteArray foreign = QByteArray("This is not a database at all. ").repeated(200);
+    // Someone else's SQLite database: valid, not empty, without our schema version.
+    const QString otherFile = Dir.path() + QStringLiteral("/other.db");
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+        other.setDatabaseName(otherFile);
+        ASSERT_TRUE(other.open());
+        QSqlQuery q(other);
+        ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT)")));
+        ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO notes (body) VALUES ('keep me')")));
+        q.finish();
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    QByteArray sqliteForeign;
+    {
+        QFile f(otherFile);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        sqliteForeign = f.readAll();
+    }
+    ASSERT_TRUE(sqliteForeign.startsWith("SQLite format 3"));
 
-    for (const QByteArray& content : {foreign, damaged}) {
+    for (const QByteArray& content : {foreign, damaged, sqliteForeign}) {
         {
             QFile f(file);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -333,8 +354,30 @@ TEST_F(StoreFixture, ForeignOrDamagedFileIsReportedAndNeverOverwritten) {
         Dm.reset();
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        EXPECT_EQ(f.readAll(), content);
+        // Byte for byte: not a table, not the journal mode added.
+        EXPECT_EQ(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256),
+                  QCryptographicHash::hash(content, QCryptographicHash::Sha256));
     }
+}
+
+TEST_F(StoreFixture, DoubleQuotedNameOfNoColumnIsAnErrorInOurWords) {
+    Open();
+    AddStudent(QStringLiteral("Ala"));
+    EXPECT_EQ(Dm->Select(QStringLiteral("SELECT \"NAME\" FROM \"student\"")).front().value(0).toString(),
+              QStringLiteral("Ala"));
+    try {
+        Dm->Select(QStringLiteral("SELECT \"NAMEE\" FROM \"student\""));
+        FAIL() << "a misspelt column read as a text constant";
+    } catch (const EDBError& e) {
+        // The message table's words first, SQLite's own on the second line.
+        const QStringList lines = QString::fromUtf8(e.what()).split(QLatin1Char('\n'));
+        ASSERT_EQ(lines.size(), 2) << e.what();
+        EXPECT_EQ(lines[0], QStringLiteral("Błąd bazy danych."));
+        EXPECT_TRUE(lines[1].contains(QStringLiteral("NAMEE"))) << e.what();
+    }
+    // In a statement that writes as well.
+    EXPECT_THROW(Dm->Write(QStringLiteral("UPDATE \"student\" SET \"NAME\" = \"NAMEE\"")), EDBError);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM \"student\" WHERE \"NAME\" = 'Ala'")), 1);
 }
 
 TEST_F(StoreFixture, FolderWithoutWritePermissionIsReported) {
