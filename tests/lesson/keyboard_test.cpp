@@ -5,6 +5,7 @@
 #include "lesson/KeybList.h"
 #include "lesson/Keyboard.h"
 #include "resources/ZLIBArchive.h"
+#include "support/FuzzReplay.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -492,4 +493,12 @@ TEST_F(ShippedLayoutTest, EveryLayoutIsComplete) {
             EXPECT_TRUE(seen.count(static_cast<unsigned char>(ch))) << "no key for '" << char(ch) << "'";
         EXPECT_TRUE(seen.count(182));
     }
+}
+
+TYPORIA_FUZZ_ENTRY(KeysFuzzInput);
+TYPORIA_FUZZ_ENTRY(CharsFuzzInput);
+
+TEST(KeyboardFiles, InputsKeptFromFuzzingKeepTheReadersRules) {
+    ReplayFuzzCorpus(QStringLiteral(TYPORIA_FUZZ_CORPUS_KEYS), KeysFuzzInput);
+    ReplayFuzzCorpus(QStringLiteral(TYPORIA_FUZZ_CORPUS_CHARS), CharsFuzzInput);
 }
