@@ -1,8 +1,10 @@
 // Reader of .zlb archives: open (whole-file CRC, registry), lookup and extraction of members.
 #include "resources/ZLIBArchive.h"
 
+#include "common/Cp1250.h"
 #include "common/ProgramFolder.h"
 #include "common/TextUtils.h"
+#include "common/translations.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -105,6 +107,19 @@ bool OpenRegularFile(QFile& file, const QString& path) {
 }
 
 } // namespace
+
+QString EZLBError::Report() const {
+    const QString message = QString::fromUtf8(what());
+    if (Member_.empty())
+        return message;
+    const QString member = cp1250::Decode(Member_);
+    const QString detail =
+        message + QStringLiteral(": ") + member + QStringLiteral(" (") + Archive_ + QLatin1Char(')');
+    const QString key = QStringLiteral("MemberMissing");
+    if (Translate(key) == key) // no message table yet, or one without the text
+        return detail;
+    return TranslateFormat(key, {member, Archive_}) + QLatin1Char('\n') + detail;
+}
 
 TZLBArchive::TZLBArchive(QObject* parent) : QObject(parent) {}
 
@@ -315,7 +330,7 @@ void TZLBArchive::ExtractToStream(QIODevice& target, const std::string& name) {
     // Extraction by name finds exactly what IndexOf finds.
     const int index = IndexOf(name);
     if (index < 0)
-        throw EZLBError("File not found in archive");
+        throw EZLBError("File not found in archive", name, openFileName_);
     ExtractEntry(index, target);
 }
 
@@ -328,7 +343,7 @@ std::string TZLBArchive::Extract(const std::string& name) {
     std::string bytes;
     const int index = IndexOf(name);
     if (index < 0)
-        throw EZLBError("File not found in archive");
+        throw EZLBError("File not found in archive", name, openFileName_);
     // Room for the stated size, but never more than the file could really hold: a hostile size
     // must not decide how much is allocated.
     const TZLBEntry entry = GetEntry(index);
