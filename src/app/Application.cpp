@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "panel.h"
+#include "resources/ZLIBArchive.h"
 
 #include <QMessageBox>
 #include <QSocketNotifier>
@@ -16,11 +17,17 @@ bool TTyApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& e) {
-        ShowErrorReport(QString::fromUtf8(e.what()));
+        ShowErrorReport(ErrorReportText(e));
     } catch (...) {
         ShowErrorReport(QStringLiteral("Unknown error"));
     }
     return false;
+}
+
+QString ErrorReportText(const std::exception& e) {
+    if (const auto* archiveError = dynamic_cast<const EZLBError*>(&e))
+        return archiveError->Report();
+    return QString::fromUtf8(e.what());
 }
 
 void ShowErrorReportNow(const QString& message) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QApplication>
+#include <exception>
 #include <functional>
 
 class TTyApplication : public QApplication {
@@ -18,6 +19,10 @@ public:
 void InstallTerminationHandler();
 // True once such a signal arrived (a signal during start-up must keep the message loop from starting).
 bool TerminationRequested();
+
+// What a report shows for an exception: its message, or for an archive error the reader's own report
+// (a missing member named together with its archive).
+QString ErrorReportText(const std::exception& e);
 
 // The general error report: the message in a message box, shown once the current event is over.
 void ShowErrorReport(const QString& message);

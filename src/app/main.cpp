@@ -23,7 +23,7 @@ int RunFrame(TTyApplication& app) {
         frame->Create();
         ready = frame->Ready() && DM->Connected();
     } catch (const std::exception& e) {
-        ShowErrorReportNow(QString::fromUtf8(e.what()));
+        ShowErrorReportNow(ErrorReportText(e));
     }
     if (!ready || TerminationRequested())
         return 1;

@@ -1,8 +1,10 @@
 // Reader of .zlb archives: open (whole-file CRC, registry), lookup and extraction of members.
 #include "resources/ZLIBArchive.h"
 
+#include "common/Cp1250.h"
 #include "common/ProgramFolder.h"
 #include "common/TextUtils.h"
+#include "common/translations.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -10,7 +12,10 @@
 #include <QMetaMethod>
 #include <algorithm>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 namespace {
@@ -19,6 +24,9 @@ namespace {
 // compressed bytes at hand cannot be genuine, so nothing is ever allocated for it.
 constexpr int64_t MaxInflateRatio = 1040;
 constexpr int ExtractPieceSize = 64 * 1024;
+// The registry never takes more memory than this, whatever the trailer claims (about 31,500
+// entries; the program's archives hold a few hundred).
+constexpr int64_t MaxRegistryBytes = 16 << 20;
 
 uint32_t Le32(const unsigned char* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
@@ -83,7 +91,35 @@ private:
     bool ok_ = false;
 };
 
+// Opens `path` for reading only when it is a regular file (links followed). A FIFO would block in
+// open() and a device such as /dev/zero never ends, so neither is ever read.
+bool OpenRegularFile(QFile& file, const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        !file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
+
+QString EZLBError::Report() const {
+    const QString message = QString::fromUtf8(what());
+    if (Member_.empty())
+        return message;
+    const QString member = cp1250::Decode(Member_);
+    const QString detail =
+        message + QStringLiteral(": ") + member + QStringLiteral(" (") + Archive_ + QLatin1Char(')');
+    const QString key = QStringLiteral("MemberMissing");
+    if (Translate(key) == key) // no message table yet, or one without the text
+        return detail;
+    return TranslateFormat(key, {member, Archive_}) + QLatin1Char('\n') + detail;
+}
 
 TZLBArchive::TZLBArchive(QObject* parent) : QObject(parent) {}
 
@@ -147,8 +183,8 @@ bool TZLBArchive::OpenFile(const QString& fileName) {
     const QFileInfo info(path);
     if (!info.exists() || info.isDir())
         throw EZLBError("Archive file not found");
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    QFile file;
+    if (!OpenRegularFile(file, path))
         throw EZLBError("Unable to open file (" + fileName.toStdString() + ")");
 
     // Whole-file check: everything before the trailer against the trailer's CRC. A file too short
@@ -191,9 +227,9 @@ void TZLBArchive::ReadRegistry(QIODevice& file, int64_t fileSize) {
     const int64_t dataEnd = fileSize - zlb::TrailerSize;
     const EZLBError fail("Unable to read archive file list");
 
-    if (count < 0 || registryOffset > dataEnd)
-        throw fail;
     const int64_t needed = int64_t(count) * zlb::EntrySize;
+    if (count < 0 || registryOffset > dataEnd || needed > MaxRegistryBytes)
+        throw fail;
     const int64_t available = dataEnd - registryOffset;
     if (!file.seek(registryOffset))
         throw fail;
@@ -294,7 +330,7 @@ void TZLBArchive::ExtractToStream(QIODevice& target, const std::string& name) {
     // Extraction by name finds exactly what IndexOf finds.
     const int index = IndexOf(name);
     if (index < 0)
-        throw EZLBError("File not found in archive");
+        throw EZLBError("File not found in archive", name, openFileName_);
     ExtractEntry(index, target);
 }
 
@@ -307,7 +343,7 @@ std::string TZLBArchive::Extract(const std::string& name) {
     std::string bytes;
     const int index = IndexOf(name);
     if (index < 0)
-        throw EZLBError("File not found in archive");
+        throw EZLBError("File not found in archive", name, openFileName_);
     // Room for the stated size, but never more than the file could really hold: a hostile size
     // must not decide how much is allocated.
     const TZLBEntry entry = GetEntry(index);
@@ -335,8 +371,8 @@ void TZLBArchive::LoadStrings(std::vector<std::string>& list, const std::string&
 
 void TZLBArchive::ExtractEntry(int index, QIODevice& target) {
     const TZLBEntry entry = GetEntry(index);
-    QFile file(ResolvePathCase(openFileName_));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    QFile file;
+    if (!OpenRegularFile(file, ResolvePathCase(openFileName_)))
         throw EZLBError("Unable to open file (" + openFileName_.toStdString() + ")");
     const EZLBError corrupt("File (" + std::to_string(index) + ") is corrupt");
 

@@ -15,10 +15,26 @@
 
 class QIODevice;
 
-// Every failure of the reader carries one of its fixed English messages.
+// Every failure of the reader carries one of its fixed English messages. "File not found in
+// archive" also carries the member's and the archive's names, so that whoever shows it to the
+// user can say what is missing from where.
 class EZLBError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+    EZLBError(const std::string& message, std::string member, QString archive)
+        : std::runtime_error(message), Member_(std::move(member)), Archive_(std::move(archive)) {}
+
+    const std::string& Member() const { return Member_; } // cp1250; empty unless a member was missing
+    const QString& Archive() const { return Archive_; }
+
+    // The error as the user reads it. A missing member: the message table's "MemberMissing" with
+    // the member's and the archive's names, and the reader's message with both on a second line
+    // (that line alone while there is no message table, at start-up); anything else: the message.
+    QString Report() const;
+
+private:
+    std::string Member_;
+    QString Archive_;
 };
 
 // One registry entry (532 bytes on disk).

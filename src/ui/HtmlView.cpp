@@ -7,23 +7,41 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QTextDocument>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
+
+// No page or picture of ours comes near this; anything larger is not read at all.
+constexpr qint64 MaxResourceBytes = 16 << 20;
 
 QString DecodePage(const QByteArray& bytes) {
     const std::string raw(bytes.constData(), size_t(bytes.size()));
     return cp1250::LooksLikeUtf8(raw) ? QString::fromUtf8(bytes) : cp1250::Decode(raw);
 }
 
+// Reads a regular file of the program folder (links and ".." resolved first) of at most
+// MaxResourceBytes. A FIFO, a device or a folder is never opened for reading: it could block or
+// never end.
 bool ReadInside(const QString& path, QByteArray& bytes) {
-    if (!TTyHtmlView::InsideProgramFolder(path))
+    const QString canonical = QFileInfo(ResolvePathCase(path)).canonicalFilePath();
+    if (canonical.isEmpty() || !TTyHtmlView::InsideProgramFolder(canonical))
         return false;
-    QFile file(ResolvePathCase(path));
-    if (!file.open(QIODevice::ReadOnly))
+    const int fd = ::open(QFile::encodeName(canonical).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return false;
-    bytes = file.readAll();
-    return true;
+    struct stat st {};
+    QFile file;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > MaxResourceBytes ||
+        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    bytes = file.read(MaxResourceBytes + 1); // the file may have grown since fstat
+    return bytes.size() <= MaxResourceBytes && file.error() == QFileDevice::NoError;
 }
 
 } // namespace
@@ -85,18 +103,33 @@ bool TTyHtmlView::LoadFile(const QString& absolutePath) {
 }
 
 QVariant TTyHtmlView::loadResource(int type, const QUrl& name) {
-    // Only files of the program folder: a page never makes the program fetch anything remote.
+    // Every resource is answered here, and always with a value: for an empty answer Qt would load
+    // the file itself, from anywhere. Only files of the program folder are read, nothing remote.
     QUrl url = name;
     if (url.isRelative())
         url = document()->baseUrl().resolved(url);
-    if (!url.isLocalFile())
-        return QVariant();
     QByteArray bytes;
-    if (!ReadInside(url.toLocalFile(), bytes))
-        return QVariant();
-    if (type == QTextDocument::StyleSheetResource || type == QTextDocument::HtmlResource)
-        return DecodePage(bytes);
-    return bytes;
+    const bool read = url.isLocalFile() && ReadInside(url.toLocalFile(), bytes);
+    switch (type) {
+    case QTextDocument::HtmlResource:
+    case QTextDocument::StyleSheetResource:
+    case QTextDocument::MarkdownResource:
+        return read ? DecodePage(bytes) : QString(QLatin1String(""));
+    case QTextDocument::ImageResource: {
+        QImage image;
+        if (read)
+            image.loadFromData(bytes);
+        // Qt's image handler loads a picture by its name when it is given a null one, so a refused
+        // or undecodable picture is a transparent dot instead.
+        if (image.isNull()) {
+            image = QImage(1, 1, QImage::Format_ARGB32);
+            image.fill(Qt::transparent);
+        }
+        return image;
+    }
+    default:
+        return bytes;
+    }
 }
 
 void TTyHtmlView::LinkClicked(const QUrl& link) {

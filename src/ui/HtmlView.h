@@ -22,6 +22,8 @@ public:
     bool LoadFile(const QString& absolutePath);
     QString CurrentFile() const { return Current_; }
 
+    // Pages, style sheets and pictures: regular files inside the program folder of at most 16 MB.
+    // Anything else gives an empty value of the asked type (a picture: a transparent dot).
     QVariant loadResource(int type, const QUrl& name) override;
 
 private:

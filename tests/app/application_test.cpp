@@ -1,6 +1,7 @@
 // The application object keeps running when a handler throws: the event ends, the message is
 // reported afterwards, later events are delivered as usual.
 #include "app/Application.h"
+#include "resources/ZLIBArchive.h"
 
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -14,6 +15,8 @@ public:
     bool event(QEvent* e) override {
         if (e->type() == QEvent::User)
             throw std::runtime_error("Archive file not found");
+        if (e->type() == QEvent::User + 2)
+            throw EZLBError("File not found in archive", "messages.txt", "/opt/typoria/interface.zlb");
         if (e->type() == QEvent::User + 1) {
             ++handled;
             return true;
@@ -36,6 +39,12 @@ TEST(Application, AnExceptionEndsOnlyItsEventAndIsReported) {
     EXPECT_EQ(t.handled, 1);
     QCoreApplication::processEvents();
     EXPECT_EQ(reports, QStringList{QStringLiteral("Archive file not found")});
+    // An archive error says which member is missing from which archive.
+    QEvent missing(static_cast<QEvent::Type>(QEvent::User + 2));
+    QCoreApplication::sendEvent(&t, &missing);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reports.value(1),
+              QStringLiteral("File not found in archive: messages.txt (/opt/typoria/interface.zlb)"));
     SetErrorReporter({});
 }
 

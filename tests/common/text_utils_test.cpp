@@ -1,4 +1,5 @@
 #include "common/TextUtils.h"
+#include "support/FuzzReplay.h"
 
 #include <gtest/gtest.h>
 
@@ -96,4 +97,11 @@ TEST(Translations, LookupFallbackAndFormatting) {
     EXPECT_EQ(TranslateFormat(QStringLiteral("bad"), {5}), QStringLiteral("%s %d"));
     EXPECT_EQ(TranslateFormat(QStringLiteral("bad"), {"x", 5}), QStringLiteral("x 5"));
     Translations = nullptr;
+}
+
+TYPORIA_FUZZ_ENTRY(MessagesFuzzInput);
+
+// The message table is read by the marker rule; inputs kept from fuzzing it are replayed here.
+TEST(MessageTable, InputsKeptFromFuzzingKeepTheTablesRules) {
+    ReplayFuzzCorpus(QStringLiteral(TYPORIA_FUZZ_CORPUS_MESSAGES), MessagesFuzzInput);
 }

@@ -5,6 +5,7 @@
 #include "lesson/KeybList.h"
 #include "lesson/Keyboard.h"
 #include "resources/ZLIBArchive.h"
+#include "support/FuzzReplay.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -524,4 +525,12 @@ TEST_F(ShippedLayoutTest, EveryLayoutIsComplete) {
         // A tab in an exercise lights the Tab key.
         EXPECT_EQ(KeysOf(plain, '\t'), (std::pair<std::string, std::string>{"Tb", ""}));
     }
+}
+
+TYPORIA_FUZZ_ENTRY(KeysFuzzInput);
+TYPORIA_FUZZ_ENTRY(CharsFuzzInput);
+
+TEST(KeyboardFiles, InputsKeptFromFuzzingKeepTheReadersRules) {
+    ReplayFuzzCorpus(QStringLiteral(TYPORIA_FUZZ_CORPUS_KEYS), KeysFuzzInput);
+    ReplayFuzzCorpus(QStringLiteral(TYPORIA_FUZZ_CORPUS_CHARS), CharsFuzzInput);
 }

@@ -1,10 +1,12 @@
 // The archive reader on well-formed archives: lookup rules, extraction, CRC checks, state.
 #include "ZlbTestUtil.h"
+#include "common/translations.h"
 
 #include <QBuffer>
 #include <QSignalSpy>
 #include <QWidget>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -331,3 +333,31 @@ TEST(ZlbArchive, RegisteredControlsHearEveryOpen) {
 }
 
 #include "zlb_archive_test.moc"
+
+// The reader's message stays its own; the names of what is missing travel with it to the report.
+TEST(ZlbArchive, AMissingMemberIsReportedWithItsNameAndTheArchives) {
+    TempArchives tmp;
+    const QString path = tmp.Write(zlbwrite::WriteArchive({M("a.txt", "a")}));
+    TZLBArchive a;
+    a.OpenFile(path);
+    QBuffer target;
+    target.open(QIODevice::ReadWrite);
+    for (const auto& extract :
+         std::vector<std::function<void()>>{[&] { a.Extract("\xBF\xF3\xB3w.txt"); },
+                                            [&] { a.ExtractToStream(target, "\xBF\xF3\xB3w.txt"); }}) {
+        try {
+            extract();
+            ADD_FAILURE() << "no error";
+        } catch (const EZLBError& e) {
+            EXPECT_STREQ(e.what(), "File not found in archive");
+            const QString detail = QString::fromUtf8("File not found in archive: żółw.txt (") + path + ")";
+            EXPECT_EQ(e.Report(), detail); // no message table yet
+            TTranslations table;
+            table.LoadFromStream("MemberMissing=Brak %s w %s.\n");
+            Translations = &table;
+            EXPECT_EQ(e.Report(), QString::fromUtf8("Brak żółw.txt w ") + path + ".\n" + detail);
+            Translations = nullptr;
+        }
+    }
+    EXPECT_EQ(EZLBError("Archive file not found").Report(), "Archive file not found");
+}

@@ -5,7 +5,13 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <functional>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
 
 using namespace zlbtest;
 using zlbwrite::Storage;
@@ -224,4 +230,107 @@ TEST(ZlbHostile, FuzzRegressionInputsOnlyRaiseArchiveErrors) {
         } catch (const EZLBError&) {
         }
     }
+}
+
+// Only regular files are archives: nothing that blocks in open() or never ends is read.
+TEST(ZlbHostile, OnlyRegularFilesAreOpened) {
+    TempArchives tmp;
+    const QString good = tmp.Write(TwoMembers(true), QStringLiteral("good.zlb"));
+    const QString fifo = tmp.Path(QStringLiteral("fifo.zlb"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QDir(tmp.Path(QString())).mkdir(QStringLiteral("folder.zlb"));
+    QFile::link(QStringLiteral("/dev/zero"), tmp.Path(QStringLiteral("zero.zlb")));
+    QFile::link(tmp.Path(QStringLiteral("folder.zlb")), tmp.Path(QStringLiteral("folderlink.zlb")));
+    QFile::link(tmp.Path(QStringLiteral("missing.zlb")), tmp.Path(QStringLiteral("dangling.zlb")));
+    QFile::link(good, tmp.Path(QStringLiteral("goodlink.zlb")));
+    const auto unable = [&](const char* name) {
+        return "Unable to open file (" + tmp.Path(QString::fromUtf8(name)).toStdString() + ")";
+    };
+    const struct {
+        const char* name;
+        std::string message;
+    } cases[] = {
+        {"fifo.zlb", unable("fifo.zlb")},           {"zero.zlb", unable("zero.zlb")},
+        {"folder.zlb", "Archive file not found"},   {"folderlink.zlb", "Archive file not found"},
+        {"dangling.zlb", "Archive file not found"}, {"goodlink.zlb", ""},
+    };
+    for (const auto& c : cases) {
+        TZLBArchive a;
+        EXPECT_EQ(ZlbMessage([&] { a.OpenFile(tmp.Path(QString::fromUtf8(c.name))); }), c.message) << c.name;
+        EXPECT_EQ(a.Active(), c.message.empty()) << c.name;
+    }
+
+    // An archive swapped for a FIFO after opening is not waited for at extraction either.
+    TZLBArchive a;
+    a.OpenFile(good);
+    QFile::remove(good);
+    ASSERT_EQ(mkfifo(QFile::encodeName(good).constData(), 0600), 0);
+    EXPECT_EQ(ZlbMessage([&] { a.Extract("a.txt"); }), "Unable to open file (" + good.toStdString() + ")");
+}
+
+namespace {
+
+// A valid archive whose packed registry really inflates to `count` empty entries.
+std::string ArchiveWithEmptyEntries(int64_t count) {
+    z_stream z{};
+    EXPECT_EQ(deflateInit(&z, 9), Z_OK);
+    const std::string zeros(1 << 20, '\0');
+    std::string out;
+    char piece[1 << 16];
+    for (int64_t left = count * zlb::EntrySize; left >= 0;) {
+        const int64_t n = std::min<int64_t>(left, int64_t(zeros.size()));
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
+        z.avail_in = uInt(n);
+        left -= n;
+        const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+        int rc;
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(piece);
+            z.avail_out = sizeof piece;
+            rc = deflate(&z, flush);
+            out.append(piece, sizeof piece - z.avail_out);
+        } while (z.avail_out == 0);
+        if (rc == Z_STREAM_END)
+            break;
+    }
+    deflateEnd(&z);
+    std::string trailer(zlb::TrailerSize, '\0');
+    PutLe32(trailer, 4, uint32_t(count));
+    PutLe32(trailer, 16, 0);
+    trailer[20] = 1;
+    out += trailer;
+    zlbwrite::RefreshTrailerCrc(out);
+    return out;
+}
+
+} // namespace
+
+// A small file that claims a huge registry is refused before it can take the memory: 200,000
+// entries are 106 MB of registry from a file of about 100 KB.
+TEST(ZlbHostile, InflatedEntryCountIsRefusedWithBoundedMemory) {
+    TempArchives tmp;
+    const QString small = tmp.Write(ArchiveWithEmptyEntries(1000), QStringLiteral("small.zlb"));
+    const QString huge = tmp.Write(ArchiveWithEmptyEntries(200000), QStringLiteral("huge.zlb"));
+    ASSERT_LT(QFileInfo(huge).size(), 200 * 1024);
+    {
+        TZLBArchive a;
+        a.OpenFile(small); // a registry that really holds its entries is read
+        EXPECT_EQ(a.Count(), 1000);
+    }
+    // Measured in a child process, whose peak resident size starts at its current size.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        rusage before{}, after{};
+        getrusage(RUSAGE_SELF, &before);
+        TZLBArchive a;
+        const std::string message = ZlbMessage([&] { a.OpenFile(huge); });
+        getrusage(RUSAGE_SELF, &after);
+        const long grownKb = after.ru_maxrss - before.ru_maxrss;
+        _exit(message != "Unable to read archive file list" ? 1 : grownKb > 32 * 1024 ? 2 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not refused, 2: more than 32 MB taken";
 }

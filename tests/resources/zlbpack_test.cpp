@@ -3,6 +3,7 @@
 #include "TextConvert.h"
 #include "ZlbTestUtil.h"
 
+#include <QProcess>
 #include <filesystem>
 #include <fstream>
 
@@ -100,4 +101,102 @@ TEST(DataBuild, ArchivesAndCopiesFollowTheTree) {
     // No assets and no archives at all still build.
     fs::remove_all(data / "archives");
     EXPECT_EQ(ErrorOf([&] { BuildData(data, root / "no-assets", out); }), "");
+}
+
+namespace {
+
+struct ToolRun {
+    int Exit = -1;
+    std::string Out;
+    std::string Err;
+};
+
+ToolRun Zlbpack(const QStringList& args) {
+    QProcess p;
+    p.start(QStringLiteral(TYPORIA_ZLBPACK), args);
+    EXPECT_TRUE(p.waitForFinished(30000)) << args.join(' ').toStdString();
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            p.readAllStandardOutput().toStdString(), p.readAllStandardError().toStdString()};
+}
+
+} // namespace
+
+TEST(ZlbPack, ListAndExtractReadThroughTheProgramsReader) {
+    TempArchives tmp;
+    const std::string text = "Za\xBF\xF3\xB3\xE6 g\xEA\x9Cl\xB9 ja\x9F\xF1\r\n"; // cp1250
+    const QString archive = tmp.Write(
+        zlbwrite::WriteArchive({M("\xBF\xF3\xB3w.txt", text, zlbwrite::Storage::Deflated),
+                                M("raw.bin", std::string("\x00\x01\x02", 3), zlbwrite::Storage::Stored),
+                                M("b.txt", std::string(4000, 'b'), zlbwrite::Storage::Auto, "sub\\")}));
+
+    const ToolRun list = Zlbpack({QStringLiteral("list"), archive});
+    EXPECT_EQ(list.Exit, 0) << list.Err;
+    EXPECT_EQ(list.Out, std::to_string(text.size()) +
+                            "\tdeflated\t\xC5\xBC\xC3\xB3\xC5\x82w.txt\n" // "żółw.txt" shown as UTF-8
+                            "3\tstored\traw.bin\n"
+                            "4000\tdeflated\tsub\\b.txt\n");
+
+    // Names are typed as the list shows them; case of ASCII letters does not matter, as in the program.
+    const struct {
+        QString member;
+        std::string bytes;
+    } members[] = {{QStringLiteral("żółw.txt"), text},
+                   {QStringLiteral("RAW.bin"), std::string("\x00\x01\x02", 3)},
+                   {QStringLiteral("sub\\b.txt"), std::string(4000, 'b')}};
+    for (const auto& m : members) {
+        const QString out = tmp.Path(QStringLiteral("out.bin"));
+        const ToolRun run = Zlbpack({QStringLiteral("extract"), archive, m.member, out});
+        EXPECT_EQ(run.Exit, 0) << run.Err;
+        EXPECT_EQ(ReadFile(out.toStdString()), m.bytes) << m.member.toStdString();
+    }
+    const ToolRun toStdout = Zlbpack({QStringLiteral("extract"), archive, QStringLiteral("raw.bin"), "-"});
+    EXPECT_EQ(toStdout.Out, std::string("\x00\x01\x02", 3));
+}
+
+TEST(ZlbPack, DamagedArchivesFailWithTheReadersMessage) {
+    TempArchives tmp;
+    std::string archive =
+        Plain({M("a.txt", std::string(3000, 'a')), M("b.txt", "bbb", zlbwrite::Storage::Stored)});
+    const QString good = tmp.Write(archive, QStringLiteral("good.zlb"));
+    std::string wrongCrc = archive;
+    PatchEntry(wrongCrc, 1, 524, 12345); // b.txt's content no longer matches its CRC
+    std::string shortSize = archive;
+    PatchEntry(shortSize, 0, 512, 2999);
+    std::string corrupted = archive;
+    corrupted[0] ^= 0x40;
+    const QString out = tmp.Path(QStringLiteral("out.bin"));
+    const QStringList listGood = {"list", good};
+    const struct {
+        const char* what;
+        QStringList args;
+        std::string message;
+    } cases[] = {
+        {"whole-file CRC",
+         {"list", tmp.Write(corrupted, QStringLiteral("bad.zlb"))},
+         "The archive file appears to be corrupted"},
+        {"whole-file CRC at extraction",
+         {"extract", tmp.Path(QStringLiteral("bad.zlb")), "a.txt", out},
+         "The archive file appears to be corrupted"},
+        {"missing archive", {"list", tmp.Path(QStringLiteral("none.zlb"))}, "Archive file not found"},
+        {"missing member", {"extract", good, "c.txt", out}, "File not found in archive"},
+        {"member with no cp1250 name",
+         {"extract", good, QStringLiteral("☃.txt"), out},
+         "File not found in archive"},
+        {"member CRC",
+         {"extract", tmp.Write(wrongCrc, QStringLiteral("crc.zlb")), "b.txt", out},
+         "File (1) failed CRC check"},
+        {"member stream longer than its size",
+         {"extract", tmp.Write(shortSize, QStringLiteral("size.zlb")), "a.txt", out},
+         "File (0) is corrupt"},
+        {"output not writable",
+         {"extract", good, "a.txt", "/nonexistent-dir/out.bin"},
+         "cannot write /nonexistent-dir/out.bin"},
+    };
+    for (const auto& c : cases) {
+        const ToolRun run = Zlbpack(c.args);
+        EXPECT_EQ(run.Exit, 1) << c.what;
+        EXPECT_EQ(run.Err, c.message + "\n") << c.what;
+    }
+    EXPECT_EQ(Zlbpack(listGood).Exit, 0);
+    EXPECT_EQ(Zlbpack({"list"}).Exit, 2); // usage
 }

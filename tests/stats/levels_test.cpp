@@ -3,6 +3,7 @@
 #include "common/ProgramFolder.h"
 #include "resources/ZLIBArchive.h"
 #include "stats/levels.h"
+#include "support/FuzzReplay.h"
 
 #include <QDir>
 #include <QFile>
@@ -155,4 +156,10 @@ TEST(ShippedLevelsTest, CoverEveryFigureWithoutGaps) {
     EXPECT_EQ(AccuracyLevelOf(100), 7);
     AccuracyLevels = TLevelTable{};
     SpeedLevels = TLevelTable{};
+}
+
+TYPORIA_FUZZ_ENTRY(LevelsFuzzInput);
+
+TEST(Levels, InputsKeptFromFuzzingKeepTheParsersRules) {
+    ReplayFuzzCorpus(QStringLiteral(TYPORIA_FUZZ_CORPUS_LEVELS), LevelsFuzzInput);
 }

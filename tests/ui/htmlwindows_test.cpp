@@ -18,11 +18,13 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
 #include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -87,9 +89,106 @@ TEST_F(HtmlWindows, PagesOutsideTheProgramFolderAndRemoteResourcesAreRefused) {
     EXPECT_FALSE(view.LoadFile(Root.filePath("secret.htm")));
     EXPECT_TRUE(TTyHtmlView::PagePath("help\\..\\..\\secret.htm").isEmpty());
     ASSERT_TRUE(view.LoadPage("help\\page.htm"));
-    EXPECT_FALSE(view.loadResource(QTextDocument::ImageResource, QUrl("http://example.org/a.png")).isValid());
-    EXPECT_FALSE(view.loadResource(QTextDocument::ImageResource, QUrl("../../secret.htm")).isValid());
-    EXPECT_TRUE(view.loadResource(QTextDocument::HtmlResource, QUrl("other.htm")).isValid());
+    // A refused resource is an empty value of its type, never an invalid one that Qt would then
+    // load by itself.
+    const QVariant remote = view.loadResource(QTextDocument::ImageResource, QUrl("http://example.org/a.png"));
+    EXPECT_EQ(remote.userType(), QMetaType::QImage);
+    EXPECT_EQ(remote.value<QImage>().size(), QSize(1, 1));
+    const QVariant outside = view.loadResource(QTextDocument::HtmlResource, QUrl("../../secret.htm"));
+    EXPECT_EQ(outside.userType(), QMetaType::QString);
+    EXPECT_TRUE(outside.toString().isEmpty());
+    EXPECT_TRUE(
+        view.loadResource(QTextDocument::HtmlResource, QUrl("other.htm")).toString().contains("Druga"));
+}
+
+QImage Filled(int w, int h, QColor c) {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(c);
+    return image;
+}
+
+int PixelsOf(const QImage& shot, QRgb rgb) {
+    int n = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            n += (shot.pixel(x, y) & 0xFFFFFF) == (rgb & 0xFFFFFF);
+    return n;
+}
+
+// Pictures and style sheets of a page come only from regular files inside the program folder: an
+// outside file, a link leading out, a FIFO or a device gives an empty resource, at once.
+TEST_F(HtmlWindows, PageResourcesStayInsideTheProgramFolder) {
+    ASSERT_TRUE(Filled(40, 30, Qt::red).save(Root.filePath("outside.png")));
+    ASSERT_TRUE(Filled(12, 10, Qt::green).save(Program + "help/inside.png"));
+    WriteFile(Root.filePath("outside.css"), "p { color: #ff0000; } body { background-color: #ff0000; }");
+    WriteFile(Program + "help/inside.css", "h1 { color: #0000ff; }");
+    QFile::link(Root.filePath("outside.png"), Program + "help/link.png");
+    QFile::link(Root.filePath("outside.css"), Program + "help/link.css");
+    QFile::link("/dev/zero", Program + "help/zero.png");
+    ASSERT_EQ(mkfifo(QFile::encodeName(Program + "help/fifo.png").constData(), 0600), 0);
+    ASSERT_EQ(mkfifo(QFile::encodeName(Program + "help/fifo.css").constData(), 0600), 0);
+    const QString outsidePng = Root.filePath("outside.png");
+    WriteFile(Program + "help/res.htm",
+              ("<html><head><link rel=\"stylesheet\" type=\"text/css\" href=\"../../outside.css\">"
+               "<link rel=\"stylesheet\" type=\"text/css\" href=\"" +
+               Root.filePath("outside.css") +
+               "\">"
+               "<link rel=\"stylesheet\" type=\"text/css\" href=\"link.css\"><link rel=\"stylesheet\" "
+               "type=\"text/css\" href=\"fifo.css\">"
+               "<link rel=\"stylesheet\" type=\"text/css\" "
+               "href=\"inside.css\"></head><body><h1>Tytuł</h1><p>Tekst</p>"
+               "<img src=\"inside.png\"><img src=\"../../outside.png\"><img src=\"" +
+               outsidePng +
+               "\">"
+               "<img src=\"file://" +
+               outsidePng +
+               "\"><img src=\"link.png\"><img src=\"zero.png\">"
+               "<img src=\"file:///dev/zero\"><img src=\"fifo.png\"></body></html>")
+                  .toUtf8());
+
+    TTyHtmlView view;
+    view.resize(700, 400);
+    ASSERT_TRUE(view.LoadPage("help\\res.htm"));
+    view.show();
+    QApplication::processEvents();
+    const QImage shot = view.grab().toImage();
+    EXPECT_EQ(PixelsOf(shot, qRgb(255, 0, 0)), 0);       // no outside picture, text colour or background
+    EXPECT_EQ(PixelsOf(shot, qRgb(0, 255, 0)), 12 * 10); // the picture of the program folder is shown
+
+    QTextCursor paragraph = view.document()->find("Tekst");
+    ASSERT_FALSE(paragraph.isNull());
+    EXPECT_NE(paragraph.charFormat().foreground().color(), QColor(Qt::red));
+    QTextCursor title = view.document()->find(QString::fromUtf8("Tytuł"));
+    ASSERT_FALSE(title.isNull());
+    EXPECT_EQ(title.charFormat().foreground().color(), QColor(Qt::blue)); // the inside sheet applies
+
+    for (const char* refused : {"zero.png", "fifo.png", "link.png", "../../outside.png"}) {
+        const QImage image = view.loadResource(QTextDocument::ImageResource, QUrl(refused)).value<QImage>();
+        EXPECT_EQ(image.size(), QSize(1, 1)) << refused;
+    }
+}
+
+TEST_F(HtmlWindows, PagesThatAreNotRegularFilesOrTooLargeAreNotLoaded) {
+    ASSERT_EQ(mkfifo(QFile::encodeName(Program + "help/fifo.htm").constData(), 0600), 0);
+    QFile::link("/dev/zero", Program + "help/zero.htm");
+    QFile::link(Program + "help/index.htm", Program + "help/link.htm");
+    QFile big(Program + "help/big.htm");
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(big.resize(qint64(16 << 20) + 1));
+    big.close();
+    const struct {
+        const char* page;
+        bool loads;
+    } cases[] = {{"help\\fifo.htm", false},
+                 {"help\\zero.htm", false},
+                 {"help", false},
+                 {"help\\big.htm", false},
+                 {"help\\link.htm", true}};
+    for (const auto& c : cases) {
+        TTyHtmlView view;
+        EXPECT_EQ(view.LoadPage(c.page), c.loads) << c.page;
+        EXPECT_EQ(view.toPlainText().contains(QString::fromUtf8("Spis treści")), c.loads) << c.page;
+    }
 }
 
 TEST_F(HtmlWindows, LinksToLocalPagesAreFollowedWithoutHistory) {

@@ -2,15 +2,21 @@
 //   zlbpack pack [--plain-registry] [--store] [--text] OUT.zlb FILE...
 //   zlbpack text IN OUT
 //   zlbpack build-data --source DIR --assets DIR --out DIR --stamp FILE [--depfile FILE]
+//   zlbpack list ARCHIVE                 one member a line: size, "stored" or "deflated", name
+//   zlbpack extract ARCHIVE MEMBER OUT   the member's bytes into OUT ("-": standard output)
+// list and extract read through the program's own reader, so they see an archive as it does.
 #include "DataBuild.h"
 #include "TextConvert.h"
 #include "ZlbWriter.h"
+#include "common/Cp1250.h"
+#include "resources/ZLIBArchive.h"
 
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,7 +28,9 @@ int Usage() {
     std::cerr << "usage:\n"
                  "  zlbpack pack [--plain-registry] [--store] [--text] OUT.zlb FILE...\n"
                  "  zlbpack text IN OUT\n"
-                 "  zlbpack build-data --source DIR --assets DIR --out DIR --stamp FILE [--depfile FILE]\n";
+                 "  zlbpack build-data --source DIR --assets DIR --out DIR --stamp FILE [--depfile FILE]\n"
+                 "  zlbpack list ARCHIVE\n"
+                 "  zlbpack extract ARCHIVE MEMBER OUT\n";
     return 2;
 }
 
@@ -101,6 +109,46 @@ int BuildDataCommand(const std::vector<std::string>& args) {
     return 0;
 }
 
+// Member names are cp1250 bytes in the archive and UTF-8 on the terminal.
+std::string ShownName(const TZLBEntry& entry) {
+    return cp1250::Decode(entry.EntryPath + entry.EntryName).toStdString();
+}
+
+int List(const std::string& archivePath) {
+    TZLBArchive archive;
+    archive.OpenFile(QString::fromStdString(archivePath));
+    for (int i = 0; i < archive.Count(); ++i) {
+        const TZLBEntry entry = archive.GetEntry(i);
+        std::cout << entry.UnpackedSize << '\t' << (entry.Stored ? "stored" : "deflated") << '\t'
+                  << ShownName(entry) << '\n';
+    }
+    return 0;
+}
+
+int Extract(const std::string& archivePath, const std::string& member, const std::string& out) {
+    TZLBArchive archive;
+    archive.OpenFile(QString::fromStdString(archivePath));
+    // A developer's tool checks what the program takes on trust.
+    archive.CheckCRC = true;
+    const std::optional<std::string> name = cp1250::Encode(QString::fromStdString(member));
+    if (!name)
+        throw EZLBError("File not found in archive");
+    const std::string bytes = archive.Extract(*name);
+    if (out == "-") {
+        std::cout.write(bytes.data(), std::streamsize(bytes.size()));
+        std::cout.flush();
+        return std::cout ? 0 : 1;
+    }
+    std::ofstream file(out, std::ios::binary | std::ios::trunc);
+    file.write(bytes.data(), std::streamsize(bytes.size()));
+    file.close();
+    if (!file) {
+        std::cerr << "cannot write " << out << "\n";
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -117,6 +165,10 @@ int main(int argc, char** argv) {
         }
         if (mode == "build-data")
             return BuildDataCommand(args);
+        if (mode == "list" && args.size() == 1)
+            return List(args[0]);
+        if (mode == "extract" && args.size() == 3)
+            return Extract(args[0], args[1], args[2]);
     } catch (const std::exception& e) {
         std::cerr << e.what() << "\n";
         return 1;
