@@ -4,10 +4,12 @@
 #include "common/OptionsReg.h"
 #include "common/ProgramFolder.h"
 #include "exercises/RandomSource.h"
-#include "stats/levels.h"
 #include "panel.h"
+#include "stats/levels.h"
 #include "store/DataModule.h"
+#include "ui/MsgDialog.h"
 
+#include <QTimer>
 #include <exception>
 #include <memory>
 
@@ -27,6 +29,13 @@ int RunFrame(TTyApplication& app) {
     }
     if (!ready || TerminationRequested())
         return 1;
+    // Trouble with the settings file is told once, after the frame is up and never from inside
+    // another event's handling.
+    if (PrgReg)
+        PrgReg->SetNotifier([](const QString& message) {
+            QTimer::singleShot(
+                0, [message] { ShowMessageDialog(message, TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK}); });
+        });
     return app.exec();
 }
 
@@ -45,7 +54,8 @@ int main(int argc, char** argv) {
     try {
         LoadLevels();
     } catch (const std::exception& e) {
-        ShowErrorReportNow(QString::fromUtf8(e.what()) + QLatin1Char('\n') + ProgramFolderPath(QStringLiteral("ty.zlb")));
+        ShowErrorReportNow(QString::fromUtf8(e.what()) + QLatin1Char('\n') +
+                           ProgramFolderPath(QStringLiteral("ty.zlb")));
         return 1;
     }
 
@@ -63,7 +73,6 @@ int main(int argc, char** argv) {
         DM = nullptr;
         ShowErrorReportNow(QString::fromUtf8(e.what()));
     }
-
 
     PrgReg = nullptr;
     settings.reset();
