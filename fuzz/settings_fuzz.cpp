@@ -33,7 +33,8 @@ QByteArray FileBytes(const QString& path) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The store replaces its file on a write, so the input lives in a real file of its own.
     static const QString path = [] {
-        char dir[] = "/tmp/settings_fuzz.XXXXXX";
+        // tmpfs: the store saves through a temporary file and a rename on every write.
+        char dir[] = "/dev/shm/settings_fuzz.XXXXXX";
         if (!mkdtemp(dir))
             std::abort();
         return QString::fromLocal8Bit(dir) + QStringLiteral("/typoria.ini");
