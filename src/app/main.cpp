@@ -9,11 +9,23 @@
 #include "store/DataModule.h"
 #include "ui/MsgDialog.h"
 
+#include <QApplication>
 #include <QTimer>
 #include <exception>
 #include <memory>
 
 namespace {
+
+// Waits until no other modal window (the students window at start-up, say) is up, so the two
+// never lie over each other.
+void ShowSettingsMessage(const QString& message) {
+    QTimer::singleShot(500, [message] {
+        if (QApplication::activeModalWidget())
+            ShowSettingsMessage(message);
+        else
+            ShowMessageDialog(message, TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
+    });
+}
 
 // Builds the frame and runs the message loop only when the frame was fully built and the database
 // is connected. Pages and the frame are freed before the data module and the settings store.
@@ -29,13 +41,10 @@ int RunFrame(TTyApplication& app) {
     }
     if (!ready || TerminationRequested())
         return 1;
-    // Trouble with the settings file is told once, after the frame is up and never from inside
+    // Trouble with the settings file is told once, after the frame is up, never from inside
     // another event's handling.
     if (PrgReg)
-        PrgReg->SetNotifier([](const QString& message) {
-            QTimer::singleShot(
-                0, [message] { ShowMessageDialog(message, TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK}); });
-        });
+        PrgReg->SetNotifier([](const QString& message) { ShowSettingsMessage(message); });
     return app.exec();
 }
 
