@@ -350,26 +350,24 @@ void TSelectForm::Prepare() {
                                                    {kPageTexts, kTextsMask},
                                                    {kPagePoems, kPoemsMask},
                                                    {kPageFingers, kFingerDrillsMask}};
-    try {
-        for (const auto& [page, mask] : folders) {
-            QListWidget* list = Lists_[page];
-            list->clear();
-            try {
-                ListExerciseFolder(QString::fromLatin1(mask), Items_[page]);
-            } catch (...) {
-                // The entries read before the failing file stay listed.
-                for (const TItem& item : Items_[page])
-                    list->addItem(cp1250::Decode(item.Title));
-                throw;
-            }
-            for (const TItem& item : Items_[page])
-                list->addItem(cp1250::Decode(item.Title));
-            if (list->count() > 0)
-                list->setCurrentRow(0);
+    // A file that cannot be read ends its own list there; the other lists are still filled.
+    QStringList problems;
+    for (const auto& [page, mask] : folders) {
+        QListWidget* list = Lists_[page];
+        list->clear();
+        try {
+            ListExerciseFolder(QString::fromLatin1(mask), Items_[page]);
+        } catch (const EExerciseFileError& e) {
+            problems << QString::fromStdString(e.what());
         }
-    } catch (const EExerciseFileError& e) {
+        for (const TItem& item : Items_[page])
+            list->addItem(cp1250::Decode(item.Title));
+        if (list->count() > 0)
+            list->setCurrentRow(0);
+    }
+    if (!problems.isEmpty()) {
         // Never a modal window while the frame is still switching pages: report it afterwards.
-        const QString message = QString::fromStdString(e.what());
+        const QString message = problems.join(QLatin1Char('\n'));
         QTimer::singleShot(
             0, this, [message] { ShowMessageDialog(message, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK}); });
     }
@@ -516,8 +514,16 @@ bool TSelectForm::StartPage(int page) {
     }
     case kPageOwnFile: {
         const QString name = FilenameEdit1->text();
-        if (name.isEmpty() || !QFileInfo(name).isFile())
+        if (name.isEmpty() || !QFileInfo::exists(name))
             return false;
+        // The student's own file is checked here, against its own bound, before any lesson shows.
+        std::vector<std::string> lines;
+        const TTextStatus status = ReadExerciseFile(name, lines, kOwnTextMaxBytes);
+        if (status != TTextStatus::Ok) {
+            ShowMessageDialog(TextStatusMessage(status, name, kOwnTextMaxBytes), TMsgDlgType::mtError,
+                              {TMsgDlgBtn::mbOK});
+            return false;
+        }
         if (hooks.SetReturnPage)
             hooks.SetReturnPage(this);
         if (!(lesson = hooks.ShowLessonWindow()))

@@ -4,14 +4,28 @@
 #include "common/OptionsReg.h"
 #include "common/ProgramFolder.h"
 #include "exercises/RandomSource.h"
-#include "stats/levels.h"
 #include "panel.h"
+#include "stats/levels.h"
 #include "store/DataModule.h"
+#include "ui/MsgDialog.h"
 
+#include <QApplication>
+#include <QTimer>
 #include <exception>
 #include <memory>
 
 namespace {
+
+// Waits until no other modal window (the students window at start-up, say) is up, so the two
+// never lie over each other.
+void ShowSettingsMessage(const QString& message) {
+    QTimer::singleShot(500, [message] {
+        if (QApplication::activeModalWidget())
+            ShowSettingsMessage(message);
+        else
+            ShowMessageDialog(message, TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
+    });
+}
 
 // Builds the frame and runs the message loop only when the frame was fully built and the database
 // is connected. Pages and the frame are freed before the data module and the settings store.
@@ -27,6 +41,10 @@ int RunFrame(TTyApplication& app) {
     }
     if (!ready || TerminationRequested())
         return 1;
+    // Trouble with the settings file is told once, after the frame is up, never from inside
+    // another event's handling.
+    if (PrgReg)
+        PrgReg->SetNotifier([](const QString& message) { ShowSettingsMessage(message); });
     return app.exec();
 }
 
@@ -45,7 +63,8 @@ int main(int argc, char** argv) {
     try {
         LoadLevels();
     } catch (const std::exception& e) {
-        ShowErrorReportNow(QString::fromUtf8(e.what()) + QLatin1Char('\n') + ProgramFolderPath(QStringLiteral("ty.zlb")));
+        ShowErrorReportNow(QString::fromUtf8(e.what()) + QLatin1Char('\n') +
+                           ProgramFolderPath(QStringLiteral("ty.zlb")));
         return 1;
     }
 
@@ -63,7 +82,6 @@ int main(int argc, char** argv) {
         DM = nullptr;
         ShowErrorReportNow(QString::fromUtf8(e.what()));
     }
-
 
     PrgReg = nullptr;
     settings.reset();

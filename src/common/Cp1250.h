@@ -5,6 +5,7 @@
 #include <QString>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace cp1250 {
 
@@ -22,7 +23,7 @@ QString Decode(const std::string& bytes);
 std::optional<std::string> Encode(const QString& text, qsizetype* badIndex = nullptr);
 
 // True when `bytes` is valid UTF-8 holding at least one multi-byte sequence.
-bool LooksLikeUtf8(const std::string& bytes);
+bool LooksLikeUtf8(std::string_view bytes);
 
 // Letter case of one cp1250 byte (Polish and the other cp1250 letters included).
 unsigned char ToLower(unsigned char byte);

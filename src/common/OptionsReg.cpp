@@ -1,32 +1,61 @@
 #include "OptionsReg.h"
 
+#include "Cp1250.h"
 #include "OptionKeys.h"
 #include "ProgramFolder.h"
+#include "RegularFile.h"
+#include "translations.h"
 
-#include <QFile>
+#include <QByteArrayView>
 #include <QSaveFile>
 #include <QStringList>
+#include <optional>
+#include <string>
+#include <vector>
 
-// The file is a plain INI file written by this class: "[Section]" lines and "Key=Value" lines.
-// Values are kept byte-exact (commas, semicolons, backslashes, "=" and any letter survive), which
-// QSettings' INI format does not do for hand-edited files. Section and key names ignore letter case.
+// The file is a plain INI file: "[Section]" lines and "Key=Value" lines. Values are kept byte-exact
+// (commas, semicolons, backslashes, "=" and any letter survive), which QSettings' INI format does
+// not do for hand-edited files. Section and key names ignore letter case. The file is UTF-8 when it
+// is valid UTF-8 and cp1250 otherwise; lines end in CR LF, LF or a lone CR, and a write keeps every
+// line it does not change, its line end included, byte for byte.
 
 TPrgReg* PrgReg = nullptr;
 
+// The file as read: raw lines, their own line ends, and their text for lookups.
+struct TPrgReg::TFile {
+    std::vector<std::string> Raw;
+    std::vector<std::string> Ends;
+    QStringList Text;
+    bool Utf8 = true;
+    bool Exists = false;
+};
+
 namespace {
 
-QStringList ReadLines(const QString& fileName) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QString text = QString::fromUtf8(file.readAll());
-    QStringList lines = text.split(QLatin1Char('\n'));
-    for (QString& line : lines)
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
-    if (!lines.isEmpty() && lines.back().isEmpty())
-        lines.removeLast();
-    return lines;
+void SplitRaw(const QByteArray& bytes, std::vector<std::string>& raw, std::vector<std::string>& ends) {
+    const char* p = bytes.constData();
+    const qsizetype n = bytes.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (p[i] != '\r' && p[i] != '\n')
+            continue;
+        raw.emplace_back(p + start, size_t(i - start));
+        if (p[i] == '\r' && i + 1 < n && p[i + 1] == '\n') {
+            ends.emplace_back("\r\n");
+            ++i;
+        } else {
+            ends.emplace_back(1, p[i]);
+        }
+        start = i + 1;
+    }
+    if (start < n) {
+        raw.emplace_back(p + start, size_t(n - start));
+        ends.emplace_back();
+    }
+}
+
+QString DecodeLine(const std::string& raw, bool utf8) {
+    return utf8 ? QString::fromUtf8(raw.data(), qsizetype(raw.size())) : cp1250::Decode(raw);
 }
 
 // Section name of a "[Section]" line, or a null string for any other line.
@@ -72,13 +101,86 @@ bool Lookup(const QStringList& lines, const QString& section, const QString& key
 
 } // namespace
 
+void TPrgReg::TranscodeToUtf8(TFile& file) {
+    if (file.Utf8)
+        return;
+    for (std::string& raw : file.Raw)
+        raw = cp1250::Decode(raw).toUtf8().toStdString();
+    file.Utf8 = true;
+}
+
+QByteArray TPrgReg::Join(const TFile& file) {
+    QByteArray out;
+    for (size_t i = 0; i < file.Raw.size(); ++i) {
+        out.append(file.Raw[i].data(), qsizetype(file.Raw[i].size()));
+        out.append(file.Ends[i].data(), qsizetype(file.Ends[i].size()));
+    }
+    return out;
+}
+
 TPrgReg::TPrgReg() : TPrgReg(ProgramFolderPath(QStringLiteral("typoria.ini"))) {}
 
 TPrgReg::TPrgReg(QString fileName) : FileName_(std::move(fileName)) {}
 
+void TPrgReg::SetNotifier(TNotifier notifier) {
+    Notifier_ = std::move(notifier);
+    for (int p = 0; p < ProblemCount && Notifier_; ++p)
+        if (Waiting_[p]) {
+            Waiting_[p] = false;
+            Notifier_(Message(TProblem(p), Pending_[p]));
+        }
+}
+
+// Made when it is told, so a problem met before the message table was loaded still speaks Polish.
+QString TPrgReg::Message(TProblem problem, const QString& detail) const {
+    static const char* const keys[ProblemCount] = {"SettingsTooLarge", "SettingsNotRead", "SettingsNotSaved"};
+    QString message = TranslateFormat(QString::fromLatin1(keys[problem]), {FileName_});
+    if (!detail.isEmpty())
+        message += QLatin1Char('\n') + detail;
+    return message;
+}
+
+void TPrgReg::Report(TProblem problem, const QString& detail) const {
+    if (Reported_[problem])
+        return;
+    Reported_[problem] = true;
+    if (Notifier_) {
+        Notifier_(Message(problem, detail));
+    } else {
+        Waiting_[problem] = true;
+        Pending_[problem] = detail;
+    }
+}
+
+bool TPrgReg::Load(TFile& file) const {
+    QByteArray bytes;
+    const TFileStatus status = ReadRegularFile(FileName_, kMaxFileBytes, bytes);
+    switch (status) {
+    case TFileStatus::Ok:
+        break;
+    case TFileStatus::Missing:
+        return true;
+    case TFileStatus::TooLarge:
+        Report(TooLarge, QString());
+        return false;
+    case TFileStatus::NotRegular:
+    case TFileStatus::Unreadable:
+        Report(NotRead, QString());
+        return false;
+    }
+    file.Exists = true;
+    file.Utf8 = QByteArrayView(bytes).isValidUtf8();
+    SplitRaw(bytes, file.Raw, file.Ends);
+    file.Text.reserve(qsizetype(file.Raw.size()));
+    for (const std::string& raw : file.Raw)
+        file.Text << DecodeLine(raw, file.Utf8);
+    return true;
+}
+
 QString TPrgReg::ReadString(const QString& section, const QString& key, const QString& def) const {
+    TFile file;
     QString value;
-    return Lookup(ReadLines(FileName_), section, key, value) ? value : def;
+    return Load(file) && Lookup(file.Text, section, key, value) ? value : def;
 }
 
 bool ParseSettingInteger(const QString& text, int& value) {
@@ -117,9 +219,7 @@ bool ParseSettingInteger(const QString& text, int& value) {
 }
 
 int TPrgReg::ReadInteger(const QString& section, const QString& key, int def) const {
-    QString text;
-    if (!Lookup(ReadLines(FileName_), section, key, text))
-        return def;
+    const QString text = ReadString(section, key, QString());
     int value;
     return ParseSettingInteger(text, value) ? value : def;
 }
@@ -128,20 +228,39 @@ bool TPrgReg::ReadBool(const QString& section, const QString& key, bool def) con
     return ReadInteger(section, key, def ? 1 : 0) != 0;
 }
 
-void TPrgReg::WriteString(const QString& section, const QString& key, const QString& value) {
+bool TPrgReg::WriteString(const QString& section, const QString& key, const QString& value) {
     QString v = value;
     // A line break would end the value early; the store holds one-line values.
     v.replace(QLatin1String("\r\n"), QLatin1String(" "));
     v.replace(QLatin1Char('\r'), QLatin1Char(' '));
     v.replace(QLatin1Char('\n'), QLatin1Char(' '));
 
-    QStringList lines = ReadLines(FileName_);
+    TFile file;
+    // What could not be read is not overwritten: that would lose it. Why it was not read has
+    // been told already.
+    if (!Load(file))
+        return false;
+    std::optional<std::string> encoded = file.Utf8 ? v.toUtf8().toStdString() : cp1250::Encode(v);
+    if (!encoded) {
+        // A character cp1250 lacks: the whole file becomes UTF-8 (the same text, other bytes).
+        TranscodeToUtf8(file);
+        encoded = v.toUtf8().toStdString();
+    }
+    std::string defaultEnd = "\n";
+    for (const std::string& end : file.Ends)
+        if (!end.empty()) {
+            defaultEnd = end;
+            break;
+        }
+
     qsizetype sectionLine = -1;
     qsizetype insertAt = -1; // after the last non-blank line of the section
     bool inSection = false;
     bool done = false;
-    for (qsizetype i = 0; i < lines.size() && !done; ++i) {
-        const QString s = SectionOf(lines[i]);
+    const qsizetype count = file.Text.size();
+    for (qsizetype i = 0; i < count && !done; ++i) {
+        const QString& line = file.Text[i];
+        const QString s = SectionOf(line);
         if (!s.isNull()) {
             if (inSection)
                 break;
@@ -156,63 +275,77 @@ void TPrgReg::WriteString(const QString& section, const QString& key, const QStr
             continue;
         QString k;
         qsizetype eq;
-        if (KeyOf(lines[i], k, eq) && k.compare(key, Qt::CaseInsensitive) == 0) {
-            lines[i] = lines[i].left(eq + 1) + v;
+        if (KeyOf(line, k, eq) && k.compare(key, Qt::CaseInsensitive) == 0) {
+            // "=" is one byte in both encodings, so the bytes up to it stay as they are.
+            std::string& raw = file.Raw[size_t(i)];
+            raw = raw.substr(0, raw.find('=') + 1) + *encoded;
             done = true;
-        } else if (!lines[i].trimmed().isEmpty()) {
+        } else if (!line.trimmed().isEmpty()) {
             insertAt = i + 1;
         }
     }
-    if (!done) {
-        const QString entry = key + QLatin1Char('=') + v;
-        if (sectionLine < 0) {
-            if (!lines.isEmpty() && !lines.back().trimmed().isEmpty())
-                lines << QString();
-            lines << QLatin1Char('[') + section + QLatin1Char(']') << entry;
-        } else {
-            lines.insert(insertAt, entry);
-        }
+    auto insert = [&](size_t at, std::string line) {
+        if (at > 0 && file.Ends[at - 1].empty())
+            file.Ends[at - 1] = defaultEnd; // the old last line had no line end
+        file.Raw.insert(file.Raw.begin() + qsizetype(at), std::move(line));
+        file.Ends.insert(file.Ends.begin() + qsizetype(at), defaultEnd);
+    };
+    const auto bytesOf = [&](const QString& text) {
+        return file.Utf8 ? text.toUtf8().toStdString()
+                         : cp1250::Encode(text).value_or(text.toUtf8().toStdString());
+    };
+    const std::string entry = bytesOf(key) + '=' + *encoded;
+    if (!done && sectionLine < 0) {
+        size_t at = file.Raw.size();
+        if (at > 0 && !file.Text.back().trimmed().isEmpty())
+            insert(at++, std::string());
+        insert(at++, bytesOf(QLatin1Char('[') + section + QLatin1Char(']')));
+        insert(at, entry);
+    } else if (!done) {
+        insert(size_t(insertAt), entry);
     }
 
-    QSaveFile file(FileName_);
-    if (!file.open(QIODevice::WriteOnly)) {
-        throw ESettingsError(QStringLiteral("Cannot save the settings to %1: %2")
-                                 .arg(FileName_, file.errorString())
-                                 .toStdString());
+    QByteArray out = Join(file);
+    // cp1250 bytes that happen to form valid UTF-8 would read back as other letters: such a file
+    // is written as UTF-8 as a whole.
+    if (!file.Utf8 && QByteArrayView(out).isValidUtf8()) {
+        TranscodeToUtf8(file);
+        out = Join(file);
     }
-    file.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
-    if (!file.commit()) {
-        throw ESettingsError(QStringLiteral("Cannot save the settings to %1: %2")
-                                 .arg(FileName_, file.errorString())
-                                 .toStdString());
+    QSaveFile save(FileName_);
+    if (!save.open(QIODevice::WriteOnly) || save.write(out) != out.size() || !save.commit()) {
+        Report(NotSaved, save.errorString());
+        return false;
     }
+    return true;
 }
 
-void TPrgReg::WriteInteger(const QString& section, const QString& key, int value) {
-    WriteString(section, key, QString::number(value));
+bool TPrgReg::WriteInteger(const QString& section, const QString& key, int value) {
+    return WriteString(section, key, QString::number(value));
 }
 
-void TPrgReg::WriteBool(const QString& section, const QString& key, bool value) {
-    WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+bool TPrgReg::WriteBool(const QString& section, const QString& key, bool value) {
+    return WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 bool TPrgReg::Read(const TBoolKey& key) const {
     return ReadBool(QLatin1String(key.Section), QLatin1String(key.Name), key.Default);
 }
 int TPrgReg::Read(const TIntKey& key) const {
-    return ReadInteger(QLatin1String(key.Section), QLatin1String(key.Name), key.Default);
+    const int value = ReadInteger(QLatin1String(key.Section), QLatin1String(key.Name), key.Default);
+    return value < key.Min || value > key.Max ? key.Default : value;
 }
 QString TPrgReg::Read(const TStringKey& key) const {
     return ReadString(QLatin1String(key.Section), QLatin1String(key.Name), QString::fromUtf8(key.Default));
 }
-void TPrgReg::Write(const TBoolKey& key, bool value) {
-    WriteBool(QLatin1String(key.Section), QLatin1String(key.Name), value);
+bool TPrgReg::Write(const TBoolKey& key, bool value) {
+    return WriteBool(QLatin1String(key.Section), QLatin1String(key.Name), value);
 }
-void TPrgReg::Write(const TIntKey& key, int value) {
-    WriteInteger(QLatin1String(key.Section), QLatin1String(key.Name), value);
+bool TPrgReg::Write(const TIntKey& key, int value) {
+    return WriteInteger(QLatin1String(key.Section), QLatin1String(key.Name), value);
 }
-void TPrgReg::Write(const TStringKey& key, const QString& value) {
-    WriteString(QLatin1String(key.Section), QLatin1String(key.Name), value);
+bool TPrgReg::Write(const TStringKey& key, const QString& value) {
+    return WriteString(QLatin1String(key.Section), QLatin1String(key.Name), value);
 }
 
 QRgb BgrToRgb(int bgr) {
@@ -221,6 +354,6 @@ QRgb BgrToRgb(int bgr) {
 }
 
 int RgbToBgr(QRgb rgb) {
-    return static_cast<int>((static_cast<quint32>(qBlue(rgb)) << 16) | (static_cast<quint32>(qGreen(rgb)) << 8) |
-                            static_cast<quint32>(qRed(rgb)));
+    return static_cast<int>((static_cast<quint32>(qBlue(rgb)) << 16) |
+                            (static_cast<quint32>(qGreen(rgb)) << 8) | static_cast<quint32>(qRed(rgb)));
 }

@@ -1,10 +1,12 @@
 // TPrgReg: the per-installation settings store, an INI file "typoria.ini" in the program folder
 // with sections of text values. Every call reads (and a write rewrites) the file afresh; nothing
-// is cached, so a value changed by another copy of the program is seen at once.
+// is cached, so a value changed by another copy of the program is seen at once. A write changes
+// only the line of its key: every other byte of the file stays as it was.
 #pragma once
 
 #include <QString>
 #include <QtGui/qrgb.h>
+#include <functional>
 #include <stdexcept>
 
 struct TBoolKey;
@@ -18,6 +20,15 @@ public:
 
 class TPrgReg {
 public:
+    // A settings file longer than this is not read at all: defaults apply.
+    static constexpr qint64 kMaxFileBytes = 1024 * 1024;
+
+    // Trouble with the file (too large, not readable, not saved) is told once per kind and store,
+    // as a message from the message table. Until a notifier is set the first of each kind waits
+    // and is handed over when it is.
+    using TNotifier = std::function<void(const QString& message)>;
+    void SetNotifier(TNotifier notifier);
+
     // The store of this installation: ProgramFolderPath("typoria.ini").
     TPrgReg();
     // A store over any file (tests, tools).
@@ -30,21 +41,37 @@ public:
     int ReadInteger(const QString& section, const QString& key, int def) const;
     bool ReadBool(const QString& section, const QString& key, bool def) const;
 
-    // Writes throw ESettingsError when the file cannot be saved.
-    void WriteString(const QString& section, const QString& key, const QString& value);
-    void WriteInteger(const QString& section, const QString& key, int value);
-    void WriteBool(const QString& section, const QString& key, bool value);
+    // A write that cannot be saved returns false and is told through the notifier once per
+    // run; the program goes on with the file as it was. A file that exists but could not be
+    // read (too large, not a regular file) is never overwritten.
+    bool WriteString(const QString& section, const QString& key, const QString& value);
+    bool WriteInteger(const QString& section, const QString& key, int value);
+    bool WriteBool(const QString& section, const QString& key, bool value);
 
-    // Typed keys with their section and default (OptionKeys.h).
+    // Typed keys with their section and default (OptionKeys.h); a number outside the key's
+    // range reads as the default.
     bool Read(const TBoolKey& key) const;
     int Read(const TIntKey& key) const;
     QString Read(const TStringKey& key) const;
-    void Write(const TBoolKey& key, bool value);
-    void Write(const TIntKey& key, int value);
-    void Write(const TStringKey& key, const QString& value);
+    bool Write(const TBoolKey& key, bool value);
+    bool Write(const TIntKey& key, int value);
+    bool Write(const TStringKey& key, const QString& value);
 
 private:
+    enum TProblem { TooLarge, NotRead, NotSaved, ProblemCount };
+    struct TFile;
+    bool Load(TFile& file) const;
+    static void TranscodeToUtf8(TFile& file);
+    static QByteArray Join(const TFile& file);
+    void Report(TProblem problem, const QString& detail) const;
+    QString Message(TProblem problem, const QString& detail) const;
+
     QString FileName_;
+    TNotifier Notifier_;
+    // Told (or waiting to be told) once per kind; mutable because reads report too.
+    mutable bool Reported_[ProblemCount] = {};
+    mutable bool Waiting_[ProblemCount] = {};
+    mutable QString Pending_[ProblemCount]; // the technical detail of a waiting problem
 };
 
 // The program-wide store: created first at start-up, freed last.

@@ -3,10 +3,10 @@
 
 #include "common/Cp1250.h"
 #include "common/ProgramFolder.h"
+#include "common/TextFile.h"
 #include "common/TextUtils.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <algorithm>
@@ -29,16 +29,12 @@ std::string UpperName(const QString& fileName) {
 } // namespace
 
 TItem ReadExerciseItem(const QString& filePath) {
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EExerciseFileError(
-            QStringLiteral("Cannot open file \"%1\". %2").arg(filePath, file.errorString()).toStdString());
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw EExerciseFileError(
-            QStringLiteral("Cannot read file \"%1\". %2").arg(filePath, file.errorString()).toStdString());
-    const std::vector<std::string> lines =
-        SplitLines(std::string_view(data.constData(), size_t(data.size())));
+    // The markers sit at the top: the head of the file is enough, however long the file is.
+    std::vector<std::string> lines;
+    const TTextStatus status = ReadTextHeadLines(filePath, kMarkerHeadBytes, lines);
+    // A binary file keeps its entry under its own name; starting it says it is not text.
+    if (status != TTextStatus::Ok && status != TTextStatus::NotText)
+        throw EExerciseFileError(TextStatusMessage(status, filePath).toStdString());
     TItem item;
     item.FilePath = filePath;
     item.Title = FindMarker(lines, "#title");
@@ -57,14 +53,15 @@ void ListExerciseFolder(const QString& mask, std::vector<TItem>& list) {
     const QRegularExpression match(QRegularExpression::wildcardToRegularExpression(pattern),
                                    QRegularExpression::CaseInsensitiveOption);
 
-    // Directories are left out: they cannot be typed, and opening one would stop the listing.
+    // A folder, a FIFO or a device (after following links) is left out: it cannot be typed, and
+    // opening one could hang the listing. A link to nothing stays, so its reader reports it.
     const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
     struct TName {
         QString Upper, Real;
     };
     std::vector<TName> found;
     for (const QString& name : names)
-        if (match.match(name).hasMatch())
+        if (match.match(name).hasMatch() && RegularFileStatus(folder + name) != TFileStatus::NotRegular)
             found.push_back({name.toUpper(), name});
     std::sort(found.begin(), found.end(), [](const TName& a, const TName& b) {
         const int c = a.Upper.compare(b.Upper, Qt::CaseInsensitive);

@@ -14,7 +14,8 @@ struct TItem {
     std::string HTMLInfo; // "#HTMLInfo": a page relative to the program folder, unresolved (cp1250)
 };
 
-// A listed file that cannot be read; entries listed before it stay in the list.
+// A listed file that cannot be read; entries listed before it stay in the list. The message is
+// the user's, from the message table.
 class EExerciseFileError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -28,9 +29,10 @@ inline constexpr const char* kFingerDrillsMask = "courses\\fingers\\ph_*.txt";
 
 // Clears `list` and appends one entry per file matching `mask` (relative to the program folder,
 // "\" separators; the wildcard part matches without regard to letter case, hidden files
-// included), ordered by the upper-case file name. Throws EExerciseFileError at the first file
-// that cannot be read.
+// included, folders and special files left out), ordered by the upper-case file name. Throws
+// EExerciseFileError at the first file that cannot be read.
 void ListExerciseFolder(const QString& mask, std::vector<TItem>& list);
 
-// The entry of one file (path as it exists). Throws EExerciseFileError when it cannot be read.
+// The entry of one file (path as it exists), from the markers in its head. Throws
+// EExerciseFileError when it cannot be read.
 TItem ReadExerciseItem(const QString& filePath);

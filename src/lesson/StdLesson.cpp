@@ -405,6 +405,7 @@ bool TStdLessonForm::StartTextExercise(const QString& path, const std::string& c
                                        const std::string& itemName) {
     auto stats = std::make_unique<TStatList>(1, 1, itemName, Bytes(FileNameOnly(path)), category);
     return Begin(category, itemName, std::move(stats), [&] {
+        TextPath_ = path;
         if (!path.isEmpty())
             Table->LoadExerciseText(path);
     });
@@ -414,6 +415,7 @@ bool TStdLessonForm::StartStandardExercise(const QString& path, const std::strin
                                            const std::string& itemName) {
     auto stats = std::make_unique<TStatList>(1, 1, category, Bytes(FileNameOnly(path)), itemName);
     return Begin(category, itemName, std::move(stats), [&] {
+        TextPath_ = path;
         if (!path.isEmpty())
             Table->LoadExerciseText(path);
     });
@@ -447,6 +449,7 @@ bool TStdLessonForm::Begin(const std::string& category, const std::string& itemN
         update(Unicode(Category_), Unicode(ItemName_), QString());
     Stats_ = std::move(stats);
     FromFile_ = false;
+    TextPath_.clear();
     Setup();
     try {
         load();
@@ -456,7 +459,10 @@ bool TStdLessonForm::Begin(const std::string& category, const std::string& itemN
         return false;
     }
     if (!Table->HasText()) {
-        NothingToType(Translate(QStringLiteral("LessonNoText")));
+        // A file that could not be taken says why; a readable one without lines says so.
+        const TTextStatus status = TextPath_.isEmpty() ? TTextStatus::Ok : Table->Logic().LoadStatus();
+        NothingToType(status == TTextStatus::Ok ? Translate(QStringLiteral("LessonNoText"))
+                                                : TextStatusMessage(status, TextPath_, kShippedTextMaxBytes));
         return false;
     }
     FromFile_ = Table->SourceLines().has_value();

@@ -172,6 +172,7 @@ private:
     int RunState_ = 0;
     std::string Category_;
     std::string ItemName_;
+    QString TextPath_; // the exercise file being loaded, for its error message
     TLessonWaves Waves_;
     std::array<int, TLessonWaves::kCount> SoundRequests_{};
     bool Closing_ = false;

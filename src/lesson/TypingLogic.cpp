@@ -1,13 +1,11 @@
 // Keystroke judging and text preparation of the typing table.
 #include "lesson/TypingLogic.h"
 
-#include "common/Cp1250.h"
 #include "common/OptionKeys.h"
 #include "common/OptionsReg.h"
 #include "common/ProgramFolder.h"
 #include "common/TextUtils.h"
 
-#include <QFile>
 #include <algorithm>
 
 using namespace typing;
@@ -134,27 +132,11 @@ std::vector<std::string> BuildExpectedLines(const std::vector<std::string>& sour
     return lines;
 }
 
-bool ReadExerciseFile(const QString& path, std::vector<std::string>& lines) {
+TTextStatus ReadExerciseFile(const QString& path, std::vector<std::string>& lines, qint64 maxBytes) {
     lines.clear();
     if (path.isEmpty())
-        return false;
-    QFile file(ResolvePathCase(path));
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return false;
-    std::string bytes(data.constData(), static_cast<size_t>(data.size()));
-    if (cp1250::LooksLikeUtf8(bytes)) {
-        QString text = QString::fromUtf8(data);
-        if (text.startsWith(QChar(0xFEFF)))
-            text.remove(0, 1);
-        bytes.clear();
-        for (char32_t ch : text.toUcs4())
-            bytes.push_back(static_cast<char>(cp1250::FromUnicode(ch).value_or('?')));
-    }
-    lines = SplitLines(bytes);
-    return true;
+        return TTextStatus::Missing;
+    return ReadTextLines(ResolvePathCase(path), maxBytes, lines);
 }
 
 // ---- judging -------------------------------------------------------------------------------
@@ -171,6 +153,7 @@ void TTypingLogic::Reset() {
     ExpectedLines_.clear();
     TypedLines_.clear();
     SourceLines_.reset();
+    LoadStatus_ = TTextStatus::Ok;
     Column_ = 0;
     CurrentLine_ = 0;
     KeyCount_ = 0;
@@ -178,9 +161,10 @@ void TTypingLogic::Reset() {
     NextChar_ = kEndOfLine;
 }
 
-int TTypingLogic::LoadExerciseText(const QString& path, int charsPerLine) {
+int TTypingLogic::LoadExerciseText(const QString& path, int charsPerLine, qint64 maxBytes) {
     std::vector<std::string> source;
-    const bool ok = ReadExerciseFile(path, source);
+    LoadStatus_ = ReadExerciseFile(path, source, maxBytes);
+    const bool ok = LoadStatus_ == TTextStatus::Ok;
     ExpectedLines_ = BuildExpectedLines(source, charsPerLine);
     SourceLines_ = std::move(source);
     Prepare();
@@ -188,6 +172,7 @@ int TTypingLogic::LoadExerciseText(const QString& path, int charsPerLine) {
 }
 
 void TTypingLogic::LoadLines(std::vector<std::string> lines) {
+    LoadStatus_ = TTextStatus::Ok;
     ExpectedLines_ = std::move(lines);
     SourceLines_.reset();
     Prepare();

@@ -3,6 +3,8 @@
 // TTypingTable owns one TTypingLogic, forwards keys to it and paints what it holds.
 #pragma once
 
+#include "common/TextFile.h"
+
 #include <QString>
 #include <functional>
 #include <optional>
@@ -45,10 +47,11 @@ std::vector<std::string> WrapLine(std::string_view line, int maxColumn);
 // tabs) removed from every piece.
 std::vector<std::string> BuildExpectedLines(const std::vector<std::string>& sourceLines, int charsPerLine);
 
-// Reads an exercise file as cp1250 lines (split at CR LF, CR or LF; a NUL ends the text). A file
-// that is valid UTF-8 with multi-byte characters is converted to cp1250 first; a character
-// without a cp1250 form becomes "?". False when the file cannot be read.
-bool ReadExerciseFile(const QString& path, std::vector<std::string>& lines);
+// Reads an exercise file of at most `maxBytes` as cp1250 lines (split at CR LF, CR or LF). UTF-16
+// with a byte-order mark and UTF-8 are converted (a character without a cp1250 form becomes "?");
+// a binary file, a file that is not regular and a file past the bound are refused.
+TTextStatus ReadExerciseFile(const QString& path, std::vector<std::string>& lines,
+                             qint64 maxBytes = kShippedTextMaxBytes);
 
 class TTypingLogic {
 public:
@@ -67,8 +70,10 @@ public:
     void Reset();
 
     // Loading. Each ends in Prepare; an empty text leaves nothing to type (see Prepare).
-    // LoadExerciseText returns 0, or -1 when the file cannot be read (the text is then empty).
-    int LoadExerciseText(const QString& path, int charsPerLine);
+    // LoadExerciseText returns 0, or -1 when the file cannot be read (the text is then empty);
+    // LoadStatus then tells why.
+    int LoadExerciseText(const QString& path, int charsPerLine, qint64 maxBytes = kShippedTextMaxBytes);
+    TTextStatus LoadStatus() const { return LoadStatus_; }
     void LoadLines(std::vector<std::string> lines);
 
     // Starts the exercise on the loaded lines: empty typed lines, TextLength, NextChar and the
@@ -113,6 +118,7 @@ private:
     std::vector<std::string> ExpectedLines_;
     std::vector<std::string> TypedLines_;
     std::optional<std::vector<std::string>> SourceLines_;
+    TTextStatus LoadStatus_ = TTextStatus::Ok;
     int CurrentLine_ = 0;
     int Column_ = 0;
     int TopLine_ = 0;

@@ -90,10 +90,10 @@ void TTypingTable::Reset() {
     InvalidateAll();
 }
 
-int TTypingTable::LoadExerciseText(const QString& path) {
+int TTypingTable::LoadExerciseText(const QString& path, qint64 maxBytes) {
     UpdateMetrics();
     QPointer<TTypingTable> alive(this);
-    const int result = Logic_.LoadExerciseText(path, CharsPerLine_);
+    const int result = Logic_.LoadExerciseText(path, CharsPerLine_, maxBytes);
     if (alive) {
         InvalidateAll();
         RestartCaret();

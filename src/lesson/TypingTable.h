@@ -35,9 +35,9 @@ public:
     static QFont LessonFontFromSettings();
 
     void Reset();
-    // 0, or -1 when the file cannot be read (the text is then empty). Either way HasText() tells
-    // whether there is anything to type.
-    int LoadExerciseText(const QString& path);
+    // 0, or -1 when the file cannot be read (the text is then empty; Logic().LoadStatus() tells
+    // why). Either way HasText() tells whether there is anything to type.
+    int LoadExerciseText(const QString& path, qint64 maxBytes = kShippedTextMaxBytes);
     // Generated text: `generate` fills the lines for the given width and returns its own result,
     // which is passed on (the word and letter exercises).
     int LoadGenerated(const std::function<int(std::vector<std::string>& lines, int charsPerLine)>& generate);

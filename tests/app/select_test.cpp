@@ -29,6 +29,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -85,6 +86,8 @@ protected:
         QObject::connect(&Closer, &QTimer::timeout, [this] {
             if (QWidget* w = QApplication::activeModalWidget()) {
                 ++ModalsClosed;
+                if (auto* label = w->findChild<QLabel*>(QStringLiteral("Message")))
+                    ModalTexts << label->text();
                 w->close();
             }
         });
@@ -135,6 +138,7 @@ protected:
     int LessonsShown = 0;
     int MenusShown = 0;
     int ModalsClosed = 0;
+    QStringList ModalTexts;
     QString Session;
 };
 
@@ -325,15 +329,51 @@ TEST_F(SelectFormTest, MenuClosesThePageAndShowsTheMainMenu) {
     EXPECT_TRUE(Form.isNull());
 }
 
-TEST_F(SelectFormTest, UnreadableExerciseFileKeepsTheEarlierLists) {
-    // A link to nothing in the texts folder: standard exercises are listed, later lists are not.
+TEST_F(SelectFormTest, UnreadableExerciseFileKeepsTheOtherLists) {
+    // A link to nothing in the texts folder ends that list; every other list is filled.
     ASSERT_TRUE(QFile::link(Dir.filePath(QStringLiteral("gone.txt")),
                             Dir.filePath(QStringLiteral("courses/texts/mt_00.txt"))));
+    // A FIFO and a link to a device are not even listed (opening either would hang).
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Dir.filePath("courses/poems/pm_00.txt")).constData(), 0644), 0);
+    ASSERT_TRUE(
+        QFile::link(QStringLiteral("/dev/zero"), Dir.filePath(QStringLiteral("courses/poems/pm_02.txt"))));
     TSelectForm* form = MakeForm();
     EXPECT_EQ(form->ListBox1->count(), 2);
     EXPECT_EQ(form->ListBox2->count(), 0);
-    EXPECT_EQ(form->ListBox3->count(), 0);
+    EXPECT_EQ(form->ListBox3->count(), 1);
     EXPECT_EQ(form->Keys1Label->text(), QStringLiteral("a s d f j k l ; "));
-    // The error is reported once the page is up.
+    // The error is reported once the page is up, naming the file.
     EXPECT_TRUE(QTest::qWaitFor([this] { return ModalsClosed == 1; }, 3000));
+    ASSERT_EQ(ModalTexts.size(), 1);
+    EXPECT_TRUE(ModalTexts[0].contains(QStringLiteral("mt_00.txt"))) << ModalTexts[0].toStdString();
+}
+
+TEST_F(SelectFormTest, OwnFileThatCannotBeTypedSaysWhyAndStartsNothing) {
+    TSelectForm* form = MakeForm();
+    QTest::mouseClick(form->TyCheckbox6, Qt::LeftButton, {}, QPoint(20, 20));
+    const QString binary = Write("own.bin", QByteArray("\x7F"
+                                                       "ELF\x02\x01\x01\0\0\0",
+                                                       10));
+    const QString big = Write("big.txt", QByteArray(1024 * 1024 + 1, 'a'));
+    const QString fifo = Dir.filePath(QStringLiteral("own.fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    const struct {
+        QString path;
+        QString says;
+    } cases[] = {
+        {binary, QString::fromUtf8("To nie jest plik tekstowy")},
+        {big, QStringLiteral("1 MB")},
+        {fifo, QString::fromUtf8("To nie jest zwykły plik")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        form->FilenameEdit1->setText(c.path);
+        ModalTexts.clear();
+        EXPECT_FALSE(form->StartPage(5));
+        ASSERT_EQ(ModalTexts.size(), 1);
+        EXPECT_TRUE(ModalTexts[0].contains(c.says)) << ModalTexts[0].toStdString();
+        EXPECT_TRUE(ModalTexts[0].contains(c.path));
+    }
+    EXPECT_EQ(LessonsShown, 0);
+    EXPECT_EQ(ReturnPage, nullptr);
 }

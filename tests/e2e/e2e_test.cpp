@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 TEST(Program, StartsOnAFreshFolderCreatesTheDatabaseAndEndsCleanly) {
     ProgramRun run;
@@ -100,4 +101,20 @@ TEST(Program, LogsTheLastStudentOnAgainWhenTheStudentsWindowIsNotWanted) {
     EXPECT_TRUE(loggedOn);
     EXPECT_EQ(run.Terminate(), 0) << run.Output().toStdString();
     EXPECT_TRUE(Query(run, QStringLiteral("SELECT \"ID_SESSION\" FROM \"SESSIONS\"")).isEmpty());
+}
+
+// A settings file that is a FIFO used to hang the start in open() with no window: it is not even
+// opened now, the program starts on defaults and ends cleanly, and the FIFO is left as it was.
+TEST(Program, SettingsFileThatIsAFifoDoesNotHangTheStart) {
+    ProgramRun run;
+    ASSERT_TRUE(run.Valid());
+    const QString ini = run.File(QStringLiteral("typoria.ini"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(ini).constData(), 0644), 0);
+    run.Start();
+    ASSERT_TRUE(run.StaysUp(3000)) << run.Output().toStdString();
+    EXPECT_TRUE(QFile::exists(run.File(QStringLiteral("data/typoria.db"))));
+    EXPECT_EQ(run.Terminate(), 0) << run.Output().toStdString();
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(ini).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }

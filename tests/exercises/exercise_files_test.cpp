@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -95,7 +96,7 @@ TEST_F(ExerciseFolderTest, TitleAndPreviewFollowTheMarkerRule) {
         {"l_03.txt", "#title=\nasdf\n", "L_03.TXT", ""},                  // empty value: the name
         {"l_04.txt", "asdf\n", "L_04.TXT", ""},                           // no marker: the name
         {"l_05.txt", "#title= two blanks  \n", " two blanks  ", ""},      // untrimmed
-        {"l_06.txt", QByteArray("asdf\0#title=b\n", 14), "L_06.TXT", ""}, // NUL ends the text
+        {"l_06.txt", QByteArray("asdf\0#title=b\n", 14), "L_06.TXT", ""}, // binary: listed by name
         {"l_07.txt", "", "L_07.TXT", ""},
     };
     for (const Case& c : cases)
@@ -124,6 +125,27 @@ TEST_F(ExerciseFolderTest, UnreadableFileStopsTheListingAfterEarlierEntries) {
     }
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].Title, "One");
+}
+
+TEST_F(ExerciseFolderTest, SpecialEntriesAreSkippedAndMarkersDecodedLikeTheText) {
+    const QString folder = Dir.path() + QStringLiteral("/courses/full/");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder + "l_01.txt").constData(), 0644), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), folder + "l_02.txt"));
+    ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("l_03.txt")));
+    Write(QStringLiteral("l_04.txt"),
+          "\xEF\xBB\xBF#title=\xC5\xBB\xC3\xB3\xC5\x82w\n#HTMLInfo=help\\\xC5\xBC.htm\nabc\n");
+    Write(QStringLiteral("l_05.txt"), QByteArray("\xFF\xFE#\0t\0i\0t\0l\0e\0=\0\x5A\x01\n\0", 20));
+    // A long file is not read whole for its markers.
+    Write(QStringLiteral("l_06.txt"), "#title=Long\n" + QByteArray(8 * 1024 * 1024, 'a'));
+    Write(QStringLiteral("l_07.txt"), QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16));
+
+    const std::vector<TItem> list = List();
+    std::vector<std::string> titles;
+    for (const TItem& item : list)
+        titles.push_back(item.Title);
+    EXPECT_EQ(titles, (std::vector<std::string>{"\xAF\xF3\xB3w", "\x8C", "Long", "L_07.TXT"}));
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(list[0].HTMLInfo, "help\\\xBF.htm");
 }
 
 // The folders that ship with the program: enough entries, every one titled, every text the

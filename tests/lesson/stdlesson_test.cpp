@@ -102,11 +102,14 @@ protected:
     struct TModalCloser {
         QTimer Timer;
         int Closed = 0;
+        QString Text; // of the last message closed
         TModalCloser() {
             Timer.setInterval(20);
             QObject::connect(&Timer, &QTimer::timeout, [this] {
                 if (QWidget* w = QApplication::activeModalWidget()) {
                     ++Closed;
+                    if (auto* label = w->findChild<QLabel*>(QStringLiteral("Message")))
+                        Text = label->text();
                     w->close();
                 }
             });
@@ -480,17 +483,31 @@ TEST_F(StdLessonTest, EscapeLeavesWithoutSaving) {
 
 TEST_F(StdLessonTest, NothingToTypeNeverStarts) {
     const QString empty = WriteText("empty.txt", "#title=Nic\r\n");
+    const QString binary = WriteText("binary.txt", std::string("\x7F"
+                                                               "ELF\x02\x01\0\0",
+                                                               8));
+    // A file that cannot be taken says why (the message key names it here: no message table).
     const struct {
         const char* Name;
         std::function<bool(TStdLessonForm*)> Start;
+        QString Says;
     } cases[] = {
         {"missing file",
-         [&](TStdLessonForm* f) { return f->StartTextExercise(Dir.filePath("none.txt"), "c", "i"); }},
-        {"no path", [&](TStdLessonForm* f) { return f->StartStandardExercise(QString(), "c", "i"); }},
-        {"markers only", [&](TStdLessonForm* f) { return f->StartTextExercise(empty, "c", "i"); }},
-        {"no dictionary", [&](TStdLessonForm* f) { return f->StartWordExercise("ab", "", 20, "t", "d"); }},
+         [&](TStdLessonForm* f) { return f->StartTextExercise(Dir.filePath("none.txt"), "c", "i"); },
+         "FileNotFound: " + Dir.filePath("none.txt")},
+        {"binary file", [&](TStdLessonForm* f) { return f->StartStandardExercise(binary, "c", "i"); },
+         "FileNotText: " + binary},
+        {"folder", [&](TStdLessonForm* f) { return f->StartTextExercise(Dir.path(), "c", "i"); },
+         "FileNotRegular: " + Dir.path()},
+        {"no path", [&](TStdLessonForm* f) { return f->StartStandardExercise(QString(), "c", "i"); },
+         "LessonNoText"},
+        {"markers only", [&](TStdLessonForm* f) { return f->StartTextExercise(empty, "c", "i"); },
+         "LessonNoText"},
+        {"no dictionary",
+         [&](TStdLessonForm* f) { return f->StartWordExercise("ab", "", 20, "t", "d"); },
+         {}},
         // Empty sets and no keyboard layout to take the letters from.
-        {"no letters", [&](TStdLessonForm* f) { return f->StartLetterExercise("", "", 20, "t", "d"); }},
+        {"no letters", [&](TStdLessonForm* f) { return f->StartLetterExercise("", "", 20, "t", "d"); }, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -499,6 +516,9 @@ TEST_F(StdLessonTest, NothingToTypeNeverStarts) {
         TStdLessonForm* form = MakeForm();
         EXPECT_FALSE(c.Start(form));
         EXPECT_EQ(closer.Closed, 1); // the student is told
+        if (!c.Says.isEmpty()) {
+            EXPECT_EQ(closer.Text, c.Says);
+        }
         EXPECT_EQ(form->Stats(), nullptr);
         EXPECT_FALSE(form->Timer1->isActive());
         EXPECT_EQ(Returns, 1);

@@ -1,11 +1,14 @@
 // The typing table's judging and text preparation, driven without a window.
 #include "common/OptionKeys.h"
 #include "common/OptionsReg.h"
+#include "exercises/ExerciseFiles.h"
 #include "lesson/TypingLogic.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <utility>
 
 using namespace typing;
@@ -301,7 +304,7 @@ TEST(LoadExerciseText, FileLinesAndEncodings) {
         {"mixed.txt",
          QByteArray("#title=x\r\none 1\rtwo 2\nthree 3\r\n", 31),
          {"#title=x", "one 1", "two 2", "three 3"}},
-        {"nul.txt", QByteArray("ab cd\nef\0gh\nij", 14), {"ab cd", "ef"}},
+        {"utf16.txt", QByteArray("\xFF\xFE\x7B\x01\xF3\0\x42\x01w\0\n\0", 12), {"\xAF\xF3\xB3w"}},
         {"cp1250.txt", QByteArray("\xB9\xE6\xEA x"), {"\xB9\xE6\xEA x"}},
         {"utf8.txt", QByteArray("\xEF\xBB\xBFż\xC3\xB3\xC5\x82w \xE2\x86\x92 ok"), {"\xBF\xF3\xB3w ? ok"}},
     };
@@ -330,6 +333,18 @@ TEST(LoadExerciseText, UnreadableFileGivesEmptyTextAndNoNotice) {
     EXPECT_EQ(logic.LineCount(), 0);
     EXPECT_EQ(notices, 0);
 
+    // Files that are no text or no regular file are refused, and say why; a FIFO must not block.
+    WriteFile(dir.filePath("nul.txt"), QByteArray("ab cd\nef\0gh\nij", 14));
+    EXPECT_EQ(logic.LoadExerciseText(dir.filePath("nul.txt"), 40), -1);
+    EXPECT_EQ(logic.LoadStatus(), TTextStatus::NotText);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("fifo.txt")).constData(), 0644), 0);
+    EXPECT_EQ(logic.LoadExerciseText(dir.filePath("fifo.txt"), 40), -1);
+    EXPECT_EQ(logic.LoadStatus(), TTextStatus::NotRegular);
+    WriteFile(dir.filePath("own.txt"), QByteArray(2000, 'a'));
+    EXPECT_EQ(logic.LoadExerciseText(dir.filePath("own.txt"), 40, 1000), -1);
+    EXPECT_EQ(logic.LoadStatus(), TTextStatus::TooLarge);
+    EXPECT_FALSE(logic.HasText());
+
     // Only markers and short lines: readable, but nothing to type.
     WriteFile(dir.filePath("markers.txt"), "#title=x\n#inst=y\na\n\n");
     EXPECT_EQ(logic.LoadExerciseText(dir.filePath("markers.txt"), 40), 0);
@@ -357,4 +372,38 @@ TEST(ReadTypingOptions, ReadsStoreAndGuardsUnknownValues) {
     EXPECT_EQ(o.ScrollStyle, 2);
     EXPECT_EQ(o.EndLineMode, 1);
     PrgReg = saved;
+}
+
+// Inputs kept from fuzzing exercise files: each is read the ways the program reads one, and every
+// line that comes out holds no line break and no NUL.
+TEST(LoadExerciseText, FuzzCorpusReplays) {
+    const QDir corpus(QStringLiteral(TYPORIA_FUZZ_CORPUS_EXERCISE));
+    const QFileInfoList files = corpus.entryInfoList(QDir::Files);
+    ASSERT_FALSE(files.isEmpty());
+    auto clean = [](const std::vector<std::string>& lines) {
+        for (const std::string& line : lines)
+            if (line.find_first_of(std::string("\r\n\0", 3)) != std::string::npos)
+                return false;
+        return true;
+    };
+    for (const QFileInfo& file : files) {
+        SCOPED_TRACE(file.fileName().toStdString());
+        TTypingLogic logic;
+        const int result = logic.LoadExerciseText(file.filePath(), 20);
+        EXPECT_EQ(result == 0, logic.LoadStatus() == TTextStatus::Ok);
+        if (logic.SourceLines()) {
+            EXPECT_TRUE(clean(*logic.SourceLines()));
+        }
+        EXPECT_TRUE(clean(logic.ExpectedLines()));
+        try {
+            const TItem item = ReadExerciseItem(file.filePath());
+            EXPECT_FALSE(item.Title.empty());
+        } catch (const EExerciseFileError&) {
+        }
+        std::vector<std::string> head;
+        for (qint64 bytes : {1, 7, 64})
+            if (ReadTextHeadLines(file.filePath(), bytes, head) == TTextStatus::Ok) {
+                EXPECT_TRUE(clean(head));
+            }
+    }
 }
