@@ -567,30 +567,33 @@ bool TOptionsForm::WriteSettings() {
                 return value;
         return 0;
     };
-    try {
-        PrgReg->Write(OptKeys::Keyboard, ComboBox1->currentIndex());
-        PrgReg->Write(OptKeys::KeybHints, CheckBoxColorKeyb->isChecked());
-        PrgReg->Write(OptKeys::BcgColor, SelectedColour(CBBcgColor, OptKeys::BcgColor.Default));
-        PrgReg->Write(OptKeys::TmpColor, SelectedColour(CBTmpColor, OptKeys::TmpColor.Default));
-        PrgReg->Write(OptKeys::CorColor, SelectedColour(CBCorColor, OptKeys::CorColor.Default));
-        PrgReg->Write(OptKeys::ErrColor, SelectedColour(CBErrColor, OptKeys::ErrColor.Default));
-        PrgReg->Write(OptKeys::LessonFont, FontComboBox2->currentText());
-        PrgReg->Write(OptKeys::LessonFontBold, CheckBoxBold->isChecked());
-        PrgReg->Write(OptKeys::LessonFontSize, RxSpinEdit1->value());
-        PrgReg->Write(OptKeys::ScrollStyle,
-                      checkedOf({{{RadioScrollLine, 1}, {RadioScrollPage, 2}, {RadioScrollFine, 3}}}));
-        PrgReg->Write(OptKeys::EndLineMode,
-                      checkedOf({{{RadioEndEnter, 1}, {RadioEndSpace, 2}, {RadioEndBoth, 3}}}));
-        PrgReg->Write(OptKeys::SoundOn, SoundCheckBox->isChecked());
-        PrgReg->Write(OptKeys::SoundKeyOn, SoundKeyCheckBox->isChecked());
-        PrgReg->Write(OptKeys::SoundErrorOn, SoundErrorCheckBox->isChecked());
-        PrgReg->Write(OptKeys::SoundMetronomOn, SoundMetronomCheckBox->isChecked());
-        PrgReg->Write(OptKeys::SoundMachineType, SoundOldMachineRadioButton->isChecked() ? 1 : 2);
-        PrgReg->Write(OptKeys::UseBackspace, BackspaceCheckBox->isChecked());
-        PrgReg->Write(OptKeys::WaitForCorrect, WaitCheckBox->isChecked());
-    } catch (const ESettingsError& e) {
+    // The store tells its first unsaved write itself; after that the page says it on every OK.
+    const bool told = PrgReg->UnsavedTold();
+    bool saved = true;
+    saved &= PrgReg->Write(OptKeys::Keyboard, ComboBox1->currentIndex());
+    saved &= PrgReg->Write(OptKeys::KeybHints, CheckBoxColorKeyb->isChecked());
+    saved &= PrgReg->Write(OptKeys::BcgColor, SelectedColour(CBBcgColor, OptKeys::BcgColor.Default));
+    saved &= PrgReg->Write(OptKeys::TmpColor, SelectedColour(CBTmpColor, OptKeys::TmpColor.Default));
+    saved &= PrgReg->Write(OptKeys::CorColor, SelectedColour(CBCorColor, OptKeys::CorColor.Default));
+    saved &= PrgReg->Write(OptKeys::ErrColor, SelectedColour(CBErrColor, OptKeys::ErrColor.Default));
+    saved &= PrgReg->Write(OptKeys::LessonFont, FontComboBox2->currentText());
+    saved &= PrgReg->Write(OptKeys::LessonFontBold, CheckBoxBold->isChecked());
+    saved &= PrgReg->Write(OptKeys::LessonFontSize, RxSpinEdit1->value());
+    saved &= PrgReg->Write(OptKeys::ScrollStyle,
+                           checkedOf({{{RadioScrollLine, 1}, {RadioScrollPage, 2}, {RadioScrollFine, 3}}}));
+    saved &= PrgReg->Write(OptKeys::EndLineMode,
+                           checkedOf({{{RadioEndEnter, 1}, {RadioEndSpace, 2}, {RadioEndBoth, 3}}}));
+    saved &= PrgReg->Write(OptKeys::SoundOn, SoundCheckBox->isChecked());
+    saved &= PrgReg->Write(OptKeys::SoundKeyOn, SoundKeyCheckBox->isChecked());
+    saved &= PrgReg->Write(OptKeys::SoundErrorOn, SoundErrorCheckBox->isChecked());
+    saved &= PrgReg->Write(OptKeys::SoundMetronomOn, SoundMetronomCheckBox->isChecked());
+    saved &= PrgReg->Write(OptKeys::SoundMachineType, SoundOldMachineRadioButton->isChecked() ? 1 : 2);
+    saved &= PrgReg->Write(OptKeys::UseBackspace, BackspaceCheckBox->isChecked());
+    saved &= PrgReg->Write(OptKeys::WaitForCorrect, WaitCheckBox->isChecked());
+    if (!saved) {
         // The page stays open with the student's choices, so nothing is lost.
-        ShowMessageDialog(QString::fromUtf8(e.what()), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+        if (told)
+            ShowMessageDialog(PrgReg->UnsavedMessage(), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
         return false;
     }
     return true;

@@ -51,8 +51,8 @@ inline constexpr TBoolKey SoundOn{kOptions, "SoundOn", true};
 inline constexpr TBoolKey SoundKeyOn{kOptions, "SoundKeyOn", true};
 inline constexpr TBoolKey SoundErrorOn{kOptions, "SoundErrorOn", true};
 inline constexpr TBoolKey SoundMetronomOn{kOptions, "SoundMetronomOn", true};
-inline constexpr TIntKey SoundMachineType{kOptions, "SoundMachineType", 1, 1,
-                                          2}; // 1 old, 2 electronic typewriter
+inline constexpr TIntKey SoundMachineType{kOptions, "SoundMachineType",
+                                          1}; // 1 old, any other value electronic
 
 // Lesson clock and metronome
 inline constexpr TIntKey Autopause{kOptions, "Autopause", 5, 1, 3600};

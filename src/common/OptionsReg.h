@@ -57,6 +57,11 @@ public:
     bool Write(const TIntKey& key, int value);
     bool Write(const TStringKey& key, const QString& value);
 
+    // A page that writes at the user's request says so itself when the store has told its
+    // unsaved-file message already (it is told once per run): the message for that.
+    bool UnsavedTold() const { return Reported_[NotSaved]; }
+    QString UnsavedMessage() const { return Message(NotSaved, QString()); }
+
 private:
     enum TProblem { TooLarge, NotRead, NotSaved, ProblemCount };
     struct TFile;

@@ -144,3 +144,16 @@ TFileStatus ReadRegularFileHead(const QString& path, qint64 headBytes, QByteArra
     }
     return TFileStatus::Ok;
 }
+
+TFileStatus OpenRegularFile(QFile& file, const QString& path) {
+    TFileStatus status;
+    struct stat st;
+    const int fd = OpenRegular(path, status, st);
+    if (fd < 0)
+        return status;
+    if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return TFileStatus::Unreadable;
+    }
+    return TFileStatus::Ok;
+}

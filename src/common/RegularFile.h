@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 
 enum class TFileStatus {
@@ -28,3 +29,7 @@ TFileStatus ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray& by
 // tells whether the file goes on past them.
 TFileStatus ReadRegularFileHead(const QString& path, qint64 headBytes, QByteArray& bytes,
                                 bool* truncated = nullptr);
+
+// Opens `file` for unbuffered reading on a regular file without ever blocking, for readers that
+// stream (archives); the status says why it was not opened.
+TFileStatus OpenRegularFile(QFile& file, const QString& path);

@@ -135,7 +135,7 @@ int TLessonWaves::Load(int machineType) {
     try {
         TZLBArchive archive;
         archive.OpenFile(archivePath);
-        const auto names = MemberNames(machineType);
+        const auto names = MemberNames(machineType == 1 ? 1 : 2); // any value but 1: electronic
         for (int i = 0; i < kCount; ++i)
             LoadFromArchive(names[size_t(i)], archive, [&](QIODevice& s) { data[size_t(i)] = s.readAll(); });
     } catch (const std::exception&) {

@@ -3,6 +3,7 @@
 
 #include "common/Cp1250.h"
 #include "common/ProgramFolder.h"
+#include "common/RegularFile.h"
 #include "common/TextUtils.h"
 #include "common/translations.h"
 
@@ -12,10 +13,7 @@
 #include <QMetaMethod>
 #include <algorithm>
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <zlib.h>
 
 namespace {
@@ -90,21 +88,6 @@ private:
     z_stream z_{};
     bool ok_ = false;
 };
-
-// Opens `path` for reading only when it is a regular file (links followed). A FIFO would block in
-// open() and a device such as /dev/zero never ends, so neither is ever read.
-bool OpenRegularFile(QFile& file, const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-        !file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return false;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -184,7 +167,7 @@ bool TZLBArchive::OpenFile(const QString& fileName) {
     if (!info.exists() || info.isDir())
         throw EZLBError("Archive file not found");
     QFile file;
-    if (!OpenRegularFile(file, path))
+    if (OpenRegularFile(file, path) != TFileStatus::Ok)
         throw EZLBError("Unable to open file (" + fileName.toStdString() + ")");
 
     // Whole-file check: everything before the trailer against the trailer's CRC. A file too short
@@ -372,7 +355,7 @@ void TZLBArchive::LoadStrings(std::vector<std::string>& list, const std::string&
 void TZLBArchive::ExtractEntry(int index, QIODevice& target) {
     const TZLBEntry entry = GetEntry(index);
     QFile file;
-    if (!OpenRegularFile(file, ResolvePathCase(openFileName_)))
+    if (OpenRegularFile(file, ResolvePathCase(openFileName_)) != TFileStatus::Ok)
         throw EZLBError("Unable to open file (" + openFileName_.toStdString() + ")");
     const EZLBError corrupt("File (" + std::to_string(index) + ") is corrupt");
 

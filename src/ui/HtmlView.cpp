@@ -2,16 +2,13 @@
 
 #include "common/Cp1250.h"
 #include "common/ProgramFolder.h"
+#include "common/RegularFile.h"
 
 #include <QDesktopServices>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QTextDocument>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -30,18 +27,7 @@ bool ReadInside(const QString& path, QByteArray& bytes) {
     const QString canonical = QFileInfo(ResolvePathCase(path)).canonicalFilePath();
     if (canonical.isEmpty() || !TTyHtmlView::InsideProgramFolder(canonical))
         return false;
-    const int fd = ::open(QFile::encodeName(canonical).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat st {};
-    QFile file;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > MaxResourceBytes ||
-        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return false;
-    }
-    bytes = file.read(MaxResourceBytes + 1); // the file may have grown since fstat
-    return bytes.size() <= MaxResourceBytes && file.error() == QFileDevice::NoError;
+    return ReadRegularFile(canonical, MaxResourceBytes, bytes) == TFileStatus::Ok;
 }
 
 } // namespace

@@ -183,19 +183,22 @@ TEST_F(OptionsFormTest, CancelWritesNothing) {
     EXPECT_TRUE(Form.isNull());
 }
 
-// Values outside 1 to 3 leave their group without a choice; OK then stores 0, which the lesson
-// reads as its default. A font size the lesson would not take shows (and is stored as) the default.
+// The store reads a "ScrollStyle" or "EndLineMode" outside 1 to 3 as its default, so the page
+// shows the default choice (never an empty group) and OK stores it. A font size the lesson would
+// not take shows (and is stored as) the default.
 TEST_F(OptionsFormTest, OutOfRangeValues) {
     Settings->Write(OptKeys::ScrollStyle, 7);
     Settings->Write(OptKeys::EndLineMode, 0);
     Settings->Write(OptKeys::LessonFontSize, 30);
     TOptionsForm* form = Open();
-    for (QRadioButton* r : {form->RadioScrollLine, form->RadioScrollPage, form->RadioScrollFine,
-                            form->RadioEndSpace, form->RadioEndEnter, form->RadioEndBoth})
+    EXPECT_TRUE(form->RadioScrollPage->isChecked()); // default 2
+    EXPECT_TRUE(form->RadioEndEnter->isChecked());   // default 1
+    for (QRadioButton* r :
+         {form->RadioScrollLine, form->RadioScrollFine, form->RadioEndSpace, form->RadioEndBoth})
         EXPECT_FALSE(r->isChecked()) << r->objectName().toStdString();
     form->OkBtnClick();
-    EXPECT_EQ(Stored("ScrollStyle"), QStringLiteral("0"));
-    EXPECT_EQ(Stored("EndLineMode"), QStringLiteral("0"));
+    EXPECT_EQ(Stored("ScrollStyle"), QString::number(OptKeys::ScrollStyle.Default));
+    EXPECT_EQ(Stored("EndLineMode"), QString::number(OptKeys::EndLineMode.Default));
     EXPECT_EQ(Stored("LessonFontSize"), QStringLiteral("10"));
     const TTypingOptions read = ReadTypingOptions();
     EXPECT_EQ(read.ScrollStyle, OptKeys::ScrollStyle.Default);
@@ -319,14 +322,21 @@ TEST_F(OptionsFormTest, ColourAndFontListsKeepValuesTheyDoNotOffer) {
     EXPECT_EQ(form->FontComboBox2->findText(QStringLiteral("DejaVu Sans")), -1);
 }
 
-// A settings file that cannot be written is reported and the page stays open with the choices.
+// A settings file that cannot be written is reported on every OK (the store tells the first one,
+// the page every later one) and the page stays open with the choices.
 TEST_F(OptionsFormTest, AFailedWriteKeepsThePageOpen) {
     Settings = std::make_unique<TPrgReg>(Dir.filePath(QStringLiteral("no-such-folder/typoria.ini")));
     PrgReg = Settings.get();
+    QStringList told;
+    Settings->SetNotifier([&told](const QString& message) { told << message; });
     TOptionsForm* form = Open();
     Click(form->WaitCheckBox);
     form->OkBtnClick();
-    EXPECT_FALSE(DialogTexts.isEmpty()) << "the failure is shown";
+    EXPECT_EQ(told.size(), 1) << "the store tells the first failure";
+    EXPECT_TRUE(DialogTexts.isEmpty()) << "and the page does not repeat it";
+    form->OkBtnClick();
+    EXPECT_EQ(told.size(), 1);
+    EXPECT_TRUE(DialogTexts.contains(Settings->UnsavedMessage())) << "a second OK is answered by the page";
     EXPECT_EQ(MenusShown, 0);
     ProcessDeferredDeletes();
     ASSERT_FALSE(Form.isNull());

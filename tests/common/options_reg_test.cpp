@@ -139,7 +139,7 @@ TEST_F(OptionsRegTest, NumbersOutsideTheirRangeReadAsDefaults) {
         {OptKeys::EndLineMode, "4", 1},
         {OptKeys::LessonFontSize, "7", 10},
         {OptKeys::LessonFontSize, "24", 24},
-        {OptKeys::SoundMachineType, "3", 1},
+        {OptKeys::SoundMachineType, "3", 3}, // any value but 1 is the electronic typewriter
         {OptKeys::Keyboard, "-1", -1},
         {OptKeys::Keyboard, "-2", 0},
         {OptKeys::LastID_STUDENT, "-5", -1},
