@@ -24,6 +24,9 @@ std::optional<std::string> Encode(const QString& text, qsizetype* badIndex = nul
 
 // True when `bytes` is valid UTF-8 holding at least one multi-byte sequence.
 bool LooksLikeUtf8(std::string_view bytes);
+// Length (2 to 4) of the well-formed multi-byte UTF-8 sequence starting at bytes[i], with its code
+// point in `cp`; 0 when it is broken, overlong, a surrogate or past U+10FFFF. bytes[i] >= 0x80.
+int Utf8SequenceAt(std::string_view bytes, size_t i, char32_t& cp);
 
 // Letter case of one cp1250 byte (Polish and the other cp1250 letters included).
 unsigned char ToLower(unsigned char byte);
