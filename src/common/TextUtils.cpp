@@ -77,28 +77,28 @@ QString FindMarker(const QStringList& lines, const QString& name, bool* found) {
     return {};
 }
 
-std::vector<std::string> SplitLines(std::string_view bytes) {
+std::vector<std::string_view> SplitLineViews(std::string_view bytes) {
     const size_t nul = bytes.find('\0');
     if (nul != std::string_view::npos)
         bytes = bytes.substr(0, nul);
-    std::vector<std::string> lines;
+    std::vector<std::string_view> lines;
     size_t start = 0;
-    const size_t n = bytes.size();
-    size_t i = 0;
-    while (i < n) {
-        const char c = bytes[i];
-        if (c == '\r' || c == '\n') {
-            lines.emplace_back(bytes.substr(start, i - start));
-            if (c == '\r' && i + 1 < n && bytes[i + 1] == '\n')
-                ++i;
-            start = ++i;
-        } else {
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != '\r' && bytes[i] != '\n')
+            continue;
+        lines.push_back(bytes.substr(start, i - start));
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
             ++i;
-        }
+        start = i + 1;
     }
-    if (start < n)
-        lines.emplace_back(bytes.substr(start));
+    if (start < bytes.size())
+        lines.push_back(bytes.substr(start));
     return lines;
+}
+
+std::vector<std::string> SplitLines(std::string_view bytes) {
+    const std::vector<std::string_view> views = SplitLineViews(bytes);
+    return std::vector<std::string>(views.begin(), views.end());
 }
 
 QString FormatDuration(long long seconds) {

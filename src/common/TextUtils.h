@@ -21,6 +21,8 @@ QString FindMarker(const QStringList& lines, const QString& name, bool* found = 
 // Splits bytes into lines at CR LF, a lone CR and a lone LF; a NUL byte ends the text. A final
 // line break does not start another line, so "a\r\n" is one line.
 std::vector<std::string> SplitLines(std::string_view bytes);
+// The same lines as views into `bytes`, for readers that keep only a few of them.
+std::vector<std::string_view> SplitLineViews(std::string_view bytes);
 
 // "HH:MM:SS" with at least two digits each; negative durations count as zero.
 QString FormatDuration(long long seconds);

@@ -63,27 +63,6 @@ std::string DictionaryBytes() {
     }
 }
 
-// The lines of `bytes` as SplitLines cuts them, without a string per line: a generation only
-// copies the words it places.
-std::vector<std::string_view> LineViews(std::string_view bytes) {
-    const size_t nul = bytes.find('\0');
-    if (nul != std::string_view::npos)
-        bytes = bytes.substr(0, nul);
-    std::vector<std::string_view> lines;
-    size_t start = 0;
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] != '\r' && bytes[i] != '\n')
-            continue;
-        lines.push_back(bytes.substr(start, i - start));
-        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < bytes.size())
-        lines.push_back(bytes.substr(start));
-    return lines;
-}
-
 std::vector<std::string_view> Views(const std::vector<std::string>& words) {
     return std::vector<std::string_view>(words.begin(), words.end());
 }
@@ -239,7 +218,7 @@ int GenerateWordsFrom(const std::vector<std::string>& dictionary, std::vector<st
 int GenerateWords(std::vector<std::string>& lines, const std::string& allowed, const std::string& preferred,
                   int width, int count, TRandomSource& random) {
     const std::string bytes = DictionaryBytes();
-    return GenerateFromViews(LineViews(bytes), lines, allowed, preferred, width, count, random);
+    return GenerateFromViews(SplitLineViews(bytes), lines, allowed, preferred, width, count, random);
 }
 
 int GenerateLetters(std::vector<std::string>& lines, const std::string& allowed, const std::string& preferred,
