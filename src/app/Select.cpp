@@ -514,9 +514,10 @@ bool TSelectForm::StartPage(int page) {
     }
     case kPageOwnFile: {
         const QString name = FilenameEdit1->text();
-        if (name.isEmpty() || !QFileInfo::exists(name))
+        if (name.isEmpty())
             return false;
-        // The student's own file is checked here, against its own bound, before any lesson shows.
+        // The student's own file is checked here, against its own bound, before any lesson shows;
+        // a mistyped name is told as such rather than ignored.
         std::vector<std::string> lines;
         const TTextStatus status = ReadExerciseFile(name, lines, kOwnTextMaxBytes);
         if (status != TTextStatus::Ok) {

@@ -591,8 +591,11 @@ bool TOptionsForm::WriteSettings() {
     saved &= PrgReg->Write(OptKeys::UseBackspace, BackspaceCheckBox->isChecked());
     saved &= PrgReg->Write(OptKeys::WaitForCorrect, WaitCheckBox->isChecked());
     if (!saved) {
-        // The page stays open with the student's choices, so nothing is lost.
-        if (told)
+        // The page stays open with the student's choices, so nothing is lost. It speaks unless
+        // the store has just told this failure itself: a file that could not even be read is
+        // left alone without a save being tried, and OK must not then do nothing silently.
+        const bool toldJustNow = !told && PrgReg->UnsavedTold();
+        if (!toldJustNow)
             ShowMessageDialog(PrgReg->UnsavedMessage(), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
         return false;
     }

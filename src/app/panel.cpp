@@ -231,6 +231,10 @@ void TPanelForm::SetFullScreenMode() {
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    // Without a window manager nobody acts on the full-screen request: cover the screen ourselves
+    // first (a later setGeometry would drop the full-screen state again).
+    if (const QScreen* screen = this->screen())
+        setGeometry(screen->geometry());
     showFullScreen();
     FullScreen_ = true;
     CenterClearPanel();

@@ -354,10 +354,11 @@ TStdLessonForm::~TStdLessonForm() {
 }
 
 void TStdLessonForm::PlaceCounters() {
-    // The widest figures each counter can show: speeds up to 9,999.99, up to 99,999 errors,
+    // The widest figures each counter can show: speeds up to 9999.99, up to 99,999 errors,
     // "100.00" and 99 hours, in the system's number format and in the C format a course switches to.
     QStringList speeds, percents;
-    for (const QLocale& locale : {QLocale(), QLocale::c()}) {
+    for (QLocale locale : {QLocale(), QLocale::c()}) {
+        locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
         speeds << locale.toString(9999.99, 'f', 2);
         percents << locale.toString(100.0, 'f', 2);
     }
@@ -595,7 +596,9 @@ void TStdLessonForm::RefreshCounters() {
     const int64_t s = elapsed / 1000;
     TimeLabel->setText(FormatDuration(s));
     const double minutes = elapsed / 60000.0;
-    const QLocale locale;
+    // Fixed notation like the results page: the decimal separator of the day, no thousands groups.
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
     Label2->setText(locale.toString(minutes > 0 ? keys / minutes : 0.0, 'f', 2));
     Label3->setText(locale.toString(keys <= 0 ? 100.0 : double(keys - errors) / keys * 100.0, 'f', 2));
 }

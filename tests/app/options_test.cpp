@@ -30,6 +30,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -341,6 +342,26 @@ TEST_F(OptionsFormTest, AFailedWriteKeepsThePageOpen) {
     ProcessDeferredDeletes();
     ASSERT_FALSE(Form.isNull());
     EXPECT_TRUE(form->WaitCheckBox->isChecked());
+}
+
+// A settings file that could not be read (here a FIFO) is never overwritten; OK says so at once
+// instead of silently keeping the page open.
+TEST_F(OptionsFormTest, AnUnreadableSettingsFileIsKeptAndOkSaysSo) {
+    const QString path = Dir.filePath(QStringLiteral("fifo.ini"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+    Settings = std::make_unique<TPrgReg>(path);
+    PrgReg = Settings.get();
+    QStringList told;
+    Settings->SetNotifier([&told](const QString& message) { told << message; });
+    TOptionsForm* form = Open();
+    ASSERT_EQ(told.size(), 1) << "reading the file was refused and told once";
+    Click(form->WaitCheckBox);
+    form->OkBtnClick();
+    EXPECT_TRUE(DialogTexts.contains(Settings->UnsavedMessage()));
+    EXPECT_EQ(MenusShown, 0);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "the FIFO is left as it was";
 }
 
 TEST_F(OptionsFormTest, EnterConfirms) {

@@ -102,6 +102,8 @@ TEST_F(PanelTest, DisplayModes) {
     frame.EnterFullScreen();
     EXPECT_TRUE(frame.FullScreen());
     EXPECT_TRUE(frame.isFullScreen());
+    ASSERT_TRUE(frame.screen());
+    EXPECT_EQ(frame.geometry(), frame.screen()->geometry());
     const QPoint panel = frame.ClearPanel()->pos();
     EXPECT_EQ(panel, QPoint((frame.width() - 800) / 2, (frame.height() - 600) / 2));
     EXPECT_EQ(frame.ClearPanel()->size(), QSize(800, 600));

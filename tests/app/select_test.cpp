@@ -314,6 +314,11 @@ TEST_F(SelectFormTest, NothingStartsWithoutAnExercise) {
         form->FilenameEdit1->setText(name);
         EXPECT_FALSE(form->StartPage(5));
     }
+    // An empty field says nothing; a missing file and a folder are each told, naming the path.
+    ASSERT_EQ(ModalTexts.size(), 2);
+    EXPECT_TRUE(ModalTexts[0].startsWith(QStringLiteral("Nie znaleziono pliku")));
+    EXPECT_TRUE(ModalTexts[0].contains(QStringLiteral("none.txt")));
+    EXPECT_TRUE(ModalTexts[1].contains(Dir.path()));
     QTest::mouseClick(form->TyCheckbox4, Qt::LeftButton, {}, QPoint(20, 20));
     form->StartBtn->Click();
     EXPECT_EQ(LessonsShown, 0);

@@ -422,7 +422,8 @@ TEST_F(StdLessonTest, CountersFitTheirWidestFiguresAtEveryLessonFontSize) {
     };
     // 999,999 keys in 100 minutes: 9,999.99 a minute.
     const TFigures figures[] = {{999999, 99999, "9999.99", "90.00"}, {999999, 0, "9999.99", "100.00"}};
-    for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::Polish, QLocale::Poland)}) {
+    for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::Polish, QLocale::Poland),
+                                  QLocale(QLocale::English, QLocale::UnitedStates)}) {
         QLocale::setDefault(locale);
         for (int size = 8; size <= 24; ++size) {
             PrgReg->Write(OptKeys::LessonFontSize, size);
@@ -435,8 +436,12 @@ TEST_F(StdLessonTest, CountersFitTheirWidestFiguresAtEveryLessonFontSize) {
                 form->Table->SetErrorCount(f.Errors);
                 Tick = form->StartTick() + 6000000;
                 form->RefreshCounters();
-                EXPECT_EQ(form->Label2->text(), locale.toString(QLocale::c().toDouble(f.Speed), 'f', 2));
-                EXPECT_EQ(form->Label3->text(), locale.toString(QLocale::c().toDouble(f.Accuracy), 'f', 2));
+                // Fixed notation: the locale's decimal separator and no thousands groups, as on
+                // the results page.
+                EXPECT_EQ(form->Label2->text(),
+                          QString::fromLatin1(f.Speed).replace('.', locale.decimalPoint()));
+                EXPECT_EQ(form->Label3->text(),
+                          QString::fromLatin1(f.Accuracy).replace('.', locale.decimalPoint()));
                 EXPECT_EQ(form->Label1->text(), QString::number(f.Errors));
                 EXPECT_EQ(form->TimeLabel->text(), QStringLiteral("01:40:00"));
                 for (QLabel* value : {form->Label1, form->Label2, form->Label3, form->TimeLabel}) {
