@@ -11,9 +11,9 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 #include <map>
 #include <memory>
+#include <string>
 
 namespace {
 

@@ -51,8 +51,8 @@ QString ResolvePathCase(const QString& path) {
             const QString candidate = resolved + part;
             if (!QFileInfo::exists(candidate)) {
                 const QDir dir(resolved.isEmpty() ? QStringLiteral(".") : resolved);
-                const QStringList entries =
-                    dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+                const QStringList entries = dir.entryList(
+                    QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
                 name.clear();
                 for (const QString& entry : entries) {
                     if (entry.compare(part, Qt::CaseInsensitive) == 0) {

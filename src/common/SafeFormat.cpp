@@ -73,7 +73,8 @@ bool Render(const Spec& spec, const FmtArg& arg, QString& out) {
             return false;
         long long v = arg.integer();
         const bool negative = v < 0 && t == 'd';
-        unsigned long long mag = negative ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+        unsigned long long mag =
+            negative ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
         if (t == 'u' && v < 0)
             mag = static_cast<unsigned long long>(v) & 0xFFFFFFFFULL;
         if (t == 'x' && v < 0)
@@ -100,9 +101,15 @@ bool Render(const Spec& spec, const FmtArg& arg, QString& out) {
         const int prec = spec.precision < 0 ? 2 : spec.precision;
         const QLocale locale; // the program-wide locale decides the decimal separator
         switch (t) {
-        case 'e': body = locale.toString(v, 'e', prec); break;
-        case 'g': body = locale.toString(v, 'g', spec.precision < 0 ? 15 : prec); break;
-        case 'n': body = locale.toString(v, 'f', prec); break;
+        case 'e':
+            body = locale.toString(v, 'e', prec);
+            break;
+        case 'g':
+            body = locale.toString(v, 'g', spec.precision < 0 ? 15 : prec);
+            break;
+        case 'n':
+            body = locale.toString(v, 'f', prec);
+            break;
         default: {
             QLocale plain = locale;
             plain.setNumberOptions(QLocale::OmitGroupSeparator);

@@ -52,7 +52,6 @@ TSkinnedControl::TSkinnedControl(int faceCount, int referenceFace, int hotFace, 
     setAttribute(Qt::WA_NoSystemBackground);
 }
 
-
 void TSkinnedControl::SetArchive(TZLBArchive* archive) {
     if (!Archive_.Set(archive))
         return;

@@ -10,7 +10,6 @@ TTyImage::TTyImage(QWidget* parent) : QWidget(parent) {
     resize(80, 80);
 }
 
-
 void TTyImage::SetArchive(TZLBArchive* archive) {
     if (!Archive_.Set(archive))
         return;

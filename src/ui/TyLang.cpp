@@ -15,7 +15,6 @@ TTyLanguage::TTyLanguage(QWidget* owner) : QObject(owner), Owner_(owner) {
     Section = owner ? owner->objectName() : QString();
 }
 
-
 void TTyLanguage::SetArchive(TZLBArchive* archive) {
     if (!Archive_.Set(archive))
         return;

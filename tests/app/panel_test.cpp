@@ -1,6 +1,6 @@
 #include "app/MainForm.h"
-#include "ui/PageForm.h"
 #include "app/panel.h"
+#include "ui/PageForm.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -119,7 +119,8 @@ TEST_F(PanelTest, DisplayModes) {
 TEST_F(PanelTest, PagesDoNotInheritTheFramesWhiteText) {
     ChooserPage* page = frame.ShowPage(chooser);
     EXPECT_EQ(frame.palette().color(QPalette::WindowText), QColor(Qt::white));
-    EXPECT_EQ(page->palette().color(QPalette::WindowText), QApplication::palette().color(QPalette::WindowText));
+    EXPECT_EQ(page->palette().color(QPalette::WindowText),
+              QApplication::palette().color(QPalette::WindowText));
     EXPECT_EQ(page->Filter->palette().color(QPalette::WindowText),
               QApplication::palette().color(QPalette::WindowText));
 }

@@ -52,11 +52,11 @@ TEST(Cp1250, CharactersWithoutACp1250FormFail) {
 }
 
 TEST(Cp1250, Utf8Detection) {
-    EXPECT_TRUE(cp1250::LooksLikeUtf8("za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87"));  // zażółć
-    EXPECT_FALSE(cp1250::LooksLikeUtf8("plain ascii"));                         // no multi-byte sequence
-    EXPECT_FALSE(cp1250::LooksLikeUtf8("za\xBF\xF3\xB3\xE6"));                   // zażółć in cp1250
-    EXPECT_FALSE(cp1250::LooksLikeUtf8("\xC0\xAF"));                             // overlong
-    EXPECT_FALSE(cp1250::LooksLikeUtf8("\xC5"));                                 // cut short
+    EXPECT_TRUE(cp1250::LooksLikeUtf8("za\xC5\xBC\xC3\xB3\xC5\x82\xC4\x87")); // zażółć
+    EXPECT_FALSE(cp1250::LooksLikeUtf8("plain ascii"));                       // no multi-byte sequence
+    EXPECT_FALSE(cp1250::LooksLikeUtf8("za\xBF\xF3\xB3\xE6"));                // zażółć in cp1250
+    EXPECT_FALSE(cp1250::LooksLikeUtf8("\xC0\xAF"));                          // overlong
+    EXPECT_FALSE(cp1250::LooksLikeUtf8("\xC5"));                              // cut short
 }
 
 TEST(Cp1250, LowerCaseCoversPolishLetters) {
