@@ -391,6 +391,19 @@ protected:
                 return i;
         return -1;
     }
+    // A character and the one or two keys it tints ("" for no second key).
+    struct TKeysCase {
+        char32_t ch;
+        const char* key1;
+        const char* key2;
+    };
+    template <size_t N> static void ExpectKeys(const TKeyboard& kb, const TKeysCase (&cases)[N]) {
+        for (const TKeysCase& c : cases) {
+            const auto keys = KeysOf(kb, Byte(c.ch));
+            EXPECT_EQ(keys.first, c.key1) << "U+" << std::hex << unsigned(c.ch);
+            EXPECT_EQ(keys.second, c.key2) << "U+" << std::hex << unsigned(c.ch);
+        }
+    }
     // The names of the keys that `ch` tints ("" for none).
     static std::pair<std::string, std::string> KeysOf(const TKeyboard& kb, unsigned char ch) {
         for (const TCharDef& def : kb.CharMap)
@@ -408,22 +421,14 @@ TEST_F(ShippedLayoutTest, PolishProgrammerKeys) {
     ASSERT_EQ(pl, 0) << "the Polish layout comes first (the default of \"Keyboard\")";
     TKeyboard kb;
     ASSERT_TRUE(List->LoadInto(kb, pl, false));
-    const struct {
-        char32_t ch;
-        const char* key1;
-        const char* key2;
-    } cases[] = {
+    const TKeysCase cases[] = {
         {U'a', "C1", ""},   {U'A', "C1", "RS"}, {U'j', "C7", ""},   {U'J', "C7", "LS"}, {U'ą', "C1", "RA"},
         {U'Ą', "C1", "GR"}, {U'ó', "D9", "RA"}, {U'Ó', "D9", "GL"}, {U'ł', "C9", "RA"}, {U'Ł', "C9", "GL"},
         {U'ż', "B1", "RA"}, {U'Ż', "B1", "GR"}, {U'ź', "B2", "RA"}, {U'ń', "B6", "RA"}, {U'ć', "B3", "RA"},
         {U'ę', "D3", "RA"}, {U'ś', "C2", "RA"}, {U'€', "D7", "RA"}, {U'1', "E1", ""},   {U'!', "E1", "RS"},
         {U'?', "BA", "LS"}, {U';', "CA", ""},   {U' ', "Sp", ""},   {U'¶', "En", ""},
     };
-    for (const auto& c : cases) {
-        const auto keys = KeysOf(kb, Byte(c.ch));
-        EXPECT_EQ(keys.first, c.key1) << "U+" << std::hex << unsigned(c.ch);
-        EXPECT_EQ(keys.second, c.key2) << "U+" << std::hex << unsigned(c.ch);
-    }
+    ExpectKeys(kb, cases);
     EXPECT_EQ(Byte(U'¶'), 182);
 
     // AltGr with Shift is one key-file entry made of the AltGr key and the Shift key.
@@ -465,22 +470,14 @@ TEST_F(ShippedLayoutTest, PolishTypistKeys) {
     EXPECT_EQ(List->Items[size_t(pl)].Name, "Polski (maszynistki)");
     TKeyboard kb;
     ASSERT_TRUE(List->LoadInto(kb, pl, true));
-    const struct {
-        char32_t ch;
-        const char* key1;
-        const char* key2;
-    } cases[] = {
+    const TKeysCase cases[] = {
         {U'z', "D6", ""},   {U'Z', "D6", "LS"}, {U'y', "B1", ""},   {U'Y', "B1", "RS"}, {U'ż', "DB", ""},
         {U'ń', "DB", "LS"}, {U'Ż', "DB", "Cl"}, {U'Ń', "DB", "KL"}, {U'ś', "DC", ""},   {U'ć', "DC", "LS"},
         {U'ł', "CA", ""},   {U'Ł', "CA", "LS"}, {U'ą', "CB", ""},   {U'ę', "CB", "LS"}, {U'Ę', "CB", "KL"},
         {U'ó', "DD", ""},   {U'ź', "DD", "LS"}, {U'Ó', "DD", "Cl"}, {U'-', "BA", ""},   {U'?', "EB", "LS"},
         {U'"', "E2", "RS"}, {U';', "B8", "LS"}, {U'@', "B4", "RA"}, {U'\t', "Tb", ""},  {U'¶', "En", ""},
     };
-    for (const auto& c : cases) {
-        const auto keys = KeysOf(kb, Byte(c.ch));
-        EXPECT_EQ(keys.first, c.key1) << "U+" << std::hex << unsigned(c.ch);
-        EXPECT_EQ(keys.second, c.key2) << "U+" << std::hex << unsigned(c.ch);
-    }
+    ExpectKeys(kb, cases);
     const TKeyDef& kl = kb.Keys[size_t(KeyIndex(kb.Keys, "KL"))];
     ASSERT_EQ(kl.RectCount, 2);
     EXPECT_EQ(kl.Rects[0], kb.Keys[size_t(KeyIndex(kb.Keys, "Cl"))].Rects[0]);
