@@ -1,11 +1,11 @@
 // The program's pseudo-random source.
 #include "exercises/RandomSource.h"
 
-#include <chrono>
+#include "common/Clock.h"
 
 void TRandomSource::SeedFromClock() {
-    const auto wall = std::chrono::system_clock::now().time_since_epoch().count();
-    const auto steady = std::chrono::steady_clock::now().time_since_epoch().count();
+    const int64_t wall = Clock().Now().toMSecsSinceEpoch();
+    const int64_t steady = Clock().MonotonicMs();
     std::seed_seq seq{uint32_t(wall), uint32_t(uint64_t(wall) >> 32), uint32_t(steady),
                       uint32_t(uint64_t(steady) >> 32)};
     Engine_.seed(seq);

@@ -11,8 +11,8 @@ public:
     explicit TRandomSource(uint32_t seed = 1) : Engine_(seed) {}
 
     void Seed(uint32_t seed) { Engine_.seed(seed); }
-    // Seeds from the wall clock and the steady clock together (two runs started in the same
-    // second still differ).
+    // Seeds from the program clock's wall time (in milliseconds, so two runs started in the same
+    // second still differ) and its monotonic counter together.
     void SeedFromClock();
 
     // A uniform integer from 0 to n-1; 0 when n < 1. Built on the engine's raw output (which the

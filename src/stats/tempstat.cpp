@@ -1,6 +1,7 @@
 // Keystroke statistics: the figures of one exercise, the blended per-key profile and the save.
 #include "stats/tempstat.h"
 
+#include "common/Clock.h"
 #include "common/translations.h"
 #include "store/DataModule.h"
 
@@ -180,7 +181,7 @@ TSaveOutcome TStatList::Save(TDM& dm, int maxWaitMs, const TWaitCallback& waitin
     const TKeyStat& all = stats[0];
     const int student = dm.LoggedStudent();
     const int group = dm.LoggedGroup();
-    const QDateTime t = QDateTime::currentDateTime();
+    const QDateTime t = Clock().Now();
     TSaveOutcome out;
     out.Practice = PracticeRecord(all, student, group, t);
     const QString notSaved = QStringLiteral("Wyniki tego ćwiczenia nie zostały zapisane w bazie danych.");

@@ -1,6 +1,7 @@
 #include "DataModule.h"
 
 #include "SharedLocks.h"
+#include "common/Clock.h"
 #include "common/Cp1250.h"
 #include "common/OptionKeys.h"
 #include "common/OptionsReg.h"
@@ -9,7 +10,6 @@
 #include "common/translations.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSysInfo>
@@ -967,7 +967,7 @@ int TDM::Logon(int group, int student) {
                      {group, student})
                      .empty())
                 throw ELogonError(ToStd(Translate("ERR001")));
-            const QString now = QDateTime::currentDateTime().toString(Text(kDateTimeFormat));
+            const QString now = Clock().Now().toString(Text(kDateTimeFormat));
             const auto& s = Schema::Sessions();
             auto cut = [&](const char* field, const QString& v) {
                 return ToDb(s.Fields[s.FieldIndex(field)], v);
@@ -1038,7 +1038,7 @@ void TDM::Logoff() {
 void TDM::UpdateSession(bool withInfo, const QString& info1, const QString& info2, const QString& info3) {
     if (SessionId_ == -1)
         return;
-    const QString now = QDateTime::currentDateTime().toString(Text(kDateTimeFormat));
+    const QString now = Clock().Now().toString(Text(kDateTimeFormat));
     if (withInfo) {
         const auto& s = Schema::Sessions();
         auto cut = [&](const char* field, const QString& v) {
@@ -1108,22 +1108,27 @@ void TDM::WriteWaiting(const QString& statement, int maxWaitMs, const TWaitCallb
         TDM& Dm;
         ~TRestore() { Dm.SetBusyTimeout(kBusyTimeoutMs); }
     } restore{*this};
-    QElapsedTimer clock;
-    clock.start();
+    // The time waited is the program clock's, and never less than the pauses slept: a test clock
+    // that stands still cannot make the wait endless.
+    const int64_t start = Clock().MonotonicMs();
+    int64_t slept = 0;
+    const auto elapsed = [&] { return std::max(Clock().MonotonicMs() - start, slept); };
     int pause = 10;
     for (;;) {
         try {
             Write(statement);
             return;
         } catch (const EDBBusy&) {
-            if (clock.elapsed() >= maxWaitMs)
+            if (elapsed() >= maxWaitMs)
                 throw;
         }
-        const qint64 until = std::min<qint64>(clock.elapsed() + pause, maxWaitMs);
-        while (clock.elapsed() < until) {
+        const int64_t until = std::min<int64_t>(elapsed() + pause, maxWaitMs);
+        while (elapsed() < until) {
             if (waiting)
-                waiting(int(clock.elapsed()));
-            QThread::msleep(ulong(std::clamp<qint64>(until - clock.elapsed(), 1, 20)));
+                waiting(int(elapsed()));
+            const int64_t nap = std::clamp<int64_t>(until - elapsed(), 1, 20);
+            QThread::msleep(ulong(nap));
+            slept += nap;
         }
         pause = std::min(pause * 2, 500);
     }
