@@ -1,6 +1,14 @@
-// Entry point of every test executable: the environment's defaults, a QApplication (offscreen),
-// then GoogleTest.
+// Entry point of every test executable: the environment's defaults, the application object, then
+// GoogleTest. Built twice: with a QApplication (offscreen) for tests of widgets, and with
+// TYPORIA_TEST_NO_DISPLAY a QCoreApplication for the libraries that have no window, which so run
+// without any display.
+#ifdef TYPORIA_TEST_NO_DISPLAY
+#include <QCoreApplication>
+using TTestApplication = QCoreApplication;
+#else
 #include <QApplication>
+using TTestApplication = QApplication;
+#endif
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -22,7 +30,7 @@ int main(int argc, char** argv) {
     QTemporaryDir runtime;
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && runtime.isValid())
         qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-    QApplication app(argc, argv);
+    TTestApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -26,7 +26,6 @@
 #include <QAudioDevice>
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -62,15 +61,6 @@ constexpr int kCounterMinPixels = 9;
 
 QColor FromBgr(int bgr) {
     return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
-}
-
-// One process-wide monotonic millisecond counter, the lesson clock's tick source.
-int64_t SystemTick() {
-    static QElapsedTimer timer;
-    if (!timer.isValid())
-        timer.start();
-    // Started at 1 s so that a tick of 0 never looks like "not yet".
-    return timer.elapsed() + 1000;
 }
 
 QString FileNameOnly(const QString& path) {
@@ -191,7 +181,6 @@ QString InstructionPage(const std::vector<std::string>& sourceLines) {
 TStdLessonForm::TStdLessonForm(QWidget* parent) : TPageForm(parent) {
     setObjectName(QStringLiteral("StdLessonForm"));
     resize(800, 600);
-    Clock = &SystemTick;
     QPalette pal = palette();
     pal.setColor(QPalette::Window, FromBgr(14860437));
     setPalette(pal);
@@ -217,6 +206,7 @@ TStdLessonForm::TStdLessonForm(QWidget* parent) : TPageForm(parent) {
     Table->setObjectName(QStringLiteral("Table"));
     Table->setGeometry(8, 8, 784, 260);
     Table->OnKeyTyped = [this](unsigned char e, unsigned char c) { TypedKey(e, c); };
+    Session_ = std::make_unique<TLessonSession>(Table->Logic());
 
     Keyboard = new TKeyboard(this);
     Keyboard->setObjectName(QStringLiteral("Keyboard"));
@@ -341,14 +331,14 @@ TStdLessonForm::TStdLessonForm(QWidget* parent) : TPageForm(parent) {
     SavingLabel->setGeometry(180, 88, 440, 100);
     SavingLabel->hide();
 
-    SetRunState(0);
+    SetRunState(TRunState::Paused);
     RefreshCounters();
     Table->setFocus();
 }
 
 TStdLessonForm::~TStdLessonForm() {
-    // The table reports nothing more once the window goes (Stats_ and the waves are freed by
-    // their owners).
+    // The table reports nothing more once the window goes (the session with its statistics and
+    // the waves are freed by their owners).
     if (Table)
         Table->OnKeyTyped = nullptr;
 }
@@ -448,7 +438,7 @@ bool TStdLessonForm::Begin(const std::string& category, const std::string& itemN
     ItemName_ = itemName;
     if (const auto& update = UiHooks().UpdateSession)
         update(Unicode(Category_), Unicode(ItemName_), QString());
-    Stats_ = std::move(stats);
+    Session_->Begin(std::move(stats));
     FromFile_ = false;
     TextPath_.clear();
     Setup();
@@ -473,8 +463,8 @@ bool TStdLessonForm::Begin(const std::string& category, const std::string& itemN
 
 void TStdLessonForm::NothingToType(const QString& notice) {
     // An unreadable file or a generator with nothing to offer: no exercise, nothing recorded.
-    SetRunState(0);
-    Stats_.reset();
+    SetRunState(TRunState::Paused);
+    Session_->Abandon();
     Timer1->stop();
     Timer2->stop();
     ShowNotice(notice);
@@ -486,7 +476,7 @@ void TStdLessonForm::NothingToType(const QString& notice) {
 // ---------------------------------------------------------------------------------------------
 
 void TStdLessonForm::Setup() {
-    Autopause_ = PrgInt(OptKeys::Autopause);
+    Session_->SetAutopause(PrgInt(OptKeys::Autopause));
     Table->ApplyLookSettings();
     Table->Reset();
     LoadKeyboard(-1);
@@ -501,58 +491,47 @@ void TStdLessonForm::Start() {
     ShowInstructions();
     MetronomSlider->setValue(std::clamp(PrgInt(OptKeys::MetronomSpeed), kMetronomMin, kMetronomMax));
     MetronomCheckBox->setChecked(PrgBool(OptKeys::Metronom));
-    SetRunState(1);
+    Session_->ForgetPause();
 }
 
-void TStdLessonForm::SetRunState(int n) {
-    if (n == 1) {
-        PauseStart_ = 0;
-    } else if (n != RunState_) {
-        const bool running = n == 2;
+void TStdLessonForm::SetRunState(TRunState n) {
+    ShowRunState(Session_->SetRunState(n));
+}
+
+void TStdLessonForm::ShowRunState(bool changed) {
+    if (changed) {
+        const bool running = Session_->Running();
         SetTimerOn(Timer1, running);
         if (MetronomCheckBox->isChecked())
             SetTimerOn(Timer2, running);
-        const int64_t now = Now();
-        if (n == 0) {
-            PauseStart_ = now;
-        } else {
-            StartTick_ += now - PauseStart_;
-            LastKeyTick_ = now;
-        }
-        RunState_ = n;
     }
-    BtsPauseCheckBox->SetChecked(RunState_ != 2);
+    BtsPauseCheckBox->SetChecked(!Session_->Running());
 }
 
 void TStdLessonForm::TypedKey(unsigned char expected, unsigned char typed) {
     if (Closing_)
         return;
-    // A key that ends a pause was being reached for while the clock ran up to the pause: it keeps
-    // that interval, so it is counted (with its error) like any other key.
-    const bool resumes = RunState_ != 2 && PauseStart_ != 0;
-    const int64_t beforePause = std::max<int64_t>(1, PauseStart_ - LastKeyTick_);
-    SetRunState(2);
-    if (Table->Finished()) {
+    const TKeyOutcome key = Session_->KeyTyped(expected, typed);
+    ShowRunState(key.Resumed);
+    if (key.Finished) {
         FinishExercise();
         return;
     }
     // The keyboard follows every change of the next character, also a Backspace's (0, 8).
     Keyboard->Highlight(Table->NextChar());
-    if (expected == 0)
-        return;
-    const int64_t now = Now();
-    if (typed != 0) {
-        const int64_t interval = resumes ? beforePause : now - LastKeyTick_;
-        if (Stats_)
-            Stats_->AddKey(expected, typed, int32_t(std::min<int64_t>(interval, INT32_MAX)));
-        if (expected == typed) {
-            if (SoundKeyOn)
-                PlaySound(typed == 13 ? 2 : 3);
-        } else if (SoundErrorOn) {
+    switch (key.Sound) {
+    case TKeySound::Key:
+    case TKeySound::Enter:
+        if (SoundKeyOn)
+            PlaySound(key.Sound == TKeySound::Enter ? 2 : 3);
+        break;
+    case TKeySound::Error:
+        if (SoundErrorOn)
             PlaySound(1);
-        }
+        break;
+    case TKeySound::None:
+        break;
     }
-    LastKeyTick_ = now;
 }
 
 void TStdLessonForm::LoadKeyboard(int mode) {
@@ -569,7 +548,7 @@ void TStdLessonForm::LoadKeyboard(int mode) {
 }
 
 void TStdLessonForm::ShowInstructions() {
-    SetRunState(0);
+    SetRunState(TRunState::Paused);
     if (const auto& lines = Table->SourceLines()) {
         const QString page = InstructionPage(*lines);
         if (!page.isEmpty()) {
@@ -580,27 +559,21 @@ void TStdLessonForm::ShowInstructions() {
         }
     }
     if (!Closing_)
-        SetRunState(2);
+        SetRunState(TRunState::Running);
     Table->setFocus();
 }
 
 void TStdLessonForm::RefreshCounters() {
-    const int keys = Table->KeyCount();
-    const int errors = Table->ErrorCount();
-    ProgressBar->setMaximum(std::max(1, Table->TextLength()));
-    ProgressBar->setValue(std::clamp(keys, 0, ProgressBar->maximum()));
-    Label1->setText(QString::number(errors));
-    // While paused the clock stands at the moment the pause began.
-    const int64_t elapsed =
-        StartTick_ == 0 ? 0 : std::max<int64_t>(0, (RunState_ == 2 ? Now() : PauseStart_) - StartTick_);
-    const int64_t s = elapsed / 1000;
-    TimeLabel->setText(FormatDuration(s));
-    const double minutes = elapsed / 60000.0;
+    const TLessonCounters c = Session_->Counters();
+    ProgressBar->setMaximum(std::max(1, c.TextLength));
+    ProgressBar->setValue(std::clamp(c.Keys, 0, ProgressBar->maximum()));
+    Label1->setText(QString::number(c.Errors));
+    TimeLabel->setText(FormatDuration(c.ElapsedMs / 1000));
     // Fixed notation like the results page: the decimal separator of the day, no thousands groups.
     QLocale locale;
     locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
-    Label2->setText(locale.toString(minutes > 0 ? keys / minutes : 0.0, 'f', 2));
-    Label3->setText(locale.toString(keys <= 0 ? 100.0 : double(keys - errors) / keys * 100.0, 'f', 2));
+    Label2->setText(locale.toString(c.Speed, 'f', 2));
+    Label3->setText(locale.toString(c.Accuracy, 'f', 2));
 }
 
 void TStdLessonForm::PlaySound(int index) {
@@ -613,27 +586,24 @@ void TStdLessonForm::PlaySound(int index) {
 void TStdLessonForm::FinishExercise() {
     if (Closing_)
         return;
-    SetRunState(0);
-    bool saved = false;
-    if (Stats_ && DM) {
-        // Typing is over; while another workstation holds the database the page tells the student
-        // that it is saving and stays painted.
-        TSaveOutcome outcome = Stats_->Save(*DM, kSaveLockWaitMs, [this](int) {
-            if (!SavingLabel->isVisible()) {
-                SavingLabel->show();
-                SavingLabel->raise();
-            }
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        });
-        SavingLabel->hide();
-        saved = outcome.Status == TSaveStatus::Saved;
-        // The results page shows this exercise's figures, saved or not.
-        TResultsForm::SetNextOutcome(std::move(outcome));
-    }
+    SetRunState(TRunState::Paused);
+    // Typing is over; while another workstation holds the database the page tells the student
+    // that it is saving and stays painted.
+    std::optional<TSaveOutcome> outcome = Session_->Finish(DM, kSaveLockWaitMs, [this](int) {
+        if (!SavingLabel->isVisible()) {
+            SavingLabel->show();
+            SavingLabel->raise();
+        }
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+    SavingLabel->hide();
+    const bool saved = outcome && outcome->Status == TSaveStatus::Saved;
+    // The results page shows this exercise's figures, saved or not.
+    if (outcome)
+        TResultsForm::SetNextOutcome(std::move(*outcome));
     CloseLesson();
     if (const auto& results = UiHooks().ShowResults)
         results();
-    Stats_.reset();
     // The course moves on only for an exercise whose results are in the database.
     if (saved)
         if (const auto& finished = UiHooks().ExerciseFinished)
@@ -665,8 +635,8 @@ void TStdLessonForm::StoreMetronomSettings() {
 // Timers and controls
 
 void TStdLessonForm::Timer1Timer() {
-    if (Now() - LastKeyTick_ > int64_t(Autopause_) * 1000)
-        SetRunState(0);
+    if (Session_->AutopauseDue())
+        SetRunState(TRunState::Paused);
     RefreshCounters();
 }
 
@@ -693,7 +663,7 @@ void TStdLessonForm::MetronomCheckBoxClick() {
     const bool on = MetronomCheckBox->isChecked();
     MetronomSlider->setEnabled(on);
     // The beat runs only while the exercise does.
-    SetTimerOn(Timer2, on && RunState_ == 2);
+    SetTimerOn(Timer2, on && Session_->Running());
     Table->setFocus();
 }
 
@@ -702,13 +672,13 @@ void TStdLessonForm::BtsTipsClick() {
 }
 
 void TStdLessonForm::BtsPauseCheckBoxClick() {
-    SetRunState(RunState_ == 2 ? 0 : 2);
+    SetRunState(Session_->Running() ? TRunState::Paused : TRunState::Running);
     Table->setFocus();
 }
 
 void TStdLessonForm::BtsHelpClick() {
-    const int remembered = RunState_;
-    SetRunState(0);
+    const TRunState remembered = Session_->RunState();
+    SetRunState(TRunState::Paused);
     ShowInstruction(QStringLiteral("Help"), QStringLiteral("help\\help_lesson.htm"));
     if (!Closing_)
         SetRunState(remembered);
@@ -724,7 +694,7 @@ void TStdLessonForm::BtsExitClick() {
     if (Closing_)
         return;
     Timer1->stop();
-    Stats_.reset(); // nothing is saved
+    Session_->Abandon(); // nothing is saved
     CloseLesson();
     if (const auto& back = UiHooks().ShowReturnPage)
         back();

@@ -1,8 +1,11 @@
 // TStdLessonForm: the page in which one exercise is typed. It hosts the typing table and the
 // on-screen keyboard, keeps the clock with pauses taken out, shows live counters, runs the
 // metronome and the key sounds, and at the end saves the keystroke statistics and opens the results.
+// The clock, the pauses, the counters and the statistics are its TLessonSession's; the page shows
+// them and forwards the table's key reports.
 #pragma once
 
+#include "lesson/LessonSession.h"
 #include "ui/PageForm.h"
 
 #include <QByteArray>
@@ -24,7 +27,6 @@ class QSoundEffect;
 class QTemporaryDir;
 class QTimer;
 class TKeyboard;
-class TStatList;
 class TTyButton;
 class TTyCheckbox;
 class TTyImage;
@@ -83,7 +85,7 @@ public:
 
     // The table's callback.
     void TypedKey(unsigned char expected, unsigned char typed);
-    void SetRunState(int n);
+    void SetRunState(TRunState n);
     void LoadKeyboard(int mode);
     void ShowInstructions();
     void RefreshCounters();
@@ -101,15 +103,12 @@ public:
     void CheckBoxFingersClick();
     void BtsExitClick();
 
-    // The millisecond tick counter; tests put their own clock here.
-    std::function<int64_t()> Clock;
-    int64_t Now() const { return Clock(); }
-
-    int RunState() const { return RunState_; }
-    int64_t StartTick() const { return StartTick_; }
-    int64_t LastKeyTick() const { return LastKeyTick_; }
-    int Autopause() const { return Autopause_; }
-    const TStatList* Stats() const { return Stats_.get(); }
+    TLessonSession& Session() { return *Session_; }
+    TRunState RunState() const { return Session_->RunState(); }
+    int64_t StartTick() const { return Session_->StartTick(); }
+    int64_t LastKeyTick() const { return Session_->LastKeyTick(); }
+    int Autopause() const { return Session_->Autopause(); }
+    const TStatList* Stats() const { return Session_->Stats(); }
     const std::string& Category() const { return Category_; }
     const std::string& ItemName() const { return ItemName_; }
     TLessonWaves& Waves() { return Waves_; }
@@ -163,13 +162,10 @@ private:
     void PlaceCounters();
     void CloseLesson();
     void StoreMetronomSettings();
+    // The timers and the pause button as the session's run state has them.
+    void ShowRunState(bool changed);
 
-    std::unique_ptr<TStatList> Stats_;
-    int64_t StartTick_ = 0;
-    int64_t LastKeyTick_ = 0;
-    int64_t PauseStart_ = 0;
-    int Autopause_ = 5;
-    int RunState_ = 0;
+    std::unique_ptr<TLessonSession> Session_;
     std::string Category_;
     std::string ItemName_;
     QString TextPath_; // the exercise file being loaded, for its error message

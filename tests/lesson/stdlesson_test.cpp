@@ -1,5 +1,6 @@
 // The lesson window on a temporary database: real typing through key events to the end of a text,
 // the clock with autopause, leaving with Escape, and exercises with nothing to type.
+#include "common/Clock.h"
 #include "common/OptionKeys.h"
 #include "common/OptionsReg.h"
 #include "common/ProgramFolder.h"
@@ -65,7 +66,6 @@ protected:
 
     TStdLessonForm* MakeForm() {
         Form = new TStdLessonForm;
-        Form->Clock = [this] { return Tick; };
         Form->show();
         Form->activateWindow();
         return Form.data();
@@ -88,11 +88,11 @@ protected:
     }
     // A key through the table's real key handling, the clock moved on first.
     void Key(int key, int afterMs = 200) {
-        Tick += afterMs;
+        Fake.Advance(afterMs);
         QTest::keyClick(Form->Table, Qt::Key(key));
     }
     void Char(char c, int afterMs = 200) {
-        Tick += afterMs;
+        Fake.Advance(afterMs);
         QTest::keyClick(Form->Table, c);
     }
     static void ProcessDeferredDeletes() {
@@ -121,7 +121,9 @@ protected:
     TStudentDatabase Db;
     std::unique_ptr<TDM>& Dm = Db.Dm;
     int& Student = Db.Student;
-    int64_t Tick = 100000;
+    // The program clock for the whole test: it moves only when the test moves it.
+    TFakeClock Fake{QDateTime(QDate(2026, 1, 5), QTime(9, 0)), 100000};
+    TClockOverride UseFake{Fake};
     int Results = 0;
     int Returns = 0;
     QString Session;
@@ -159,7 +161,7 @@ TEST_F(StdLessonTest, TypedTextIsSavedAndResultsShownOnce) {
     EXPECT_EQ(form->Stats()->Parameters, "Lekcja 1");
     EXPECT_EQ(form->Stats()->FileName, "l_01.txt");
     EXPECT_EQ(form->Stats()->Description, "\xe6wiczenie 1");
-    EXPECT_EQ(form->RunState(), 2); // the load notice started the clock
+    EXPECT_EQ(form->RunState(), TRunState::Running); // the load notice started the clock
     EXPECT_TRUE(form->Timer1->isActive());
     ASSERT_NE(form->Keyboard->Current(), nullptr);
     EXPECT_EQ(form->Keyboard->Current()->Char, 'a');
@@ -261,25 +263,25 @@ TEST_F(StdLessonTest, AutopauseStopsTheClockAndAKeyResumesIt) {
     EXPECT_EQ(form->Stats()->Description, "Teksty");
     Char('a', 1000);
 
-    Tick += 5000; // exactly the autopause: still running
+    Fake.Advance(5000); // exactly the autopause: still running
     form->Timer1Timer();
-    EXPECT_EQ(form->RunState(), 2);
+    EXPECT_EQ(form->RunState(), TRunState::Running);
     EXPECT_FALSE(form->BtsPauseCheckBox->Checked());
     EXPECT_EQ(form->TimeLabel->text(), QStringLiteral("00:00:06"));
 
-    Tick += 1000; // the tick after it: paused, the waiting seconds counted
+    Fake.Advance(1000); // the tick after it: paused, the waiting seconds counted
     form->Timer1Timer();
-    EXPECT_EQ(form->RunState(), 0);
+    EXPECT_EQ(form->RunState(), TRunState::Paused);
     EXPECT_TRUE(form->BtsPauseCheckBox->Checked());
     EXPECT_FALSE(form->Timer1->isActive());
     EXPECT_EQ(form->TimeLabel->text(), QStringLiteral("00:00:07"));
 
-    Tick += 60000;
+    Fake.Advance(60000);
     form->RefreshCounters();
     EXPECT_EQ(form->TimeLabel->text(), QStringLiteral("00:00:07"));
 
     Char('x', 0); // a wrong key resumes; it keeps the time from 'a' to the start of the pause
-    EXPECT_EQ(form->RunState(), 2);
+    EXPECT_EQ(form->RunState(), TRunState::Running);
     EXPECT_TRUE(form->Timer1->isActive());
     EXPECT_FALSE(form->BtsPauseCheckBox->Checked());
     ASSERT_EQ(form->Stats()->Items.size(), 2u);
@@ -291,15 +293,15 @@ TEST_F(StdLessonTest, AutopauseStopsTheClockAndAKeyResumesIt) {
     EXPECT_EQ(form->Label1->text(), QStringLiteral("1"));
     Char('b', 300); // the next key runs from the resume
     EXPECT_EQ(form->Stats()->Items.back().Interval, 300);
-    Tick += 1700;
+    Fake.Advance(1700);
     form->RefreshCounters();
     EXPECT_EQ(form->TimeLabel->text(), QStringLiteral("00:00:09"));
 
     // The pause button pauses and resumes the same way.
     form->BtsPauseCheckBoxClick();
-    EXPECT_EQ(form->RunState(), 0);
+    EXPECT_EQ(form->RunState(), TRunState::Paused);
     form->BtsPauseCheckBoxClick();
-    EXPECT_EQ(form->RunState(), 2);
+    EXPECT_EQ(form->RunState(), TRunState::Running);
 }
 
 TEST_F(StdLessonTest, SaveWaitsForAnotherWorkstationOrShowsTheFiguresUnsaved) {
@@ -389,7 +391,7 @@ TEST_F(StdLessonTest, CountersShowSpeedAndAccuracy) {
     EXPECT_EQ(form->Label2->text(), QStringLiteral("0.00"));
     form->Table->SetKeyCount(100);
     form->Table->SetErrorCount(3);
-    Tick += 30000;
+    Fake.Advance(30000);
     form->RefreshCounters();
     EXPECT_EQ(form->Label2->text(), QStringLiteral("200.00"));
     EXPECT_EQ(form->Label3->text(), QStringLiteral("97.00"));
@@ -434,7 +436,7 @@ TEST_F(StdLessonTest, CountersFitTheirWidestFiguresAtEveryLessonFontSize) {
                                  .toStdString());
                 form->Table->SetKeyCount(f.Keys);
                 form->Table->SetErrorCount(f.Errors);
-                Tick = form->StartTick() + 6000000;
+                Fake.SetMonotonicMs(form->StartTick() + 6000000);
                 form->RefreshCounters();
                 // Fixed notation: the locale's decimal separator and no thousands groups, as on
                 // the results page.
