@@ -1,5 +1,6 @@
 // The session protocol between workstations, with the second workstation a real process.
 #include "StoreFixture.h"
+#include "common/Clock.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -173,4 +174,43 @@ TEST_F(SessionTest, TimerTickSwallowsABusyDatabaseWhileAPageCallSeesIt) {
     writer.Kill();
     EXPECT_NO_THROW(Dm->UpdateSession(true, QStringLiteral("Menu")));
     EXPECT_NE(Dm->SessionId(), -1);
+}
+
+TEST_F(SessionTest, PingsTakeTheProgramClockAndOnlyALostLockEndsASession) {
+    const QDateTime start(QDate(2026, 2, 9), QTime(7, 30));
+    TFakeClock clock(start);
+    TClockOverride useClock(clock);
+    ASSERT_EQ(Dm->Logon(-1, Ala), 0);
+    auto own = [&] {
+        Dm->TbSessions2.Refresh();
+        return Dm->TbSessions2.Current();
+    };
+    EXPECT_EQ(own().AsDateTime(QStringLiteral("LOGON_TIME")), start);
+    EXPECT_EQ(own().AsDateTime(QStringLiteral("PING_TIME")), start);
+
+    // The session timer's ping carries the clock's time; the logon time stays.
+    clock.Advance(5000);
+    QMetaObject::invokeMethod(&Dm->SessionTimer, "timeout", Qt::DirectConnection);
+    EXPECT_EQ(own().AsDateTime(QStringLiteral("PING_TIME")), start.addSecs(5));
+    EXPECT_EQ(own().AsDateTime(QStringLiteral("LOGON_TIME")), start);
+
+    // A day without a ping does not end a session whose process lives and holds its lock: another
+    // workstation's logon purges around it and is refused.
+    clock.Advance(24 * 3600 * 1000);
+    {
+        TPeer peer(Dir.path(), {QStringLiteral("logon-once"), N(-1), N(Ala)});
+        EXPECT_EQ(peer.ReadLine(), QStringLiteral("logon -1"));
+    }
+    EXPECT_EQ(Rows(*Dm, "SESSIONS"), 1);
+
+    // A workstation that dies leaves rows with a fresh ping behind; the purge removes them at once.
+    TPeer dying(Dir.path(), {QStringLiteral("logon"), N(-1), N(Ola)});
+    ASSERT_EQ(dying.ReadLine(), QStringLiteral("logon 0"));
+    dying.Kill();
+    EXPECT_EQ(Rows(*Dm, "SESSIONS"), 2);
+    Dm->PurgeDeadLocks();
+    Dm->PurgeDeadSessions();
+    EXPECT_EQ(Rows(*Dm, "SESSIONS"), 1);
+    EXPECT_EQ(Rows(*Dm, "locks"), 1);
+    EXPECT_EQ(own().AsInteger(QStringLiteral("ID_SESSION")), Dm->SessionId());
 }
