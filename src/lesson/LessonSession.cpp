@@ -46,10 +46,8 @@ TKeyOutcome TLessonSession::KeyTyped(unsigned char expected, unsigned char typed
     const int64_t now = Now();
     if (typed != 0) {
         const int64_t interval = resumes ? beforePause : now - LastKeyTick_;
-        if (Stats_) {
+        if (Stats_)
             Stats_->AddKey(expected, typed, int32_t(std::min<int64_t>(interval, INT32_MAX)));
-            out.Recorded = true;
-        }
         if (expected != typed)
             out.Sound = TKeySound::Error;
         else

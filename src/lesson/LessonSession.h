@@ -31,7 +31,6 @@ enum class TKeySound { None, Key, Enter, Error };
 struct TKeyOutcome {
     bool Resumed = false;  // the report ended a pause
     bool Finished = false; // the text is complete: the owner ends the exercise (Finish)
-    bool Recorded = false; // a keystroke went into the statistics
     TKeySound Sound = TKeySound::None;
 };
 

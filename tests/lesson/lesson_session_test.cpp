@@ -63,7 +63,7 @@ TEST_F(LessonSessionTest, ClockPausesAndKeystrokesOfAWholeExercise) {
     ASSERT_TRUE(Logic.Prepare()); // the load notice starts the clock
     EXPECT_EQ(Session.RunState(), TRunState::Running);
     EXPECT_TRUE(Last.Resumed);
-    EXPECT_FALSE(Last.Recorded);
+    EXPECT_TRUE(Session.Stats()->Items.empty()); // the load notice is no keystroke
 
     const auto& items = Session.Stats()->Items;
     const struct TStep {
@@ -120,7 +120,6 @@ TEST_F(LessonSessionTest, ClockPausesAndKeystrokesOfAWholeExercise) {
             EXPECT_EQ(items.back().Interval, s.LastInterval);
         }
         EXPECT_EQ(Last.Sound, s.Sound);
-        EXPECT_EQ(Last.Recorded, s.Do == TDo::Key && s.Key != kBackspace);
     }
     EXPECT_EQ(items[1].WrongChar, 'x');
     EXPECT_EQ(items[1].Key, 'b');
@@ -130,7 +129,6 @@ TEST_F(LessonSessionTest, ClockPausesAndKeystrokesOfAWholeExercise) {
     Fake.Advance(150);
     Do(TDo::Key, kEnter);
     EXPECT_TRUE(Last.Finished);
-    EXPECT_FALSE(Last.Recorded);
     EXPECT_EQ(items.size(), 7u);
     EXPECT_FALSE(Session.Finish(nullptr).has_value()); // no data module: nothing to save
     EXPECT_EQ(Session.RunState(), TRunState::Paused);
