@@ -84,7 +84,7 @@ QString Unicode(const std::string& s) {
 }
 
 std::string Bytes(const QString& s) {
-    return cp1250::Encode(s).value_or(std::string());
+    return cp1250::Encode(s);
 }
 
 bool PrgBool(const TBoolKey& key) {

@@ -157,14 +157,8 @@ QString TRecord::AsText(const QString& field) const {
     return Values_[Index(field)].toString();
 }
 std::string TRecord::AsString(const QString& field) const {
-    const QString text = AsText(field);
-    if (auto bytes = cp1250::Encode(text))
-        return *bytes;
-    // Text written by another program may hold characters the code page lacks.
-    std::string out;
-    for (QChar c : text)
-        out += char(cp1250::FromUnicode(c.unicode()).value_or('?'));
-    return out;
+    // Text written by another program may hold characters the code page lacks: they read as "?".
+    return cp1250::Encode(AsText(field));
 }
 QDate TRecord::AsDate(const QString& field) const {
     return Values_[Index(field)].toDate();
