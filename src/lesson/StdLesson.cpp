@@ -1,6 +1,7 @@
 #include "lesson/StdLesson.h"
 
 #include "common/Cp1250.h"
+#include "common/KeyCodes.h"
 #include "common/OptionKeys.h"
 #include "common/OptionsReg.h"
 #include "common/ProgramFolder.h"
@@ -55,8 +56,7 @@ void SetTimerOn(QTimer* timer, bool on) {
 
 constexpr int kMetronomMin = 60;
 constexpr int kMetronomMax = 300;
-constexpr int kWhite = 16777215; // 0x00BBGGRR
-constexpr unsigned char kEndOfLine = 182;
+constexpr int kWhite = 16777215;   // 0x00BBGGRR
 constexpr int kCounterPixels = 12; // the counters' font, and the smallest it may shrink to
 constexpr int kCounterMinPixels = 9;
 
@@ -547,7 +547,7 @@ void TStdLessonForm::TypedKey(unsigned char expected, unsigned char typed) {
             Stats_->AddKey(expected, typed, int32_t(std::min<int64_t>(interval, INT32_MAX)));
         if (expected == typed) {
             if (SoundKeyOn)
-                PlaySound(typed == 13 ? 2 : 3);
+                PlaySound(typed == keycode::kEnter ? 2 : 3);
         } else if (SoundErrorOn) {
             PlaySound(1);
         }

@@ -2,6 +2,7 @@
 
 #include "SharedLocks.h"
 #include "common/Cp1250.h"
+#include "common/KeyCodes.h"
 #include "common/OptionKeys.h"
 #include "common/OptionsReg.h"
 #include "common/ProgramFolder.h"
@@ -1156,8 +1157,8 @@ std::vector<TKeyFigures> TDM::WeakestKeys(int student, int practice) {
     std::vector<TKeyFigures> out;
     for (const QSqlRecord& r : Select(
              QStringLiteral("SELECT \"KEY\", \"CPM\", \"ACC\" FROM \"netstat\" WHERE \"ID_STUDENT\" = ? AND "
-                            "\"ID_PRACTICE\" = ? AND \"KEY\" NOT IN (13, 32) ORDER BY \"ACC\", \"CPM\""),
-             {student, practice}))
+                            "\"ID_PRACTICE\" = ? AND \"KEY\" NOT IN (?, ?) ORDER BY \"ACC\", \"CPM\""),
+             {student, practice, int(keycode::kEnter), int(keycode::kBlank)}))
         out.push_back({r.value(0).toInt(), r.value(1).toDouble(), r.value(2).toDouble()});
     return out;
 }
