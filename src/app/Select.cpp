@@ -111,15 +111,8 @@ TTyHtmlView* MakeView(QWidget* page, const QRect& geometry) {
 TSelectForm::TSelectForm(QWidget* parent) : TPageForm(parent) {
     setObjectName(QStringLiteral("SelectForm"));
     resize(800, 600);
-    setAutoFillBackground(false);
-    setAttribute(Qt::WA_OpaquePaintEvent);
     setStyleSheet(QString::fromLatin1(kStyle));
-
-    Background_ = new TTyImage(this);
-    Background_->setObjectName(QStringLiteral("TyImage1"));
-    Background_->SetBitmapName(QStringLiteral("exercises_bcg.bmp"));
-    Background_->SetArchive(InterfaceArchive());
-    Background_->setGeometry(0, 0, 800, 600);
+    Background_ = SetPageBackground(QStringLiteral("exercises_bcg.bmp"));
 
     Pages_ = new QStackedWidget(this);
     Pages_->setGeometry(kPageArea);
@@ -395,8 +388,7 @@ void TSelectForm::showEvent(QShowEvent* event) {
 }
 
 void TSelectForm::FormShow() {
-    if (UiHooks().UpdateSession)
-        UiHooks().UpdateSession(Translate("exercises"), QString(), QString());
+    UpdateSession(Translate("exercises"));
     // The exercise just finished (or another student's logon) changed the profile.
     LoadLetters();
 }

@@ -192,19 +192,10 @@ TStdLessonForm::TStdLessonForm(QWidget* parent) : TPageForm(parent) {
     setObjectName(QStringLiteral("StdLessonForm"));
     resize(800, 600);
     Clock = &SystemTick;
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, FromBgr(14860437));
-    setPalette(pal);
-    setAutoFillBackground(true);
     QFont f = font();
     f.setPixelSize(13);
     setFont(f);
-
-    Background = new TTyImage(this);
-    Background->setObjectName(QStringLiteral("TyImage1"));
-    Background->SetBitmapName(QStringLiteral("stdlesson_bcg.bmp"));
-    Background->SetArchive(InterfaceArchive());
-    Background->setGeometry(0, 0, 800, 600);
+    Background = SetPageBackground(QStringLiteral("stdlesson_bcg.bmp"), FromBgr(14860437));
 
     SoundOn = PrgBool(OptKeys::SoundOn);
     SoundKeyOn = PrgBool(OptKeys::SoundKeyOn);
@@ -446,8 +437,7 @@ bool TStdLessonForm::Begin(const std::string& category, const std::string& itemN
                            std::unique_ptr<TStatList> stats, const std::function<void()>& load) {
     Category_ = category;
     ItemName_ = itemName;
-    if (const auto& update = UiHooks().UpdateSession)
-        update(Unicode(Category_), Unicode(ItemName_), QString());
+    UpdateSession(Unicode(Category_), Unicode(ItemName_));
     Stats_ = std::move(stats);
     FromFile_ = false;
     TextPath_.clear();
