@@ -85,15 +85,7 @@ void TMainForm::SetStartupLogonPending(bool pending) {
 TMainForm::TMainForm(QWidget* parent) : TPageForm(parent) {
     setObjectName(QStringLiteral("MainForm"));
     resize(800, 600);
-    // The background picture covers the page; it never erases itself.
-    setAutoFillBackground(false);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-
-    Background_ = new TTyImage(this);
-    Background_->setObjectName(QStringLiteral("TyImage1"));
-    Background_->SetBitmapName(QStringLiteral("main_bcg.bmp"));
-    Background_->SetArchive(InterfaceArchive());
-    Background_->setGeometry(0, 0, 800, 600);
+    Background_ = SetPageBackground(QStringLiteral("main_bcg.bmp"));
     Background_->installEventFilter(this);
 
     ImageBcg = new TTyImage(this);
@@ -188,8 +180,8 @@ void TMainForm::ReadSwitches() {
 }
 
 void TMainForm::UpdateMenuSession() {
-    if (DatabaseOpen())
-        DM->UpdateSession(true, Translate("menu"), QString(), QString());
+    // The menu lives with the frame and calls its report directly, hooks handed out or not.
+    UpdatePageSession(Translate("menu"), QString(), QString());
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {

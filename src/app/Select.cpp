@@ -78,8 +78,10 @@ QPushButton#BrowseBtn { border: 1px solid #245b93; border-radius: 5px; color: #f
 QPushButton#BrowseBtn:hover { background: #3f7fc1; }
 )";
 
-// A text typed by the student, as the cp1250 bytes of its characters that have one.
-std::string ToCp1250(const QString& text) {
+// Letters typed by the student for a drill. A letter set is a set of keys, not a text: a
+// character the code page lacks is on no key, so it is left out rather than stood in for by "?",
+// which would add a letter the student did not ask for.
+std::string LetterSetField(const QString& text) {
     std::string out;
     const QList<uint> codes = text.toUcs4();
     for (uint c : codes)
@@ -109,15 +111,8 @@ TTyHtmlView* MakeView(QWidget* page, const QRect& geometry) {
 TSelectForm::TSelectForm(QWidget* parent) : TPageForm(parent) {
     setObjectName(QStringLiteral("SelectForm"));
     resize(800, 600);
-    setAutoFillBackground(false);
-    setAttribute(Qt::WA_OpaquePaintEvent);
     setStyleSheet(QString::fromLatin1(kStyle));
-
-    Background_ = new TTyImage(this);
-    Background_->setObjectName(QStringLiteral("TyImage1"));
-    Background_->SetBitmapName(QStringLiteral("exercises_bcg.bmp"));
-    Background_->SetArchive(InterfaceArchive());
-    Background_->setGeometry(0, 0, 800, 600);
+    Background_ = SetPageBackground(QStringLiteral("exercises_bcg.bmp"));
 
     Pages_ = new QStackedWidget(this);
     Pages_->setGeometry(kPageArea);
@@ -393,8 +388,7 @@ void TSelectForm::showEvent(QShowEvent* event) {
 }
 
 void TSelectForm::FormShow() {
-    if (UiHooks().UpdateSession)
-        UiHooks().UpdateSession(Translate("exercises"), QString(), QString());
+    UpdateSession(Translate("exercises"));
     // The exercise just finished (or another student's logon) changed the profile.
     LoadLetters();
 }
@@ -451,11 +445,11 @@ TLetterSetSettings TSelectForm::GeneratorSettings() const {
     s.Allowed = RadioAll->isChecked()       ? TAllowedChoice::EveryLetter
                 : RadioButton5->isChecked() ? TAllowedChoice::HomeRowAndOthers
                                             : TAllowedChoice::Practised;
-    s.AllowedField = ToCp1250(Edit1->text());
+    s.AllowedField = LetterSetField(Edit1->text());
     s.Preferred = RadioAllOld->isChecked()  ? TPreferredChoice::AllAllowed
                   : RadioOther->isChecked() ? TPreferredChoice::Other
                                             : TPreferredChoice::Suggested;
-    s.PreferredField = ToCp1250(Edit2->text());
+    s.PreferredField = LetterSetField(Edit2->text());
     s.PractisedLetters = Letters.Practised;
     s.SuggestedLetters = Letters.Suggested;
     // The number as typed, even before the spin field has accepted it (5 is then used as 30).
@@ -477,7 +471,7 @@ bool TSelectForm::StartPage(int page) {
     const TUiHooks& hooks = UiHooks();
     if (!hooks.ShowLessonWindow)
         return false;
-    const std::string category = ToCp1250(Translate(kTabs[page].Category));
+    const std::string category = cp1250::Encode(Translate(kTabs[page].Category));
     TStdLessonForm* lesson = nullptr;
     bool started = false;
     switch (page) {
@@ -501,7 +495,7 @@ bool TSelectForm::StartPage(int page) {
         const TLetterSets sets = BuildLetterSets(GeneratorSettings());
         const std::string description = GeneratorDescription(sets);
         const bool words = RadioWords->isChecked();
-        const std::string title = ToCp1250(Translate(words ? "Word Generator" : "Letters Generator"));
+        const std::string title = cp1250::Encode(Translate(words ? "Word Generator" : "Letters Generator"));
         if (hooks.SetReturnPage)
             hooks.SetReturnPage(this);
         if (!(lesson = hooks.ShowLessonWindow()))
@@ -529,7 +523,7 @@ bool TSelectForm::StartPage(int page) {
             hooks.SetReturnPage(this);
         if (!(lesson = hooks.ShowLessonWindow()))
             return false;
-        started = lesson->StartTextExercise(name, category, ToCp1250(name));
+        started = lesson->StartTextExercise(name, category, cp1250::Encode(name));
         break;
     }
     default:

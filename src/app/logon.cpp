@@ -7,6 +7,7 @@
 #include "panel.h"
 #include "store/DataModule.h"
 #include "ui/MsgDialog.h"
+#include "ui/PageForm.h"
 #include "ui/PopUpHelp.h"
 #include "ui/TyButton.h"
 #include "ui/TyImage.h"
@@ -82,16 +83,10 @@ TLogonForm::TLogonForm(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Uczniowie"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
 
-    Background_ = new TTyImage(this);
-    Background_->setObjectName(QStringLiteral("TyImage1"));
-    Background_->SetAutoSize(true);
-    Background_->SetBitmapName(QStringLiteral("students_bcg.bmp"));
-    Background_->SetArchive(InterfaceArchive());
-    Background_->move(0, 0);
     // The window takes the size of its background picture.
-    const QSize size =
-        Background_->Picture().isNull() ? QSize(kWidth, kHeight) : Background_->Picture().size();
-    Background_->resize(size);
+    resize(kWidth, kHeight);
+    Background_ = MakeBackground(this, QStringLiteral("students_bcg.bmp"));
+    const QSize size = Background_->size();
     setFixedSize(size);
 
     Pages_ = new QStackedWidget(this);

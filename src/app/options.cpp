@@ -142,11 +142,7 @@ TOptionsForm::TOptionsForm(QWidget* parent) : TPageForm(parent) {
     Sheet_->setGeometry((800 - kWidth) / 2, (600 - kHeight) / 2, kWidth, kHeight);
     Sheet_->setStyleSheet(QString::fromLatin1(kStyle));
 
-    Background_ = new TTyImage(Sheet_);
-    Background_->setObjectName(QStringLiteral("TyImage1"));
-    Background_->SetBitmapName(QStringLiteral("options_bcg.bmp"));
-    Background_->SetArchive(InterfaceArchive());
-    Background_->setGeometry(0, 0, kWidth, kHeight);
+    Background_ = MakeBackground(Sheet_, QStringLiteral("options_bcg.bmp"), Sheet_->size());
 
     Notebook = new QStackedWidget(Sheet_);
     Notebook->setObjectName(QStringLiteral("Notebook"));
@@ -399,8 +395,7 @@ void TOptionsForm::showEvent(QShowEvent* event) {
 }
 
 void TOptionsForm::FormShow() {
-    if (UiHooks().UpdateSession)
-        UiHooks().UpdateSession(QStringLiteral("opcje"), QString(), QString());
+    UpdateSession(QStringLiteral("opcje"));
 
     ComboBox1->clear();
     if (KeybList)

@@ -25,6 +25,11 @@
 
 TPanelForm* PanelForm = nullptr;
 
+void UpdatePageSession(const QString& info1, const QString& info2, const QString& info3) {
+    if (DM && DM->Connected())
+        DM->UpdateSession(true, info1, info2, info3);
+}
+
 TClearPanel::TClearPanel(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -100,10 +105,7 @@ void TPanelForm::Create() {
     QApplication::setApplicationDisplayName(caption);
     SetDialogHost(this);
     TUiHooks hooks;
-    hooks.UpdateSession = [](const QString& info1, const QString& info2, const QString& info3) {
-        if (DM && DM->Connected())
-            DM->UpdateSession(true, info1, info2, info3);
-    };
+    hooks.UpdateSession = UpdatePageSession;
     hooks.SetReturnPage = [this](QWidget* page) { SetReturnPage(page); };
     hooks.ShowReturnPage = [this] { ShowReturnPage(); };
     hooks.ShowMainMenu = [this] { ShowMainMenu(); };

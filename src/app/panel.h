@@ -34,6 +34,10 @@ private:
     QPointer<QWidget> ClientForm_;
 };
 
+// The data module's session report for a page the student has reached; nothing while the
+// database is closed. The frame hands it to the pages as their UpdateSession.
+void UpdatePageSession(const QString& info1, const QString& info2, const QString& info3);
+
 class TPanelForm : public QWidget {
     Q_OBJECT
 public:

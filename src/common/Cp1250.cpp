@@ -85,20 +85,26 @@ QString Decode(const std::string& bytes) {
     return out;
 }
 
-std::optional<std::string> Encode(const QString& text, qsizetype* badIndex) {
+char EncodeChar(char32_t ch) {
+    return static_cast<char>(FromUnicode(ch).value_or(static_cast<unsigned char>(kStandIn)));
+}
+
+std::string Encode(QStringView text, TEncodeReport* report) {
+    if (report)
+        *report = TEncodeReport{};
     std::string out;
     out.reserve(static_cast<size_t>(text.size()));
     for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype at = i;
         char32_t ch = text[i].unicode();
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
             ch = QChar::surrogateToUcs4(text[i], text[i + 1]);
-        auto b = FromUnicode(ch);
-        if (!b) {
-            if (badIndex)
-                *badIndex = i;
-            return std::nullopt;
+            ++i;
         }
-        out.push_back(static_cast<char>(*b));
+        const std::optional<unsigned char> b = FromUnicode(ch);
+        if (!b && report && report->StandIns++ == 0)
+            report->FirstBad = at;
+        out.push_back(b ? static_cast<char>(*b) : kStandIn);
     }
     return out;
 }

@@ -18,9 +18,22 @@ std::optional<unsigned char> FromUnicode(char32_t ch);
 // Whole texts. Decoding never fails.
 QString Decode(const std::string& bytes);
 
-// Encoding fails (returns nothing) when any character has no cp1250 form; when `badIndex` is
-// given it receives the index of the first such character in `text`.
-std::optional<std::string> Encode(const QString& text, qsizetype* badIndex = nullptr);
+// Encoding never fails and never drops a character: each character without a cp1250 form (a
+// surrogate pair is one character) becomes this stand-in, so a text keeps one byte per character
+// and a name is never saved empty. "?" is what files, member names and database rows already hold
+// for such characters. Where a stand-in will not do (an archive member name, the build's data,
+// a settings file that can switch to UTF-8) the caller looks at the report.
+inline constexpr char kStandIn = '?';
+
+struct TEncodeReport {
+    qsizetype StandIns = 0;  // characters that became the stand-in
+    qsizetype FirstBad = -1; // index in the text of the first of them
+    bool Exact() const { return StandIns == 0; }
+};
+
+std::string Encode(QStringView text, TEncodeReport* report = nullptr);
+// One character under the same policy.
+char EncodeChar(char32_t ch);
 
 // True when `bytes` is valid UTF-8 holding at least one multi-byte sequence.
 bool LooksLikeUtf8(std::string_view bytes);

@@ -9,7 +9,6 @@
 #include <QByteArrayView>
 #include <QSaveFile>
 #include <QStringList>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -240,12 +239,17 @@ bool TPrgReg::WriteString(const QString& section, const QString& key, const QStr
     // been told already.
     if (!Load(file))
         return false;
-    std::optional<std::string> encoded = file.Utf8 ? v.toUtf8().toStdString() : cp1250::Encode(v);
-    if (!encoded) {
+    if (!file.Utf8) {
         // A character cp1250 lacks: the whole file becomes UTF-8 (the same text, other bytes).
-        TranscodeToUtf8(file);
-        encoded = v.toUtf8().toStdString();
+        cp1250::TEncodeReport report;
+        cp1250::Encode(QString(section + key + v), &report);
+        if (!report.Exact())
+            TranscodeToUtf8(file);
     }
+    const auto bytesOf = [&](const QString& text) {
+        return file.Utf8 ? text.toUtf8().toStdString() : cp1250::Encode(text);
+    };
+    const std::string encoded = bytesOf(v);
     std::string defaultEnd = "\n";
     for (const std::string& end : file.Ends)
         if (!end.empty()) {
@@ -278,7 +282,7 @@ bool TPrgReg::WriteString(const QString& section, const QString& key, const QStr
         if (KeyOf(line, k, eq) && k.compare(key, Qt::CaseInsensitive) == 0) {
             // "=" is one byte in both encodings, so the bytes up to it stay as they are.
             std::string& raw = file.Raw[size_t(i)];
-            raw = raw.substr(0, raw.find('=') + 1) + *encoded;
+            raw = raw.substr(0, raw.find('=') + 1) + encoded;
             done = true;
         } else if (!line.trimmed().isEmpty()) {
             insertAt = i + 1;
@@ -290,11 +294,7 @@ bool TPrgReg::WriteString(const QString& section, const QString& key, const QStr
         file.Raw.insert(file.Raw.begin() + qsizetype(at), std::move(line));
         file.Ends.insert(file.Ends.begin() + qsizetype(at), defaultEnd);
     };
-    const auto bytesOf = [&](const QString& text) {
-        return file.Utf8 ? text.toUtf8().toStdString()
-                         : cp1250::Encode(text).value_or(text.toUtf8().toStdString());
-    };
-    const std::string entry = bytesOf(key) + '=' + *encoded;
+    const std::string entry = bytesOf(key) + '=' + encoded;
     if (!done && sectionLine < 0) {
         size_t at = file.Raw.size();
         if (at > 0 && !file.Text.back().trimmed().isEmpty())

@@ -24,10 +24,6 @@ TTextStatus FromFileStatus(TFileStatus s) {
     return TTextStatus::Unreadable;
 }
 
-char ToCp1250Byte(char32_t ch) {
-    return static_cast<char>(cp1250::FromUnicode(ch).value_or('?'));
-}
-
 // Control characters a text may well hold: tab, line feed, vertical tab, form feed, carriage
 // return and the old end-of-file mark.
 bool IsTextControl(unsigned char c) {
@@ -62,11 +58,11 @@ void DecodeUtf8(std::string_view in, std::string& out) {
         char32_t cp = 0;
         const int len = cp1250::Utf8SequenceAt(in, i, cp);
         if (len == 0) {
-            out.push_back('?');
+            out.push_back(cp1250::kStandIn);
             ++i;
             continue;
         }
-        out.push_back(ToCp1250Byte(cp));
+        out.push_back(cp1250::EncodeChar(cp));
         i += size_t(len);
     }
 }
@@ -90,7 +86,7 @@ bool DecodeUtf16(std::string_view in, bool bigEndian, std::string& out) {
                 i += 2;
             }
         }
-        out.push_back(cp >= 0xD800 && cp <= 0xDFFF ? '?' : ToCp1250Byte(cp));
+        out.push_back(cp1250::EncodeChar(cp)); // a lone surrogate has no form either
     }
     return true;
 }

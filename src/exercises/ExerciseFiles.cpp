@@ -15,15 +15,7 @@ namespace {
 
 // The file name as the chooser shows it when the file has no title: upper case, cp1250.
 std::string UpperName(const QString& fileName) {
-    const QString upper = fileName.toUpper();
-    if (auto bytes = cp1250::Encode(upper))
-        return *bytes;
-    std::string out;
-    for (QChar c : upper) {
-        auto b = cp1250::FromUnicode(c.unicode());
-        out.push_back(b ? char(*b) : '?');
-    }
-    return out;
+    return cp1250::Encode(fileName.toUpper());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "exercises/dictionary.h"
 
 #include "common/Cp1250.h"
+#include "common/KeyCodes.h"
 #include "common/ProgramFolder.h"
 #include "common/TextUtils.h"
 #include "resources/ZLIBArchive.h"
@@ -19,13 +20,13 @@ bool Contains(const std::string& set, char c) {
 }
 
 std::string WithoutBlanks(std::string s) {
-    s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
+    s.erase(std::remove(s.begin(), s.end(), char(keycode::kBlank)), s.end());
     return s;
 }
 
-constexpr unsigned char kEnter = 13;
-constexpr unsigned char kBlank = 32;
-constexpr unsigned char kEndOfLine = 182;
+using keycode::kBlank;
+using keycode::kEndOfLine;
+using keycode::kEnter;
 constexpr int kSuggestedCount = 4;
 constexpr int kMinNumber = 30;
 constexpr int kMaxNumber = 1000;

@@ -1,6 +1,7 @@
 #include "lesson/StdLesson.h"
 
 #include "common/Cp1250.h"
+#include "common/KeyCodes.h"
 #include "common/OptionKeys.h"
 #include "common/OptionsReg.h"
 #include "common/ProgramFolder.h"
@@ -54,8 +55,7 @@ void SetTimerOn(QTimer* timer, bool on) {
 
 constexpr int kMetronomMin = 60;
 constexpr int kMetronomMax = 300;
-constexpr int kWhite = 16777215; // 0x00BBGGRR
-constexpr unsigned char kEndOfLine = 182;
+constexpr int kWhite = 16777215;   // 0x00BBGGRR
 constexpr int kCounterPixels = 12; // the counters' font, and the smallest it may shrink to
 constexpr int kCounterMinPixels = 9;
 
@@ -74,7 +74,7 @@ QString Unicode(const std::string& s) {
 }
 
 std::string Bytes(const QString& s) {
-    return cp1250::Encode(s).value_or(std::string());
+    return cp1250::Encode(s);
 }
 
 bool PrgBool(const TBoolKey& key) {
@@ -181,19 +181,10 @@ QString InstructionPage(const std::vector<std::string>& sourceLines) {
 TStdLessonForm::TStdLessonForm(QWidget* parent) : TPageForm(parent) {
     setObjectName(QStringLiteral("StdLessonForm"));
     resize(800, 600);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, FromBgr(14860437));
-    setPalette(pal);
-    setAutoFillBackground(true);
     QFont f = font();
     f.setPixelSize(13);
     setFont(f);
-
-    Background = new TTyImage(this);
-    Background->setObjectName(QStringLiteral("TyImage1"));
-    Background->SetBitmapName(QStringLiteral("stdlesson_bcg.bmp"));
-    Background->SetArchive(InterfaceArchive());
-    Background->setGeometry(0, 0, 800, 600);
+    Background = SetPageBackground(QStringLiteral("stdlesson_bcg.bmp"), FromBgr(14860437));
 
     SoundOn = PrgBool(OptKeys::SoundOn);
     SoundKeyOn = PrgBool(OptKeys::SoundKeyOn);
@@ -436,8 +427,7 @@ bool TStdLessonForm::Begin(const std::string& category, const std::string& itemN
                            std::unique_ptr<TStatList> stats, const std::function<void()>& load) {
     Category_ = category;
     ItemName_ = itemName;
-    if (const auto& update = UiHooks().UpdateSession)
-        update(Unicode(Category_), Unicode(ItemName_), QString());
+    UpdateSession(Unicode(Category_), Unicode(ItemName_));
     Session_->Begin(std::move(stats));
     FromFile_ = false;
     TextPath_.clear();

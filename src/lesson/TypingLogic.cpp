@@ -207,7 +207,7 @@ void TTypingLogic::TypeKey(unsigned char c) {
 }
 
 unsigned char TTypingLogic::LineEndChar() const {
-    return Options_.EndLineMode == 2 ? kSpace : kEndOfLine;
+    return Options_.EndLineMode == 2 ? kBlank : kEndOfLine;
 }
 
 void TTypingLogic::TypeCharacter(unsigned char c) {
@@ -218,13 +218,13 @@ void TTypingLogic::TypeCharacter(unsigned char c) {
     unsigned char stored = c;
     if (Column_ >= length) {
         const int mode = Options_.EndLineMode;
-        const bool endKey = c == kEnter || c == kSpace;
-        if ((mode == 1 && c == kEnter) || (mode == 2 && c == kSpace) || (mode == 3 && endKey))
+        const bool endKey = c == kEnter || c == kBlank;
+        if ((mode == 1 && c == kEnter) || (mode == 2 && c == kBlank) || (mode == 3 && endKey))
             stored = 0;
         if (mode == 1)
             expected = kEnter;
         else if (mode == 2)
-            expected = kSpace;
+            expected = kBlank;
         else
             expected = endKey ? c : 0;
     }

@@ -3,6 +3,7 @@
 // TTypingTable owns one TTypingLogic, forwards keys to it and paints what it holds.
 #pragma once
 
+#include "common/KeyCodes.h"
 #include "common/TextFile.h"
 
 #include <QString>
@@ -13,12 +14,11 @@
 #include <vector>
 
 namespace typing {
-inline constexpr unsigned char kBackspace = 8;
-inline constexpr unsigned char kTab = 9;
-inline constexpr unsigned char kEnter = 13;
-inline constexpr unsigned char kSpace = 32;
-// The pilcrow of cp1250: offered as the next character at a line end, drawn for a wrong Enter.
-inline constexpr unsigned char kEndOfLine = 182;
+using keycode::kBackspace;
+using keycode::kBlank;
+using keycode::kEndOfLine;
+using keycode::kEnter;
+using keycode::kTab;
 // The narrowest wrap width the table ever uses.
 inline constexpr int kMinCharsPerLine = 10;
 } // namespace typing

@@ -401,7 +401,7 @@ void TTypingTable::DrawTemplateLine(QPainter& painter, int line, int y) {
         const auto ch = static_cast<unsigned char>(text[static_cast<size_t>(i)]);
         if (ch == kTab)
             DrawTabMark(painter, i, y, Colour(TmpColor_));
-        if (ch == kTab || ch == kSpace)
+        if (ch == kTab || ch == kBlank)
             continue;
         painter.drawText(QPoint(i * CellWidth_, y + Ascent_), QString(QChar(cp1250::ToUnicode(ch))));
     }
@@ -421,12 +421,12 @@ void TTypingTable::DrawTypedLine(QPainter& painter, int line, int y) {
         if (!ok) {
             if (ch == 0 || ch == kEnter)
                 shown = kEndOfLine;
-            else if (ch == kSpace)
+            else if (ch == kBlank)
                 shown = '_';
         }
         if (shown == kTab)
             DrawTabMark(painter, i, y, ok ? correct : wrong);
-        if (shown == kSpace || shown == kTab)
+        if (shown == kBlank || shown == kTab)
             continue;
         painter.setPen(ok ? correct : wrong);
         painter.drawText(QPoint(i * CellWidth_, y + Ascent_), QString(QChar(cp1250::ToUnicode(shown))));

@@ -70,15 +70,7 @@ void SetLevelText(QLabel* label, const QString& text) {
 TResultsForm::TResultsForm(QWidget* parent) : TPageForm(parent) {
     setObjectName(QStringLiteral("ResultsForm"));
     resize(800, 600);
-    // The background picture covers the page; it never erases itself.
-    setAutoFillBackground(false);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-
-    Background_ = new TTyImage(this);
-    Background_->setObjectName(QStringLiteral("TyImage1"));
-    Background_->SetBitmapName(QStringLiteral("results_bcg.bmp"));
-    Background_->SetArchive(InterfaceArchive());
-    Background_->setGeometry(0, 0, 800, 600);
+    Background_ = SetPageBackground(QStringLiteral("results_bcg.bmp"));
 
     const QFont captionFont = PageFont(16);
     const QFont valueFont = PageFont(20, true);
@@ -196,8 +188,7 @@ void TResultsForm::FormShow() {
         if (isVisible())
             setFocus();
         try {
-            if (UiHooks().UpdateSession)
-                UiHooks().UpdateSession(Translate("results"), QString(), QString());
+            UpdateSession(Translate("results"));
         } catch (const EDBBusy&) {
             // The page already says the database is busy; the session timer pings again later.
             if (outcome->Status == TSaveStatus::Saved)
@@ -205,8 +196,7 @@ void TResultsForm::FormShow() {
         }
         return;
     }
-    if (UiHooks().UpdateSession)
-        UiHooks().UpdateSession(Translate("results"), QString(), QString());
+    UpdateSession(Translate("results"));
     SetNotSavedMessage(QString());
     // After a failed first save the student may have no practice row at all.
     bool shown = false;

@@ -3,6 +3,7 @@
 #include "SharedLocks.h"
 #include "common/Clock.h"
 #include "common/Cp1250.h"
+#include "common/KeyCodes.h"
 #include "common/OptionKeys.h"
 #include "common/OptionsReg.h"
 #include "common/ProgramFolder.h"
@@ -157,14 +158,8 @@ QString TRecord::AsText(const QString& field) const {
     return Values_[Index(field)].toString();
 }
 std::string TRecord::AsString(const QString& field) const {
-    const QString text = AsText(field);
-    if (auto bytes = cp1250::Encode(text))
-        return *bytes;
-    // Text written by another program may hold characters the code page lacks.
-    std::string out;
-    for (QChar c : text)
-        out += char(cp1250::FromUnicode(c.unicode()).value_or('?'));
-    return out;
+    // Text written by another program may hold characters the code page lacks: they read as "?".
+    return cp1250::Encode(AsText(field));
 }
 QDate TRecord::AsDate(const QString& field) const {
     return Values_[Index(field)].toDate();
@@ -1167,8 +1162,8 @@ std::vector<TKeyFigures> TDM::WeakestKeys(int student, int practice) {
     std::vector<TKeyFigures> out;
     for (const QSqlRecord& r : Select(
              QStringLiteral("SELECT \"KEY\", \"CPM\", \"ACC\" FROM \"netstat\" WHERE \"ID_STUDENT\" = ? AND "
-                            "\"ID_PRACTICE\" = ? AND \"KEY\" NOT IN (13, 32) ORDER BY \"ACC\", \"CPM\""),
-             {student, practice}))
+                            "\"ID_PRACTICE\" = ? AND \"KEY\" NOT IN (?, ?) ORDER BY \"ACC\", \"CPM\""),
+             {student, practice, int(keycode::kEnter), int(keycode::kBlank)}))
         out.push_back({r.value(0).toInt(), r.value(1).toDouble(), r.value(2).toDouble()});
     return out;
 }

@@ -1,6 +1,7 @@
 #include "HtmlWindowParts.h"
 
 #include "ui/HtmlView.h"
+#include "ui/PageForm.h"
 #include "ui/TyButton.h"
 #include "ui/TyImage.h"
 #include "ui/TyLang.h"
@@ -36,14 +37,7 @@ private:
 
 void THtmlWindowParts::Build(QWidget* window, const QString& background, const QRect& view, const QPoint& ok,
                              const QString& section, std::function<void()> onOk) {
-    Background = new TTyImage(window);
-    Background->setObjectName(QStringLiteral("TyImage1"));
-    Background->SetAutoSize(true);
-    Background->SetBitmapName(background);
-    Background->SetArchive(InterfaceArchive());
-    Background->move(0, 0);
-    if (Background->Picture().isNull())
-        Background->resize(window->size());
+    Background = MakeBackground(window, background);
 
     View = new TTyHtmlView(window);
     View->setObjectName(QStringLiteral("HtmlViewer"));

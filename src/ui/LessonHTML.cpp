@@ -4,7 +4,7 @@
 #include "ui/UiContext.h"
 #include "ui/help.h"
 
-TLessonHtmlForm::TLessonHtmlForm(QWidget* parent) : QWidget(parent) {
+TLessonHtmlForm::TLessonHtmlForm(QWidget* parent) : TPageForm(parent) {
     setObjectName(QStringLiteral("LessonHtmlForm"));
     resize(800, 600);
     Parts_.Build(this, QStringLiteral("lessonhtml_bcg.bmp"), QRect(32, 62, 736, 473), QPoint(628, 554),
@@ -16,15 +16,14 @@ TLessonHtmlForm::TLessonHtmlForm(QWidget* parent) : QWidget(parent) {
 
 void TLessonHtmlForm::ShowLessonPage(const QString& pagePath, const QString& lessonName,
                                      const QString& exerciseName) {
-    if (UiHooks().UpdateSession)
-        UiHooks().UpdateSession(lessonName, exerciseName, QString());
+    UpdateSession(lessonName, exerciseName);
     Loaded_ = Parts_.View->LoadPage(pagePath);
     if (!Loaded_)
         ShowPageError(Parts_.View, pagePath);
 }
 
 void TLessonHtmlForm::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
+    TPageForm::showEvent(event);
     Parts_.View->setFocus(Qt::OtherFocusReason); // Enter confirms without a click first
 }
 

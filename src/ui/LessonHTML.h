@@ -2,10 +2,9 @@
 #pragma once
 
 #include "ui/HtmlWindowParts.h"
+#include "ui/PageForm.h"
 
-#include <QWidget>
-
-class TLessonHtmlForm : public QWidget {
+class TLessonHtmlForm : public TPageForm {
     Q_OBJECT
 public:
     explicit TLessonHtmlForm(QWidget* parent = nullptr);

@@ -1,6 +1,23 @@
 #include "ui/PageForm.h"
 
+#include "ui/TyImage.h"
+#include "ui/UiContext.h"
+
 #include <QApplication>
+
+TTyImage* MakeBackground(QWidget* host, const QString& bitmapName, QSize size) {
+    auto* background = new TTyImage(host);
+    background->setObjectName(QStringLiteral("TyImage1"));
+    background->SetAutoSize(!size.isValid());
+    background->SetBitmapName(bitmapName);
+    background->SetArchive(InterfaceArchive());
+    background->move(0, 0);
+    if (size.isValid())
+        background->resize(size);
+    else if (background->Picture().isNull())
+        background->resize(host->size());
+    return background;
+}
 
 TPageForm::TPageForm(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_NoSystemBackground, false);
@@ -18,4 +35,22 @@ TPageForm::TPageForm(QWidget* parent) : QWidget(parent) {
 void TPageForm::ClosePage() {
     hide();
     deleteLater();
+}
+
+TTyImage* TPageForm::SetPageBackground(const QString& bitmapName, const QColor& fill) {
+    if (fill.isValid()) {
+        QPalette pal = palette();
+        pal.setColor(QPalette::Window, fill);
+        setPalette(pal);
+        setAutoFillBackground(true);
+    } else {
+        setAutoFillBackground(false);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+    return MakeBackground(this, bitmapName, size());
+}
+
+void TPageForm::UpdateSession(const QString& info1, const QString& info2, const QString& info3) {
+    if (const auto& update = UiHooks().UpdateSession)
+        update(info1, info2, info3);
 }

@@ -3,7 +3,17 @@
 // and created anew by its next "Show".
 #pragma once
 
+#include <QColor>
+#include <QSize>
+#include <QString>
 #include <QWidget>
+
+class TTyImage;
+
+// The background picture of a page or window ("TyImage1"): the interface archive's `bitmapName`
+// at the top left of `host`, under every control made after it. With a `size` it has that size;
+// without one it takes the picture's size, or `host`'s while the picture is missing.
+TTyImage* MakeBackground(QWidget* host, const QString& bitmapName, QSize size = QSize());
 
 class TPageForm : public QWidget {
     Q_OBJECT
@@ -12,4 +22,13 @@ public:
 
     // Closes this page: it is hidden now and deleted once the event that asked for it has returned.
     void ClosePage();
+
+protected:
+    // The page's background picture over the whole page. Without a `fill` the page never erases
+    // itself under the picture (no flicker); with one the page is that colour where no picture is.
+    TTyImage* SetPageBackground(const QString& bitmapName, const QColor& fill = QColor());
+    // Reports the student's activity on this page to the data module (through the frame), as
+    // every page does when it is reached.
+    static void UpdateSession(const QString& info1, const QString& info2 = QString(),
+                              const QString& info3 = QString());
 };

@@ -30,11 +30,13 @@ TSkinFace MakeSkinFace(const QImage& bitmap) {
 bool LoadBitmapMember(TZLBArchive* archive, const QString& name, QImage& bitmap) {
     if (!archive || !archive->Active() || name.isEmpty())
         return false;
-    const std::optional<std::string> member = cp1250::Encode(name);
-    if (!member || archive->IndexOf(*member) < 0)
+    // A name with a stand-in would find some other member, if any.
+    cp1250::TEncodeReport report;
+    const std::string member = cp1250::Encode(name, &report);
+    if (!report.Exact() || archive->IndexOf(member) < 0)
         return false;
     try {
-        const std::string bytes = archive->Extract(*member);
+        const std::string bytes = archive->Extract(member);
         QImage loaded;
         if (!loaded.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), int(bytes.size()), "BMP"))
             return false;

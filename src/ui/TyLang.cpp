@@ -34,10 +34,11 @@ QStringList TTyLanguage::ReadLanguageFile() const {
     if (!Archive() || !Archive()->Active())
         return lines;
     try {
-        const std::optional<std::string> member = cp1250::Encode(LanguageFile);
-        if (!member)
-            return lines;
-        for (const std::string& line : SplitLines(Archive()->Extract(*member)))
+        cp1250::TEncodeReport report;
+        const std::string member = cp1250::Encode(LanguageFile, &report);
+        if (!report.Exact())
+            return lines; // no member has a name the code page cannot write
+        for (const std::string& line : SplitLines(Archive()->Extract(member)))
             lines << cp1250::Decode(line);
     } catch (const std::exception&) {
         lines.clear(); // an unreadable language file leaves the built-in captions in place

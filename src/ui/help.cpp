@@ -11,7 +11,7 @@ void ShowPageError(TTyHtmlView* view, const QString& relativePath) {
     view->setPlainText(Translate("PageNotFound") + "\n" + ProgramFolderPath(relativePath));
 }
 
-THelpForm::THelpForm(QWidget* parent) : QWidget(parent) {
+THelpForm::THelpForm(QWidget* parent) : TPageForm(parent) {
     setObjectName(QStringLiteral("HelpForm"));
     resize(800, 600);
     Parts_.Build(this, QStringLiteral("help_bcg.bmp"), QRect(32, 62, 736, 473), QPoint(628, 554),
@@ -19,11 +19,10 @@ THelpForm::THelpForm(QWidget* parent) : QWidget(parent) {
 }
 
 void THelpForm::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
+    TPageForm::showEvent(event);
     // The page the student came from had the keyboard; Enter and Escape must reach this one.
     Parts_.View->setFocus(Qt::OtherFocusReason);
-    if (UiHooks().UpdateSession)
-        UiHooks().UpdateSession(Translate("help"), QString(), QString());
+    UpdateSession(Translate("help"));
     const QString page = QStringLiteral("help\\index.htm");
     Loaded_ = Parts_.View->LoadPage(page);
     if (!Loaded_)
@@ -35,12 +34,11 @@ void THelpForm::keyPressEvent(QKeyEvent* event) {
         EnterButtonClick();
         return;
     }
-    QWidget::keyPressEvent(event);
+    TPageForm::keyPressEvent(event);
 }
 
 void THelpForm::EnterButtonClick() {
-    hide();
-    deleteLater();
+    ClosePage();
     if (UiHooks().ShowMainMenu)
         UiHooks().ShowMainMenu();
 }

@@ -2,10 +2,9 @@
 #pragma once
 
 #include "ui/HtmlWindowParts.h"
+#include "ui/PageForm.h"
 
-#include <QWidget>
-
-class THelpForm : public QWidget {
+class THelpForm : public TPageForm {
     Q_OBJECT
 public:
     explicit THelpForm(QWidget* parent = nullptr);

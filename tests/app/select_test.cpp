@@ -122,7 +122,7 @@ protected:
             titles << list->item(i)->text();
         return titles;
     }
-    static std::string Cp(const QString& text) { return cp1250::Encode(text).value_or(std::string()); }
+    static std::string Cp(const QString& text) { return cp1250::Encode(text); }
 
     QTemporaryDir Dir;
     QString Own;

@@ -19,7 +19,7 @@
 namespace {
 
 std::string Cp(const char* utf8) {
-    return cp1250::Encode(QString::fromUtf8(utf8)).value();
+    return cp1250::Encode(QString::fromUtf8(utf8));
 }
 
 std::vector<std::string> FileLines(const TItem& item) {

@@ -213,6 +213,32 @@ TEST_F(StdLessonTest, TypedTextIsSavedAndResultsShownOnce) {
     EXPECT_EQ(PrgReg->Read(OptKeys::MetronomSpeed), 120);
 }
 
+// A file name with a character the code page lacks keeps its other characters and a "?" in the
+// practice row; it was once saved empty.
+TEST_F(StdLessonTest, AFileNameWithACharacterCp1250LacksIsSavedWithAStandIn) {
+    const QString path = Dir.filePath(QString::fromUtf8("naïve łąka.txt"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("ab\r\n");
+    file.close();
+    for (const bool standard : {true, false}) {
+        SCOPED_TRACE(standard);
+        TStdLessonForm* form = MakeForm();
+        ASSERT_TRUE(standard ? form->StartStandardExercise(path, "c", "i")
+                             : form->StartTextExercise(path, "c", "i"));
+        ASSERT_NE(form->Stats(), nullptr);
+        EXPECT_EQ(form->Stats()->FileName, "na?ve \xB3\xB9ka.txt");
+        if (!standard) {
+            Char('a');
+            Char('b');
+            Key(Qt::Key_Return);
+            ASSERT_EQ(Rows("practice"), 1);
+            EXPECT_EQ(Dm->TbPractice.Current().AsText("FILENAME"), QString::fromUtf8("na?ve łąka.txt"));
+        }
+        delete Form.data();
+    }
+}
+
 TEST_F(StdLessonTest, KeyboardHighlightFollowsBackspaceAndLightsTab) {
     TKeybList layouts(qEnvironmentVariable("TYPORIA_PROGRAM_DIR") + QStringLiteral("/keyboards.zlb"));
     ASSERT_GT(layouts.Count(), 0);

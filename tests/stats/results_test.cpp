@@ -30,7 +30,7 @@
 namespace {
 
 std::string Cp(const char* utf8) {
-    return cp1250::Encode(QString::fromUtf8(utf8)).value();
+    return cp1250::Encode(QString::fromUtf8(utf8));
 }
 
 class ResultsTest : public ::testing::Test {

@@ -1,9 +1,11 @@
 // Skinned controls: faces from archives, transparency from the bottom-left pixel, the hit test,
 // bounds forced to the reference face, and the mouse state machines.
 #include "UiTestUtil.h"
+#include "ui/PageForm.h"
 #include "ui/TyButton.h"
 #include "ui/TyCheckbox.h"
 #include "ui/TyImage.h"
+#include "ui/UiContext.h"
 
 #include <QSignalSpy>
 
@@ -205,6 +207,42 @@ TEST(TyImage, AutoSizeCenterAndReloadOnOpen) {
     EXPECT_EQ(image.Picture().size(), QSize(120, 90));
     EXPECT_EQ(image.size(), QSize(120, 90));
     EXPECT_TRUE(image.testAttribute(Qt::WA_OpaquePaintEvent));
+}
+
+// The background of a page or window: the interface archive's picture at the top left. A page
+// without a fill colour never erases itself under it; one with a fill shows the colour where the
+// picture does not reach. Without a size the picture decides it, the host's standing in for a
+// missing picture.
+TEST(PageBackground, PictureFillAndSize) {
+    ArchiveFixture fx({{"bcg.bmp", Bmp(ShapedFace(120, 90, QRect(0, 0, 120, 90), Qt::blue))}});
+    SetInterfaceArchive(&fx.Open());
+    struct TPage : TPageForm {
+        using TPageForm::SetPageBackground;
+    };
+    {
+        TPage page;
+        page.resize(200, 150);
+        TTyImage* background = page.SetPageBackground("bcg.bmp");
+        EXPECT_EQ(background->objectName(), "TyImage1");
+        EXPECT_EQ(background->geometry(), QRect(0, 0, 200, 150));
+        EXPECT_FALSE(page.autoFillBackground());
+        EXPECT_TRUE(page.testAttribute(Qt::WA_OpaquePaintEvent));
+    }
+    {
+        TPage page;
+        page.resize(200, 150);
+        page.SetPageBackground("bcg.bmp", QColor(Qt::green));
+        EXPECT_TRUE(page.autoFillBackground());
+        const QImage shot = page.grab().toImage();
+        EXPECT_EQ(shot.pixelColor(10, 10), QColor(Qt::blue));
+        EXPECT_EQ(shot.pixelColor(150, 120), QColor(Qt::green));
+    }
+    QWidget host;
+    host.resize(300, 200);
+    EXPECT_EQ(MakeBackground(&host, "bcg.bmp")->geometry(), QRect(0, 0, 120, 90));
+    EXPECT_EQ(MakeBackground(&host, "missing.bmp")->geometry(), QRect(0, 0, 300, 200));
+    EXPECT_EQ(MakeBackground(&host, "bcg.bmp", QSize(60, 40))->geometry(), QRect(0, 0, 60, 40));
+    SetInterfaceArchive(nullptr);
 }
 
 } // namespace

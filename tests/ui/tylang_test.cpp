@@ -100,7 +100,7 @@ TEST(TyLang, OnTranslateMayChangeTheValue) {
 }
 
 std::string Cp(const char* utf8) {
-    return *cp1250::Encode(QString::fromUtf8(utf8));
+    return cp1250::Encode(QString::fromUtf8(utf8));
 }
 
 TEST(TyLang, TranslateFormReadsItsSectionFromTheArchive) {

@@ -23,9 +23,10 @@ std::string Utf8ToCp1250(const std::string& utf8, const std::string& where) {
         const QString text = decoder.decode(QByteArrayView(line.data(), qsizetype(line.size())));
         if (decoder.hasError())
             throw TextConvertError(where + ":" + std::to_string(lineNo) + ": invalid UTF-8");
-        qsizetype bad = -1;
-        const auto encoded = cp1250::Encode(text, &bad);
-        if (!encoded) {
+        cp1250::TEncodeReport report;
+        const std::string encoded = cp1250::Encode(text, &report);
+        if (!report.Exact()) {
+            const qsizetype bad = report.FirstBad;
             char32_t ch = text.at(bad).unicode();
             if (QChar::isHighSurrogate(ch) && bad + 1 < text.size())
                 ch = QChar::surrogateToUcs4(text.at(bad), text.at(bad + 1));
@@ -34,7 +35,7 @@ std::string Utf8ToCp1250(const std::string& utf8, const std::string& where) {
             throw TextConvertError(where + ":" + std::to_string(lineNo) + ": character " + code +
                                    " has no cp1250 form");
         }
-        out += *encoded;
+        out += encoded;
     }
     return out;
 }

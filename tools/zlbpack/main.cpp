@@ -130,10 +130,11 @@ int Extract(const std::string& archivePath, const std::string& member, const std
     archive.OpenFile(QString::fromStdString(archivePath));
     // A developer's tool checks what the program takes on trust.
     archive.CheckCRC = true;
-    const std::optional<std::string> name = cp1250::Encode(QString::fromStdString(member));
-    if (!name)
+    cp1250::TEncodeReport report;
+    const std::string name = cp1250::Encode(QString::fromStdString(member), &report);
+    if (!report.Exact())
         throw EZLBError("File not found in archive");
-    const std::string bytes = archive.Extract(*name);
+    const std::string bytes = archive.Extract(name);
     if (out == "-") {
         std::cout.write(bytes.data(), std::streamsize(bytes.size()));
         std::cout.flush();

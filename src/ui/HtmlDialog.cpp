@@ -1,0 +1,30 @@
+#include "HtmlDialog.h"
+
+#include "common/ProgramFolder.h"
+#include "ui/HtmlView.h"
+#include "ui/MsgDialog.h"
+#include "ui/TyImage.h"
+#include "ui/UiContext.h"
+
+THtmlDialog::THtmlDialog(const THtmlDialogLook& look, QWidget* parent) : QDialog(parent) {
+    setObjectName(look.Name);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    resize(look.Size);
+    Parts_.Build(this, look.Background, look.View, look.OK, look.Name, [this] { accept(); });
+}
+
+bool THtmlDialog::LoadPage(const QString& pagePath) {
+    if (Parts_.View->LoadPage(pagePath))
+        return true;
+    ShowNotice(ProgramFolderPath(pagePath));
+    return false;
+}
+
+void THtmlDialog::showEvent(QShowEvent* event) {
+    const QImage& picture = Parts_.Background->Picture();
+    if (!picture.isNull())
+        setFixedSize(picture.size()); // the client area takes the picture's size
+    CenterOnHost(this);
+    QDialog::showEvent(event);
+    Parts_.View->setFocus(Qt::OtherFocusReason); // Enter and Escape close it without a click
+}
