@@ -1,5 +1,6 @@
 #include "DataModule.h"
 
+#include "BulkInsert.h"
 #include "SharedLocks.h"
 #include "common/Cp1250.h"
 #include "common/OptionKeys.h"
@@ -27,9 +28,9 @@ using Schema::Quote;
 
 constexpr int kSemaphoreLogon = 1;
 constexpr int kBusyTimeoutMs = TSharedLockFile::kLockRetries * TSharedLockFile::kLockWaitMs;
-const char* const kDateFormat = "yyyy-MM-dd";
-const char* const kTimeFormat = "HH:mm:ss";
-const char* const kDateTimeFormat = "yyyy-MM-dd HH:mm:ss.zzz";
+using Schema::kDateFormat;
+using Schema::kDateTimeFormat;
+using Schema::kTimeFormat;
 
 QString Text(const char* format) {
     return QString::fromLatin1(format);
@@ -783,6 +784,7 @@ void TDM::Connect() {
         for (const QString& sql : Schema::CreateStatements())
             Write(sql);
         tx.Commit();
+        Bulk_ = std::make_unique<TBulkInsert>(Handle());
         Semaphores_ = std::make_unique<TSharedLockFile>(folder + QStringLiteral("/semaphores.lck"));
         RecordLocks_ = std::make_unique<TSharedLockFile>(folder + QStringLiteral("/locks.lck"));
     } catch (const EDBError& e) {
@@ -802,6 +804,9 @@ void TDM::Connect() {
 
 void TDM::Disconnect() {
     Statements_.clear();
+    Bulk_.reset();
+    PendingProfile_.reset();
+    LastProfile_.reset();
     Semaphores_.reset();
     RecordLocks_.reset();
     if (DB.isValid()) {
@@ -1066,6 +1071,7 @@ void TDM::SessionTick() {
 // Transactions
 
 void TDM::StartTransaction() {
+    PendingProfile_.reset();
     // IMMEDIATE takes the write lock now (waiting the busy timeout); a deferred BEGIN would fail
     // with BUSY at once when its first write finds another workstation writing.
     Write(QStringLiteral("BEGIN IMMEDIATE"));
@@ -1073,9 +1079,16 @@ void TDM::StartTransaction() {
 
 void TDM::Commit() {
     Write(QStringLiteral("COMMIT"));
+    Committed();
+}
+
+void TDM::Committed() {
+    if (PendingProfile_)
+        LastProfile_ = std::exchange(PendingProfile_, std::nullopt);
 }
 
 void TDM::Rollback() {
+    PendingProfile_.reset();
     if (InTransaction())
         Write(QStringLiteral("ROLLBACK"));
 }
@@ -1130,11 +1143,13 @@ void TDM::WriteWaiting(const QString& statement, int maxWaitMs, const TWaitCallb
 }
 
 void TDM::StartTransactionWaiting(int maxWaitMs, const TWaitCallback& waiting) {
+    PendingProfile_.reset();
     WriteWaiting(QStringLiteral("BEGIN IMMEDIATE"), maxWaitMs, waiting);
 }
 
 void TDM::CommitWaiting(int maxWaitMs, const TWaitCallback& waiting) {
     WriteWaiting(QStringLiteral("COMMIT"), maxWaitMs, waiting);
+    Committed();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -37,6 +37,11 @@ namespace Schema {
 
 inline constexpr int kSchemaVersion = 1;
 
+// How dates and times are stored: ISO text, which sorts in time order.
+inline constexpr const char* kDateFormat = "yyyy-MM-dd";
+inline constexpr const char* kTimeFormat = "HH:mm:ss";
+inline constexpr const char* kDateTimeFormat = "yyyy-MM-dd HH:mm:ss.zzz";
+
 const TTableDef& Group();
 const TTableDef& Student();
 const TTableDef& Practice();

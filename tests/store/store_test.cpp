@@ -70,12 +70,12 @@ TEST_F(StoreFixture, NewFolderGetsEveryTableAndReopeningKeepsRows) {
             1)
             << ix;
     EXPECT_EQ(Count(QStringLiteral("SELECT \"VERSION\" FROM \"schema_version\"")), Schema::kSchemaVersion);
-    EXPECT_EQ(Dm->Select(QStringLiteral("PRAGMA journal_mode")).front().value(0).toString(),
+    EXPECT_EQ(TRawSql(*Dm).Select(QStringLiteral("PRAGMA journal_mode")).front().value(0).toString(),
               QStringLiteral("delete"));
 
     const int id = AddStudent(QStringLiteral("Zażółć"));
     // A table that went missing is made again; the rows of the others stay.
-    Dm->Write(QStringLiteral("DROP TABLE \"bomber\""));
+    TRawSql(*Dm).Write(QStringLiteral("DROP TABLE \"bomber\""));
     Reopen();
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'bomber'")), 1);
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM \"schema_version\"")), 1);
@@ -263,18 +263,20 @@ TEST_F(StoreFixture, SharedDatabaseShowsTheConfiguredOrFirstGroup) {
     Settings->Write(OptKeys::DBPath, DataFolder());
     Open();
     for (const char* name : {"1a", "2b"})
-        Dm->Write(QStringLiteral("INSERT INTO \"group\" (\"NAME\") VALUES (?)"), {QString::fromLatin1(name)});
+        TRawSql(*Dm).Write(QStringLiteral("INSERT INTO \"group\" (\"NAME\") VALUES (?)"),
+                           {QString::fromLatin1(name)});
     const auto groups =
-        Dm->Select(QStringLiteral("SELECT \"ID_GROUP\" FROM \"group\" ORDER BY \"ID_GROUP\""));
+        TRawSql(*Dm).Select(QStringLiteral("SELECT \"ID_GROUP\" FROM \"group\" ORDER BY \"ID_GROUP\""));
     const int g1 = groups[0].value(0).toInt(), g2 = groups[1].value(0).toInt();
-    Dm->Write(QStringLiteral("INSERT INTO \"student\" (\"ID_GROUP\", \"NAME\", \"SEX\") VALUES (?, 'X', "
-                             "'M'), (?, 'Y', 'W'), (?, 'Z', 'W')"),
-              {g1, g2, g2});
+    TRawSql(*Dm).Write(
+        QStringLiteral("INSERT INTO \"student\" (\"ID_GROUP\", \"NAME\", \"SEX\") VALUES (?, 'X', "
+                       "'M'), (?, 'Y', 'W'), (?, 'Z', 'W')"),
+        {g1, g2, g2});
     Reopen(); // no "id_group" row
     EXPECT_EQ(Dm->TbGroup.Current().AsInteger(kG), g1);
     EXPECT_EQ(Dm->TbStudent.RecordCount(), 1);
-    Dm->Write(QStringLiteral("INSERT INTO \"config\" (\"PARAM\", \"VALUE\") VALUES ('id_group', ?)"),
-              {QString::number(g2)});
+    TRawSql(*Dm).Write(QStringLiteral("INSERT INTO \"config\" (\"PARAM\", \"VALUE\") VALUES ('id_group', ?)"),
+                       {QString::number(g2)});
     Reopen();
     EXPECT_EQ(Dm->TbStudent.RecordCount(), 2);
     EXPECT_EQ(Dm->TbStudent.Current().AsInteger(kG), g2);
@@ -363,10 +365,11 @@ TEST_F(StoreFixture, ForeignOrDamagedFileIsReportedAndNeverOverwritten) {
 TEST_F(StoreFixture, DoubleQuotedNameOfNoColumnIsAnErrorInOurWords) {
     Open();
     AddStudent(QStringLiteral("Ala"));
-    EXPECT_EQ(Dm->Select(QStringLiteral("SELECT \"NAME\" FROM \"student\"")).front().value(0).toString(),
-              QStringLiteral("Ala"));
+    EXPECT_EQ(
+        TRawSql(*Dm).Select(QStringLiteral("SELECT \"NAME\" FROM \"student\"")).front().value(0).toString(),
+        QStringLiteral("Ala"));
     try {
-        Dm->Select(QStringLiteral("SELECT \"NAMEE\" FROM \"student\""));
+        TRawSql(*Dm).Select(QStringLiteral("SELECT \"NAMEE\" FROM \"student\""));
         FAIL() << "a misspelt column read as a text constant";
     } catch (const EDBError& e) {
         // The message table's words first, SQLite's own on the second line.
@@ -376,7 +379,7 @@ TEST_F(StoreFixture, DoubleQuotedNameOfNoColumnIsAnErrorInOurWords) {
         EXPECT_TRUE(lines[1].contains(QStringLiteral("NAMEE"))) << e.what();
     }
     // In a statement that writes as well.
-    EXPECT_THROW(Dm->Write(QStringLiteral("UPDATE \"student\" SET \"NAME\" = \"NAMEE\"")), EDBError);
+    EXPECT_THROW(TRawSql(*Dm).Write(QStringLiteral("UPDATE \"student\" SET \"NAME\" = \"NAMEE\"")), EDBError);
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM \"student\" WHERE \"NAME\" = 'Ala'")), 1);
 }
 
