@@ -2,7 +2,8 @@
 // save (four tables in one transaction) for exercises with few and with many different keys.
 // Prints "keys ratio R" = median save over 200 keys / median save over 10 keys (1,500 keystrokes
 // each), wall time on the ordinary temporary folder as a real data folder would be, and the same
-// ratio of CPU time (the save's own work without the wait for the disk).
+// ratio of CPU time (the save's own work without the wait for the disk). With TMPDIR=/dev/shm the
+// database lies in memory and the wall time shows the per-key cost alone.
 #include "common/OptionsReg.h"
 #include "common/ProgramFolder.h"
 #include "stats/tempstat.h"

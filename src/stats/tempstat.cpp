@@ -148,11 +148,9 @@ QString NotSavedText(const char* key, const QString& fallback, const QString& de
     return detail.isEmpty() ? text : text + QLatin1Char('\n') + detail;
 }
 
-// The technical line of a store error: the text after the message table's first line.
+// The technical line of a store error: the store leaves the wording to us.
 QString Detail(const std::exception& e) {
-    const QString all = QString::fromUtf8(e.what());
-    const int nl = all.indexOf(QLatin1Char('\n'));
-    return nl < 0 ? all : all.mid(nl + 1);
+    return QString::fromUtf8(e.what());
 }
 
 } // namespace
@@ -187,7 +185,7 @@ TSaveOutcome TStatList::Save(TDM& dm, int maxWaitMs, const TWaitCallback& waitin
         // deletion can slip in between.
         if (!dm.StudentExists(group, student))
             throw EStudentGone(
-                QStringLiteral("\nID_STUDENT %1, ID_GROUP %2").arg(student).arg(group).toStdString());
+                QStringLiteral("ID_STUDENT %1, ID_GROUP %2").arg(student).arg(group).toStdString());
         // Only this student's own sessions write his rows, so the profile read above is normally
         // still the latest; a keyed look makes sure of it.
         if (const int now = dm.ResultsPractice(group, student); now != previousPractice) {

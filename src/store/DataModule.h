@@ -40,8 +40,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 // Any other failure of the database: cannot open, damaged, busy, a missing field, a lost row. The
-// text of a failure reported by SQLite is a message of the message table, then the technical detail
-// on a second line.
+// text is the technical detail (SQLite's own words, a file name); the page that shows the failure
+// words it through the message table, by the exception's type.
 class EDBError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -55,6 +55,35 @@ public:
 class EStudentGone : public EDBError {
 public:
     using EDBError::EDBError;
+};
+// The database file is not one of ours or is damaged; it was left as it was.
+class EDBDamaged : public EDBError {
+public:
+    explicit EDBDamaged(const QString& file, const QString& detail = QString())
+        : EDBError((file + (detail.isEmpty() ? QString() : QStringLiteral(": ") + detail)).toStdString()),
+          File(file) {}
+    QString File;
+};
+// The database folder (or file) cannot be written.
+class EDBReadOnly : public EDBError {
+public:
+    explicit EDBReadOnly(const QString& folder) : EDBError(folder.toStdString()), Folder(folder) {}
+    QString Folder;
+};
+// The database was written by a newer program, with a schema version this one does not know; it
+// was left as it was.
+class EDBNewer : public EDBError {
+public:
+    EDBNewer(const QString& file, int found, int known)
+        : EDBError(QStringLiteral("%1: schema version %2, this program knows %3")
+                       .arg(file)
+                       .arg(found)
+                       .arg(known)
+                       .toStdString()),
+          File(file), Found(found), Known(known) {}
+    QString File;
+    int Found;
+    int Known;
 };
 
 // One row of a table. Fields are named as in the table, letter case ignored; an unknown name throws
@@ -254,8 +283,10 @@ struct TResultsRow {
 class TDM : public QObject {
     Q_OBJECT
 public:
-    // Reads "DBLocal" and "DBPath" from the settings store.
+    // Reads "DBLocal" and "DBPath" from the settings store. The database is brought to `plan`'s
+    // schema when it opens.
     TDM();
+    explicit TDM(Schema::TSchemaPlan plan);
     ~TDM() override;
 
     bool DBLocal = true;
@@ -366,6 +397,12 @@ private:
     void CommitWaiting(int maxWaitMs, const TWaitCallback& waiting);
     void Committed();
 
+    // The version of the open database's schema, and the steps from an older one (each in its own
+    // transaction, the version row moved with it).
+    int StoredVersion();
+    void Migrate();
+
+    Schema::TSchemaPlan Plan_;
     QSqlDatabase DB;
     std::unique_ptr<TBulkInsert> Bulk_; // while connected
     // The profile appended in the open transaction, and the last one committed.
