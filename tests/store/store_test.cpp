@@ -502,3 +502,31 @@ TEST_F(StoreFixture, NewerDatabaseIsRefusedAndLeftUntouched) {
     EXPECT_EQ(FileHash(file), before);
     EXPECT_FALSE(QFile::exists(file + QStringLiteral("-journal")));
 }
+
+TEST_F(StoreFixture, AddingAStudentNeverJoinsOrCommitsAnotherTransaction) {
+    Open();
+    const TStudentKey ala = Dm->AddStudent(QStringLiteral("Ala"), QStringLiteral("W"), -1);
+    EXPECT_EQ(ala.Group, -1);
+    EXPECT_EQ(Dm->TbStudent.Current().AsInteger(kS), ala.Student);
+    EXPECT_FALSE(Dm->InTransaction());
+
+    // A transaction left open with a half-done write: the addition is refused, and that write is
+    // neither committed nor rolled back by it.
+    TRawSql(*Dm).Begin();
+    TRawSql(*Dm).Write(
+        QStringLiteral("INSERT INTO \"config\" (\"PARAM\", \"VALUE\") VALUES ('half', 'done')"));
+    EXPECT_THROW(Dm->AddStudent(QStringLiteral("Ola"), QStringLiteral("W"), -1), EDBError);
+    EXPECT_TRUE(Dm->InTransaction());
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM \"config\" WHERE \"PARAM\" = 'half'")), 1);
+    TRawSql(*Dm).Rollback();
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM \"config\" WHERE \"PARAM\" = 'half'")), 0);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM \"student\"")), 1);
+
+    int current = -1;
+    const auto list = Dm->ListStudents(&current);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].Name, QStringLiteral("Ala"));
+    EXPECT_EQ(current, 0);
+    EXPECT_TRUE(Dm->DeleteStudent(ala));
+    EXPECT_FALSE(Dm->DeleteStudent(ala));
+}
