@@ -1,5 +1,9 @@
 // The cost of ending an exercise: computing the per-key figures of a keystroke list, and the whole
 // save (four tables in one transaction) for exercises with few and with many different keys.
+// Prints "keys ratio R" = median save over 200 keys / median save over 10 keys (1,500 keystrokes
+// each), wall time on the ordinary temporary folder as a real data folder would be, and the same
+// ratio of CPU time (the save's own work without the wait for the disk). With TMPDIR=/dev/shm the
+// database lies in memory and the wall time shows the per-key cost alone.
 #include "common/OptionsReg.h"
 #include "common/ProgramFolder.h"
 #include "stats/tempstat.h"
@@ -9,6 +13,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
 #include <memory>
 #include <random>
 
@@ -69,14 +75,45 @@ void BM_SaveResults(benchmark::State& state) {
         if (!list.SaveResults(*store.Dm))
             state.SkipWithError("save failed");
 }
-BENCHMARK(BM_SaveResults)->Arg(10)->Arg(60)->Arg(200)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_SaveResults)
+    ->Arg(10)
+    ->Arg(60)
+    ->Arg(200)
+    ->Repetitions(5)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.5)
+    ->UseRealTime();
+
+// Prints the usual table and keeps the medians of the saves.
+class TMedianReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> Medians;    // wall time, the commit's disk flushes included
+    std::map<std::string, double> CpuMedians; // this process's own work
+    void ReportRuns(const std::vector<Run>& reports) override {
+        for (const Run& r : reports)
+            if (r.aggregate_name == "median" && r.run_name.function_name == "BM_SaveResults") {
+                const std::string n = r.run_name.args.substr(0, r.run_name.args.find('/'));
+                Medians[n] = r.GetAdjustedRealTime();
+                CpuMedians[n] = r.GetAdjustedCPUTime();
+            }
+        ConsoleReporter::ReportRuns(reports);
+    }
+};
 
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    TMedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const auto& [n, ms] : reporter.Medians)
+        std::printf("median save over %s keys: %.3f ms (cpu %.3f ms)\n", n.c_str(), ms,
+                    reporter.CpuMedians[n]);
+    if (reporter.Medians.count("10") && reporter.Medians.count("200"))
+        std::printf("keys ratio %.2f (cpu %.2f); must be <= 1.5\n",
+                    reporter.Medians["200"] / reporter.Medians["10"],
+                    reporter.CpuMedians["200"] / reporter.CpuMedians["10"]);
     benchmark::Shutdown();
     return 0;
 }

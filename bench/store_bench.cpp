@@ -6,6 +6,7 @@
 #include "common/ProgramFolder.h"
 #include "stats/tempstat.h"
 #include "store/DataModule.h"
+#include "support/RawSql.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -37,11 +38,11 @@ struct TFilledStore {
         Dm->OpenDatabase();
         const auto started = std::chrono::steady_clock::now();
         // One transaction for the whole fill, with a page cache large enough that it never spills.
-        Dm->Select(QStringLiteral("PRAGMA cache_size = -262144"));
+        TRawSql(*Dm).Select(QStringLiteral("PRAGMA cache_size = -262144"));
         {
             TTransactionGuard tx(*Dm);
             for (int s = 0; s < 4; ++s)
-                Dm->Write(
+                TRawSql(*Dm).Write(
                     QStringLiteral(
                         "INSERT INTO \"student\" (\"ID_GROUP\", \"NAME\", \"SEX\") VALUES (-1, ?, 'M')"),
                     {QStringLiteral("Uczeń %1").arg(s)});
@@ -56,21 +57,21 @@ struct TFilledStore {
                 "\"CPM\", \"ACC\") VALUES (?, ?, ?, ?, ?, ?, ?)");
             qint64 last = 0;
             for (int p = 0; p < practices; ++p) {
-                last = Dm->Write(practice, {kStudent, 150.0 + p % 50, 95.0, 300, 120.0}).LastId;
+                last = TRawSql(*Dm).Write(practice, {kStudent, 150.0 + p % 50, 95.0, 300, 120.0}).LastId;
                 for (int k = 0; k < kKeysPerPractice; ++k) {
                     const int key = 'a' + k % 26 + (k >= 26 ? 0x60 : 0);
-                    Dm->Write(calc, {last, key, 140.0 + k, 90.0 + k % 10, 10, kStudent});
-                    Dm->Write(net,
-                              {kStudent, last, key, QString(QChar(key)), 10 + p, 150.0 + k, 90.0 + k % 10});
+                    TRawSql(*Dm).Write(calc, {last, key, 140.0 + k, 90.0 + k % 10, 10, kStudent});
+                    TRawSql(*Dm).Write(
+                        net, {kStudent, last, key, QString(QChar(key)), 10 + p, 150.0 + k, 90.0 + k % 10});
                 }
             }
-            Dm->Write(
+            TRawSql(*Dm).Write(
                 QStringLiteral("INSERT INTO \"results\" (\"ID_GROUP\", \"ID_STUDENT\", \"ID_PRACTICE\", "
                                "\"CPM\") VALUES (-1, ?, ?, 150)"),
                 {kStudent, last});
             tx.Commit();
         }
-        Dm->Select(QStringLiteral("PRAGMA cache_size = -16384"));
+        TRawSql(*Dm).Select(QStringLiteral("PRAGMA cache_size = -16384"));
         if (Dm->Logon(-1, kStudent) != 0)
             std::fprintf(stderr, "logon failed\n");
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;

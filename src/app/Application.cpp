@@ -1,7 +1,10 @@
 #include "Application.h"
 
+#include "common/SafeFormat.h"
+#include "common/translations.h"
 #include "panel.h"
 #include "resources/ZLIBArchive.h"
+#include "store/DataModule.h"
 
 #include <QMessageBox>
 #include <QSocketNotifier>
@@ -24,9 +27,54 @@ bool TTyApplication::notify(QObject* receiver, QEvent* event) {
     return false;
 }
 
+namespace {
+
+// A message of the message table, or `fallback` when the table lacks it.
+QString Wording(const char* key, const QString& fallback, const std::vector<FmtArg>& args = {}) {
+    QString format = Translate(key);
+    if (format == QLatin1String(key))
+        format = fallback;
+    return SafeFormat(format, args);
+}
+
+// Our words first, the technical detail for whoever looks into the fault on a second line.
+QString WithDetail(const QString& text, const char* detail) {
+    const QString d = QString::fromUtf8(detail);
+    return d.isEmpty() ? text : text + QLatin1Char('\n') + d;
+}
+
+} // namespace
+
+QString DBErrorText(const EDBError& e) {
+    if (const auto* newer = dynamic_cast<const EDBNewer*>(&e))
+        return Wording("ERRDBNEWER",
+                       QStringLiteral("Bazę danych %s zapisała nowsza wersja programu (wersja bazy: %d, ten "
+                                      "program zna wersję %d). Baza nie została zmieniona."),
+                       {newer->File, newer->Found, newer->Known});
+    if (const auto* damaged = dynamic_cast<const EDBDamaged*>(&e))
+        return Wording("ERRDBDAMAGED",
+                       QStringLiteral("Plik %s nie jest bazą danych programu albo jest uszkodzony. "
+                                      "Plik nie został zmieniony."),
+                       {damaged->File});
+    if (const auto* readOnly = dynamic_cast<const EDBReadOnly*>(&e))
+        return Wording("ERRDBREADONLY", QStringLiteral("Brak prawa zapisu do bazy danych w folderze %s."),
+                       {readOnly->Folder});
+    if (dynamic_cast<const EStudentGone*>(&e))
+        return WithDetail(
+            Wording("ERRSTUDENTGONE", QStringLiteral("Tego ucznia usunięto z listy na innym stanowisku. "
+                                                     "Wybierz ucznia ponownie.")),
+            e.what());
+    if (dynamic_cast<const EDBBusy*>(&e))
+        return WithDetail(
+            Wording("ERRDBBUSY", QStringLiteral("Baza danych jest zajęta przez inne stanowisko.")), e.what());
+    return WithDetail(Wording("ERRDB", QStringLiteral("Błąd bazy danych.")), e.what());
+}
+
 QString ErrorReportText(const std::exception& e) {
     if (const auto* archiveError = dynamic_cast<const EZLBError*>(&e))
         return archiveError->Report();
+    if (const auto* dbError = dynamic_cast<const EDBError*>(&e))
+        return DBErrorText(*dbError);
     return QString::fromUtf8(e.what());
 }
 

@@ -6,6 +6,8 @@
 #include <exception>
 #include <functional>
 
+class EDBError;
+
 class TTyApplication : public QApplication {
     Q_OBJECT
 public:
@@ -20,9 +22,12 @@ void InstallTerminationHandler();
 // True once such a signal arrived (a signal during start-up must keep the message loop from starting).
 bool TerminationRequested();
 
-// What a report shows for an exception: its message, or for an archive error the reader's own report
-// (a missing member named together with its archive).
+// What a report shows for an exception: its message, for an archive error the reader's own report
+// (a missing member named together with its archive), for a database error DBErrorText.
 QString ErrorReportText(const std::exception& e);
+// A failure of the database as the student reads it: the message of the message table for its kind
+// (damaged, read-only, newer, busy, student gone, any other), SQLite's words on a second line.
+QString DBErrorText(const EDBError& e);
 
 // The general error report: the message in a message box, shown once the current event is over.
 void ShowErrorReport(const QString& message);

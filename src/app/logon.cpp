@@ -47,10 +47,7 @@ std::function<void()>& QuitHandler() {
 }
 
 // A list entry's bookmark: the student row's key.
-struct TBookmark {
-    int Student = -1;
-    int Group = -1;
-};
+using TBookmark = TStudentKey;
 
 QVariant ToVariant(const TBookmark& b) {
     return QVariantList{b.Student, b.Group};
@@ -64,8 +61,7 @@ TBookmark FromVariant(const QVariant& v) {
 }
 
 bool LocateStudent(const TBookmark& b) {
-    return DM->TbStudent.Locate(
-        {{QStringLiteral("ID_STUDENT"), b.Student}, {QStringLiteral("ID_GROUP"), b.Group}});
+    return DM->SelectStudent(b);
 }
 
 } // namespace
@@ -209,24 +205,9 @@ void TLogonForm::FormShow() {
 
 void TLogonForm::FillList() {
     StudentsBox1->clear();
-    TTable& students = DM->TbStudent;
-    TBookmark before;
-    if (!students.IsEmpty()) {
-        const TRecord& cur = students.Current();
-        before = {cur.AsInteger(QStringLiteral("ID_STUDENT")), cur.AsInteger(QStringLiteral("ID_GROUP"))};
-    }
     int selected = -1;
-    for (students.First(); !students.Eof(); students.Next()) {
-        const TRecord& r = students.Current();
-        const TBookmark b{r.AsInteger(QStringLiteral("ID_STUDENT")), r.AsInteger(QStringLiteral("ID_GROUP"))};
-        if (b.Student == before.Student && b.Group == before.Group)
-            selected = StudentsBox1->count();
-        StudentsBox1->addItem(r.AsText(QStringLiteral("NAME")), ToVariant(b));
-    }
-    if (selected < 0 && StudentsBox1->count() > 0)
-        selected = 0;
-    if (selected >= 0)
-        LocateStudent(FromVariant(StudentsBox1->itemData(selected)));
+    for (const TStudentEntry& e : DM->ListStudents(&selected))
+        StudentsBox1->addItem(e.Name, ToVariant(e.Key));
     StudentsBox1->setCurrentIndex(selected);
 }
 
@@ -284,15 +265,7 @@ void TLogonForm::EnterBtn2Click() {
     const QString name = Edit1->text();
     if (name.isEmpty())
         return;
-    int group = -1;
-    if (!DM->DBLocal) {
-        bool ok = false;
-        group = DM->ReadConfig(QStringLiteral("id_group"), QStringLiteral("-2")).trimmed().toInt(&ok);
-        if (!ok)
-            group = -2;
-        if (group != -2 && !DM->TbGroup.Locate({{QStringLiteral("ID_GROUP"), group}}))
-            group = -2;
-    }
+    const int group = DM->NewStudentGroup();
     if (group == -2) {
         if (ShowMessageDialog(Translate("MSG014"), TMsgDlgType::mtInformation,
                               {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbAbort}) == mrAbort)
@@ -300,29 +273,17 @@ void TLogonForm::EnterBtn2Click() {
         return;
     }
     try {
-        if (!DM->InTransaction())
-            DM->StartTransaction();
-        TRecord rec = DM->TbStudent.NewRecord();
-        rec.SetText(QStringLiteral("SEX"),
-                    RadioButton1->isChecked() ? QStringLiteral("M") : QStringLiteral("W"));
-        rec.SetText(QStringLiteral("NAME"), name);
-        rec.SetInteger(QStringLiteral("COURSE"), -1);
-        if (DM->DBLocal)
-            rec.SetInteger(QStringLiteral("ID_GROUP"), -1);
-        const TRecord& added = DM->TbStudent.Append(rec);
-        const int student = added.AsInteger(QStringLiteral("ID_STUDENT"));
-        const int studentGroup = added.AsInteger(QStringLiteral("ID_GROUP"));
-        DM->Commit();
+        // Added in a transaction of its own: a failure leaves no row behind and nothing is shown.
+        const TStudentKey added = DM->AddStudent(
+            name, RadioButton1->isChecked() ? QStringLiteral("M") : QStringLiteral("W"), group);
         // Back on the first page the new student is in the list and chosen.
         FillList();
         SaveShowAtStartup();
-        if (TryLogon(studentGroup, student)) {
+        if (TryLogon(added.Group, added.Student)) {
             LoggedOn_ = true;
             accept();
         }
     } catch (const std::exception&) {
-        if (DM->InTransaction())
-            DM->Rollback();
     }
 }
 
@@ -344,8 +305,7 @@ void TLogonForm::DeleteStudentBtnClick() {
         return;
     // The entry's own row, found by its key: counting rows would hit a different student when
     // another workstation changed the list since it was filled.
-    if (LocateStudent(FromVariant(StudentsBox1->itemData(index))))
-        DM->TbStudent.Delete();
+    DM->DeleteStudent(FromVariant(StudentsBox1->itemData(index)));
     FillList();
 }
 

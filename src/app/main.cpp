@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
         DM = nullptr;
     } catch (const std::exception& e) {
         DM = nullptr;
-        ShowErrorReportNow(QString::fromUtf8(e.what()));
+        ShowErrorReportNow(ErrorReportText(e));
     }
 
     PrgReg = nullptr;

@@ -131,31 +131,14 @@ TRecord TStatList::PracticeRecord(const TKeyStat& all, int student, int group, c
 
 namespace {
 
-// ID_PRACTICE of the student's results row, or -1 when he has none yet.
-int ResultsPractice(TDM& dm, int group, int student) {
-    const auto rows =
-        dm.Select(QStringLiteral("SELECT \"ID_PRACTICE\" FROM \"results\" WHERE \"ID_GROUP\" = ? "
-                                 "AND \"ID_STUDENT\" = ? ORDER BY rowid LIMIT 1"),
-                  {group, student});
-    return rows.empty() ? -1 : rows.front().value(0).toInt();
-}
-
 TNetKeyStats PreviousNetStats(TDM& dm, int student, int practice) {
     TNetKeyStats previous{};
-    for (const TRecord& row : dm.PreviousProfile(student, practice)) {
-        const int key = row.AsInteger("KEY");
-        if (key < 1 || key > 255)
+    for (const TNetstatRow& row : dm.ProfileRows(student, practice)) {
+        if (row.Key < 1 || row.Key > 255)
             continue;
-        previous[key] = {row.AsInteger("CNT"), row.AsFloat("CPM"), row.AsFloat("ACC")};
+        previous[row.Key] = {row.Cnt, row.Cpm, row.Acc};
     }
     return previous;
-}
-
-bool StudentExists(TDM& dm, int group, int student) {
-    return !dm.Select(
-                  QStringLiteral("SELECT 1 FROM \"student\" WHERE \"ID_STUDENT\" = ? AND \"ID_GROUP\" = ?"),
-                  {student, group})
-                .empty();
 }
 
 QString NotSavedText(const char* key, const QString& fallback, const QString& detail) {
@@ -165,11 +148,9 @@ QString NotSavedText(const char* key, const QString& fallback, const QString& de
     return detail.isEmpty() ? text : text + QLatin1Char('\n') + detail;
 }
 
-// The technical line of a store error: the text after the message table's first line.
+// The technical line of a store error: the store leaves the wording to us.
 QString Detail(const std::exception& e) {
-    const QString all = QString::fromUtf8(e.what());
-    const int nl = all.indexOf(QLatin1Char('\n'));
-    return nl < 0 ? all : all.mid(nl + 1);
+    return QString::fromUtf8(e.what());
 }
 
 } // namespace
@@ -190,62 +171,37 @@ TSaveOutcome TStatList::Save(TDM& dm, int maxWaitMs, const TWaitCallback& waitin
         return out; // nobody to save for
     }
     try {
-        int previousPractice = ResultsPractice(dm, group, student);
+        int previousPractice = dm.ResultsPractice(group, student);
         TNetKeyStats profile = MergeNetStats(stats, PreviousNetStats(dm, student, previousPractice));
+        std::vector<TStatCalcRow> calc;
+        for (int k = 1; k < 256; ++k) {
+            const TKeyStat& s = stats[k];
+            if (s.Count > 0)
+                calc.push_back({k, s.Cpm, s.Accuracy, s.Errors, s.Count, s.Stdev, s.Variance});
+        }
 
         TTransactionGuard tx(dm, maxWaitMs, waiting);
         // A student deleted at another workstation gets no rows; checked under the lock so no
         // deletion can slip in between.
-        if (!StudentExists(dm, group, student))
+        if (!dm.StudentExists(group, student))
             throw EStudentGone(
-                QStringLiteral("\nID_STUDENT %1, ID_GROUP %2").arg(student).arg(group).toStdString());
+                QStringLiteral("ID_STUDENT %1, ID_GROUP %2").arg(student).arg(group).toStdString());
         // Only this student's own sessions write his rows, so the profile read above is normally
         // still the latest; a keyed look makes sure of it.
-        if (const int now = ResultsPractice(dm, group, student); now != previousPractice) {
+        if (const int now = dm.ResultsPractice(group, student); now != previousPractice) {
             previousPractice = now;
             profile = MergeNetStats(stats, PreviousNetStats(dm, student, previousPractice));
         }
+        std::vector<TNetstatRow> net;
+        for (int k = 1; k < 256; ++k)
+            if (profile[k].Cnt > 0)
+                net.push_back({k, profile[k].Cnt, profile[k].Cpm, profile[k].Acc});
 
-        const qint64 practiceId = dm.InsertRecord(out.Practice);
-        out.Practice.SetInteger("ID_PRACTICE", int(practiceId));
-
-        const QString date = t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-        {
-            const int updated =
-                dm.Write(
-                      QStringLiteral("UPDATE \"results\" SET \"ID_PRACTICE\" = ?, \"DATE\" = ?, \"CPM\" = ?, "
-                                     "\"ERRORS\" = ?, \"ACCURACY\" = ?, \"DURATION\" = ? "
-                                     "WHERE \"ID_GROUP\" = ? AND \"ID_STUDENT\" = ?"),
-                      {practiceId, date, all.Cpm, all.Errors, all.Accuracy, all.Duration, group, student})
-                    .Rows;
-            if (updated == 0)
-                dm.Write(
-                    QStringLiteral("INSERT INTO \"results\" (\"ID_PRACTICE\", \"DATE\", \"CPM\", \"ERRORS\", "
-                                   "\"ACCURACY\", \"DURATION\", \"ID_GROUP\", \"ID_STUDENT\") "
-                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                    {practiceId, date, all.Cpm, all.Errors, all.Accuracy, all.Duration, group, student});
-        }
-
-        for (int k = 1; k < 256; ++k) {
-            const TKeyStat& s = stats[k];
-            if (s.Count <= 0)
-                continue;
-            dm.Write(
-                QStringLiteral("INSERT INTO \"statcalc\" (\"ID_PRACTICE\", \"KEY\", \"CPM\", \"ACCURACY\", "
-                               "\"ERRORS\", \"COUNT\", \"STDEV\", \"VARIANCE\", \"ID_STUDENT\") "
-                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                {practiceId, k, s.Cpm, s.Accuracy, s.Errors, s.Count, s.Stdev, s.Variance, student});
-        }
-        for (int k = 1; k < 256; ++k) {
-            const TNetKeyStat& n = profile[k];
-            if (n.Cnt <= 0)
-                continue;
-            TRecord name(Schema::Netstat());
-            name.SetString("KEY_NAME", std::string(1, char(k)));
-            dm.Write(QStringLiteral("INSERT INTO \"netstat\" (\"ID_STUDENT\", \"ID_PRACTICE\", \"KEY\", "
-                                    "\"KEY_NAME\", \"CNT\", \"CPM\", \"ACC\") VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                     {student, practiceId, k, name.AsText("KEY_NAME"), n.Cnt, n.Cpm, n.Acc});
-        }
+        const int practiceId = dm.AppendPractice(out.Practice);
+        out.Practice.SetInteger("ID_PRACTICE", practiceId);
+        dm.StoreResults({group, student, practiceId, t, all.Cpm, all.Errors, all.Accuracy, all.Duration});
+        dm.AppendStatCalc(practiceId, student, calc);
+        dm.AppendNetstat(student, practiceId, net);
         tx.Commit();
         out.Status = TSaveStatus::Saved;
     } catch (const EStudentGone& e) {

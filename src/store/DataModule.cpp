@@ -1,5 +1,6 @@
 #include "DataModule.h"
 
+#include "BulkInsert.h"
 #include "SharedLocks.h"
 #include "common/Clock.h"
 #include "common/Cp1250.h"
@@ -16,6 +17,7 @@
 #include <QSysInfo>
 #include <QThread>
 #include <QUrl>
+#include <algorithm>
 #include <pwd.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -28,20 +30,12 @@ using Schema::Quote;
 
 constexpr int kSemaphoreLogon = 1;
 constexpr int kBusyTimeoutMs = TSharedLockFile::kLockRetries * TSharedLockFile::kLockWaitMs;
-const char* const kDateFormat = "yyyy-MM-dd";
-const char* const kTimeFormat = "HH:mm:ss";
-const char* const kDateTimeFormat = "yyyy-MM-dd HH:mm:ss.zzz";
+using Schema::kDateFormat;
+using Schema::kDateTimeFormat;
+using Schema::kTimeFormat;
 
 QString Text(const char* format) {
     return QString::fromLatin1(format);
-}
-
-// A message of the message table with a built-in text for a table that lacks it.
-QString Message(const char* key, const QString& fallback, const QString& arg) {
-    QString format = Translate(key);
-    if (format == QLatin1String(key))
-        format = fallback;
-    return SafeFormat(format, {arg});
 }
 
 std::string ToStd(const QString& s) {
@@ -56,17 +50,6 @@ bool IsDamage(const QSqlError& e) {
 bool IsBusy(const QSqlError& e) {
     const int code = e.nativeErrorCode().toInt() & 0xff;
     return code == SQLITE_BUSY || code == SQLITE_LOCKED;
-}
-
-// What the student reads: a message of the message table, and SQLite's own words on a second line
-// for whoever looks into the fault.
-std::string StoreErrorText(const char* key, const QString& fallback, const QString& detail) {
-    QString text = Translate(key);
-    if (text == QLatin1String(key))
-        text = fallback;
-    if (!detail.isEmpty())
-        text += QLatin1Char('\n') + detail;
-    return ToStd(text);
 }
 
 // The value as it is stored: text cut to the column's width, dates as ISO text, integers as integers.
@@ -591,8 +574,10 @@ QString AccountUserName() {
     return qEnvironmentVariable("USER");
 }
 
-TDM::TDM()
-    : TbGroup(*this, Schema::Group()), TbStudent(*this, Schema::Student()),
+TDM::TDM() : TDM(Schema::CurrentPlan()) {}
+
+TDM::TDM(Schema::TSchemaPlan plan)
+    : Plan_(std::move(plan)), TbGroup(*this, Schema::Group()), TbStudent(*this, Schema::Student()),
       TbPractice(*this, Schema::Practice()), TbStatistics(*this, Schema::Statistics()),
       TbLesson(*this, Schema::Lesson()), TbExercise(*this, Schema::Exercise()),
       TbStatCalc(*this, Schema::StatCalc()), TbNetstat(*this, Schema::Netstat()),
@@ -646,9 +631,8 @@ bool TDM::Connected() const {
 
 [[noreturn]] void TDM::Fail(const QSqlError& error) const {
     if (IsBusy(error))
-        throw EDBBusy(StoreErrorText(
-            "ERRDBBUSY", QStringLiteral("Baza danych jest zajęta przez inne stanowisko."), error.text()));
-    throw EDBError(StoreErrorText("ERRDB", QStringLiteral("Błąd bazy danych."), error.text()));
+        throw EDBBusy(ToStd(error.text()));
+    throw EDBError(ToStd(error.text()));
 }
 
 qint64 TDM::InsertRecord(const TRecord& rec) {
@@ -727,18 +711,12 @@ TDM::TWriteResult TDM::Write(const QString& sql, const std::vector<QVariant>& va
 void TDM::Connect() {
     const QString folder = DatabaseFolder();
     const QString file = folder + QLatin1Char('/') + DatabaseFileName();
+    const QString shownFile = QDir::toNativeSeparators(file);
     const bool exists = QFileInfo::exists(file);
-    const QString damaged =
-        Message("ERRDBDAMAGED",
-                QStringLiteral("Plik %s nie jest bazą danych programu albo jest uszkodzony. "
-                               "Plik nie został zmieniony."),
-                QDir::toNativeSeparators(file));
     // SQLite needs to create its journal next to the database, so the folder itself must be writable.
     if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0 ||
         (exists && ::access(QFile::encodeName(file).constData(), R_OK | W_OK) != 0))
-        throw EDBError(
-            ToStd(Message("ERRDBREADONLY", QStringLiteral("Brak prawa zapisu do bazy danych w folderze %s."),
-                          QDir::toNativeSeparators(folder))));
+        throw EDBReadOnly(QDir::toNativeSeparators(folder));
 
     DB = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), ConnectionName_);
     // An existing database opens read-write only, so a file that vanished is an error and never
@@ -749,8 +727,9 @@ void TDM::Connect() {
     if (!DB.open()) {
         const QSqlError e = DB.lastError();
         Disconnect();
-        throw EDBError(IsDamage(e) ? ToStd(damaged)
-                                   : StoreErrorText("ERRDB", QStringLiteral("Błąd bazy danych."), e.text()));
+        if (IsDamage(e))
+            throw EDBDamaged(shownFile, e.text());
+        throw EDBError(ToStd(e.text()));
     }
     try {
         // A double-quoted name that names no column must be an error, never a text constant.
@@ -758,8 +737,9 @@ void TDM::Connect() {
             sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
             sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
         }
-        // Someone else's SQLite database is not ours to add tables to: nothing may be written
-        // to it, not even the journal mode, before we know it is ours.
+        // Someone else's SQLite database is not ours to add tables to, and a newer program's schema
+        // is not ours to change: nothing may be written to either, not even the journal mode,
+        // before we know.
         if (exists && QFileInfo(file).size() > 0) {
             const bool hasObjects =
                 Select(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")).front().value(0).toInt() > 0;
@@ -767,36 +747,85 @@ void TDM::Connect() {
                                                      "name = 'schema_version'"))
                                    .empty();
             if (hasObjects && !ours)
-                throw EDBError(ToStd(damaged));
+                throw EDBDamaged(shownFile);
+            if (ours)
+                if (const int version = StoredVersion(); version > Plan_.Version)
+                    throw EDBNewer(shownFile, version, Plan_.Version);
         }
         // The rollback journal works on a shared folder; WAL needs shared memory on one machine.
         Select(QStringLiteral("PRAGMA journal_mode=DELETE"));
         // A page cache big enough that a large save never spills (each spill syncs the journal).
         Select(QStringLiteral("PRAGMA cache_size = -16384"));
         Select(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
+        Migrate();
         TTransactionGuard tx(*this);
-        for (const QString& sql : Schema::CreateStatements())
+        for (const QString& sql : Schema::CreateStatements(Plan_.Version))
             Write(sql);
         tx.Commit();
+        Bulk_ = std::make_unique<TBulkInsert>(Handle());
         Semaphores_ = std::make_unique<TSharedLockFile>(folder + QStringLiteral("/semaphores.lck"));
         RecordLocks_ = std::make_unique<TSharedLockFile>(folder + QStringLiteral("/locks.lck"));
+    } catch (const EDBDamaged&) {
+        Disconnect();
+        throw;
+    } catch (const EDBNewer&) {
+        Disconnect();
+        throw;
     } catch (const EDBError& e) {
         const QSqlError err = DB.lastError();
         const bool isDamage = IsDamage(err) ||
                               QString::fromUtf8(e.what()).contains(QLatin1String("not a database")) ||
                               QString::fromUtf8(e.what()).contains(QLatin1String("malformed"));
         Disconnect();
-        throw EDBError(isDamage ? ToStd(damaged) : e.what());
+        if (isDamage)
+            throw EDBDamaged(shownFile, QString::fromUtf8(e.what()));
+        throw;
     } catch (const std::runtime_error& e) {
-        // A lock file that cannot be opened: our words first, the system's on the second line.
+        // A lock file that cannot be opened: the system's words.
         Disconnect();
-        throw EDBError(
-            StoreErrorText("ERRDB", QStringLiteral("Błąd bazy danych."), QString::fromUtf8(e.what())));
+        throw EDBError(e.what());
+    }
+}
+
+int TDM::StoredVersion() {
+    const auto rows = Select(QStringLiteral("SELECT MAX(\"VERSION\") FROM \"schema_version\""));
+    // A version table without its row: the first version had the table already.
+    return rows.empty() || rows.front().value(0).isNull() ? Schema::kFirstSchemaVersion
+                                                          : rows.front().value(0).toInt();
+}
+
+void TDM::Migrate() {
+    const bool hasVersion = !Select(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND "
+                                                   "name = 'schema_version'"))
+                                 .empty();
+    if (!hasVersion)
+        return; // a new database: it is created at the current version
+    for (;;) {
+        const int version = StoredVersion();
+        if (version >= Plan_.Version)
+            return;
+        const auto step = std::find_if(Plan_.Steps.begin(), Plan_.Steps.end(),
+                                       [&](const Schema::TMigration& m) { return m.To == version + 1; });
+        if (step == Plan_.Steps.end())
+            throw EDBError("no way from schema version " + std::to_string(version) + " to " +
+                           std::to_string(version + 1));
+        TTransactionGuard tx(*this);
+        // Another workstation may have taken this step while we waited for the lock.
+        if (StoredVersion() != version)
+            continue;
+        for (const QString& sql : step->Statements)
+            Write(sql);
+        Write(QStringLiteral("DELETE FROM \"schema_version\""));
+        Write(QStringLiteral("INSERT INTO \"schema_version\" (\"VERSION\") VALUES (?)"), {step->To});
+        tx.Commit();
     }
 }
 
 void TDM::Disconnect() {
     Statements_.clear();
+    Bulk_.reset();
+    PendingProfile_.reset();
+    LastProfile_.reset();
     Semaphores_.reset();
     RecordLocks_.reset();
     if (DB.isValid()) {
@@ -909,10 +938,8 @@ void TDM::FollowLoggedStudent() {
     }
     if (!TbStudent.Locate(
             {{QStringLiteral("ID_STUDENT"), LoggedStudent_}, {QStringLiteral("ID_GROUP"), LoggedGroup_}}))
-        throw EStudentGone(StoreErrorText(
-            "ERRSTUDENTGONE",
-            QStringLiteral("Tego ucznia usunięto z listy na innym stanowisku. Wybierz ucznia ponownie."),
-            QStringLiteral("ID_STUDENT %1, ID_GROUP %2").arg(LoggedStudent_).arg(LoggedGroup_)));
+        throw EStudentGone(
+            ToStd(QStringLiteral("ID_STUDENT %1, ID_GROUP %2").arg(LoggedStudent_).arg(LoggedGroup_)));
 }
 
 void TDM::PurgeDeadLocks() {
@@ -1061,6 +1088,7 @@ void TDM::SessionTick() {
 // Transactions
 
 void TDM::StartTransaction() {
+    PendingProfile_.reset();
     // IMMEDIATE takes the write lock now (waiting the busy timeout); a deferred BEGIN would fail
     // with BUSY at once when its first write finds another workstation writing.
     Write(QStringLiteral("BEGIN IMMEDIATE"));
@@ -1068,9 +1096,16 @@ void TDM::StartTransaction() {
 
 void TDM::Commit() {
     Write(QStringLiteral("COMMIT"));
+    Committed();
+}
+
+void TDM::Committed() {
+    if (PendingProfile_)
+        LastProfile_ = std::exchange(PendingProfile_, std::nullopt);
 }
 
 void TDM::Rollback() {
+    PendingProfile_.reset();
     if (InTransaction())
         Write(QStringLiteral("ROLLBACK"));
 }
@@ -1130,11 +1165,13 @@ void TDM::WriteWaiting(const QString& statement, int maxWaitMs, const TWaitCallb
 }
 
 void TDM::StartTransactionWaiting(int maxWaitMs, const TWaitCallback& waiting) {
+    PendingProfile_.reset();
     WriteWaiting(QStringLiteral("BEGIN IMMEDIATE"), maxWaitMs, waiting);
 }
 
 void TDM::CommitWaiting(int maxWaitMs, const TWaitCallback& waiting) {
     WriteWaiting(QStringLiteral("COMMIT"), maxWaitMs, waiting);
+    Committed();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -24,6 +24,7 @@
 #include <utility>
 #include <vector>
 
+class TBulkInsert;
 class TDM;
 class TSharedLockFile;
 struct sqlite3;
@@ -39,8 +40,8 @@ public:
     using std::runtime_error::runtime_error;
 };
 // Any other failure of the database: cannot open, damaged, busy, a missing field, a lost row. The
-// text of a failure reported by SQLite is a message of the message table, then the technical detail
-// on a second line.
+// text is the technical detail (SQLite's own words, a file name); the page that shows the failure
+// words it through the message table, by the exception's type.
 class EDBError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -54,6 +55,35 @@ public:
 class EStudentGone : public EDBError {
 public:
     using EDBError::EDBError;
+};
+// The database file is not one of ours or is damaged; it was left as it was.
+class EDBDamaged : public EDBError {
+public:
+    explicit EDBDamaged(const QString& file, const QString& detail = QString())
+        : EDBError((file + (detail.isEmpty() ? QString() : QStringLiteral(": ") + detail)).toStdString()),
+          File(file) {}
+    QString File;
+};
+// The database folder (or file) cannot be written.
+class EDBReadOnly : public EDBError {
+public:
+    explicit EDBReadOnly(const QString& folder) : EDBError(folder.toStdString()), Folder(folder) {}
+    QString Folder;
+};
+// The database was written by a newer program, with a schema version this one does not know; it
+// was left as it was.
+class EDBNewer : public EDBError {
+public:
+    EDBNewer(const QString& file, int found, int known)
+        : EDBError(QStringLiteral("%1: schema version %2, this program knows %3")
+                       .arg(file)
+                       .arg(found)
+                       .arg(known)
+                       .toStdString()),
+          File(file), Found(found), Known(known) {}
+    QString File;
+    int Found;
+    int Known;
 };
 
 // One row of a table. Fields are named as in the table, letter case ignored; an unknown name throws
@@ -209,11 +239,54 @@ struct TScoreRow {
     int Score;
 };
 
+struct TStudentKey {
+    int Student = -1;
+    int Group = -1;
+};
+
+struct TStudentEntry {
+    TStudentKey Key;
+    QString Name;
+};
+
+// One key's `statcalc` row of an exercise.
+struct TStatCalcRow {
+    int Key;
+    double Cpm;
+    double Accuracy;
+    double Errors;
+    double Count;
+    double Stdev;
+    double Variance;
+};
+
+// One key of a per-key profile (`netstat`); KEY_NAME is the key's own character.
+struct TNetstatRow {
+    int Key;
+    int Cnt;
+    double Cpm;
+    double Acc;
+};
+
+// A student's `results` row.
+struct TResultsRow {
+    int Group;
+    int Student;
+    int Practice;
+    QDateTime Date;
+    double Cpm;
+    double Errors;
+    double Accuracy;
+    double Duration;
+};
+
 class TDM : public QObject {
     Q_OBJECT
 public:
-    // Reads "DBLocal" and "DBPath" from the settings store.
+    // Reads "DBLocal" and "DBPath" from the settings store. The database is brought to `plan`'s
+    // schema when it opens.
     TDM();
+    explicit TDM(Schema::TSchemaPlan plan);
     ~TDM() override;
 
     bool DBLocal = true;
@@ -247,20 +320,9 @@ public:
     void FollowLoggedStudent();
     QTimer SessionTimer;
 
-    // Transactions on DB (write transactions: BEGIN IMMEDIATE).
-    void StartTransaction();
-    void Commit();
-    void Rollback();
+    // Whether a transaction is open on the database (writes that belong together run in a
+    // TTransactionGuard, which never leaves one open).
     bool InTransaction() const;
-    // BEGIN IMMEDIATE and COMMIT that wait for another workstation's lock with growing pauses for up
-    // to `maxWaitMs` instead of the usual retries; `waiting` runs between the tries, so the caller's
-    // window stays painted. EDBBusy when the lock never came.
-    void StartTransactionWaiting(int maxWaitMs, const TWaitCallback& waiting);
-    void CommitWaiting(int maxWaitMs, const TWaitCallback& waiting);
-
-    // Appends a record to its table without moving any cursor; returns the new rowid (the value
-    // of the table's auto-increment key).
-    qint64 InsertRecord(const TRecord& rec);
 
     // The queries of the pages, each a prepared statement with bound values.
     // "select * from netstat where id_student = ? and id_practice = ?"
@@ -282,17 +344,76 @@ public:
     // Appends one score row to "gallery" or "bomber".
     void AppendScore(const TTableDef& scores, int student, int score);
 
-    // Statements built by this module (identifiers from the schema only) with bound values. A
-    // select is read completely and finished before it returns.
+    // The students window: the students of the student cursor in its order (`current`: the index of
+    // the row the cursor stands on, -1 when there is none), moving the cursor onto one of them,
+    // the group a new student joins (-1 in a single-workstation database; in a shared one the
+    // configured group, or -2 when none is configured or it does not exist), adding a student in
+    // a transaction of its own (the cursor then stands on the new row), and deleting one student's
+    // row (false when it was already gone). Failures are EDBError.
+    std::vector<TStudentEntry> ListStudents(int* current = nullptr);
+    bool SelectStudent(const TStudentKey& key);
+    int NewStudentGroup();
+    TStudentKey AddStudent(const QString& name, const QString& sex, int group);
+    bool DeleteStudent(const TStudentKey& key);
+
+    // The save of an exercise, inside the caller's TTransactionGuard. Appends never read back
+    // what they wrote.
+    // ID_PRACTICE of the student's results row; -1 when he has none.
+    int ResultsPractice(int group, int student);
+    bool StudentExists(int group, int student);
+    // The per-key profile stored with `practice`; the one this module wrote last comes from memory.
+    std::vector<TNetstatRow> ProfileRows(int student, int practice);
+    // Appends a `practice` row (ID_PRACTICE left empty is assigned); returns its ID_PRACTICE.
+    int AppendPractice(const TRecord& practice);
+    // Replaces the student's one `results` row, or appends it when he has none.
+    void StoreResults(const TResultsRow& row);
+    void AppendStatCalc(int practice, int student, const std::vector<TStatCalcRow>& rows);
+    void AppendNetstat(int student, int practice, const std::vector<TNetstatRow>& rows);
+
+private:
+    // The raw door, for this module's own operations and cursors: statements built here
+    // (identifiers from the schema only) with bound values. A select is read completely and
+    // finished before it returns.
+    friend class TTable;
+    friend class TTransactionGuard;
+    friend class TRawSql; // the tests' own statements
     struct TWriteResult {
         int Rows;
         qint64 LastId;
     };
     std::vector<QSqlRecord> Select(const QString& sql, const std::vector<QVariant>& values = {});
     TWriteResult Write(const QString& sql, const std::vector<QVariant>& values = {});
+    // Appends a record to its table without moving any cursor; returns the new rowid (the value
+    // of the table's auto-increment key).
+    qint64 InsertRecord(const TRecord& rec);
+    // Transactions on DB (write transactions: BEGIN IMMEDIATE), through TTransactionGuard only.
+    void StartTransaction();
+    void Commit();
+    void Rollback();
+    // BEGIN IMMEDIATE and COMMIT that wait for another workstation's lock with growing pauses for up
+    // to `maxWaitMs` instead of the usual retries; `waiting` runs between the tries, so the caller's
+    // window stays painted. EDBBusy when the lock never came.
+    void StartTransactionWaiting(int maxWaitMs, const TWaitCallback& waiting);
+    void CommitWaiting(int maxWaitMs, const TWaitCallback& waiting);
+    void Committed();
 
+    // The version of the open database's schema, and the steps from an older one (each in its own
+    // transaction, the version row moved with it).
+    int StoredVersion();
+    void Migrate();
+
+    Schema::TSchemaPlan Plan_;
     QSqlDatabase DB;
+    std::unique_ptr<TBulkInsert> Bulk_; // while connected
+    // The profile appended in the open transaction, and the last one committed.
+    struct TProfile {
+        int Student = -1;
+        int Practice = -1;
+        std::vector<TNetstatRow> Rows;
+    };
+    std::optional<TProfile> PendingProfile_, LastProfile_;
 
+public:
     TTable TbGroup, TbStudent, TbPractice, TbStatistics, TbLesson, TbExercise, TbStatCalc, TbNetstat,
         TbCourse, TbConfig, TbSessions1, TbSessions2, TbLocks1, TbLocks2, TbResults;
 

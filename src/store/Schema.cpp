@@ -349,7 +349,12 @@ QString Quote(const QString& identifier) {
     return QLatin1Char('"') + s + QLatin1Char('"');
 }
 
-std::vector<QString> CreateStatements() {
+const TSchemaPlan& CurrentPlan() {
+    static const TSchemaPlan plan{kSchemaVersion, {}};
+    return plan;
+}
+
+std::vector<QString> CreateStatements(int version) {
     std::vector<QString> out;
     for (const TTableDef* t : AllTables()) {
         QStringList cols;
@@ -379,7 +384,7 @@ std::vector<QString> CreateStatements() {
         QStringLiteral("CREATE TABLE IF NOT EXISTS \"schema_version\" (\"VERSION\" INTEGER NOT NULL)"));
     out.push_back(QStringLiteral("INSERT INTO \"schema_version\" (\"VERSION\") SELECT %1 "
                                  "WHERE NOT EXISTS (SELECT 1 FROM \"schema_version\")")
-                      .arg(kSchemaVersion));
+                      .arg(version));
     return out;
 }
 

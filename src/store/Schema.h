@@ -37,6 +37,11 @@ namespace Schema {
 
 inline constexpr int kSchemaVersion = 1;
 
+// How dates and times are stored: ISO text, which sorts in time order.
+inline constexpr const char* kDateFormat = "yyyy-MM-dd";
+inline constexpr const char* kTimeFormat = "HH:mm:ss";
+inline constexpr const char* kDateTimeFormat = "yyyy-MM-dd HH:mm:ss.zzz";
+
 const TTableDef& Group();
 const TTableDef& Student();
 const TTableDef& Practice();
@@ -60,8 +65,24 @@ const std::vector<const TTableDef*>& AllTables();
 QString Quote(const char* identifier);
 QString Quote(const QString& identifier);
 
-// The statements that create every missing table and index and the schema version row; existing
-// tables and rows are left alone.
-std::vector<QString> CreateStatements();
+// The statements that create every missing table and index and, when it has none, the schema
+// version row with `version`; existing tables and rows are left alone.
+std::vector<QString> CreateStatements(int version = kSchemaVersion);
+
+// One step of an older database towards the schema this program knows: the statements that bring
+// a database of version `To` - 1 to version `To`, run in one transaction with the version row.
+struct TMigration {
+    int To;
+    std::vector<QString> Statements;
+};
+
+// The schema version this program writes and the steps that bring an older database to it, oldest
+// first. Version 1 is the first one there is.
+struct TSchemaPlan {
+    int Version;
+    std::vector<TMigration> Steps;
+};
+inline constexpr int kFirstSchemaVersion = 1;
+const TSchemaPlan& CurrentPlan();
 
 } // namespace Schema

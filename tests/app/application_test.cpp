@@ -1,9 +1,12 @@
 // The application object keeps running when a handler throws: the event ends, the message is
 // reported afterwards, later events are delivered as usual.
 #include "app/Application.h"
+#include "common/translations.h"
 #include "resources/ZLIBArchive.h"
+#include "store/DataModule.h"
 
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -46,6 +49,37 @@ TEST(Application, AnExceptionEndsOnlyItsEventAndIsReported) {
     EXPECT_EQ(reports.value(1),
               QStringLiteral("File not found in archive: messages.txt (/opt/typoria/interface.zlb)"));
     SetErrorReporter({});
+}
+
+TEST(Application, DatabaseErrorsAreWordedByTheirKindWithSqliteOnTheSecondLine) {
+    TTranslations table;
+    table.LoadFromLines({QStringLiteral("ERRDB=Błąd bazy."),
+                         QStringLiteral("ERRDBNEWER=Baza %s ma wersję %d, program zna %d.")});
+    Translations = &table;
+    const struct {
+        std::function<void()> Throw;
+        QString Report;
+    } cases[] = {
+        {[] { throw EDBError("no such column: NAMEE"); },
+         QStringLiteral("Błąd bazy.\nno such column: NAMEE")},
+        {[] { throw EDBNewer(QStringLiteral("/szkoła/typoria.db"), 3, 1); },
+         QStringLiteral("Baza /szkoła/typoria.db ma wersję 3, program zna 1.")},
+        // Keys the table lacks: the program's own words.
+        {[] { throw EDBBusy("database is locked"); },
+         QStringLiteral("Baza danych jest zajęta przez inne stanowisko.\ndatabase is locked")},
+        {[] { throw EDBReadOnly(QStringLiteral("/srv/dane")); },
+         QStringLiteral("Brak prawa zapisu do bazy danych w folderze /srv/dane.")},
+        {[] { throw std::runtime_error("Archive file not found"); },
+         QStringLiteral("Archive file not found")},
+    };
+    for (const auto& c : cases) {
+        try {
+            c.Throw();
+        } catch (const std::exception& e) {
+            EXPECT_EQ(ErrorReportText(e), c.Report);
+        }
+    }
+    Translations = nullptr;
 }
 
 int main(int argc, char** argv) {

@@ -8,6 +8,7 @@
 #include "common/translations.h"
 #include "resources/ZLIBArchive.h"
 #include "store/DataModule.h"
+#include "support/RawSql.h"
 #include "ui/MsgDialog.h"
 #include "ui/TyButton.h"
 #include "ui/UiContext.h"
@@ -146,22 +147,22 @@ protected:
         return Dm->TbGroup.Append(r).AsInteger(QStringLiteral("ID_GROUP"));
     }
     int AddStudent(const QString& name, int group = -1) {
-        return Dm
-            ->Write(QStringLiteral("INSERT INTO \"student\" (\"ID_GROUP\", \"NAME\", \"COURSE\", \"SEX\") "
-                                   "VALUES (?, ?, -1, 'M')"),
-                    {group, name})
+        return TRawSql(*Dm)
+            .Write(QStringLiteral("INSERT INTO \"student\" (\"ID_GROUP\", \"NAME\", \"COURSE\", \"SEX\") "
+                                  "VALUES (?, ?, -1, 'M')"),
+                   {group, name})
             .LastId;
     }
     void SetConfig(const QString& param, const QString& value) {
-        Dm->Write(QStringLiteral("DELETE FROM \"config\" WHERE \"PARAM\" = ?"), {param});
-        Dm->Write(QStringLiteral("INSERT INTO \"config\" (\"PARAM\", \"VALUE\") VALUES (?, ?)"),
-                  {param, value});
+        TRawSql(*Dm).Write(QStringLiteral("DELETE FROM \"config\" WHERE \"PARAM\" = ?"), {param});
+        TRawSql(*Dm).Write(QStringLiteral("INSERT INTO \"config\" (\"PARAM\", \"VALUE\") VALUES (?, ?)"),
+                           {param, value});
     }
     int Count(const QString& sql, const std::vector<QVariant>& values = {}) {
-        return Dm->Select(sql, values).front().value(0).toInt();
+        return TRawSql(*Dm).Select(sql, values).front().value(0).toInt();
     }
     QString SessionInfo1() {
-        const auto rows = Dm->Select(
+        const auto rows = TRawSql(*Dm).Select(
             QStringLiteral("SELECT \"INFO1\" FROM \"SESSIONS\" WHERE \"ID_SESSION\" = ?"), {Dm->SessionId()});
         return rows.empty() ? QString() : rows.front().value(0).toString();
     }
@@ -286,14 +287,14 @@ TEST_F(MenuTest, StartupLogonRunsOnceAtTheFirstPaint) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         OpenDatabase();
-        Dm->Write(QStringLiteral("DELETE FROM \"student\""));
+        TRawSql(*Dm).Write(QStringLiteral("DELETE FROM \"student\""));
         const int ala = AddStudent(QStringLiteral("Ala"));
         const int ola = AddStudent(QStringLiteral("Ola"));
         PrgReg->Write(OptKeys::ShowLogonAtStartup, c.ShowAtStartup);
         PrgReg->Write(OptKeys::LastID_STUDENT, ola);
         PrgReg->Write(OptKeys::LastID_GROUP, -1);
         if (c.LastStudentDeleted)
-            Dm->Write(QStringLiteral("DELETE FROM \"student\" WHERE \"ID_STUDENT\" = ?"), {ola});
+            TRawSql(*Dm).Write(QStringLiteral("DELETE FROM \"student\" WHERE \"ID_STUDENT\" = ?"), {ola});
 
         TModalScript script;
         if (c.WindowExpected)
@@ -380,9 +381,9 @@ TEST_F(MenuTest, EmptyListAsksForANewStudentWhoIsAddedAndLoggedOn) {
     form.EnterBtn2Click();
     ASSERT_TRUE(form.LoggedOn());
     EXPECT_FALSE(form.isVisible());
-    const auto rows =
-        Dm->Select(QStringLiteral("SELECT \"ID_STUDENT\", \"ID_GROUP\", \"NAME\", \"SEX\", \"COURSE\" "
-                                  "FROM \"student\""));
+    const auto rows = TRawSql(*Dm).Select(
+        QStringLiteral("SELECT \"ID_STUDENT\", \"ID_GROUP\", \"NAME\", \"SEX\", \"COURSE\" "
+                       "FROM \"student\""));
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].value(1).toInt(), -1);
     EXPECT_EQ(rows[0].value(2).toString(), QStringLiteral(" "));
@@ -413,7 +414,7 @@ TEST_F(MenuTest, NameLimitCountsCharactersNeverHalfAPair) {
     form.Edit1->setText(name);
     form.EnterBtn2Click();
     ASSERT_TRUE(form.LoggedOn());
-    const auto rows = Dm->Select(QStringLiteral("SELECT \"NAME\" FROM \"student\""));
+    const auto rows = TRawSql(*Dm).Select(QStringLiteral("SELECT \"NAME\" FROM \"student\""));
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].value(0).toString(), name);
 }
@@ -438,7 +439,7 @@ TEST_F(MenuTest, DeletingKeepsTheLastStudentAndAsksFirst) {
     form.StudentsBox1->setCurrentIndex(1);
     // Another workstation deletes Ala while the list still shows her: the chosen entry is still
     // the one deleted, not whoever is second now.
-    Dm->Write(QStringLiteral("DELETE FROM \"student\" WHERE \"ID_STUDENT\" = ?"), {ala});
+    TRawSql(*Dm).Write(QStringLiteral("DELETE FROM \"student\" WHERE \"ID_STUDENT\" = ?"), {ala});
     script.Answer(QStringLiteral("No")).Answer(QStringLiteral("Yes"));
     form.DeleteStudentBtnClick();
     form.DeleteStudentBtnClick();
@@ -487,7 +488,7 @@ TEST_F(MenuTest, AFailedLogonKeepsTheWindowAndAbortEndsTheProgram) {
     form.show();
     form.StudentsBox1->setCurrentIndex(1);
     // Another workstation deletes Ola while the list shows her.
-    Dm->Write(QStringLiteral("DELETE FROM \"student\" WHERE \"ID_STUDENT\" = ?"), {ola});
+    TRawSql(*Dm).Write(QStringLiteral("DELETE FROM \"student\" WHERE \"ID_STUDENT\" = ?"), {ola});
 
     TModalScript script;
     script.Answer(QStringLiteral("OK")).Answer(QStringLiteral("Abort"));

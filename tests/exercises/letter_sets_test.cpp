@@ -4,6 +4,7 @@
 #include "common/ProgramFolder.h"
 #include "exercises/dictionary.h"
 #include "store/DataModule.h"
+#include "support/RawSql.h"
 #include "support/StudentDatabase.h"
 
 #include <QDir>
@@ -120,7 +121,7 @@ protected:
         SetProgramFolder(QString());
     }
     void AddKey(int student, int practice, int key, double cpm, double acc) {
-        Dm->Write(
+        TRawSql(*Dm).Write(
             QStringLiteral("INSERT INTO \"netstat\" (\"ID_STUDENT\", \"ID_PRACTICE\", \"KEY\", \"KEY_NAME\", "
                            "\"CNT\", \"CPM\", \"ACC\") VALUES (?, ?, ?, ?, ?, ?, ?)"),
             {student, practice, key, QStringLiteral("k"), 10, cpm, acc});

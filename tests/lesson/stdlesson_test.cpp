@@ -14,6 +14,7 @@
 #include "stats/tempstat.h"
 #include "store/DataModule.h"
 #include "store/StoreFixture.h"
+#include "support/RawSql.h"
 #include "support/StudentDatabase.h"
 #include "ui/TyButton.h"
 #include "ui/TyCheckbox.h"
@@ -78,10 +79,10 @@ protected:
         return path;
     }
     int Rows(const char* table) {
-        return Dm
-            ->Select(QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE \"ID_STUDENT\" = ?")
-                         .arg(QLatin1String(table)),
-                     {Student})
+        return TRawSql(*Dm)
+            .Select(QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE \"ID_STUDENT\" = ?")
+                        .arg(QLatin1String(table)),
+                    {Student})
             .front()
             .value(0)
             .toInt();

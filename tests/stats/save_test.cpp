@@ -1,8 +1,10 @@
 // Saving one exercise: the practice, results, statcalc and netstat rows, written together or not at all.
+#include "common/Clock.h"
 #include "common/OptionsReg.h"
 #include "common/ProgramFolder.h"
 #include "stats/tempstat.h"
 #include "store/DataModule.h"
+#include "support/RawSql.h"
 #include "support/StudentDatabase.h"
 
 #include <QDir>
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <random>
 
 namespace {
 
@@ -36,10 +39,10 @@ protected:
     }
     int AddStudent(const QString& name) { return Db.AddStudent(name, QStringLiteral("W")); }
     int Count(const char* table, int student) {
-        return Dm
-            ->Select(QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE \"ID_STUDENT\" = ?")
-                         .arg(QLatin1String(table)),
-                     {student})
+        return TRawSql(*Dm)
+            .Select(QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE \"ID_STUDENT\" = ?")
+                        .arg(QLatin1String(table)),
+                    {student})
             .front()
             .value(0)
             .toInt();
@@ -203,12 +206,12 @@ TEST_F(SaveResultsTest, FailureWritesNothingAndLeavesCursorsOnRealRows) {
     const int p1 = Dm->TbPractice.Current().AsInteger("ID_PRACTICE");
 
     // The last of the four writes fails, after the other three were made.
-    Dm->Write(QStringLiteral("ALTER TABLE \"netstat\" RENAME TO \"netstat_away\""));
+    TRawSql(*Dm).Write(QStringLiteral("ALTER TABLE \"netstat\" RENAME TO \"netstat_away\""));
     TStatList second(0, 1, "", "", "");
     Type(second, 'b', 10, 200);
     EXPECT_FALSE(second.SaveResults(*Dm));
     EXPECT_FALSE(Dm->InTransaction());
-    Dm->Write(QStringLiteral("ALTER TABLE \"netstat_away\" RENAME TO \"netstat\""));
+    TRawSql(*Dm).Write(QStringLiteral("ALTER TABLE \"netstat_away\" RENAME TO \"netstat\""));
 
     EXPECT_EQ(Count("practice", Ala), 1);
     EXPECT_EQ(Count("statcalc", Ala), 1);
@@ -220,7 +223,7 @@ TEST_F(SaveResultsTest, FailureWritesNothingAndLeavesCursorsOnRealRows) {
 
 TEST_F(SaveResultsTest, StudentDeletedElsewhereGetsAMessageAndNoRows) {
     // Another workstation deletes Ala while she types here; this cursor still holds her row.
-    Dm->Write(QStringLiteral("DELETE FROM \"student\" WHERE \"ID_STUDENT\" = ?"), {Ala});
+    TRawSql(*Dm).Write(QStringLiteral("DELETE FROM \"student\" WHERE \"ID_STUDENT\" = ?"), {Ala});
     TStatList list(0, 1, "", "", "");
     Type(list, 'a', 10, 200, 2); // the first keystroke is never counted
     const TSaveOutcome out = list.Save(*Dm);
@@ -240,5 +243,141 @@ TEST_F(SaveResultsTest, NothingIsSavedWithoutALoggedOnStudent) {
     TStatList list(0, 1, "", "", "");
     Type(list, 'a', 10, 200);
     EXPECT_FALSE(list.SaveResults(*Dm));
-    EXPECT_EQ(Dm->Select(QStringLiteral("SELECT COUNT(*) FROM \"practice\"")).front().value(0).toInt(), 0);
+    EXPECT_EQ(
+        TRawSql(*Dm).Select(QStringLiteral("SELECT COUNT(*) FROM \"practice\"")).front().value(0).toInt(), 0);
+}
+
+namespace {
+
+// 1,500 keystrokes over `keys` different characters (from "!" on), 80 to 600 ms apart, one in
+// twenty wrong; the same for the same seed.
+TStatList WideExercise(int keys, unsigned seed) {
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> key(0, keys - 1), interval(80, 600), wrong(0, 19);
+    TStatList list(3, 1, "Szeroko", "wide.txt", "Klawiatura");
+    for (int i = 0; i < 1500; ++i) {
+        const auto k = uint8_t(33 + key(rng));
+        list.AddKey(k, wrong(rng) == 0 ? uint8_t('#') : k, interval(rng));
+    }
+    return list;
+}
+
+// The save as the program wrote it with one statement per row and the previous profile always read
+// back from the table: the rows the bulk appends must reproduce exactly.
+void SaveRowByRow(TDM& dm, const TStatList& list, int group, int student) {
+    const TRawSql sql(dm);
+    const TKeyStats stats = ComputeKeyStats(list.Items);
+    const TKeyStat& all = stats[0];
+    const QString t = Clock().Now().toString(QString::fromLatin1(Schema::kDateTimeFormat));
+    const auto results = sql.Select(
+        QStringLiteral(
+            "SELECT \"ID_PRACTICE\" FROM \"results\" WHERE \"ID_GROUP\" = ? AND \"ID_STUDENT\" = ?"),
+        {group, student});
+    const int previousPractice = results.empty() ? -1 : results.front().value(0).toInt();
+    TNetKeyStats previous{};
+    for (const QSqlRecord& r :
+         sql.Select(QStringLiteral("SELECT \"KEY\", \"CNT\", \"CPM\", \"ACC\" FROM \"netstat\" WHERE "
+                                   "\"ID_STUDENT\" = ? AND \"ID_PRACTICE\" = ?"),
+                    {student, previousPractice}))
+        previous[size_t(r.value(0).toInt())] = {r.value(1).toInt(), r.value(2).toDouble(),
+                                                r.value(3).toDouble()};
+    const TNetKeyStats profile = MergeNetStats(stats, previous);
+
+    TTransactionGuard tx(dm);
+    const qint64 practice =
+        sql.Write(QStringLiteral(
+                      "INSERT INTO \"practice\" (\"CPM\", \"DATE\", \"ID_GROUP\", \"ID_STUDENT\", "
+                      "\"PARAMETERS\", \"TYPE\", \"ID_LESSON\", \"COUNT\", \"ACCURACY\", \"VARIANCE\", "
+                      "\"ERRORS\", \"STDEV\", \"FILENAME\", \"DURATION\", \"AVERR\", \"AVIDX\", \"DESC\") "
+                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                  {all.Cpm, t.left(10), group, student, QString::fromStdString(list.Parameters),
+                   QString::number(list.ExerciseType), list.LessonId, qlonglong(all.Count), all.Accuracy,
+                   all.Variance, all.Errors, all.Stdev, QString::fromStdString(list.FileName), all.Duration,
+                   all.Averr, all.Avidx, QString::fromStdString(list.Description)})
+            .LastId;
+    const std::vector<QVariant> result{practice,     t,     all.Cpm, all.Errors, all.Accuracy,
+                                       all.Duration, group, student};
+    if (sql.Write(QStringLiteral("UPDATE \"results\" SET \"ID_PRACTICE\" = ?, \"DATE\" = ?, \"CPM\" = ?, "
+                                 "\"ERRORS\" = ?, \"ACCURACY\" = ?, \"DURATION\" = ? "
+                                 "WHERE \"ID_GROUP\" = ? AND \"ID_STUDENT\" = ?"),
+                  result)
+            .Rows == 0)
+        sql.Write(
+            QStringLiteral(
+                "INSERT INTO \"results\" (\"ID_PRACTICE\", \"DATE\", \"CPM\", \"ERRORS\", "
+                "\"ACCURACY\", \"DURATION\", \"ID_GROUP\", \"ID_STUDENT\") VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+            result);
+    for (int k = 1; k < 256; ++k) {
+        const TKeyStat& s = stats[size_t(k)];
+        if (s.Count > 0)
+            sql.Write(
+                QStringLiteral("INSERT INTO \"statcalc\" (\"ID_PRACTICE\", \"KEY\", \"CPM\", \"ACCURACY\", "
+                               "\"ERRORS\", \"COUNT\", \"STDEV\", \"VARIANCE\", \"ID_STUDENT\") "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {practice, k, s.Cpm, s.Accuracy, s.Errors, s.Count, s.Stdev, s.Variance, student});
+    }
+    for (int k = 1; k < 256; ++k) {
+        const TNetKeyStat& n = profile[size_t(k)];
+        if (n.Cnt <= 0)
+            continue;
+        TRecord name(Schema::Netstat());
+        name.SetString("KEY_NAME", std::string(1, char(k)));
+        sql.Write(QStringLiteral("INSERT INTO \"netstat\" (\"ID_STUDENT\", \"ID_PRACTICE\", \"KEY\", "
+                                 "\"KEY_NAME\", \"CNT\", \"CPM\", \"ACC\") VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                  {student, practice, k, name.AsText("KEY_NAME"), n.Cnt, n.Cpm, n.Acc});
+    }
+    tx.Commit();
+}
+
+// Every row of `table` that belongs to `student`, in a fixed order, without the columns that
+// name the student or his practice (they differ between two students by nature).
+std::vector<std::vector<QVariant>> RowsOf(TDM& dm, const TTableDef& def, int student) {
+    QStringList columns;
+    for (const TFieldDef& f : def.Fields)
+        if (QLatin1String(f.Name) != QLatin1String("ID_STUDENT") &&
+            QLatin1String(f.Name) != QLatin1String("ID_PRACTICE"))
+            columns << Schema::Quote(f.Name);
+    std::vector<std::vector<QVariant>> out;
+    for (const QSqlRecord& r :
+         TRawSql(dm).Select(QStringLiteral("SELECT %1 FROM %2 WHERE \"ID_STUDENT\" = ? ORDER BY rowid")
+                                .arg(columns.join(QStringLiteral(", ")), Schema::Quote(def.Name)),
+                            {student})) {
+        std::vector<QVariant> row;
+        for (int i = 0; i < r.count(); ++i)
+            row.push_back(r.value(i));
+        out.push_back(row);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(SaveResultsTest, WholeKeyboardSavesTheSameRowsAsOneStatementPerRow) {
+    TFakeClock clock(QDateTime(QDate(2026, 5, 6), QTime(7, 8, 9, 10)));
+    const TClockOverride useClock(clock);
+    // Two exercises each, the second blending into the first one's profile; Ala through the save,
+    // Ola row by row.
+    for (const unsigned seed : {11u, 12u}) {
+        const TStatList list = WideExercise(200, seed);
+        TStatList copy = list;
+        ASSERT_TRUE(copy.SaveResults(*Dm));
+        SaveRowByRow(*Dm, list, -1, Ola);
+        clock.Advance(60000);
+    }
+    for (const TTableDef* def :
+         {&Schema::Practice(), &Schema::Results(), &Schema::StatCalc(), &Schema::Netstat()}) {
+        const auto saved = RowsOf(*Dm, *def, Ala);
+        const auto expected = RowsOf(*Dm, *def, Ola);
+        ASSERT_EQ(saved.size(), expected.size()) << def->Name;
+        EXPECT_GT(saved.size(), def == &Schema::Results() ? 0u : 1u) << def->Name;
+        for (size_t i = 0; i < saved.size(); ++i)
+            for (size_t c = 0; c < saved[i].size(); ++c) {
+                // Exactly equal, reals included.
+                if (saved[i][c].typeId() == QMetaType::Double)
+                    EXPECT_EQ(saved[i][c].toDouble(), expected[i][c].toDouble()) << def->Name << " row " << i;
+                else
+                    EXPECT_EQ(saved[i][c].toString(), expected[i][c].toString()) << def->Name << " row " << i;
+            }
+    }
+    EXPECT_EQ(RowsOf(*Dm, Schema::StatCalc(), Ala).size(), 2u * 200u);
 }

@@ -7,6 +7,7 @@
 #include "common/ProgramFolder.h"
 #include "common/translations.h"
 #include "store/DataModule.h"
+#include "support/RawSql.h"
 
 #include <QDir>
 #include <QProcess>
@@ -91,7 +92,7 @@ protected:
         return Dm->TbStudent.Append(r).AsInteger(QStringLiteral("ID_STUDENT"));
     }
     int Count(const QString& sql, const std::vector<QVariant>& values = {}) {
-        return Dm->Select(sql, values).front().value(0).toInt();
+        return TRawSql(*Dm).Select(sql, values).front().value(0).toInt();
     }
     QString DataFolder() const { return Dir.path() + QStringLiteral("/data"); }
 

@@ -8,7 +8,8 @@
 namespace {
 
 int Rows(TDM& dm, const char* table) {
-    return dm.Select(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(QLatin1String(table)))
+    return TRawSql(dm)
+        .Select(QStringLiteral("SELECT COUNT(*) FROM \"%1\"").arg(QLatin1String(table)))
         .front()
         .value(0)
         .toInt();
@@ -63,7 +64,7 @@ TEST_F(SessionTest, SecondLogonOnOneCopyRemovesTheFirstSession) {
     const int first = Dm->SessionId();
     ASSERT_EQ(Dm->Logon(-1, Ola), 0);
     EXPECT_NE(Dm->SessionId(), first);
-    const auto rows = Dm->Select(QStringLiteral("SELECT \"ID_STUDENT\" FROM \"SESSIONS\""));
+    const auto rows = TRawSql(*Dm).Select(QStringLiteral("SELECT \"ID_STUDENT\" FROM \"SESSIONS\""));
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].value(0).toInt(), Ola);
     EXPECT_EQ(Rows(*Dm, "locks"), 1);
@@ -83,7 +84,8 @@ TEST_F(SessionTest, UpdateSessionBeforeLogonChangesNothing) {
     const int before = Rows(*Dm, "SESSIONS");
     Dm->UpdateSession(true, QStringLiteral("x"), QString(), QString());
     EXPECT_EQ(Rows(*Dm, "SESSIONS"), before);
-    EXPECT_EQ(Dm->Select(QStringLiteral("SELECT COUNT(*) FROM \"SESSIONS\" WHERE \"INFO1\" = 'x'"))
+    EXPECT_EQ(TRawSql(*Dm)
+                  .Select(QStringLiteral("SELECT COUNT(*) FROM \"SESSIONS\" WHERE \"INFO1\" = 'x'"))
                   .front()
                   .value(0)
                   .toInt(),
@@ -100,7 +102,7 @@ TEST_F(SessionTest, StudentLoggedOnElsewhereIsRefusedUntilThatProcessDies) {
     peer.Kill(); // its rows stay behind, but its lock is gone with it
     EXPECT_EQ(Rows(*Dm, "SESSIONS"), 1);
     ASSERT_EQ(Dm->Logon(-1, Ala), 0);
-    const auto rows = Dm->Select(QStringLiteral("SELECT \"ID_SESSION\" FROM \"SESSIONS\""));
+    const auto rows = TRawSql(*Dm).Select(QStringLiteral("SELECT \"ID_SESSION\" FROM \"SESSIONS\""));
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].value(0).toInt(), Dm->SessionId());
     EXPECT_EQ(Rows(*Dm, "locks"), 1);
@@ -159,10 +161,11 @@ TEST_F(SessionTest, RowsOfTheStudentGoToTheLoggedPairWhereverTheCursorIs) {
     EXPECT_EQ(Dm->TbStudent.Current().AsInteger(QStringLiteral("ID_STUDENT")), Ala);
 
     // Another workstation deletes the logged-on student: the write fails instead of landing elsewhere.
-    Dm->Write(QStringLiteral("DELETE FROM \"student\" WHERE \"ID_STUDENT\" = ?"), {Ala});
+    TRawSql(*Dm).Write(QStringLiteral("DELETE FROM \"student\" WHERE \"ID_STUDENT\" = ?"), {Ala});
     Dm->TbStudent.First();
     EXPECT_THROW(Dm->TbPractice.NewRecord(), EDBError);
-    EXPECT_EQ(Dm->Select(QStringLiteral("SELECT COUNT(*) FROM \"practice\"")).front().value(0).toInt(), 1);
+    EXPECT_EQ(
+        TRawSql(*Dm).Select(QStringLiteral("SELECT COUNT(*) FROM \"practice\"")).front().value(0).toInt(), 1);
 }
 
 TEST_F(SessionTest, TimerTickSwallowsABusyDatabaseWhileAPageCallSeesIt) {

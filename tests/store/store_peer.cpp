@@ -11,6 +11,7 @@
 #include "common/OptionsReg.h"
 #include "common/ProgramFolder.h"
 #include "store/DataModule.h"
+#include "support/RawSql.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -45,21 +46,22 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (cmd == "hold-for" && argc == 4) {
-            dm.StartTransaction();
+            TRawSql(dm).Begin();
             std::printf("ready\n");
             std::fflush(stdout);
             std::this_thread::sleep_for(std::chrono::seconds(std::stoi(argv[3])));
-            dm.Rollback();
+            TRawSql(dm).Rollback();
             std::printf("released\n");
             return 0;
         }
         if (cmd == "hold" && argc == 4) {
             const int rows = std::stoi(argv[3]);
-            dm.StartTransaction();
+            TRawSql(dm).Begin();
             for (int i = 0; i < rows; ++i)
-                dm.Write(QStringLiteral("INSERT INTO \"netstat\" (\"ID_STUDENT\", \"ID_PRACTICE\", \"KEY\") "
-                                        "VALUES (?, ?, ?)"),
-                         {1, i / 80 + 1, i % 80 + 33});
+                TRawSql(dm).Write(
+                    QStringLiteral("INSERT INTO \"netstat\" (\"ID_STUDENT\", \"ID_PRACTICE\", \"KEY\") "
+                                   "VALUES (?, ?, ?)"),
+                    {1, i / 80 + 1, i % 80 + 33});
             std::printf("ready\n");
             std::fflush(stdout);
             for (;;)

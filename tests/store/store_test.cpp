@@ -9,6 +9,9 @@
 
 namespace {
 
+using Schema::TMigration;
+using Schema::TSchemaPlan;
+
 const QString kS = QStringLiteral("ID_STUDENT");
 const QString kG = QStringLiteral("ID_GROUP");
 const QString kP = QStringLiteral("ID_PRACTICE");
@@ -70,12 +73,12 @@ TEST_F(StoreFixture, NewFolderGetsEveryTableAndReopeningKeepsRows) {
             1)
             << ix;
     EXPECT_EQ(Count(QStringLiteral("SELECT \"VERSION\" FROM \"schema_version\"")), Schema::kSchemaVersion);
-    EXPECT_EQ(Dm->Select(QStringLiteral("PRAGMA journal_mode")).front().value(0).toString(),
+    EXPECT_EQ(TRawSql(*Dm).Select(QStringLiteral("PRAGMA journal_mode")).front().value(0).toString(),
               QStringLiteral("delete"));
 
     const int id = AddStudent(QStringLiteral("Zażółć"));
     // A table that went missing is made again; the rows of the others stay.
-    Dm->Write(QStringLiteral("DROP TABLE \"bomber\""));
+    TRawSql(*Dm).Write(QStringLiteral("DROP TABLE \"bomber\""));
     Reopen();
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'bomber'")), 1);
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM \"schema_version\"")), 1);
@@ -263,18 +266,20 @@ TEST_F(StoreFixture, SharedDatabaseShowsTheConfiguredOrFirstGroup) {
     Settings->Write(OptKeys::DBPath, DataFolder());
     Open();
     for (const char* name : {"1a", "2b"})
-        Dm->Write(QStringLiteral("INSERT INTO \"group\" (\"NAME\") VALUES (?)"), {QString::fromLatin1(name)});
+        TRawSql(*Dm).Write(QStringLiteral("INSERT INTO \"group\" (\"NAME\") VALUES (?)"),
+                           {QString::fromLatin1(name)});
     const auto groups =
-        Dm->Select(QStringLiteral("SELECT \"ID_GROUP\" FROM \"group\" ORDER BY \"ID_GROUP\""));
+        TRawSql(*Dm).Select(QStringLiteral("SELECT \"ID_GROUP\" FROM \"group\" ORDER BY \"ID_GROUP\""));
     const int g1 = groups[0].value(0).toInt(), g2 = groups[1].value(0).toInt();
-    Dm->Write(QStringLiteral("INSERT INTO \"student\" (\"ID_GROUP\", \"NAME\", \"SEX\") VALUES (?, 'X', "
-                             "'M'), (?, 'Y', 'W'), (?, 'Z', 'W')"),
-              {g1, g2, g2});
+    TRawSql(*Dm).Write(
+        QStringLiteral("INSERT INTO \"student\" (\"ID_GROUP\", \"NAME\", \"SEX\") VALUES (?, 'X', "
+                       "'M'), (?, 'Y', 'W'), (?, 'Z', 'W')"),
+        {g1, g2, g2});
     Reopen(); // no "id_group" row
     EXPECT_EQ(Dm->TbGroup.Current().AsInteger(kG), g1);
     EXPECT_EQ(Dm->TbStudent.RecordCount(), 1);
-    Dm->Write(QStringLiteral("INSERT INTO \"config\" (\"PARAM\", \"VALUE\") VALUES ('id_group', ?)"),
-              {QString::number(g2)});
+    TRawSql(*Dm).Write(QStringLiteral("INSERT INTO \"config\" (\"PARAM\", \"VALUE\") VALUES ('id_group', ?)"),
+                       {QString::number(g2)});
     Reopen();
     EXPECT_EQ(Dm->TbStudent.RecordCount(), 2);
     EXPECT_EQ(Dm->TbStudent.Current().AsInteger(kG), g2);
@@ -363,20 +368,18 @@ TEST_F(StoreFixture, ForeignOrDamagedFileIsReportedAndNeverOverwritten) {
 TEST_F(StoreFixture, DoubleQuotedNameOfNoColumnIsAnErrorInOurWords) {
     Open();
     AddStudent(QStringLiteral("Ala"));
-    EXPECT_EQ(Dm->Select(QStringLiteral("SELECT \"NAME\" FROM \"student\"")).front().value(0).toString(),
-              QStringLiteral("Ala"));
+    EXPECT_EQ(
+        TRawSql(*Dm).Select(QStringLiteral("SELECT \"NAME\" FROM \"student\"")).front().value(0).toString(),
+        QStringLiteral("Ala"));
     try {
-        Dm->Select(QStringLiteral("SELECT \"NAMEE\" FROM \"student\""));
+        TRawSql(*Dm).Select(QStringLiteral("SELECT \"NAMEE\" FROM \"student\""));
         FAIL() << "a misspelt column read as a text constant";
     } catch (const EDBError& e) {
-        // The message table's words first, SQLite's own on the second line.
-        const QStringList lines = QString::fromUtf8(e.what()).split(QLatin1Char('\n'));
-        ASSERT_EQ(lines.size(), 2) << e.what();
-        EXPECT_EQ(lines[0], QStringLiteral("Błąd bazy danych."));
-        EXPECT_TRUE(lines[1].contains(QStringLiteral("NAMEE"))) << e.what();
+        // SQLite's own words; the page that shows the error puts the message table's words first.
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("NAMEE"))) << e.what();
     }
     // In a statement that writes as well.
-    EXPECT_THROW(Dm->Write(QStringLiteral("UPDATE \"student\" SET \"NAME\" = \"NAMEE\"")), EDBError);
+    EXPECT_THROW(TRawSql(*Dm).Write(QStringLiteral("UPDATE \"student\" SET \"NAME\" = \"NAMEE\"")), EDBError);
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM \"student\" WHERE \"NAME\" = 'Ala'")), 1);
 }
 
@@ -415,4 +418,115 @@ TEST_F(StoreFixture, ProcessKilledInsideTransactionLeavesNoRows) {
     Open();
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM \"netstat\"")), 0);
     EXPECT_EQ(Dm->TbNetstat.RecordCount(), 0);
+}
+
+namespace {
+
+// A later program's schema: a column added to a table that holds rows, then a new table filled
+// from the old rows.
+const TMigration kAddNote{2,
+                          {QStringLiteral("ALTER TABLE \"student\" ADD COLUMN \"NOTE\" TEXT"),
+                           QStringLiteral("UPDATE \"student\" SET \"NOTE\" = 'v2'")}};
+const TMigration kAddNames{
+    3,
+    {QStringLiteral("CREATE TABLE \"names\" (\"NAME\" TEXT)"),
+     QStringLiteral("INSERT INTO \"names\" SELECT \"NAME\" || \"NOTE\" FROM \"student\"")}};
+
+QByteArray FileHash(const QString& file) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
+                                       : QByteArray();
+}
+
+} // namespace
+
+TEST_F(StoreFixture, OlderDatabaseIsMigratedOneStepAtATime) {
+    // A database of this program's version 1, with a student in it.
+    Open();
+    AddStudent(QStringLiteral("Ala"));
+    Dm.reset();
+
+    // A program of version 3 whose last step fails half-way: the first step stays done, nothing of
+    // the failed one remains, and the database is not opened.
+    Dm = std::make_unique<TDM>(TSchemaPlan{
+        3,
+        {kAddNote,
+         {3, {QStringLiteral("CREATE TABLE \"names\" (\"NAME\" TEXT)"), QStringLiteral("NOT SQL")}}}});
+    EXPECT_THROW(Dm->OpenDatabase(), EDBError);
+    EXPECT_FALSE(Dm->Connected());
+    Dm = std::make_unique<TDM>(TSchemaPlan{2, {kAddNote}});
+    Dm->OpenDatabase();
+    EXPECT_EQ(Count(QStringLiteral("SELECT \"VERSION\" FROM \"schema_version\"")), 2);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'names'")), 0);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM \"student\" WHERE \"NOTE\" = 'v2'")), 1);
+
+    // The program of version 3 takes only the step that is left.
+    Dm = std::make_unique<TDM>(TSchemaPlan{3, {kAddNote, kAddNames}});
+    Dm->OpenDatabase();
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM \"schema_version\"")), 1);
+    EXPECT_EQ(Count(QStringLiteral("SELECT \"VERSION\" FROM \"schema_version\"")), 3);
+    EXPECT_EQ(
+        TRawSql(*Dm).Select(QStringLiteral("SELECT \"NAME\" FROM \"names\"")).front().value(0).toString(),
+        QStringLiteral("Alav2"));
+    EXPECT_FALSE(Dm->InTransaction());
+    // Opening again changes nothing more.
+    Dm = std::make_unique<TDM>(TSchemaPlan{3, {kAddNote, kAddNames}});
+    Dm->OpenDatabase();
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM \"names\"")), 1);
+}
+
+TEST_F(StoreFixture, NewerDatabaseIsRefusedAndLeftUntouched) {
+    Open();
+    AddStudent(QStringLiteral("Ala"));
+    TRawSql(*Dm).Write(QStringLiteral("UPDATE \"schema_version\" SET \"VERSION\" = ?"),
+                       {Schema::kSchemaVersion + 1});
+    // A newer program's table this one does not know.
+    TRawSql(*Dm).Write(QStringLiteral("DROP TABLE \"bomber\""));
+    Dm.reset();
+    const QString file = DataFolder() + QStringLiteral("/typoria.db");
+    const QByteArray before = FileHash(file);
+    ASSERT_FALSE(before.isEmpty());
+
+    Dm = std::make_unique<TDM>();
+    try {
+        Dm->OpenDatabase();
+        FAIL() << "opened a newer database";
+    } catch (const EDBNewer& e) {
+        EXPECT_EQ(e.Found, Schema::kSchemaVersion + 1);
+        EXPECT_EQ(e.Known, Schema::kSchemaVersion);
+        EXPECT_TRUE(e.File.endsWith(QStringLiteral("typoria.db"))) << e.what();
+    }
+    EXPECT_FALSE(Dm->Connected());
+    Dm.reset();
+    // Byte for byte: no table made again, no journal mode or version written.
+    EXPECT_EQ(FileHash(file), before);
+    EXPECT_FALSE(QFile::exists(file + QStringLiteral("-journal")));
+}
+
+TEST_F(StoreFixture, AddingAStudentNeverJoinsOrCommitsAnotherTransaction) {
+    Open();
+    const TStudentKey ala = Dm->AddStudent(QStringLiteral("Ala"), QStringLiteral("W"), -1);
+    EXPECT_EQ(ala.Group, -1);
+    EXPECT_EQ(Dm->TbStudent.Current().AsInteger(kS), ala.Student);
+    EXPECT_FALSE(Dm->InTransaction());
+
+    // A transaction left open with a half-done write: the addition is refused, and that write is
+    // neither committed nor rolled back by it.
+    TRawSql(*Dm).Begin();
+    TRawSql(*Dm).Write(
+        QStringLiteral("INSERT INTO \"config\" (\"PARAM\", \"VALUE\") VALUES ('half', 'done')"));
+    EXPECT_THROW(Dm->AddStudent(QStringLiteral("Ola"), QStringLiteral("W"), -1), EDBError);
+    EXPECT_TRUE(Dm->InTransaction());
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM \"config\" WHERE \"PARAM\" = 'half'")), 1);
+    TRawSql(*Dm).Rollback();
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM \"config\" WHERE \"PARAM\" = 'half'")), 0);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM \"student\"")), 1);
+
+    int current = -1;
+    const auto list = Dm->ListStudents(&current);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].Name, QStringLiteral("Ala"));
+    EXPECT_EQ(current, 0);
+    EXPECT_TRUE(Dm->DeleteStudent(ala));
+    EXPECT_FALSE(Dm->DeleteStudent(ala));
 }

@@ -1,0 +1,107 @@
+#include "BulkInsert.h"
+
+#include "DataModule.h"
+#include "common/TextUtils.h"
+
+#include <QStringList>
+#include <sqlite3.h>
+
+namespace {
+
+// Rows per statement, largest first: a save of 200 keys is four statements.
+constexpr int kChunks[] = {64, 8, 1};
+
+} // namespace
+
+TBulkInsert::TBulkInsert(sqlite3* db) : Db_(db) {}
+
+TBulkInsert::~TBulkInsert() {
+    for (auto& [key, stmt] : Statements_)
+        sqlite3_finalize(stmt);
+}
+
+void TBulkInsert::Fail(int code, const QString& text) const {
+    const int primary = code & 0xff;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        throw EDBBusy(text.toStdString());
+    throw EDBError(text.toStdString());
+}
+
+sqlite3_stmt* TBulkInsert::Statement(const TTableDef& def, const std::vector<const char*>& columns,
+                                     int rows) {
+    QStringList names;
+    for (const char* c : columns)
+        names << Schema::Quote(c);
+    const QString columnList = names.join(QStringLiteral(", "));
+    const auto key = std::make_pair(QString::fromLatin1(def.Name) + QLatin1Char('|') + columnList, rows);
+    if (auto it = Statements_.find(key); it != Statements_.end())
+        return it->second;
+    QStringList marks;
+    for (size_t i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral("?");
+    const QString row = QLatin1Char('(') + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+    QStringList allRows;
+    for (int i = 0; i < rows; ++i)
+        allRows << row;
+    const QByteArray sql = QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                               .arg(Schema::Quote(def.Name), columnList, allRows.join(QStringLiteral(", ")))
+                               .toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    const int rc = sqlite3_prepare_v2(Db_, sql.constData(), int(sql.size()), &stmt, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString text = QString::fromUtf8(sqlite3_errmsg(Db_));
+        sqlite3_finalize(stmt);
+        Fail(rc, text);
+    }
+    Statements_.emplace(key, stmt);
+    return stmt;
+}
+
+void TBulkInsert::Append(const TTableDef& def, const std::vector<const char*>& columns,
+                         const std::vector<TSqlValue>& values) {
+    const size_t width = columns.size();
+    if (width == 0 || values.size() % width != 0)
+        throw EDBError(std::string("rows of the wrong width for table ") + def.Name);
+    std::vector<int> sizes; // text widths of the columns, 0 for none
+    for (const char* c : columns) {
+        const int i = def.FieldIndex(QLatin1String(c));
+        if (i < 0)
+            throw EDBError(std::string("field ") + c + " not found in table " + def.Name);
+        sizes.push_back(def.Fields[size_t(i)].Type == TFieldType::Text ? def.Fields[size_t(i)].Size : 0);
+    }
+    int left = int(values.size() / width);
+    size_t next = 0;
+    for (const int chunk : kChunks) {
+        for (; left >= chunk; left -= chunk) {
+            sqlite3_stmt* stmt = Statement(def, columns, chunk);
+            int param = 1;
+            for (size_t n = 0; n < size_t(chunk) * width; ++n, ++next, ++param) {
+                const TSqlValue& v = values[next];
+                int rc = SQLITE_OK;
+                if (const auto* i = std::get_if<qint64>(&v)) {
+                    rc = sqlite3_bind_int64(stmt, param, *i);
+                } else if (const auto* d = std::get_if<double>(&v)) {
+                    rc = sqlite3_bind_double(stmt, param, *d);
+                } else if (const auto* s = std::get_if<QString>(&v)) {
+                    const int size = sizes[n % width];
+                    const QString text = size > 0 ? LeftCharacters(*s, size) : *s;
+                    rc = sqlite3_bind_text16(stmt, param, text.utf16(), int(text.size() * sizeof(char16_t)),
+                                             SQLITE_TRANSIENT);
+                } else {
+                    rc = sqlite3_bind_null(stmt, param);
+                }
+                if (rc != SQLITE_OK) {
+                    const QString text = QString::fromUtf8(sqlite3_errmsg(Db_));
+                    sqlite3_clear_bindings(stmt);
+                    Fail(rc, text);
+                }
+            }
+            const int rc = sqlite3_step(stmt);
+            const QString text = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(Db_));
+            sqlite3_reset(stmt);
+            sqlite3_clear_bindings(stmt);
+            if (rc != SQLITE_DONE)
+                Fail(rc, text);
+        }
+    }
+}

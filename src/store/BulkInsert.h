@@ -1,0 +1,40 @@
+// Appends many rows of one table at little cost per row: statements of several rows each, prepared
+// once per connection and bound straight through SQLite, so a save over the whole keyboard costs
+// hardly more than one over a few keys.
+#pragma once
+
+#include "Schema.h"
+
+#include <QString>
+#include <map>
+#include <utility>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// A value as it is bound: NULL, an integer, a real or a text.
+using TSqlValue = std::variant<std::nullptr_t, qint64, double, QString>;
+
+class TBulkInsert {
+public:
+    explicit TBulkInsert(sqlite3* db);
+    ~TBulkInsert(); // finalizes every statement: the connection cannot close while one is open
+    TBulkInsert(const TBulkInsert&) = delete;
+    TBulkInsert& operator=(const TBulkInsert&) = delete;
+
+    // Inserts rows into `def`'s table: `values` holds them one after another, `columns.size()` values
+    // each, in the order of `columns`. Text is cut to the column's width. Throws EDBBusy or EDBError
+    // (from DataModule.h) with SQLite's words when a statement fails.
+    void Append(const TTableDef& def, const std::vector<const char*>& columns,
+                const std::vector<TSqlValue>& values);
+
+private:
+    sqlite3_stmt* Statement(const TTableDef& def, const std::vector<const char*>& columns, int rows);
+    [[noreturn]] void Fail(int code, const QString& text) const;
+
+    sqlite3* Db_;
+    // By table name, column list and number of rows.
+    std::map<std::pair<QString, int>, sqlite3_stmt*> Statements_;
+};

@@ -1,0 +1,82 @@
+// The data module's operations for the students window: listing, choosing, adding and deleting
+// students on the student cursor.
+#include "DataModule.h"
+
+namespace {
+
+const QString kStudent = QStringLiteral("ID_STUDENT");
+const QString kGroup = QStringLiteral("ID_GROUP");
+
+TStudentKey KeyOf(const TRecord& r) {
+    return {r.AsInteger(kStudent), r.AsInteger(kGroup)};
+}
+
+bool Same(const TStudentKey& a, const TStudentKey& b) {
+    return a.Student == b.Student && a.Group == b.Group;
+}
+
+} // namespace
+
+std::vector<TStudentEntry> TDM::ListStudents(int* current) {
+    std::optional<TStudentKey> before;
+    if (!TbStudent.IsEmpty())
+        before = KeyOf(TbStudent.Current());
+    std::vector<TStudentEntry> out;
+    int selected = -1;
+    for (TbStudent.First(); !TbStudent.Eof(); TbStudent.Next()) {
+        const TRecord& r = TbStudent.Current();
+        const TStudentKey key = KeyOf(r);
+        if (before && Same(key, *before))
+            selected = int(out.size());
+        out.push_back({key, r.AsText(QStringLiteral("NAME"))});
+    }
+    if (selected < 0 && !out.empty())
+        selected = 0;
+    // The cursor goes back to the row it stood on (or the first one).
+    if (selected >= 0)
+        SelectStudent(out[size_t(selected)].Key);
+    if (current)
+        *current = selected;
+    return out;
+}
+
+bool TDM::SelectStudent(const TStudentKey& key) {
+    return TbStudent.Locate({{kStudent, key.Student}, {kGroup, key.Group}});
+}
+
+int TDM::NewStudentGroup() {
+    if (DBLocal)
+        return -1;
+    bool ok = false;
+    int group = ReadConfig(QStringLiteral("id_group"), QStringLiteral("-2")).trimmed().toInt(&ok);
+    if (!ok)
+        group = -2;
+    if (group != -2 && !TbGroup.Locate({{kGroup, group}}))
+        group = -2;
+    return group;
+}
+
+TStudentKey TDM::AddStudent(const QString& name, const QString& sex, int group) {
+    // In a shared database the student cursor shows one group: the new row joins it through the
+    // cursor's link, so the group cursor stands on that group first.
+    if (!DBLocal && !TbGroup.Locate({{kGroup, group}}))
+        throw EDBError("group " + std::to_string(group) + " not found");
+    TTransactionGuard tx(*this);
+    TRecord rec = TbStudent.NewRecord();
+    rec.SetText(QStringLiteral("SEX"), sex);
+    rec.SetText(QStringLiteral("NAME"), name);
+    rec.SetInteger(QStringLiteral("COURSE"), -1);
+    if (DBLocal)
+        rec.SetInteger(kGroup, -1);
+    const TStudentKey added = KeyOf(TbStudent.Append(rec));
+    tx.Commit();
+    return added;
+}
+
+bool TDM::DeleteStudent(const TStudentKey& key) {
+    // Found by its key: a position in a list filled earlier could name another student by now.
+    if (!SelectStudent(key))
+        return false;
+    TbStudent.Delete();
+    return true;
+}

@@ -1,0 +1,27 @@
+// For tests: statements of their own on the data module's connection, to build fixtures (what
+// another workstation or an older program would have written) and to check what was stored. The
+// program itself reaches the database only through the data module's named operations.
+#pragma once
+
+#include "store/DataModule.h"
+
+class TRawSql {
+public:
+    explicit TRawSql(TDM& dm) : Dm_(dm) {}
+    std::vector<QSqlRecord> Select(const QString& sql, const std::vector<QVariant>& values = {}) const {
+        return Dm_.Select(sql, values);
+    }
+    // Rows changed and the new row's id.
+    TDM::TWriteResult Write(const QString& sql, const std::vector<QVariant>& values = {}) const {
+        return Dm_.Write(sql, values);
+    }
+    int Count(const QString& sql, const std::vector<QVariant>& values = {}) const {
+        return Dm_.Select(sql, values).front().value(0).toInt();
+    }
+    // A write transaction left open, as a workstation that holds the lock.
+    void Begin() const { Dm_.StartTransaction(); }
+    void Rollback() const { Dm_.Rollback(); }
+
+private:
+    TDM& Dm_;
+};
