@@ -144,6 +144,7 @@ TStuddingForm::TStuddingForm(QWidget* parent) : TPageForm(parent) {
 }
 
 void TStuddingForm::Tell(const QString& text) {
+    LastMessage_ = text;
     // Never a modal window inside the event that got us here (a key of the lesson, a click).
     QTimer::singleShot(0, this,
                        [text] { ShowMessageDialog(text, TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK}); });

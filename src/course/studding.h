@@ -45,6 +45,8 @@ public:
     int CurrentExercise() const { return CurrentExercise_; }
     // The rows of the shown lesson as the list holds them: state character ("+" or a blank) and name.
     QStringList Rows() const;
+    // The last message told to the student (shown once the current event is over).
+    const QString& LastMessage() const { return LastMessage_; }
     int SelectedRow() const;
     void SelectRow(int row);
 
@@ -78,5 +80,6 @@ private:
     int CurrentExercise_ = 1;
     int LastLessonIndex_ = -1;
     bool Loaded_ = false;
+    QString LastMessage_;
     bool Started_ = false; // an exercise was started here and has not been recorded yet
 };

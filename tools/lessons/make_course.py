@@ -50,6 +50,7 @@ def letter_set(chars):
 def line(number, name, params):
     for part in (name, params):
         assert "~" not in part, part
+    assert len(name) <= 40, name  # the exercise table keeps 40 characters
     return f"{number}~{name}~{params}"
 
 
@@ -85,8 +86,9 @@ def course_one(words):
             add(name, "HTML|" + page)
         add("Nowe klawisze", f"HTML|help\\lessons\\l_{nn}.htm")
         allowed = letter_set(taught)
+        keys_named = " ".join(new_keys) if len(new_keys) <= 5 else "nowe klawisze"
         if new_keys:
-            add("Rozgrzewka: " + " ".join(new_keys), f"ExRandom|{LETTERS}|{allowed}|{new_keys}")
+            add("Rozgrzewka: " + keys_named, f"ExRandom|{LETTERS}|{allowed}|{new_keys}")
         add("Ćwiczenie lekcji", f"ExFix|courses\\full\\l_{nn}.txt")
         lower = letter_set(c for c in taught if c.islower())
         new_lower = letter_set(c for c in new_keys if c.islower())
@@ -96,7 +98,7 @@ def course_one(words):
             add("Wyrazy z nowymi literami", f"ExWords|{WORDS}|{lower}|{new_lower}")
         elif new_keys != new_lower:
             # capitals, digits and signs: more letter groups that stress them
-            add("Powtórka: " + " ".join(new_keys), f"ExRandom|{LETTERS}|{allowed}|{new_keys}")
+            add("Dłuższa powtórka: " + keys_named, f"ExRandom|{LETTERS + 100}|{allowed}|{new_keys}")
         out.append("")
     number += 1
     out += [
