@@ -18,6 +18,7 @@
 #include "ui/UiContext.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QLocale>
@@ -150,6 +151,21 @@ void TStuddingForm::Tell(const QString& text) {
                        [text] { ShowMessageDialog(text, TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK}); });
 }
 
+void TStuddingForm::SetTitle(const QString& title) {
+    // A long title gets a smaller font, and what still does not fit ends in an ellipsis.
+    QFont font = LabelTitle->font();
+    int size = 22;
+    for (; size > 15; --size) {
+        font.setPixelSize(size);
+        if (QFontMetrics(font).horizontalAdvance(title) <= LabelTitle->width())
+            break;
+    }
+    font.setPixelSize(size);
+    LabelTitle->setFont(font);
+    LabelTitle->setText(QFontMetrics(font).elidedText(title, Qt::ElideRight, LabelTitle->width()));
+    LabelTitle->setToolTip(title);
+}
+
 bool TStuddingForm::ReadStudent(int& student, int& course) {
     if (!DM || !DM->Connected() || !DM->TbStudent.Active())
         return false;
@@ -174,14 +190,14 @@ void TStuddingForm::LoadScenario() {
     try {
         parse = LoadScenarioFile(CourseNumber_);
     } catch (const EZLBError& e) {
-        LabelTitle->clear();
+        SetTitle(QString());
         LastLessonIndex_ = -1;
         ShowLesson(-1);
         Tell(TranslateFormat("CourseArchiveError", {ScenarioArchivePath()}) + QLatin1Char('\n') + e.Report());
         return;
     }
     Course_ = std::move(parse.Course);
-    LabelTitle->setText(FromBytes(Course_.Title));
+    SetTitle(FromBytes(Course_.Title));
     LastLessonIndex_ = int(Course_.Lessons.size()) - 1;
     if (!parse.Ok)
         Tell(TranslateFormat("CourseBadNumber",

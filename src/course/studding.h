@@ -68,6 +68,7 @@ protected:
 private:
     // A message for the student once the current event is over.
     void Tell(const QString& text);
+    void SetTitle(const QString& title);
     bool ReadStudent(int& student, int& course);
     void StartExercise(const TLesson& lesson, const TExercise& exercise);
 
