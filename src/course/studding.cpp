@@ -4,6 +4,7 @@
 #include "CoursePageParts.h"
 #include "certificate.h"
 #include "common/Cp1250.h"
+#include "common/ProgramFolder.h"
 #include "common/translations.h"
 #include "lesson/StdLesson.h"
 #include "resources/ArchiveLoaders.h"
@@ -18,6 +19,7 @@
 #include "ui/UiContext.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -83,6 +85,14 @@ public:
 private:
     QImage Done_, Todo_;
 };
+
+// Scenarios name exercise files relative to the program folder ("courses\\full\\l_01.txt"); the
+// lesson window opens the file by the path it is given.
+QString ExerciseFilePath(const QString& name) {
+    if (name.isEmpty() || QDir::isAbsolutePath(QString(name).replace(QLatin1Char('\\'), QLatin1Char('/'))))
+        return name;
+    return ProgramFolderPath(name);
+}
 
 } // namespace
 
@@ -367,7 +377,7 @@ void TStuddingForm::StartExercise(const TLesson& lesson, const TExercise& ex) {
         if (!UiHooks().ShowLessonWindow)
             return;
         if (TStdLessonForm* page = UiHooks().ShowLessonWindow())
-            page->StartStandardExercise(FromBytes(ex.Param(2)), lesson.Name, ex.Name);
+            page->StartStandardExercise(ExerciseFilePath(FromBytes(ex.Param(2))), lesson.Name, ex.Name);
     } else if (type == ScenarioType::ExWords || type == ScenarioType::ExRandom) {
         int count = 0;
         if (!number(2, count) || !UiHooks().ShowLessonWindow)

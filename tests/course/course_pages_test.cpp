@@ -8,6 +8,8 @@
 #include "course/ScenarioForm.h"
 #include "course/certificate.h"
 #include "course/studding.h"
+#include "lesson/StdLesson.h"
+#include "lesson/TypingTable.h"
 #include "store/DataModule.h"
 #include "support/StudentDatabase.h"
 #include "ui/UiContext.h"
@@ -41,7 +43,8 @@ protected:
                      "2~B~HTML|help\\a.htm", "3~C~HTML|help\\a.htm", "@2~Dwa", "1~D~HTML|help\\a.htm",
                      "2~E~HTML|help\\a.htm", "3~F~HTML|help\\a.htm", "@3~Trzy", "1~G~HTML|help\\a.htm",
                      "2~Bad number~ExWords|abc|asdf|", "3~Certyfikat~Certificate|help\\cert.htm"})},
-             {"INDEX_02.SCN", Lines({"#TITLE=Drugi", "@1~Only", "1~X~HTML|help\\a.htm"})}});
+             {"INDEX_02.SCN", Lines({"#TITLE=Drugi", "@1~Only", "1~X~HTML|help\\a.htm",
+                                     "2~Tekst~ExFix|courses\\full\\l_01.txt"})}});
         QDir(Dir.path()).mkpath(QStringLiteral("help"));
         Db.Open(Dir.path(), QStringLiteral("Ala"), QStringLiteral("W"));
         ASSERT_TRUE(Db.LoggedOn);
@@ -196,7 +199,7 @@ TEST_F(CourseTest, ChangingTheCourseReloadsAndAPositionOutsideTheCourseShowsTheF
     form.FormShow();
     EXPECT_EQ(form.CourseNumber(), 2);
     EXPECT_EQ(form.Course().Title, "Drugi");
-    EXPECT_EQ(form.Rows(), QStringList{" X"});
+    EXPECT_EQ(form.Rows(), (QStringList{" X", " Tekst"}));
 
     DM->AdvancePosition(Student, 2, {7, 1}); // the scenario lost lessons since
     TStuddingForm other;
@@ -219,6 +222,42 @@ TEST_F(CourseTest, AnInvalidNumberInTheParametersStartsNothing) {
     form.StartBtnClick();
     EXPECT_EQ(lessons, 0);
     EXPECT_TRUE(form.LastMessage().startsWith(QStringLiteral("CourseBadParameter")));
+}
+
+TEST_F(CourseTest, AFixedTextIsOpenedFromTheProgramFolder) {
+    QDir(Dir.path()).mkpath(QStringLiteral("courses/full"));
+    QFile text(Dir.filePath(QStringLiteral("courses/full/l_01.txt")));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("#title=Lekcja\r\nfff jjj fj\r\n");
+    text.close();
+    DM->ChooseCourse(Student, 2);
+    QPointer<TStdLessonForm> lesson;
+    TUiHooks hooks = UiHooks();
+    hooks.ShowLessonWindow = [&lesson]() -> TStdLessonForm* {
+        lesson = new TStdLessonForm;
+        return lesson;
+    };
+    SetUiHooks(hooks);
+    // A notice about a missing file would wait for a click: answer it, and count it.
+    int notices = 0;
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [&notices] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            ++notices;
+            w->close();
+        }
+    });
+    closer.start();
+    TStuddingForm form;
+    form.SelectRow(1);
+    form.StartBtnClick();
+    ASSERT_FALSE(lesson.isNull());
+    EXPECT_EQ(notices, 0);
+    EXPECT_TRUE(lesson->Table->HasText());
+    EXPECT_EQ(lesson->Category(), "Only");
+    EXPECT_EQ(lesson->ItemName(), "Tekst");
+    delete lesson.data();
 }
 
 TEST_F(CourseTest, AFailedMarkWritesNothingAndKeepsThePosition) {
