@@ -191,6 +191,7 @@ void TStuddingForm::LoadScenario() {
     // From the first course on, every number the program shows or reads uses "." as its separator.
     QLocale::setDefault(QLocale::c());
     Loaded_ = true;
+    FreshlyLoaded_ = true;
     Course_ = TCourse();
     Student_ = -1;
     CourseNumber_ = -1;
@@ -298,6 +299,9 @@ void TStuddingForm::FormShow() {
     const bool known = ReadStudent(student, course);
     if (!Loaded_ || (known && (student != Student_ || course != CourseNumber_))) {
         LoadScenario();
+        FreshlyLoaded_ = false;
+    } else if (std::exchange(FreshlyLoaded_, false)) {
+        // First show after loading: the row at the student's position stays selected.
     } else if (CurrentLesson_ >= 1 && CurrentLesson_ <= int(Course_.Lessons.size())) {
         // Back from an exercise: the marks may have changed.
         ShowLesson(CurrentLesson_ - 1);

@@ -81,6 +81,7 @@ private:
     int CurrentExercise_ = 1;
     int LastLessonIndex_ = -1;
     bool Loaded_ = false;
+    bool FreshlyLoaded_ = false; // loaded and not shown yet
     QString LastMessage_;
     bool Started_ = false; // an exercise was started here and has not been recorded yet
 };

@@ -105,20 +105,24 @@ protected:
 
 TEST_F(CourseTest, OnlyTheExerciseAtThePositionIsMarkedAndMovesItOn) {
     StandAt(2, 3);
+    DM->MarkExerciseDone({Student, 1, 2, 1, "D", "HTML|x", "HTML"}, std::nullopt);
     TStuddingForm form;
+    form.FormShow(); // shown for the first time: the row at the position, not the first one not done
     EXPECT_EQ(form.CurrentLesson(), 2);
     EXPECT_EQ(form.SelectedRow(), 2);
-    EXPECT_EQ(form.Rows(), (QStringList{" D", " E", " F"}));
+    EXPECT_EQ(form.Rows(), (QStringList{"+D", " E", " F"}));
+    form.FormShow(); // back from an exercise: the lesson is shown afresh
+    EXPECT_EQ(form.SelectedRow(), 1);
 
-    RunExercise(form, 0); // exercise 1 of lesson 2: no mark, the position stays
-    EXPECT_TRUE(DM->DoneExercises(Student, 1, 2).empty());
+    RunExercise(form, 1); // exercise 2 of lesson 2: no mark, the position stays
+    EXPECT_EQ(DM->DoneExercises(Student, 1, 2), std::vector<int>{1});
     EXPECT_EQ(Position(), (TCoursePos{2, 3}));
 
     form.SelectRow(2); // exercise 3: marked, and lesson 2 has three, so on to lesson 3
     form.StartBtnClick();
     EXPECT_EQ(ReturnPage, &form);
     form.ExerciseFinished();
-    EXPECT_EQ(DM->DoneExercises(Student, 1, 2), std::vector<int>{3});
+    EXPECT_EQ(DM->DoneExercises(Student, 1, 2), (std::vector<int>{1, 3}));
     EXPECT_EQ(Position(), (TCoursePos{3, 1}));
     EXPECT_EQ(form.CurrentLesson(), 3);
     EXPECT_EQ(form.Rows(), (QStringList{" G", " Bad number", QStringLiteral(" Certyfikat")}));
