@@ -32,6 +32,8 @@ using namespace coursepage;
 namespace {
 
 constexpr qint64 kTemplateMaxBytes = 1024 * 1024;
+constexpr qreal kDocumentDpi = 96;
+constexpr qreal kSheetMargin = 38; // 1 cm
 
 QString Figure(double v) {
     return QString::number(v, 'f', 2);
@@ -199,6 +201,12 @@ void TCertificateForm::PrintTo(QPrinter& printer) {
     QTextDocument doc;
     doc.setDefaultFont(View->document()->defaultFont());
     doc.setHtml(Html_);
+    // Laid out on the whole sheet in the document's own units (96 per inch), so the certificate
+    // gets the margins of its template and no page numbers.
+    const QRectF page = printer.pageRect(QPrinter::DevicePixel);
+    const qreal scale = kDocumentDpi / printer.resolution();
+    doc.setPageSize(QSizeF(page.width() * scale, page.height() * scale));
+    doc.setDocumentMargin(kSheetMargin);
     doc.print(&printer);
 }
 

@@ -375,8 +375,9 @@ TEST_F(CourseTest, CertificateShowsTheLatestPracticeAndPrintsToPdf) {
     page.PrintTo(printer);
     QFile pdf(printer.outputFileName());
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(pdf.read(5) == "%PDF-");
-    EXPECT_GT(pdf.size(), 1000);
+    const QByteArray bytes = pdf.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF-"));
+    EXPECT_TRUE(bytes.contains("/Count 1")); // one sheet
 
     TCertificateForm missing;
     EXPECT_FALSE([&] {
