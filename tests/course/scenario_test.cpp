@@ -7,6 +7,7 @@
 #include "course/CourseProgress.h"
 #include "course/Scenario.h"
 #include "resources/ZLIBArchive.h"
+#include "support/FuzzReplay.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -131,6 +132,16 @@ TEST(ScenarioParse, HostileBytesNeverCrash) {
     EXPECT_FALSE(p.Ok); // the line of "~" has an empty number
     ASSERT_EQ(p.Course.Lessons.size(), 1u);
     EXPECT_EQ(p.Course.Lessons[0].Name, junk.substr(0, junk.find('~')));
+}
+
+} // namespace
+
+TYPORIA_FUZZ_ENTRY(ScenarioFuzzInput);
+
+namespace {
+
+TEST(ScenarioParse, InputsKeptFromFuzzingKeepTheParsersRules) {
+    ReplayFuzzCorpus(QStringLiteral(TYPORIA_FUZZ_CORPUS_SCENARIO), ScenarioFuzzInput);
 }
 
 TEST(ScenarioMembers, NamesAndCourseNumbers) {
