@@ -5,6 +5,10 @@
 #include "Select.h"
 #include "common/ProgramFolder.h"
 #include "common/translations.h"
+#include "course/CourseHooks.h"
+#include "course/ScenarioForm.h"
+#include "course/certificate.h"
+#include "course/studding.h"
 #include "lesson/KeybList.h"
 #include "lesson/StdLesson.h"
 #include "options.h"
@@ -68,6 +72,7 @@ TPanelForm::~TPanelForm() {
     delete ClearPanel_;
     ClearPanel_ = nullptr;
     SetUiHooks({});
+    SetCourseHooks({});
     if (KeybList == KeybList_.get())
         KeybList = nullptr;
     KeybList_.reset();
@@ -112,7 +117,17 @@ void TPanelForm::Create() {
     hooks.ShowExerciseChooser = [this] { ShowExerciseChooser(); };
     hooks.ShowLessonWindow = [this] { return ShowLessonWindow(); };
     hooks.ShowResults = [this] { ShowResults(); };
+    hooks.ExerciseFinished = [this] {
+        if (StuddingForm_)
+            StuddingForm_->ExerciseFinished();
+    };
     SetUiHooks(std::move(hooks));
+    TCourseHooks courseHooks;
+    courseHooks.ShowLessonHtml = [this] { return ShowLessonHtml(); };
+    courseHooks.ShowCertificate = [this] { return ShowCertificate(); };
+    courseHooks.ShowScenarioChooser = [this] { ShowScenarioChooser(); };
+    courseHooks.ShowCourse = [this] { ShowCourse(); };
+    SetCourseHooks(std::move(courseHooks));
 
     const QScreen* screen = QGuiApplication::primaryScreen();
     const int screenWidth = screen ? screen->geometry().width() : kClientWidth;
@@ -177,6 +192,22 @@ TResultsForm* TPanelForm::ShowResults() {
 
 TOptionsForm* TPanelForm::ShowOptions() {
     return ShowPage(OptionsForm_);
+}
+
+TScenarioForm* TPanelForm::ShowScenarioChooser() {
+    return ShowPage(ScenarioForm_);
+}
+
+TStuddingForm* TPanelForm::ShowCourse() {
+    return ShowPage(StuddingForm_);
+}
+
+TStuddingForm* TPanelForm::CourseForm() const {
+    return StuddingForm_;
+}
+
+TCertificateForm* TPanelForm::ShowCertificate() {
+    return ShowPage(CertificateForm_);
 }
 
 THelpForm* TPanelForm::ShowHelp() {

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <memory>
 
+class TCertificateForm;
 class THelpForm;
 class TResultsForm;
 class TSelectForm;
@@ -14,6 +15,8 @@ class TLessonHtmlForm;
 class TMainForm;
 class TOptionsForm;
 class TPageForm;
+class TScenarioForm;
+class TStuddingForm;
 class TKeybList;
 class TTranslations;
 class TZLBArchive;
@@ -74,12 +77,15 @@ public:
     TStdLessonForm* ShowLessonWindow();
     TResultsForm* ShowResults();
     TOptionsForm* ShowOptions();
+    TScenarioForm* ShowScenarioChooser();
+    TStuddingForm* ShowCourse();
+    TCertificateForm* ShowCertificate();
+    // The course window when it exists (it lives from its first use until its Menu button).
+    TStuddingForm* CourseForm() const;
     // Pages of the main menu that are not built yet: each will show its page here. Until then
     // the menu's button for it does nothing.
     void ShowGameChooser() {}
     void ShowStatistics() {}
-    void ShowScenarioChooser() {}
-    void ShowCourse() {}
 
     void SetReturnPage(QWidget* page);
     QWidget* ReturnPage() const { return ReturnPage_; }
@@ -116,6 +122,9 @@ private:
     QPointer<TResultsForm> ResultsForm_;
     QPointer<TLessonHtmlForm> LessonHtmlForm_;
     QPointer<TOptionsForm> OptionsForm_;
+    QPointer<TScenarioForm> ScenarioForm_;
+    QPointer<TStuddingForm> StuddingForm_;
+    QPointer<TCertificateForm> CertificateForm_;
     bool FullScreen_ = false;
     bool ScreenIs800_ = false;
     bool Ready_ = false;

@@ -437,6 +437,39 @@ private:
     std::unique_ptr<TSharedLockFile> Semaphores_;
     std::unique_ptr<TSharedLockFile> RecordLocks_;
     std::unordered_map<QString, QSqlQuery> Statements_; // prepared once, finished after each use
+
+    // ---- The course: where each student stands in each course and which exercises he has done
+    // (tables course, lesson and exercise). Every write runs in one transaction that is rolled back
+    // when any part of it fails.
+public:
+    struct TCoursePosition {
+        int Lesson = 1;
+        int Exercise = 1;
+    };
+    // One exercise done, with what the scenario says about it (cp1250; cut to the column widths).
+    struct TExerciseMark {
+        int Student = 0;
+        int Course = 0;
+        int Lesson = 0;   // 1-based position in the course
+        int Exercise = 0; // 1-based position in the lesson
+        std::string Name, Parameters, Type;
+    };
+    // The student's row in course for `course`; none when he has not chosen that course yet.
+    std::optional<TCoursePosition> CoursePosition(int student, int course);
+    // The student follows `course` from now on: his COURSE is set and, for a course new to him, his
+    // position row (lesson 1, exercise 1) is created; a course begun before keeps its position.
+    void ChooseCourse(int student, int course);
+    // The 1-based exercise positions of one lesson that carry a done mark.
+    std::vector<int> DoneExercises(int student, int course, int lesson);
+    // Marks the exercise done (its lesson row is added on the lesson's first mark, its exercise row
+    // added or refreshed) and, with `advanceTo`, moves the position there: all or nothing.
+    void MarkExerciseDone(const TExerciseMark& mark, const std::optional<TCoursePosition>& advanceTo);
+    // Moves the student's position in `course`.
+    void AdvancePosition(int student, int course, const TCoursePosition& to);
+
+private:
+    void WriteCoursePosition(int student, int course, const TCoursePosition& to);
+    void CourseTablesChanged();
 };
 
 // The program-wide data module, created by the program body after the settings store.

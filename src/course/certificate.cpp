@@ -1,0 +1,249 @@
+#include "certificate.h"
+
+#include "CoursePageParts.h"
+#include "Scenario.h"
+#include "common/Clock.h"
+#include "common/Cp1250.h"
+#include "common/RegularFile.h"
+#include "common/TextFile.h"
+#include "common/translations.h"
+#include "store/DataModule.h"
+#include "ui/HtmlView.h"
+#include "ui/MsgDialog.h"
+#include "ui/TyButton.h"
+#include "ui/TyImage.h"
+#include "ui/TyLang.h"
+#include "ui/UiContext.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QPageLayout>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTextDocument>
+
+using namespace coursepage;
+
+namespace {
+
+constexpr qint64 kTemplateMaxBytes = 1024 * 1024;
+constexpr qreal kDocumentDpi = 96;
+constexpr qreal kSheetMargin = 38; // 1 cm
+
+QString Figure(double v) {
+    return QString::number(v, 'f', 2);
+}
+
+TTextStatus TemplateStatus(TFileStatus status) {
+    switch (status) {
+    case TFileStatus::Ok:
+        return TTextStatus::NotText; // read, but no text
+    case TFileStatus::Missing:
+        return TTextStatus::Missing;
+    case TFileStatus::NotRegular:
+        return TTextStatus::NotRegular;
+    case TFileStatus::TooLarge:
+        return TTextStatus::TooLarge;
+    case TFileStatus::Unreadable:
+        break;
+    }
+    return TTextStatus::Unreadable;
+}
+
+} // namespace
+
+QString FillCertificateTemplate(const QString& htmlTemplate, const TCertificateValues& v) {
+    // Longer names first where one could begin another; all eight are distinct anyway.
+    static const QRegularExpression placeholder(
+        QStringLiteral("#(name|date|course|cpm|accuracy|sex1|sex2|sex3)"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString out;
+    out.reserve(htmlTemplate.size() + 256);
+    qsizetype from = 0;
+    auto it = placeholder.globalMatch(htmlTemplate);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        out += QStringView(htmlTemplate).mid(from, m.capturedStart() - from);
+        const QString key = m.captured(1).toLower();
+        QString value;
+        if (key == QLatin1String("name"))
+            value = v.Name;
+        else if (key == QLatin1String("date"))
+            value = v.Date;
+        else if (key == QLatin1String("course"))
+            value = v.Course;
+        else if (key == QLatin1String("cpm"))
+            value = Figure(v.Cpm);
+        else if (key == QLatin1String("accuracy"))
+            value = Figure(v.Accuracy);
+        else if (key == QLatin1String("sex1"))
+            value = v.Sex1;
+        else if (key == QLatin1String("sex2"))
+            value = v.Sex2;
+        else
+            value = v.Sex3;
+        out += value.toHtmlEscaped();
+        from = m.capturedEnd();
+    }
+    out += QStringView(htmlTemplate).mid(from);
+    return out;
+}
+
+void SetCertificateSexTexts(TCertificateValues& values, const QString& sex) {
+    const bool male = sex == QLatin1String("M");
+    values.Sex1 = Translate(male ? "CERT01a" : "CERT01b");
+    values.Sex2 = Translate(male ? "CERT02a" : "CERT02b");
+    values.Sex3 = Translate(male ? "CERT03a" : "CERT03b");
+}
+
+TCertificateForm::TCertificateForm(QWidget* parent) : TPageForm(parent) {
+    setObjectName(QStringLiteral("CertificateForm"));
+    resize(800, 600);
+    Background_ = SetPageBackground(QStringLiteral("certificate_bcg.bmp"));
+
+    View = new TTyHtmlView(this);
+    View->setObjectName(QStringLiteral("HTMLViewer"));
+    View->setGeometry(40, 70, 720, 436);
+    View->setFocusPolicy(Qt::NoFocus);
+
+    BtnPrint =
+        MakeButton(this, QStringLiteral("BtnPrint"), QStringLiteral("BtnPrint"), QRect(230, 541, 150, 38));
+    EnterButton =
+        MakeButton(this, QStringLiteral("EnterButton"), QStringLiteral("BtnOK"), QRect(420, 541, 150, 38));
+    connect(BtnPrint, &TTyButton::Click, this, &TCertificateForm::PrintBtnClick);
+    connect(EnterButton, &TTyButton::Click, this, &TCertificateForm::EnterButtonClick);
+
+    Language_ = new TTyLanguage(this);
+    Language_->Section = QStringLiteral("CertificateForm");
+    Language_->SetArchive(InterfaceArchive());
+    Language_->Loaded();
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void TCertificateForm::showEvent(QShowEvent* event) {
+    TPageForm::showEvent(event);
+    FormShow();
+}
+
+void TCertificateForm::FormShow() {
+    UpdateSession(Translate("certificate"));
+    setFocus();
+}
+
+void TCertificateForm::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        EnterButtonClick();
+        return;
+    }
+    TPageForm::keyPressEvent(event);
+}
+
+TCertificateValues TCertificateForm::ReadValues(int course) {
+    TCertificateValues v;
+    QString sex;
+    int student = -1;
+    if (DM && DM->Connected() && DM->TbStudent.Active()) {
+        DM->FollowLoggedStudent();
+        if (!DM->TbStudent.IsEmpty()) {
+            const TRecord& r = DM->TbStudent.Current();
+            student = r.AsInteger(QStringLiteral("ID_STUDENT"));
+            v.Name = r.AsText(QStringLiteral("NAME"));
+            sex = r.AsText(QStringLiteral("SEX"));
+        }
+    }
+    v.Date = QLocale::system().toString(Clock().Now().date(), QLocale::ShortFormat);
+    // The title as the course window shows it: from the archive, not from a loose file.
+    v.Course = cp1250::Decode(ReadScenarioHeader(ScenarioMemberName(course)).Title);
+    if (student >= 0) {
+        try {
+            const int practice = DM->LatestPractice(student);
+            if (practice > 0)
+                if (const auto row = DM->PracticeRow(student, practice)) {
+                    v.Cpm = row->AsFloat(QStringLiteral("CPM"));
+                    v.Accuracy = row->AsFloat(QStringLiteral("ACCURACY"));
+                }
+        } catch (const EDBError&) {
+            // a student whose figures cannot be read gets 0.00, as one without any exercise
+        }
+    }
+    SetCertificateSexTexts(v, sex);
+    return v;
+}
+
+bool TCertificateForm::Fill(const QString& templatePath, int course) {
+    Html_.clear();
+    View->clear();
+    const QString path = TTyHtmlView::PagePath(templatePath);
+    QByteArray bytes;
+    const TFileStatus status =
+        path.isEmpty() ? TFileStatus::Missing : ReadRegularFile(path, kTemplateMaxBytes, bytes);
+    std::string text;
+    if (status != TFileStatus::Ok || !DecodeText(bytes, text)) {
+        ShowMessageDialog(TextStatusMessage(TemplateStatus(status), path.isEmpty() ? templatePath : path,
+                                            kTemplateMaxBytes),
+                          TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+        return false;
+    }
+    Html_ = FillCertificateTemplate(cp1250::Decode(text), ReadValues(course));
+    View->setHtml(Html_);
+    return true;
+}
+
+void TCertificateForm::PrintTo(QPrinter& printer) {
+    QTextDocument doc;
+    doc.setDefaultFont(View->document()->defaultFont());
+    doc.setHtml(Html_);
+    // Laid out on the whole sheet in the document's own units (96 per inch), so the certificate
+    // gets the margins of its template and no page numbers.
+    const QRectF page = printer.pageRect(QPrinter::DevicePixel);
+    const qreal scale = kDocumentDpi / printer.resolution();
+    doc.setPageSize(QSizeF(page.width() * scale, page.height() * scale));
+    doc.setDocumentMargin(kSheetMargin);
+    doc.print(&printer);
+}
+
+void TCertificateForm::PrintBtnClick() {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setDocName(Translate("certificate"));
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+        // No printer on this workstation: the certificate goes into a PDF file.
+        QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (folder.isEmpty() || !QFileInfo(folder).isDir())
+            folder = QDir::homePath();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QDir(folder).filePath(QStringLiteral("certyfikat.pdf")));
+    }
+    QPrintDialog dialog(&printer, this);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    dialog.setMinMax(1, 9999);
+    dialog.setFromTo(1, 9999);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (printer.printRange() != QPrinter::PageRange)
+        printer.setFromTo(1, 9999);
+    PrintTo(printer);
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        const QString file = printer.outputFileName();
+        if (QFileInfo(file).isFile())
+            ShowNotice(TranslateFormat("CertificateSaved", {QDir::toNativeSeparators(file)}));
+        else
+            ShowMessageDialog(TranslateFormat("CertificateNotSaved", {QDir::toNativeSeparators(file)}),
+                              TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+    }
+}
+
+void TCertificateForm::EnterButtonClick() {
+    ClosePage();
+    if (UiHooks().ShowReturnPage)
+        UiHooks().ShowReturnPage();
+    if (UiHooks().ExerciseFinished)
+        UiHooks().ExerciseFinished();
+}

@@ -1,0 +1,402 @@
+// The course window, the scenario chooser and the certificate on a real database in a temporary
+// program folder: positions, done marks, the certificate gate, choosing courses, filling and
+// printing the certificate.
+#include "CourseFixture.h"
+#include "common/Clock.h"
+#include "common/ProgramFolder.h"
+#include "course/CourseHooks.h"
+#include "course/ScenarioForm.h"
+#include "course/certificate.h"
+#include "course/studding.h"
+#include "lesson/StdLesson.h"
+#include "lesson/TypingTable.h"
+#include "store/DataModule.h"
+#include "support/StudentDatabase.h"
+#include "ui/UiContext.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QPointer>
+#include <QPrinter>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace coursetest;
+
+namespace {
+
+class CourseTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Dir.isValid());
+        SetProgramFolder(Dir.path());
+        WriteScenarioArchive(
+            Dir.path(),
+            {{"INDEX_01.SCN",
+              Lines({"#TITLE=" + Cp("Kurs próbny"), "#NOTE=help\\one.htm", "@1~Jeden", "1~A~HTML|help\\a.htm",
+                     "2~B~HTML|help\\a.htm", "3~C~HTML|help\\a.htm", "@2~Dwa", "1~D~HTML|help\\a.htm",
+                     "2~E~HTML|help\\a.htm", "3~F~HTML|help\\a.htm", "@3~Trzy", "1~G~HTML|help\\a.htm",
+                     "2~Bad number~ExWords|abc|asdf|", "3~Certyfikat~Certificate|help\\cert.htm"})},
+             {"INDEX_02.SCN", Lines({"#TITLE=Drugi", "@1~Only", "1~X~HTML|help\\a.htm",
+                                     "2~Tekst~ExFix|courses\\full\\l_01.txt"})}});
+        QDir(Dir.path()).mkpath(QStringLiteral("help"));
+        Db.Open(Dir.path(), QStringLiteral("Ala"), QStringLiteral("W"));
+        ASSERT_TRUE(Db.LoggedOn);
+        Student = Db.Student;
+
+        TUiHooks hooks;
+        hooks.SetReturnPage = [this](QWidget* page) { ReturnPage = page; };
+        hooks.ShowReturnPage = [this] { ++Returns; };
+        hooks.ShowMainMenu = [this] { ++Menus; };
+        SetUiHooks(hooks);
+        TCourseHooks course;
+        course.ShowCertificate = [this]() -> TCertificateForm* {
+            ++Certificates;
+            return nullptr;
+        };
+        course.ShowCourse = [this] { ++Courses; };
+        SetCourseHooks(course);
+    }
+    void TearDown() override {
+        SetUiHooks({});
+        SetCourseHooks({});
+        Db.Close();
+        QSqlDatabase::removeDatabase(QStringLiteral("side"));
+        SetProgramFolder(QString());
+    }
+
+    // The student follows course 1, standing at `lesson`/`exercise`.
+    void StandAt(int lesson, int exercise) {
+        DM->ChooseCourse(Student, 1);
+        DM->AdvancePosition(Student, 1, {lesson, exercise});
+    }
+    TCoursePos Position(int course = 1) {
+        const auto p = DM->CoursePosition(Student, course);
+        return p ? TCoursePos{p->Lesson, p->Exercise} : TCoursePos{0, 0};
+    }
+    // Starts the exercise in row `row` of the shown lesson and ends it normally.
+    void RunExercise(TStuddingForm& form, int row) {
+        form.SelectRow(row);
+        form.StartBtnClick();
+        form.ExerciseFinished();
+    }
+    // A second connection to the same database, for what the program never does itself.
+    QSqlQuery Side() {
+        QSqlDatabase db = QSqlDatabase::contains(QStringLiteral("side"))
+                              ? QSqlDatabase::database(QStringLiteral("side"))
+                              : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("side"));
+        db.setDatabaseName(Dir.filePath(QStringLiteral("data/typoria.db")));
+        EXPECT_TRUE(db.open());
+        return QSqlQuery(db);
+    }
+
+    QTemporaryDir Dir;
+    TStudentDatabase Db;
+    int Student = -1;
+    QWidget* ReturnPage = nullptr;
+    int Returns = 0, Menus = 0, Certificates = 0, Courses = 0;
+};
+
+TEST_F(CourseTest, OnlyTheExerciseAtThePositionIsMarkedAndMovesItOn) {
+    StandAt(2, 3);
+    DM->MarkExerciseDone({Student, 1, 2, 1, "D", "HTML|x", "HTML"}, std::nullopt);
+    TStuddingForm form;
+    form.FormShow(); // shown for the first time: the row at the position, not the first one not done
+    EXPECT_EQ(form.CurrentLesson(), 2);
+    EXPECT_EQ(form.SelectedRow(), 2);
+    EXPECT_EQ(form.Rows(), (QStringList{"+D", " E", " F"}));
+    form.FormShow(); // back from an exercise: the lesson is shown afresh
+    EXPECT_EQ(form.SelectedRow(), 1);
+
+    RunExercise(form, 1); // exercise 2 of lesson 2: no mark, the position stays
+    EXPECT_EQ(DM->DoneExercises(Student, 1, 2), std::vector<int>{1});
+    EXPECT_EQ(Position(), (TCoursePos{2, 3}));
+
+    form.SelectRow(2); // exercise 3: marked, and lesson 2 has three, so on to lesson 3
+    form.StartBtnClick();
+    EXPECT_EQ(ReturnPage, &form);
+    form.ExerciseFinished();
+    EXPECT_EQ(DM->DoneExercises(Student, 1, 2), (std::vector<int>{1, 3}));
+    EXPECT_EQ(Position(), (TCoursePos{3, 1}));
+    EXPECT_EQ(form.CurrentLesson(), 3);
+    EXPECT_EQ(form.Rows(), (QStringList{" G", " Bad number", QStringLiteral(" Certyfikat")}));
+
+    // A finish that no start of this window preceded (a free exercise) records nothing.
+    form.SelectRow(0);
+    form.ExerciseFinished();
+    EXPECT_TRUE(DM->DoneExercises(Student, 1, 3).empty());
+}
+
+TEST_F(CourseTest, TheLastExerciseOfTheCourseIsMarkedAgainAndThePositionStays) {
+    StandAt(3, 3);
+    TStuddingForm form;
+    TFakeClock clock;
+    TClockOverride useClock(clock);
+    RunExercise(form, 2);
+    EXPECT_EQ(Certificates, 1);
+    EXPECT_EQ(DM->DoneExercises(Student, 1, 3), std::vector<int>{3});
+    EXPECT_EQ(Position(), (TCoursePos{3, 3}));
+
+    clock.Advance(3600 * 1000);
+    RunExercise(form, 2);
+    QSqlQuery q = Side();
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT \"TIME\", \"NAME\", \"TYPE\", \"STATE\" FROM \"exercise\"")));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("10:00:00")); // refreshed, not added
+    EXPECT_EQ(q.value(1).toString(), QStringLiteral("Certyfikat"));
+    EXPECT_EQ(q.value(2).toString(), QStringLiteral("Certific")); // eight characters stored
+    EXPECT_EQ(q.value(3).toString(), QStringLiteral("X"));
+    EXPECT_FALSE(q.next());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT \"TIME\", \"STATE\", \"COURSE\" FROM \"lesson\"")));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("09:00:00")); // the lesson's first completion
+    EXPECT_EQ(q.value(1).toString(), QStringLiteral("P"));
+    EXPECT_EQ(q.value(2).toString(), QStringLiteral("1"));
+    EXPECT_FALSE(q.next());
+}
+
+TEST_F(CourseTest, TheCertificateOpensOnlyOnceThePositionHasReachedIt) {
+    StandAt(3, 2);
+    {
+        TStuddingForm form;
+        form.SelectRow(2);
+        form.StartBtnClick();
+        EXPECT_EQ(Certificates, 0);
+        EXPECT_EQ(form.LastMessage(), QStringLiteral("CourseCertificateLocked"));
+    }
+    DM->AdvancePosition(Student, 1, {3, 3});
+    TStuddingForm form;
+    form.SelectRow(2);
+    form.StartBtnClick();
+    EXPECT_EQ(Certificates, 1);
+}
+
+TEST_F(CourseTest, ALessonDoneWholeShowsEveryMarkAndSelectsItsFirstRow) {
+    StandAt(2, 1);
+    for (int e = 1; e <= 3; ++e)
+        DM->MarkExerciseDone({Student, 1, 1, e, "n", "HTML|x", "HTML"}, std::nullopt);
+    TStuddingForm form;
+    EXPECT_EQ(form.CurrentLesson(), 2);
+    form.PrevLessonClick();
+    EXPECT_EQ(form.CurrentLesson(), 1);
+    EXPECT_EQ(form.Rows(), (QStringList{"+A", "+B", "+C"}));
+    EXPECT_EQ(form.SelectedRow(), 0);
+    form.PrevLessonClick(); // already the first
+    EXPECT_EQ(form.CurrentLesson(), 1);
+    form.NextLessonClick();
+    form.NextLessonClick();
+    form.NextLessonClick(); // no lesson 4
+    EXPECT_EQ(form.CurrentLesson(), 3);
+}
+
+TEST_F(CourseTest, ChangingTheCourseReloadsAndAPositionOutsideTheCourseShowsTheFirstLesson) {
+    StandAt(1, 2);
+    TStuddingForm form;
+    EXPECT_EQ(form.Course().Lessons.size(), 3u);
+    DM->ChooseCourse(Student, 2);
+    form.FormShow();
+    EXPECT_EQ(form.CourseNumber(), 2);
+    EXPECT_EQ(form.Course().Title, "Drugi");
+    EXPECT_EQ(form.Rows(), (QStringList{" X", " Tekst"}));
+
+    DM->AdvancePosition(Student, 2, {7, 1}); // the scenario lost lessons since
+    TStuddingForm other;
+    EXPECT_EQ(other.CurrentLesson(), 1);
+    EXPECT_EQ(other.SelectedRow(), 0);
+    EXPECT_TRUE(other.LastMessage().startsWith(QStringLiteral("CoursePositionLost")));
+}
+
+TEST_F(CourseTest, AnInvalidNumberInTheParametersStartsNothing) {
+    StandAt(3, 2);
+    int lessons = 0;
+    TUiHooks hooks = UiHooks();
+    hooks.ShowLessonWindow = [&lessons]() -> TStdLessonForm* {
+        ++lessons;
+        return nullptr;
+    };
+    SetUiHooks(hooks);
+    TStuddingForm form;
+    form.SelectRow(1);
+    form.StartBtnClick();
+    EXPECT_EQ(lessons, 0);
+    EXPECT_TRUE(form.LastMessage().startsWith(QStringLiteral("CourseBadParameter")));
+}
+
+TEST_F(CourseTest, AFixedTextIsOpenedFromTheProgramFolder) {
+    QDir(Dir.path()).mkpath(QStringLiteral("courses/full"));
+    QFile text(Dir.filePath(QStringLiteral("courses/full/l_01.txt")));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("#title=Lekcja\r\nfff jjj fj\r\n");
+    text.close();
+    DM->ChooseCourse(Student, 2);
+    QPointer<TStdLessonForm> lesson;
+    TUiHooks hooks = UiHooks();
+    hooks.ShowLessonWindow = [&lesson]() -> TStdLessonForm* {
+        lesson = new TStdLessonForm;
+        return lesson;
+    };
+    SetUiHooks(hooks);
+    // A notice about a missing file would wait for a click: answer it, and count it.
+    int notices = 0;
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [&notices] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            ++notices;
+            w->close();
+        }
+    });
+    closer.start();
+    TStuddingForm form;
+    form.SelectRow(1);
+    form.StartBtnClick();
+    ASSERT_FALSE(lesson.isNull());
+    EXPECT_EQ(notices, 0);
+    EXPECT_TRUE(lesson->Table->HasText());
+    EXPECT_EQ(lesson->Category(), "Only");
+    EXPECT_EQ(lesson->ItemName(), "Tekst");
+    delete lesson.data();
+}
+
+TEST_F(CourseTest, AFailedMarkWritesNothingAndKeepsThePosition) {
+    StandAt(1, 1);
+    TStuddingForm form;
+    QSqlQuery q = Side();
+    ASSERT_TRUE(q.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON \"exercise\" "
+                                      "BEGIN SELECT RAISE(ABORT, 'disk full'); END")));
+    RunExercise(form, 0);
+    EXPECT_TRUE(form.LastMessage().startsWith(QStringLiteral("CourseMarkFailed")));
+    EXPECT_EQ(Position(), (TCoursePos{1, 1}));
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*) FROM \"lesson\"")));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 0); // the lesson row went back with the rest
+    EXPECT_FALSE(DM->InTransaction());
+    EXPECT_EQ(form.Rows(), (QStringList{" A", " B", " C"}));
+}
+
+TEST_F(CourseTest, MenuClosesTheWindow) {
+    StandAt(1, 1);
+    auto* form = new TStuddingForm;
+    QPointer<TStuddingForm> alive(form);
+    form->MenuBtnClick();
+    EXPECT_EQ(Menus, 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull());
+}
+
+TEST_F(CourseTest, ChooserSelectsTheStudentsCourseAndKeepsOnePositionPerCourse) {
+    {
+        TScenarioForm chooser;
+        chooser.FormShow();
+        ASSERT_EQ(chooser.Items().size(), 2u);
+        EXPECT_EQ(chooser.ListCourses->item(0)->text(), QString::fromUtf8("Kurs próbny"));
+        EXPECT_EQ(chooser.SelectedIndex(), 0); // COURSE -1: the first course
+        chooser.CancelBtnClick();
+        EXPECT_EQ(Returns, 1);
+        DM->TbStudent.Refresh();
+        EXPECT_EQ(DM->TbStudent.Current().AsInteger(QStringLiteral("COURSE")), -1); // Cancel changes nothing
+        EXPECT_FALSE(DM->CoursePosition(Student, 1));
+
+        chooser.FormShow();
+        chooser.SelectIndex(0);
+        chooser.OKBtnClick(); // a first choice creates (1, 1)
+        EXPECT_EQ(Courses, 1);
+    }
+    EXPECT_EQ(DM->TbStudent.Current().AsInteger(QStringLiteral("COURSE")), 1);
+    EXPECT_EQ(Position(1), (TCoursePos{1, 1}));
+    DM->AdvancePosition(Student, 1, {2, 2});
+
+    TScenarioForm chooser;
+    chooser.FormShow();
+    EXPECT_EQ(chooser.SelectedIndex(), 0);
+    chooser.SelectIndex(1);
+    chooser.OKBtnClick();
+    EXPECT_EQ(Position(2), (TCoursePos{1, 1}));
+    chooser.FormShow();
+    EXPECT_EQ(chooser.SelectedIndex(), 1); // COURSE 2: the second course
+    chooser.SelectIndex(0);
+    chooser.OKBtnClick(); // back to course 1: its position is kept
+    EXPECT_EQ(Position(1), (TCoursePos{2, 2}));
+    EXPECT_EQ(Position(2), (TCoursePos{1, 1}));
+    EXPECT_EQ(DM->TbStudent.Current().AsInteger(QStringLiteral("COURSE")), 1);
+}
+
+TEST(CertificateTemplate, PlaceholdersAreFilledOnceAndEscaped) {
+    TCertificateValues v;
+    v.Name = QStringLiteral("<b>Ala</b> & Co #course #DATE");
+    v.Date = QStringLiteral("16.12.2026");
+    v.Course = QStringLiteral("Kurs #name");
+    v.Cpm = 99.5;
+    v.Accuracy = 98;
+    SetCertificateSexTexts(v, QStringLiteral("W"));
+    const QString html = FillCertificateTemplate(
+        QStringLiteral("<p>#NAME|#name|#Course|#date|#cpm|#accuracy|#sex1 #sex2 #sex3|#other</p>"), v);
+    EXPECT_EQ(
+        html,
+        QStringLiteral("<p>&lt;b&gt;Ala&lt;/b&gt; &amp; Co #course #DATE|&lt;b&gt;Ala&lt;/b&gt; &amp; Co "
+                       "#course #DATE|Kurs #name|16.12.2026|99.50|98.00|CERT01b CERT02b CERT03b|#other</p>"));
+    SetCertificateSexTexts(v, QStringLiteral("M"));
+    EXPECT_EQ(v.Sex1 + v.Sex2 + v.Sex3, QStringLiteral("CERT01aCERT02aCERT03a"));
+}
+
+TEST_F(CourseTest, CertificateShowsTheLatestPracticeAndPrintsToPdf) {
+    DM->ChooseCourse(Student, 1);
+    QFile tpl(Dir.filePath(QStringLiteral("help/cert.htm")));
+    ASSERT_TRUE(tpl.open(QIODevice::WriteOnly));
+    tpl.write(QString::fromUtf8(
+                  "<h1>Certyfikat</h1><p>#sex3 #name #sex1 kurs „#course”: #cpm zn./min, #accuracy%</p>")
+                  .toUtf8());
+    tpl.close();
+
+    TCertificateForm page;
+    ASSERT_TRUE(page.Fill(QStringLiteral("help\\cert.htm"), 1));
+    EXPECT_TRUE(page.Html().contains(
+        QString::fromUtf8("CERT03b Ala CERT01b kurs „Kurs próbny”: 0.00 zn./min, 0.00%")))
+        << page.Html().toStdString();
+
+    for (double cpm : {50.0, 99.5}) {
+        TRecord r = DM->TbPractice.NewRecord();
+        r.SetFloat(QStringLiteral("CPM"), cpm);
+        r.SetFloat(QStringLiteral("ACCURACY"), 98);
+        DM->TbPractice.Append(r);
+    }
+    ASSERT_TRUE(page.Fill(QStringLiteral("help\\cert.htm"), 1));
+    EXPECT_TRUE(page.Html().contains(QStringLiteral(": 99.50 zn./min, 98.00%")));
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(Dir.filePath(QStringLiteral("cert.pdf")));
+    page.PrintTo(printer);
+    QFile pdf(printer.outputFileName());
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF-"));
+    EXPECT_TRUE(bytes.contains("/Count 1")); // one sheet
+
+    TCertificateForm missing;
+    EXPECT_FALSE([&] {
+        // the error dialog is answered as soon as it shows
+        QTimer::singleShot(0, [] {
+            if (QWidget* w = QApplication::activeModalWidget())
+                w->close();
+        });
+        return missing.Fill(QStringLiteral("help\\none.htm"), 1);
+    }());
+
+    // OK: back to the course window, which is told the step is done.
+    int finished = 0;
+    TUiHooks hooks = UiHooks();
+    hooks.ExerciseFinished = [&finished] { ++finished; };
+    SetUiHooks(hooks);
+    page.EnterButtonClick();
+    EXPECT_EQ(Returns, 1);
+    EXPECT_EQ(finished, 1);
+}
+
+} // namespace
