@@ -5,6 +5,8 @@
 //
 // Timing:        build/bench/lesson_bench [--coloured]
 //                prints "median N us" and "p99 N us" per key over 2,000 keystrokes.
+// Looks:         DISPLAY=:N QT_QPA_PLATFORM=xcb build/bench/lesson_bench [--coloured] --shot F.png
+//                saves the screen after the warm-up keys (compare before and after a change).
 // Instructions:  valgrind --tool=callgrind --toggle-collect='*CountedKeystrokes*'
 //                    --callgrind-out-file=lesson.cg build/bench/lesson_bench --callgrind 500
 //                (one command line), then callgrind_annotate lesson.cg | head -30; instructions per key = the
@@ -31,7 +33,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
+#include <QPixmap>
 #include <QPointer>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -51,7 +55,7 @@ constexpr int kWrongEvery = 23; // one wrong key in so many: the error path is p
 std::string MakeText(int keys) {
     static const char* const words[] = {"ala",     "ma",       "kota,",         "psa",
                                         "i",       "kanarka.", "\xBF\xF3\xB3w", "g\xEA\x9Cl\xB9",
-                                        "zielone", "drzewo",   "Zosia",         "\xA3\xF3\x64\xBC"};
+                                        "zielone", "drzewo",   "Zosia",         "\xA3\xF3\x64\x9F"};
     std::string text = "#title=Benchmark\r\n";
     const int lines = keys / 50 + 20;
     size_t w = 0;
@@ -176,14 +180,17 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     bool coloured = false;
     int counted = 0;
+    QString shot;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--coloured")
             coloured = true;
+        else if (arg == "--shot" && i + 1 < argc)
+            shot = QString::fromLocal8Bit(argv[++i]);
         else if (arg == "--callgrind" && i + 1 < argc)
             counted = std::max(1, std::atoi(argv[++i]));
         else {
-            std::fprintf(stderr, "usage: %s [--coloured] [--callgrind N]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--coloured] [--callgrind N | --shot FILE.png]\n", argv[0]);
             return 2;
         }
     }
@@ -196,6 +203,12 @@ int main(int argc, char** argv) {
     CountedKeystrokes(lesson, 0); // keeps the symbol even when nothing is counted
     for (int i = 0; i < kWarmKeys; ++i)
         lesson.Keystroke(); // fonts, glyph caches, backing store
+    if (!shot.isEmpty()) {
+        // What the screen shows after the warm-up keys: the partial repaints must add up to the
+        // same picture as a full one.
+        const QPixmap screen = lesson.Form->screen()->grabWindow(0);
+        return screen.save(shot) ? 0 : 1;
+    }
     if (counted > 0) {
         CountedKeystrokes(lesson, counted);
         std::printf("counted keystrokes %d (%s keyboard): divide the collected Ir by %d\n", counted,
