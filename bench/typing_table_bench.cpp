@@ -63,7 +63,8 @@ struct TBenchTable {
     bool Keystroke() {
         QKeyEvent key = KeyFor(Table.NextChar());
         QApplication::sendEvent(&Table, &key);
-        Table.render(&Pixmap, QPoint(), Table.PendingRepaint());
+        const QRegion asked = Table.PendingRepaint(); // painting empties it
+        Table.render(&Pixmap, asked.boundingRect().topLeft(), asked);
         return Table.Finished();
     }
     std::vector<std::string> Text;
