@@ -9,6 +9,8 @@
 // Needs Xvfb and xdotool (scripts/deps.sh).
 //
 // Before trimming hidden pages: menu rss 35.9 MB, chooser rss 48.3 MB, lesson rss 53.7 MB.
+// Hidden pages without their background pictures, heap trimmed after a page switch:
+//                               menu rss 35.9 MB, chooser rss 46.5 MB, lesson rss 49.7 MB.
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>

@@ -207,4 +207,27 @@ TEST(TyImage, AutoSizeCenterAndReloadOnOpen) {
     EXPECT_TRUE(image.testAttribute(Qt::WA_OpaquePaintEvent));
 }
 
+TEST(TyImage, AHiddenPageLetsItsArchivePictureGoAndShowsItAgain) {
+    ArchiveFixture fx({{"bcg.bmp", Bmp(ShapedFace(120, 90, QRect(0, 0, 120, 90), Qt::blue))}});
+    fx.Archive->Open();
+    QWidget page;
+    page.resize(200, 100);
+    TTyImage image(&page);
+    image.SetArchive(fx.Archive.get());
+    image.SetBitmapName("bcg.bmp");
+    image.resize(120, 90);
+    TTyImage own(&page); // a picture the owner set cannot be read again: it stays
+    own.SetPicture(ShapedFace(10, 10, QRect(0, 0, 10, 10), Qt::red));
+    page.show();
+    const QImage shown = image.Picture();
+    ASSERT_FALSE(shown.isNull());
+    page.hide();
+    EXPECT_TRUE(image.Picture().isNull());
+    EXPECT_FALSE(own.Picture().isNull());
+    page.show();
+    EXPECT_EQ(image.Picture(), shown);
+    EXPECT_EQ(image.grab().toImage().convertToFormat(QImage::Format_RGB32), shown);
+    EXPECT_TRUE(image.testAttribute(Qt::WA_OpaquePaintEvent));
+}
+
 } // namespace
