@@ -17,6 +17,10 @@
 // Measured on the build machine (RelWithDebInfo, offscreen, plain keyboard, --callgrind 500):
 //   before the partial repaints:  588,262,000 Ir / 500 = 1,176,524 instructions per key
 //   (median 254 us, p99 2082 us on the shared machine)
+//   keyboard and typing table repainting only what a key changed:
+//                                  98,735,231 Ir / 500 =   197,470 instructions per key (16.8 %)
+//   (coloured keyboard 98,821,644 Ir / 500 = 197,643; timing on the busy shared machine: median
+//   76-137 us, p99 586-6492 us)
 #include "common/Cp1250.h"
 #include "common/ProgramFolder.h"
 #include "common/translations.h"

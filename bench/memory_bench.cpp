@@ -66,14 +66,19 @@ QString Run(const QString& program, const QStringList& args, const QString& disp
     return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
 }
 
-double RssMb(qint64 pid) {
+// A "Name:  N kB" field of /proc/PID/status in MB.
+double StatusMb(qint64 pid, const QByteArray& field) {
     QFile f(QStringLiteral("/proc/%1/status").arg(pid));
     if (!f.open(QIODevice::ReadOnly))
         Fail("the program is gone");
     for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').front().toDouble() / 1024.0;
-    Fail("no VmRSS");
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').front().toDouble() / 1024.0;
+    Fail("no such field in /proc/PID/status");
+}
+
+double RssMb(qint64 pid) {
+    return StatusMb(pid, "VmRSS");
 }
 
 // The INFO1 of the session rows: what page the student is on.
@@ -249,10 +254,16 @@ int main(int argc, char** argv) {
                              QStringLiteral("key"), QStringLiteral("Return")});
     Sleep(2000);
     const double lessonRss = RssMb(program.Pid());
+    // Where it lies: the heap and other private memory, mapped files (libraries, fonts), shared
+    // memory (the window's pixels shared with the X server).
+    const double anon = StatusMb(program.Pid(), "RssAnon");
+    const double file = StatusMb(program.Pid(), "RssFile");
+    const double shmem = StatusMb(program.Pid(), "RssShmem");
     program.Stop();
 
     std::printf("menu rss %.1f MB\n", menuRss);
     std::printf("chooser rss %.1f MB\n", chooserRss);
-    std::printf("lesson rss %.1f MB\n", lessonRss);
+    std::printf("lesson rss %.1f MB (anonymous %.1f, files %.1f, shared %.1f)\n", lessonRss, anon, file,
+                shmem);
     return 0;
 }
