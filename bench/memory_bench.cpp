@@ -11,6 +11,10 @@
 // Before trimming hidden pages: menu rss 35.9 MB, chooser rss 48.3 MB, lesson rss 53.7 MB.
 // Hidden pages without their background pictures, heap trimmed after a page switch:
 //                               menu rss 35.9 MB, chooser rss 46.5 MB, lesson rss 49.7 MB.
+// Hidden pages also without skinned faces and the menu's hint pictures:
+//                               menu rss 36.0 MB, chooser rss 44.8 MB, lesson rss 47.2 MB
+//                               (anonymous 10.4, files 35.0, shared 1.8): the mapped libraries and
+//                               fonts, 27 MB of them already under the main menu, are most of it.
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>

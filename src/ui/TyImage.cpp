@@ -3,6 +3,7 @@
 #include "resources/ZLIBArchive.h"
 #include "ui/SkinFace.h"
 
+#include <QHideEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -36,8 +37,9 @@ void TTyImage::LoadPicture() {
 
 void TTyImage::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
-    // Only a picture that can be read again from the archive; one set by the owner stays.
-    if (!BitmapName_.isEmpty() && Archive() && !Picture_.isNull()) {
+    // Only a picture that can be read again from the archive; one set by the owner stays. A
+    // minimised window (a spontaneous hide) keeps it.
+    if (!event->spontaneous() && !BitmapName_.isEmpty() && Archive() && !Picture_.isNull()) {
         Picture_ = QImage();
         Dropped_ = true;
     }

@@ -136,6 +136,28 @@ TEST(TyButton, FacesLoadWhenTheArchiveOpensLater) {
     EXPECT_EQ(button.size(), QSize(60, 30));
 }
 
+TEST(TyButton, AHiddenPageLetsItsFacesGoAndShowsThemAgain) {
+    ArchiveFixture fx({{"b_up.bmp", Bmp(Face(Qt::red))}, {"b_down.bmp", Bmp(Face(Qt::blue))}});
+    QWidget page;
+    TTyButton button(&page);
+    button.SetFNameUp("b_up.bmp");
+    button.SetFNameDown("b_down.bmp");
+    button.SetArchive(&fx.Open());
+    page.show();
+    const QImage up = button.Face(TTyButton::Up).Image;
+    const QImage shown = button.grab().toImage();
+    ASSERT_FALSE(up.isNull());
+    page.hide();
+    EXPECT_TRUE(button.Face(TTyButton::Up).Empty());
+    EXPECT_TRUE(button.Face(TTyButton::Down).Empty());
+    EXPECT_FALSE(button.HitTest(QPoint(30, 3))) << "the shape stays while hidden";
+    page.show();
+    EXPECT_EQ(button.Face(TTyButton::Up).Image, up);
+    EXPECT_FALSE(button.Face(TTyButton::Down).Empty());
+    EXPECT_EQ(button.size(), QSize(60, 30));
+    EXPECT_EQ(button.grab().toImage(), shown);
+}
+
 TEST(TyButton, AFaceThatDoesNotDecodeLeavesTheFaceAsItWas) {
     ArchiveFixture fx({{"good.bmp", Bmp(Face(Qt::red))}, {"bad.bmp", "not a bitmap"}});
     QWidget page;
