@@ -5,6 +5,9 @@
 //
 // Timing:        build/bench/lesson_bench [--coloured]
 //                prints "median N us" and "p99 N us" per key over 2,000 keystrokes.
+// Idle:          build/bench/lesson_bench --idle SECONDS
+//                the lesson open, nothing typed: every timer tick and repaint in that time, by
+//                owner (what runs while nobody types).
 // Looks:         DISPLAY=:N QT_QPA_PLATFORM=xcb build/bench/lesson_bench [--coloured] --shot F.png
 //                saves the screen after the warm-up keys (compare before and after a change).
 // Instructions:  valgrind --tool=callgrind --toggle-collect='*CountedKeystrokes*'
@@ -44,6 +47,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -170,6 +174,42 @@ __attribute__((noinline)) void CountedKeystrokes(TBenchLesson& lesson, int count
         lesson.Keystroke();
 }
 
+// What a QObject is, for the idle count: class and name of it (a timer: of its owner too).
+std::string Describe(QObject* o) {
+    std::string what = o->metaObject()->className();
+    if (!o->objectName().isEmpty())
+        what += " " + o->objectName().toStdString();
+    if (QObject* owner = o->parent())
+        what += " in " + Describe(owner);
+    return what;
+}
+
+// Runs the event loop for `seconds` with nothing typed and prints the timer ticks and paints.
+int CountIdle(int seconds) {
+    struct TCounter : QObject {
+        std::map<std::string, int> Timers, Paints;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Timer)
+                ++Timers[Describe(o)];
+            else if (e->type() == QEvent::Paint)
+                ++Paints[Describe(o)];
+            return false;
+        }
+    } counter;
+    qApp->installEventFilter(&counter);
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < seconds * 1000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    qApp->removeEventFilter(&counter);
+    std::printf("idle %d s, nothing typed\n", seconds);
+    for (const auto& [what, n] : counter.Timers)
+        std::printf("  timer %4d  %s\n", n, what.c_str());
+    for (const auto& [what, n] : counter.Paints)
+        std::printf("  paint %4d  %s\n", n, what.c_str());
+    return 0;
+}
+
 double Percentile(std::vector<double> values, double p) {
     std::sort(values.begin(), values.end());
     const size_t index = std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5));
@@ -185,10 +225,13 @@ int main(int argc, char** argv) {
     bool coloured = false;
     int counted = 0;
     QString shot;
+    int idleSeconds = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--coloured")
             coloured = true;
+        else if (arg == "--idle" && i + 1 < argc)
+            idleSeconds = std::max(1, std::atoi(argv[++i]));
         else if (arg == "--shot" && i + 1 < argc)
             shot = QString::fromLocal8Bit(argv[++i]);
         else if (arg == "--callgrind" && i + 1 < argc)
@@ -204,6 +247,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no typing table\n");
         return 1;
     }
+    if (idleSeconds > 0)
+        return CountIdle(idleSeconds);
     CountedKeystrokes(lesson, 0); // keeps the symbol even when nothing is counted
     for (int i = 0; i < kWarmKeys; ++i)
         lesson.Keystroke(); // fonts, glyph caches, backing store
