@@ -63,7 +63,8 @@ struct TBenchTable {
     bool Keystroke() {
         QKeyEvent key = KeyFor(Table.NextChar());
         QApplication::sendEvent(&Table, &key);
-        Table.render(&Pixmap, QPoint(), Table.PendingRepaint());
+        const QRegion asked = Table.PendingRepaint(); // painting empties it
+        Table.render(&Pixmap, asked.boundingRect().topLeft(), asked);
         return Table.Finished();
     }
     std::vector<std::string> Text;
@@ -86,8 +87,11 @@ void BM_Keystroke(benchmark::State& state) {
     state.SetLabel(std::to_string(lines) + " lines");
 }
 
-// The keystrokes measured under callgrind (--toggle-collect=CountedKeystrokes*): instruction
-// counts repeat exactly, whatever else the machine is doing.
+// The keystrokes measured under callgrind: instruction counts repeat exactly, whatever else the
+// machine is doing. The function is in an anonymous namespace, so its symbol is
+// "(anonymous namespace)::CountedKeystrokes(...)" and the pattern needs the leading "*":
+//   valgrind --tool=callgrind --toggle-collect='*CountedKeystrokes*' build/bench/typing_table_bench
+//   --callgrind 1000
 // Returns how many keystrokes it typed: it stops early when the text ends.
 __attribute__((noinline)) int CountedKeystrokes(TBenchTable& bench, int count) {
     for (int i = 0; i < count; ++i)

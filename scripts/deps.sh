@@ -15,6 +15,8 @@ packages=(
   zlib1g-dev libjpeg-dev libsqlite3-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # measuring: instruction counts (callgrind) and heap profiles (massif, heaptrack)
+  valgrind heaptrack
   # fuzzing (libFuzzer needs the runtime, which clang only recommends)
   clang libclang-rt-14-dev
   # fonts the pages are drawn with

@@ -14,7 +14,9 @@
 
 #include <QDesktopServices>
 #include <QEvent>
+#include <QHideEvent>
 #include <QPainter>
+#include <QShowEvent>
 #include <QUrl>
 
 namespace {
@@ -104,11 +106,7 @@ TMainForm::TMainForm(QWidget* parent) : TPageForm(parent) {
     Image32->setGeometry(0, 0, ImageBcg->width(), ImageBcg->height());
     Image32->hide();
 
-    BitmapList.resize(kButtonCount);
-    if (TZLBArchive* archive = InterfaceArchive())
-        for (int i = 0; i < kButtonCount; ++i)
-            LoadFromArchive(QStringLiteral("MainHint%1.bmp").arg(i).toStdString(), *archive,
-                            [&](QIODevice& stream) { BitmapList[i].load(&stream, "BMP"); });
+    LoadHints();
 
     for (int tag = 0; tag < kButtonCount; ++tag) {
         const TMenuButton& m = kMenuButtons[tag];
@@ -152,9 +150,26 @@ TMainForm::TMainForm(QWidget* parent) : TPageForm(parent) {
     installEventFilter(this);
 }
 
+void TMainForm::LoadHints() {
+    BitmapList.assign(kButtonCount, QImage());
+    if (TZLBArchive* archive = InterfaceArchive())
+        for (int i = 0; i < kButtonCount; ++i)
+            LoadFromArchive(QStringLiteral("MainHint%1.bmp").arg(i).toStdString(), *archive,
+                            [&](QIODevice& stream) { BitmapList[i].load(&stream, "BMP"); });
+}
+
 void TMainForm::showEvent(QShowEvent* event) {
     TPageForm::showEvent(event);
+    if (!event->spontaneous() && BitmapList.empty())
+        LoadHints();
     FormShow();
+}
+
+void TMainForm::hideEvent(QHideEvent* event) {
+    TPageForm::hideEvent(event);
+    if (event->spontaneous())
+        return;
+    BitmapList.clear();
 }
 
 void TMainForm::FormShow() {

@@ -85,10 +85,13 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // The hint pictures are let go while another page covers the menu.
+    void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void UpdateMenuSession();
+    void LoadHints();
 
     TTyImage* Background_ = nullptr;
     std::array<TTyButton*, kButtonCount> Buttons_{};

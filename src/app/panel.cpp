@@ -26,6 +26,8 @@
 #include <QIODevice>
 #include <QPalette>
 #include <QScreen>
+#include <QTimer>
+#include <malloc.h>
 
 TPanelForm* PanelForm = nullptr;
 
@@ -52,6 +54,9 @@ void TClearPanel::SetClientForm(QWidget* page) {
     page->setGeometry(0, 0, width(), height());
     page->show();
     page->raise();
+    // What the page before let go (pictures of a hidden page, a closed page) goes back to the
+    // system once the switch has settled, instead of staying in the heap.
+    QTimer::singleShot(0, this, [] { malloc_trim(0); });
 }
 
 TPanelForm::TPanelForm(QWidget* parent) : QWidget(parent) {

@@ -8,6 +8,7 @@
 #include <QIODevice>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <algorithm>
 #include <charconv>
 #include <limits>
@@ -122,6 +123,18 @@ void BlendRect(QImage& picture, const TKeyRect& rect, QRgb color) {
     }
 }
 
+QRect KeyPixels(const TKeyRect& rect) {
+    // int64 so that a rectangle near the int32 limits cannot overflow; such a rectangle lies off
+    // any picture and is clipped away by the caller.
+    const int64_t left = std::clamp<int64_t>(rect.Left, -1, std::numeric_limits<int>::max() / 2);
+    const int64_t top = std::clamp<int64_t>(rect.Top, -1, std::numeric_limits<int>::max() / 2);
+    const int64_t right = std::clamp<int64_t>(rect.Right, -2, std::numeric_limits<int>::max() / 2);
+    const int64_t bottom = std::clamp<int64_t>(rect.Bottom, -2, std::numeric_limits<int>::max() / 2);
+    if (right < left || bottom < top)
+        return {};
+    return QRect(QPoint(int(left), int(top)), QPoint(int(right), int(bottom)));
+}
+
 TKeyboard::TKeyboard(QWidget* parent) : QWidget(parent) {}
 
 void TKeyboard::LoadLayout(TZLBArchive& archive, const std::string& picture, const std::string& keyFile,
@@ -147,16 +160,57 @@ void TKeyboard::LoadLayout(TZLBArchive& archive, const std::string& picture, con
 void TKeyboard::Highlight(unsigned char ch) {
     for (size_t i = 0; i < CharMap.size(); ++i) {
         if (CharMap[i].Char == ch) {
+            // Only the keys that lose or gain the tint are painted again (a key tinted before and
+            // after looks the same; the tint of every key is drawn over whatever is repainted).
+            const std::vector<QRect> before = TintedRects(Current_);
             Current_ = int(i);
-            update();
+            const std::vector<QRect> after = TintedRects(Current_);
+            QRegion changed;
+            for (const auto* list : {&before, &after})
+                for (const QRect& r : *list)
+                    if (std::count(before.begin(), before.end(), r) !=
+                        std::count(after.begin(), after.end(), r))
+                        changed += r;
+            if (!changed.isEmpty())
+                update(changed);
             return;
         }
     }
 }
 
 void TKeyboard::ClearHighlight() {
+    QRegion changed;
+    for (const QRect& r : TintedRects(Current_))
+        changed += r;
     Current_ = -1;
-    update();
+    update(changed);
+}
+
+std::vector<QRect> TKeyboard::TintedRects(int index) const {
+    std::vector<QRect> rects;
+    if (index < 0 || index >= int(CharMap.size()) || Picture_.isNull())
+        return rects;
+    const TCharDef& def = CharMap[size_t(index)];
+    for (int ref : {def.Key1, def.Key2}) {
+        if (ref < 0 || ref >= int(Keys.size()))
+            continue;
+        const TKeyDef& key = Keys[size_t(ref)];
+        for (int r = 0; r < key.RectCount; ++r) {
+            const QRect pixels = KeyPixels(key.Rects[size_t(r)]) & Picture_.rect();
+            if (!pixels.isEmpty())
+                rects.push_back(pixels);
+        }
+    }
+    return rects;
+}
+
+void TKeyboard::PaintTint(QPainter& painter) const {
+    // Source-over with the colour's alpha: the same half-opacity blend per rectangle, one after
+    // another, as on the picture's own pixels.
+    const QColor tint = QColor::fromRgba(HighlightColor);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    for (const QRect& r : TintedRects(Current_))
+        painter.fillRect(r, tint);
 }
 
 const TCharDef* TKeyboard::Current() const {
@@ -165,16 +219,11 @@ const TCharDef* TKeyboard::Current() const {
 
 QImage TKeyboard::RenderedPicture() const {
     QImage out = Picture_;
-    const TCharDef* cur = Current();
-    if (!cur || out.isNull())
+    if (!Current() || out.isNull())
         return out;
-    for (int ref : {cur->Key1, cur->Key2}) {
-        if (ref < 0 || ref >= int(Keys.size()))
-            continue;
-        const TKeyDef& key = Keys[size_t(ref)];
-        for (int r = 0; r < key.RectCount; ++r)
-            BlendRect(out, key.Rects[size_t(r)], HighlightColor);
-    }
+    QPainter painter(&out);
+    PaintTint(painter);
+    painter.end();
     return out;
 }
 
@@ -183,10 +232,13 @@ QSize TKeyboard::sizeHint() const {
 }
 
 void TKeyboard::paintEvent(QPaintEvent* event) {
-    QPainter p(this);
-    const QImage shown = RenderedPicture();
     // Beyond the picture (a control larger than an empty or small picture) shows its parent.
-    if (shown.isNull())
+    if (Picture_.isNull())
         return;
-    p.drawImage(event->rect().topLeft(), shown, event->rect());
+    // Only the asked-for parts of the picture are drawn (a change of highlight asks for the keys
+    // it changes), straight from the picture loaded with the layout, then the tint over them.
+    QPainter p(this);
+    for (const QRect& r : event->region())
+        p.drawImage(r.topLeft(), Picture_, r);
+    PaintTint(p);
 }

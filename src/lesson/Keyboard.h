@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+class QPainter;
 class TZLBArchive;
 
 // A layout file that cannot be read to the end (a coordinate that is not a number).
@@ -60,6 +61,9 @@ void ReadCharFile(const std::vector<std::string>& lines, const std::vector<TKeyD
 // clipped to the picture. `picture` must be Format_RGB32 or Format_ARGB32.
 void BlendRect(QImage& picture, const TKeyRect& rect, QRgb color);
 
+// The pixels of a key rectangle (edges included) as a QRect; empty when it has no pixels.
+QRect KeyPixels(const TKeyRect& rect);
+
 class TKeyboard : public QWidget {
     Q_OBJECT
 public:
@@ -85,6 +89,9 @@ public:
     const QImage& Picture() const { return Picture_; }
     // The picture as painted: the keys of Current() tinted.
     QImage RenderedPicture() const;
+    // The rectangles tinted for map entry `index` (none for -1), in drawing order, clipped to the
+    // picture: what a change of highlight repaints.
+    std::vector<QRect> TintedRects(int index) const;
 
     QSize sizeHint() const override;
 
@@ -92,6 +99,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QImage Picture_; // the layout's bitmap, Format_RGB32
+    // Blends the highlight over the keys of Current(), one rectangle after another.
+    void PaintTint(QPainter& painter) const;
+
+    QImage Picture_; // the layout's bitmap, Format_RGB32, made once per load
     int Current_ = -1;
 };

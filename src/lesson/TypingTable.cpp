@@ -164,6 +164,13 @@ QRect TTypingTable::TypedRowRect(int line) {
     return {0, row * LinePitch_ + TextHeight_, width(), TextHeight_};
 }
 
+QRect TTypingTable::TypedCellsRect(int line, int from, int to) {
+    const QRect row = TypedRowRect(line);
+    if (row.isEmpty() || to <= from)
+        return {};
+    return QRect(from * CellWidth_, row.top(), (to - from) * CellWidth_, row.height()) & row;
+}
+
 QRect TTypingTable::CaretRect() {
     EnsureMetrics();
     return CaretRectNoMetrics();
@@ -182,7 +189,8 @@ void TTypingTable::TypeKey(unsigned char c) {
     EnsureMetrics();
     const int oldLine = Logic_.CurrentLine();
     const int oldTop = Logic_.TopLine();
-    const QRect oldRow = TypedRowRect(oldLine);
+    const int oldLength = static_cast<int>(Logic_.TypedLines()[static_cast<size_t>(oldLine)].size());
+    const QRect oldCaret = CaretRectNoMetrics();
     QPointer<TTypingTable> alive(this);
     Logic_.TypeKey(c);
     if (!alive)
@@ -190,11 +198,14 @@ void TTypingTable::TypeKey(unsigned char c) {
     if (Logic_.TopLine() != oldTop) {
         InvalidateAll();
     } else {
-        // The row just typed on; after a line change also the new current row (and the old one
-        // shows a wrong line-end key at once).
-        Invalidate(oldRow);
-        if (Logic_.CurrentLine() != oldLine)
-            Invalidate(TypedRowRect(Logic_.CurrentLine()));
+        // A key only appends to or cuts the typed row it was typed on (a wrong line-end key shows
+        // there too): the cells that changed, with one cell either side for glyphs that lean into
+        // their neighbours, and the caret's old place.
+        const int newLength = static_cast<int>(Logic_.TypedLines()[static_cast<size_t>(oldLine)].size());
+        if (newLength != oldLength)
+            Invalidate(TypedCellsRect(oldLine, std::max(0, std::min(oldLength, newLength) - 1),
+                                      std::max(oldLength, newLength) + 1));
+        Invalidate(oldCaret);
     }
     RestartCaret();
 }
@@ -369,35 +380,48 @@ void TTypingTable::InvalidateAll() {
 
 void TTypingTable::paintEvent(QPaintEvent* e) {
     EnsureMetrics();
-    const QRect clip = e->rect();
     QPainter painter(this);
-    painter.fillRect(clip, Colour(BcgColor_));
     painter.setFont(font());
+    // Part by part: a keystroke asks for a few cells and the caret, so only the glyphs there are
+    // drawn. Each part is clipped to itself so that no glyph is blended twice.
+    const QRegion region = e->region();
+    const bool parts = region.rectCount() > 1;
+    for (const QRect& area : region) {
+        if (parts)
+            painter.setClipRect(area);
+        PaintArea(painter, area);
+    }
+    Pending_ -= region;
+}
+
+void TTypingTable::PaintArea(QPainter& painter, const QRect& area) {
+    painter.fillRect(area, Colour(BcgColor_));
+    const int first = std::max(0, area.left() / CellWidth_ - 1);
+    const int last = area.right() / CellWidth_ + 1;
     const int rows = Logic_.VisibleLines();
     for (int r = 0; r < rows; ++r) {
         const int line = Logic_.TopLine() + r;
         if (line >= Logic_.LineCount())
             break;
         const int y = r * LinePitch_;
-        if (clip.intersects(QRect(0, y, width(), TextHeight_)))
-            DrawTemplateLine(painter, line, y);
-        if (clip.intersects(QRect(0, y + TextHeight_, width(), TextHeight_)))
-            DrawTypedLine(painter, line, y + TextHeight_);
+        if (area.intersects(QRect(0, y, width(), TextHeight_)))
+            DrawTemplateLine(painter, line, y, first, last);
+        if (area.intersects(QRect(0, y + TextHeight_, width(), TextHeight_)))
+            DrawTypedLine(painter, line, y + TextHeight_, first, last);
     }
     if (hasFocus() && CaretOn_ && Logic_.HasText() && !Logic_.Finished()) {
         const QRect caret = CaretRectNoMetrics();
-        if (clip.intersects(caret))
+        if (area.intersects(caret))
             painter.fillRect(caret, Colour(TmpColor_));
     }
-    Pending_ -= e->region();
 }
 
-void TTypingTable::DrawTemplateLine(QPainter& painter, int line, int y) {
+void TTypingTable::DrawTemplateLine(QPainter& painter, int line, int y, int first, int last) {
     const std::string& text = Logic_.ExpectedLines()[static_cast<size_t>(line)];
     // Only the columns that fit are drawn, however long the line.
-    const int columns = std::min(static_cast<int>(text.size()), width() / CellWidth_ + 1);
+    const int columns = std::min({static_cast<int>(text.size()), width() / CellWidth_ + 1, last + 1});
     painter.setPen(Colour(TmpColor_));
-    for (int i = 0; i < columns; ++i) {
+    for (int i = first; i < columns; ++i) {
         const auto ch = static_cast<unsigned char>(text[static_cast<size_t>(i)]);
         if (ch == kTab)
             DrawTabMark(painter, i, y, Colour(TmpColor_));
@@ -407,13 +431,13 @@ void TTypingTable::DrawTemplateLine(QPainter& painter, int line, int y) {
     }
 }
 
-void TTypingTable::DrawTypedLine(QPainter& painter, int line, int y) {
+void TTypingTable::DrawTypedLine(QPainter& painter, int line, int y, int first, int last) {
     const std::string& typed = Logic_.TypedLines()[static_cast<size_t>(line)];
     const std::string& expected = Logic_.ExpectedLines()[static_cast<size_t>(line)];
-    const int columns = std::min(static_cast<int>(typed.size()), width() / CellWidth_ + 1);
+    const int columns = std::min({static_cast<int>(typed.size()), width() / CellWidth_ + 1, last + 1});
     const QColor correct = Colour(CorColor_);
     const QColor wrong = Colour(ErrColor_);
-    for (int i = 0; i < columns; ++i) {
+    for (int i = first; i < columns; ++i) {
         const auto ch = static_cast<unsigned char>(typed[static_cast<size_t>(i)]);
         const bool ok = static_cast<size_t>(i) < expected.size() &&
                         expected[static_cast<size_t>(i)] == typed[static_cast<size_t>(i)];

@@ -68,6 +68,8 @@ public:
     // Where the typed row of `line` is drawn (empty when the line is out of view), and the caret.
     QRect TypedRowRect(int line);
     QRect CaretRect();
+    // The cells of columns [from, to) of the typed row of `line` (empty when out of view).
+    QRect TypedCellsRect(int line, int from, int to);
     // What keystrokes asked to repaint since the last paint.
     const QRegion& PendingRepaint() const { return Pending_; }
 
@@ -93,8 +95,11 @@ private:
     void TypeText(const QString& text);
     void Invalidate(const QRect& rect);
     void InvalidateAll();
-    void DrawTemplateLine(QPainter& painter, int line, int y);
-    void DrawTypedLine(QPainter& painter, int line, int y);
+    // Paints the part `area` of the table: background, the rows' characters that touch it, caret.
+    void PaintArea(QPainter& painter, const QRect& area);
+    // Columns [first, last] of a row only: a glyph may lean a little into its neighbours' cells.
+    void DrawTemplateLine(QPainter& painter, int line, int y, int first, int last);
+    void DrawTypedLine(QPainter& painter, int line, int y, int first, int last);
     void DrawTabMark(QPainter& painter, int column, int y, const QColor& colour);
     void RestartCaret();
     void BlinkCaret();

@@ -3,10 +3,12 @@
 #include "common/Cp1250.h"
 #include "resources/ZLIBArchive.h"
 
+#include <QHideEvent>
 #include <QKeySequence>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QShortcutEvent>
+#include <QShowEvent>
 
 TSkinFace MakeSkinFace(const QImage& bitmap) {
     TSkinFace face;
@@ -73,8 +75,32 @@ void TSkinnedControl::SetFaceName(int index, const QString& name) {
 }
 
 void TSkinnedControl::LoadAllFaces() {
+    FacesDropped_ = false;
     for (int i = 0; i < int(Faces_.size()); ++i)
         LoadFace(i);
+    FaceChanged(ReferenceFace_);
+}
+
+void TSkinnedControl::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // A minimised window (a spontaneous hide) keeps its faces; so does a face set as a bitmap.
+    if (event->spontaneous() || !Archive() || !Archive()->Active())
+        return;
+    for (size_t i = 0; i < Faces_.size(); ++i)
+        if (!Names_[i].isEmpty() && !Faces_[i].Empty()) {
+            Faces_[i].Image = QImage();
+            FacesDropped_ = true;
+        }
+}
+
+void TSkinnedControl::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!FacesDropped_)
+        return;
+    FacesDropped_ = false;
+    for (size_t i = 0; i < Faces_.size(); ++i)
+        if (!Names_[i].isEmpty() && Faces_[i].Empty())
+            LoadFace(int(i));
     FaceChanged(ReferenceFace_);
 }
 

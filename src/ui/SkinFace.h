@@ -70,6 +70,10 @@ protected:
 
     void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;
+    // Faces read from the archive are let go while the control is hidden (its page behind another
+    // one) and read again when it shows; the shape mask stays.
+    void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void LoadFace(int index);
@@ -88,4 +92,5 @@ private:
     int Tag_ = 0;
     bool Hover_ = false;
     int ShortcutId_ = 0;
+    bool FacesDropped_ = false;
 };

@@ -3,6 +3,7 @@
 #include "resources/ZLIBArchive.h"
 #include "ui/SkinFace.h"
 
+#include <QHideEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -28,9 +29,28 @@ void TTyImage::ArchiveChanged(TZLBArchive*) {
 }
 
 void TTyImage::LoadPicture() {
+    Dropped_ = false;
     QImage bitmap;
     if (LoadBitmapMember(Archive(), BitmapName_, bitmap))
         SetPicture(bitmap);
+}
+
+void TTyImage::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // Only a picture that can be read again from the archive; one set by the owner stays. A
+    // minimised window (a spontaneous hide) keeps it.
+    if (!event->spontaneous() && !BitmapName_.isEmpty() && Archive() && !Picture_.isNull()) {
+        Picture_ = QImage();
+        Dropped_ = true;
+    }
+}
+
+void TTyImage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (Dropped_) {
+        Dropped_ = false;
+        LoadPicture();
+    }
 }
 
 void TTyImage::SetPicture(const QImage& picture) {

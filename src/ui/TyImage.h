@@ -35,6 +35,10 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    // A picture loaded from the archive is dropped while the control is hidden (a page behind
+    // another one) and decoded again when it shows.
+    void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
@@ -44,6 +48,7 @@ private:
     TArchiveClientLink Archive_{this};
     QString BitmapName_;
     QImage Picture_;
+    bool Dropped_ = false; // the archive picture was let go while hidden
     bool AutoSize_ = false;
     bool Center_ = false;
     bool Stretch_ = false;

@@ -8,9 +8,15 @@
 #include "support/FuzzReplay.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
 #include <QImage>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -263,6 +269,88 @@ TEST_F(KeyboardArchiveTest, ThePaintedWidgetShowsTheTintedPicture) {
     kb.Highlight('A');
     const QImage shown = kb.grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(shown, kb.RenderedPicture());
+}
+
+TEST_F(KeyboardArchiveTest, AHighlightChangeRepaintsOnlyTheKeysItChanges) {
+    // The keyboard on a window of its own, painted on the (offscreen) screen; what the screen shows
+    // after each change must be the tinted picture, and only the keys that changed are painted.
+    QWidget window;
+    window.resize(40, 30);
+    TKeyboard kb(&window);
+    kb.LoadLayout(Archive, "kb.bmp", "kb_keys.txt", "kb_chars.txt");
+    struct TPaints : QObject {
+        QRegion Painted;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint)
+                Painted += static_cast<QPaintEvent*>(e)->region();
+            return false;
+        }
+    } paints;
+    kb.installEventFilter(&paints);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto shown = [&] {
+        QCoreApplication::processEvents();
+        return window.screen()
+            ->grabWindow(window.winId())
+            .toImage()
+            .copy(kb.geometry())
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    shown();
+    const QRegion letter(0, 0, 3, 2), shift(10, 8, 4, 2), enter = QRegion(15, 0, 3, 3) + QRegion(17, 3, 3, 3);
+    const struct {
+        unsigned char Char;
+        QRegion Changed; // what the change from the case before repaints
+    } steps[] = {
+        {'a', letter},
+        {'A', shift}, // the letter stays tinted: only Shift is new
+        {182, letter + shift + enter},
+        {'a', enter + letter},
+        {'a', QRegion()}, // the same keys again: nothing to paint
+        {'z', QRegion()}, // not in the map: the tint stays
+    };
+    for (const auto& step : steps) {
+        paints.Painted = QRegion();
+        kb.Highlight(step.Char);
+        const QImage screen = shown();
+        EXPECT_EQ(paints.Painted - step.Changed, QRegion())
+            << "painted beyond the changed keys, char " << int(step.Char);
+        EXPECT_EQ(step.Changed - paints.Painted, QRegion())
+            << "a changed key not painted, char " << int(step.Char);
+        EXPECT_EQ(screen, kb.RenderedPicture()) << "char " << int(step.Char);
+    }
+    // The last picture: the letter tinted, every pixel around it untouched.
+    ExpectTint(shown(), [](int x, int y) { return x <= 2 && y <= 1; });
+    paints.Painted = QRegion();
+    kb.ClearHighlight();
+    EXPECT_EQ(shown(), kb.Picture());
+    EXPECT_EQ(paints.Painted, letter);
+}
+
+TEST(KeyboardTint, PaintedTintMatchesTheBlendOnEveryLevel) {
+    // The painter's source-over tint against the exact blend: at most one level apart on every
+    // value a channel can have, so the keyboard looks as it did when the blend was done by hand.
+    QImage picture(256, 3, QImage::Format_RGB32);
+    for (int x = 0; x < 256; ++x) {
+        picture.setPixel(x, 0, qRgb(x, x, x));
+        picture.setPixel(x, 1, qRgb(x, 255 - x, x / 2));
+        picture.setPixel(x, 2, qRgb(255 - x, x / 3, 255 - x));
+    }
+    QImage blended = picture;
+    BlendRect(blended, TKeyRect{0, 0, 255, 2}, 0x80000080);
+    QImage painted = picture;
+    {
+        QPainter p(&painted);
+        p.fillRect(QRect(0, 0, 256, 3), QColor::fromRgba(0x80000080));
+    }
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 256; ++x) {
+            const QRgb a = blended.pixel(x, y), b = painted.pixel(x, y);
+            ASSERT_LE(std::abs(qRed(a) - qRed(b)), 1) << x << "," << y;
+            ASSERT_LE(std::abs(qGreen(a) - qGreen(b)), 1) << x << "," << y;
+            ASSERT_LE(std::abs(qBlue(a) - qBlue(b)), 1) << x << "," << y;
+        }
 }
 
 TEST_F(KeyboardArchiveTest, MissingMembersLeaveTheirPartEmpty) {

@@ -186,31 +186,87 @@ TEST_F(TypingTableTest, KeysThatAreNotTextAreNotJudged) {
     EXPECT_EQ(table->ErrorCount(), 0);
 }
 
-TEST_F(TypingTableTest, KeystrokeRepaintsOnlyTheTypedRow) {
+TEST_F(TypingTableTest, KeystrokeRepaintsOnlyTheChangedCellsAndTheCaret) {
     const QString path = WriteText("rows.txt", "first line\r\nsecond line\r\nthird line\r\nfourth line\r\n");
     Reg_->Write(OptKeys::ScrollStyle, 1);
     auto table = MakeTable();
     table->resize(784, 2 * table->LinePitch() + 5); // two rows
     table->show();
+    table->setFocus();
     ASSERT_EQ(table->LoadExerciseText(path), 0);
     table->grab(); // paints everything; nothing pending afterwards
     ASSERT_TRUE(table->PendingRepaint().isEmpty());
+    const int cell = table->CellWidth();
+    const QRect row0 = table->TypedRowRect(0);
+    auto cells = [&](const QRect& row, int from, int to) {
+        return QRegion(QRect(from * cell, row.top(), (to - from) * cell, row.height()));
+    };
 
+    // The new character's cell and its right neighbour (the caret's new place) - never the row.
     QTest::keyClick(table.get(), 'f');
-    EXPECT_EQ(table->PendingRepaint().boundingRect(), table->TypedRowRect(0));
+    EXPECT_EQ(table->PendingRepaint(), cells(row0, 0, 2));
+    table->grab();
+    QTest::keyClick(table.get(), 'x'); // wrong: drawn in the error colour, one cell either side
+    EXPECT_EQ(table->PendingRepaint(), cells(row0, 0, 3));
+    table->grab();
+    QTest::keyClick(table.get(), Qt::Key_Backspace);
+    EXPECT_EQ(table->PendingRepaint(), cells(row0, 0, 3));
     table->grab();
 
-    // A keystroke that moves to a line in view repaints the two typed rows, a scroll everything.
+    // A correct Enter changes no character: the caret leaves its old place for the next row.
     QTest::keyClicks(table.get(), "irst line");
     table->grab();
+    const QRect oldCaret = table->CaretRect();
     QTest::keyClick(table.get(), Qt::Key_Return);
-    EXPECT_EQ(table->PendingRepaint(), QRegion(table->TypedRowRect(0)) + table->TypedRowRect(1));
+    EXPECT_EQ(table->PendingRepaint(), QRegion(oldCaret) + table->CaretRect());
+    EXPECT_EQ(table->CaretRect().top(), table->TypedRowRect(1).top());
     table->grab();
+    // A scroll moves every row: everything.
     QTest::keyClicks(table.get(), "second line");
     table->grab();
     QTest::keyClick(table.get(), Qt::Key_Return);
     EXPECT_EQ(table->Logic().TopLine(), 1);
     EXPECT_EQ(table->PendingRepaint(), QRegion(table->rect()));
+}
+
+TEST_F(TypingTableTest, PartialRepaintsAddUpToTheWholePicture) {
+    // Right and wrong keys, wide and accented letters, tabs, Backspaces, right line ends and a
+    // wrong Enter in the middle of a line (drawn as a pilcrow): after every key only what it asked for is
+    // painted over the last picture, and at the end that picture is the one a full paint gives, pixel for
+    // pixel.
+    Reg_->Write(OptKeys::ScrollStyle, 1);
+    const QString path = WriteText("mixed.txt", "W\tmama \xbf\xf3\xb3w WWW\r\n\xa3\xf3"
+                                                "d\x9f iii mmm\r\nkoniec\r\n");
+    auto table = MakeTable();
+    table->show();
+    table->setFocus();
+    ASSERT_EQ(table->LoadExerciseText(path), 0);
+    QImage screen(table->size(), QImage::Format_RGB32);
+    table->render(&screen);
+    const QString keys =
+        QStringLiteral("W\tmaxa\b\bma \u017C\u00F3\u0142w WmW\r\u0141\u00F3d\u017A Xii\b\bii mmm\rko\rn");
+    int typed = 0;
+    for (QChar ch : keys) {
+        if (ch == QLatin1Char('\t'))
+            QTest::keyClick(table.get(), Qt::Key_Tab);
+        else if (ch == QLatin1Char('\b'))
+            QTest::keyClick(table.get(), Qt::Key_Backspace);
+        else if (ch == QLatin1Char('\r'))
+            QTest::keyClick(table.get(), Qt::Key_Return);
+        else
+            TypeChar(table.get(), ch);
+        ++typed;
+        ASSERT_FALSE(table->PendingRepaint().isEmpty()) << "key " << typed;
+        EXPECT_LT(table->PendingRepaint().boundingRect().width(), table->width() / 2) << "key " << typed;
+        const QRegion asked = table->PendingRepaint();
+        table->render(&screen, asked.boundingRect().topLeft(), asked); // the region lands where it is
+    }
+    EXPECT_EQ(table->Logic().CurrentLine(), 2);
+    QImage full(table->size(), QImage::Format_RGB32);
+    table->render(&full);
+    Shot(screen, "partial-repaints.png");
+    Shot(full, "partial-repaints-full.png");
+    EXPECT_EQ(screen, full);
 }
 
 TEST_F(TypingTableTest, DrawsWrongEnterAsPilcrowAndWrongSpaceAsUnderscore) {

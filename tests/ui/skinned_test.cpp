@@ -138,6 +138,28 @@ TEST(TyButton, FacesLoadWhenTheArchiveOpensLater) {
     EXPECT_EQ(button.size(), QSize(60, 30));
 }
 
+TEST(TyButton, AHiddenPageLetsItsFacesGoAndShowsThemAgain) {
+    ArchiveFixture fx({{"b_up.bmp", Bmp(Face(Qt::red))}, {"b_down.bmp", Bmp(Face(Qt::blue))}});
+    QWidget page;
+    TTyButton button(&page);
+    button.SetFNameUp("b_up.bmp");
+    button.SetFNameDown("b_down.bmp");
+    button.SetArchive(&fx.Open());
+    page.show();
+    const QImage up = button.Face(TTyButton::Up).Image;
+    const QImage shown = button.grab().toImage();
+    ASSERT_FALSE(up.isNull());
+    page.hide();
+    EXPECT_TRUE(button.Face(TTyButton::Up).Empty());
+    EXPECT_TRUE(button.Face(TTyButton::Down).Empty());
+    EXPECT_FALSE(button.HitTest(QPoint(30, 3))) << "the shape stays while hidden";
+    page.show();
+    EXPECT_EQ(button.Face(TTyButton::Up).Image, up);
+    EXPECT_FALSE(button.Face(TTyButton::Down).Empty());
+    EXPECT_EQ(button.size(), QSize(60, 30));
+    EXPECT_EQ(button.grab().toImage(), shown);
+}
+
 TEST(TyButton, AFaceThatDoesNotDecodeLeavesTheFaceAsItWas) {
     ArchiveFixture fx({{"good.bmp", Bmp(Face(Qt::red))}, {"bad.bmp", "not a bitmap"}});
     QWidget page;
@@ -243,6 +265,29 @@ TEST(PageBackground, PictureFillAndSize) {
     EXPECT_EQ(MakeBackground(&host, "missing.bmp")->geometry(), QRect(0, 0, 300, 200));
     EXPECT_EQ(MakeBackground(&host, "bcg.bmp", QSize(60, 40))->geometry(), QRect(0, 0, 60, 40));
     SetInterfaceArchive(nullptr);
+}
+
+TEST(TyImage, AHiddenPageLetsItsArchivePictureGoAndShowsItAgain) {
+    ArchiveFixture fx({{"bcg.bmp", Bmp(ShapedFace(120, 90, QRect(0, 0, 120, 90), Qt::blue))}});
+    fx.Archive->Open();
+    QWidget page;
+    page.resize(200, 100);
+    TTyImage image(&page);
+    image.SetArchive(fx.Archive.get());
+    image.SetBitmapName("bcg.bmp");
+    image.resize(120, 90);
+    TTyImage own(&page); // a picture the owner set cannot be read again: it stays
+    own.SetPicture(ShapedFace(10, 10, QRect(0, 0, 10, 10), Qt::red));
+    page.show();
+    const QImage shown = image.Picture();
+    ASSERT_FALSE(shown.isNull());
+    page.hide();
+    EXPECT_TRUE(image.Picture().isNull());
+    EXPECT_FALSE(own.Picture().isNull());
+    page.show();
+    EXPECT_EQ(image.Picture(), shown);
+    EXPECT_EQ(image.grab().toImage().convertToFormat(QImage::Format_RGB32), shown);
+    EXPECT_TRUE(image.testAttribute(Qt::WA_OpaquePaintEvent));
 }
 
 } // namespace

@@ -1,0 +1,273 @@
+// Resident memory of the real program on the road of a free exercise: the main menu, the exercise
+// chooser, a lesson. The program runs from a copy of the built program folder on a headless X
+// server (Xvfb) and is driven like a student drives it (xdotool clicks and keys); the figures are
+// VmRSS from /proc once each page has settled.
+//
+//   build/bench/memory_bench        prints "menu rss N MB", "chooser rss N MB", "lesson rss N MB"
+//
+// DISPLAY in the environment is used when set; otherwise the bench starts its own Xvfb.
+// Needs Xvfb and xdotool (scripts/deps.sh).
+//
+// Before trimming hidden pages: menu rss 35.9 MB, chooser rss 48.3 MB, lesson rss 53.7 MB.
+// Hidden pages without their background pictures, heap trimmed after a page switch:
+//                               menu rss 35.9 MB, chooser rss 46.5 MB, lesson rss 49.7 MB.
+// Hidden pages also without skinned faces and the menu's hint pictures:
+//                               menu rss 36.0 MB, chooser rss 44.8 MB, lesson rss 47.2 MB
+//                               (anonymous 10.4, files 35.0, shared 1.8): the mapped libraries and
+//                               fonts, 27 MB of them already under the main menu, are most of it.
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QThread>
+#include <csignal>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+bool CopyTree(const QString& from, const QString& to) {
+    QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString src = it.next();
+        const QString dst = to + QLatin1Char('/') + QDir(from).relativeFilePath(src);
+        if (it.fileInfo().isDir()) {
+            if (!QDir().mkpath(dst))
+                return false;
+        } else {
+            QDir().mkpath(QFileInfo(dst).path());
+            if (!QFile::copy(src, dst))
+                return false;
+            QFile::setPermissions(dst, QFile::permissions(src));
+        }
+    }
+    return true;
+}
+
+[[noreturn]] void Fail(const char* what) {
+    std::fprintf(stderr, "memory_bench: %s\n", what);
+    std::exit(1);
+}
+
+void Sleep(int ms) {
+    QThread::msleep(ulong(ms));
+}
+
+QString Run(const QString& program, const QStringList& args, const QString& display) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    p.waitForFinished(15000);
+    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+}
+
+// A "Name:  N kB" field of /proc/PID/status in MB.
+double StatusMb(qint64 pid, const QByteArray& field) {
+    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        Fail("the program is gone");
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').front().toDouble() / 1024.0;
+    Fail("no such field in /proc/PID/status");
+}
+
+double RssMb(qint64 pid) {
+    return StatusMb(pid, "VmRSS");
+}
+
+// The INFO1 of the session rows: what page the student is on.
+QString SessionPage(const QString& dbFile) {
+    QString page;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench"));
+        db.setDatabaseName(dbFile);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=1000"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(QStringLiteral("SELECT \"INFO1\" FROM \"SESSIONS\"")) && q.next())
+                page = q.value(0).toString();
+            q.finish();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("bench"));
+    return page;
+}
+
+class TProgram {
+public:
+    TProgram(const QString& folder, const QString& display) : Folder_(folder), Display_(display) {}
+    ~TProgram() { Stop(); }
+    void Start() {
+        Process_ = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), Display_);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        Process_->setProcessEnvironment(env);
+        Process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        Process_->setWorkingDirectory(Folder_);
+        Process_->start(Folder_ + QStringLiteral("/typoria"), {});
+        if (!Process_->waitForStarted(10000))
+            Fail("the program does not start");
+    }
+    void Stop() {
+        if (!Process_ || Process_->state() == QProcess::NotRunning)
+            return;
+        ::kill(pid_t(Process_->processId()), SIGTERM);
+        if (!Process_->waitForFinished(10000))
+            Process_->kill();
+        Process_->waitForFinished(5000);
+    }
+    qint64 Pid() const { return Process_->processId(); }
+    // The program's visible windows, the frame first.
+    QStringList Windows() const {
+        return Run(QStringLiteral("xdotool"),
+                   {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                    QString::number(Pid())},
+                   Display_)
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    void Xdotool(const QStringList& args) const { Run(QStringLiteral("xdotool"), args, Display_); }
+    bool Running() const { return Process_ && Process_->state() == QProcess::Running; }
+
+private:
+    QString Folder_;
+    QString Display_;
+    std::unique_ptr<QProcess> Process_;
+};
+
+// Waits until the session shows a page other than `from` (or any page when `from` is empty).
+QString WaitForPage(const TProgram& program, const QString& db, const QString& from) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 30000) {
+        if (!program.Running())
+            Fail("the program ended");
+        const QString page = SessionPage(db);
+        if (!page.isEmpty() && page != from)
+            return page;
+        Sleep(100);
+    }
+    Fail("the page did not change");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QByteArray env = qgetenv("TYPORIA_PROGRAM_DIR");
+    const QString built =
+        env.isEmpty() ? QStringLiteral(TYPORIA_DEFAULT_PROGRAM_DIR) : QString::fromLocal8Bit(env);
+    QTemporaryDir dir;
+    if (!dir.isValid() || !CopyTree(built, dir.path()))
+        Fail("cannot copy the program folder");
+    const QString folder = dir.path();
+    QFile::remove(folder + QStringLiteral("/typoria.ini"));
+    QDir(folder + QStringLiteral("/data")).removeRecursively();
+    QDir().mkpath(folder + QStringLiteral("/data"));
+    const QString db = folder + QStringLiteral("/data/typoria.db");
+
+    // A headless X server of our own unless one is given.
+    QString display = qEnvironmentVariable("DISPLAY");
+    QProcess xvfb;
+    if (display.isEmpty()) {
+        for (int n = 140 + int(QCoreApplication::applicationPid() % 50); n < 400 && display.isEmpty(); ++n)
+            if (!QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
+                display = QStringLiteral(":%1").arg(n);
+        xvfb.start(QStringLiteral("Xvfb"),
+                   {display, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x1024x24"),
+                    QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        if (!xvfb.waitForStarted(5000))
+            Fail("Xvfb does not start");
+        Sleep(1500);
+    }
+    struct TStopX {
+        QProcess& X;
+        ~TStopX() {
+            if (X.state() != QProcess::NotRunning) {
+                X.terminate();
+                X.waitForFinished(5000);
+            }
+        }
+    } stopX{xvfb};
+
+    TProgram program(folder, display);
+    {
+        // First run: the database is made; then one student who is logged on again at start-up.
+        program.Start();
+        QElapsedTimer t;
+        t.start();
+        while (!QFile::exists(db) && t.elapsed() < 20000)
+            Sleep(100);
+        Sleep(1500);
+        program.Stop();
+        QSqlDatabase sql = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("setup"));
+        sql.setDatabaseName(db);
+        if (!sql.open())
+            Fail("no database after the first run");
+        QSqlQuery q(sql);
+        if (!q.exec(QStringLiteral("INSERT INTO \"student\" (\"ID_GROUP\", \"NAME\", \"COURSE\", \"SEX\") "
+                                   "VALUES (-1, 'Ala', -1, 'W')")))
+            Fail("cannot add a student");
+        const qint64 id = q.lastInsertId().toLongLong();
+        q.finish();
+        sql.close();
+        QFile ini(folder + QStringLiteral("/typoria.ini"));
+        if (!ini.open(QIODevice::WriteOnly))
+            Fail("cannot write typoria.ini");
+        ini.write(QStringLiteral("[Options]\nShowLogonAtStartup=0\nLastID_STUDENT=%1\nLastID_GROUP=-1\n")
+                      .arg(id)
+                      .toUtf8());
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("setup"));
+
+    program.Start();
+    const QString menu = WaitForPage(program, db, QString());
+    Sleep(2000);
+    const QStringList windows = program.Windows();
+    if (windows.isEmpty())
+        Fail("no window");
+    const QString frame = windows.front();
+    const double menuRss = RssMb(program.Pid());
+
+    // The main menu's exercises button (64, 230, 150 x 38 in the frame).
+    program.Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), frame, QStringLiteral("139"),
+                     QStringLiteral("249"), QStringLiteral("click"), QStringLiteral("1")});
+    const QString chooser = WaitForPage(program, db, menu);
+    Sleep(2000);
+    const double chooserRss = RssMb(program.Pid());
+
+    // Enter starts the first standard exercise; its instruction page is closed with Enter.
+    program.Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), frame, QStringLiteral("key"),
+                     QStringLiteral("Return")});
+    WaitForPage(program, db, chooser);
+    Sleep(1500);
+    for (const QString& w : program.Windows())
+        if (w != frame)
+            program.Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), w,
+                             QStringLiteral("key"), QStringLiteral("Return")});
+    Sleep(2000);
+    const double lessonRss = RssMb(program.Pid());
+    // Where it lies: the heap and other private memory, mapped files (libraries, fonts), shared
+    // memory (the window's pixels shared with the X server).
+    const double anon = StatusMb(program.Pid(), "RssAnon");
+    const double file = StatusMb(program.Pid(), "RssFile");
+    const double shmem = StatusMb(program.Pid(), "RssShmem");
+    program.Stop();
+
+    std::printf("menu rss %.1f MB\n", menuRss);
+    std::printf("chooser rss %.1f MB\n", chooserRss);
+    std::printf("lesson rss %.1f MB (anonymous %.1f, files %.1f, shared %.1f)\n", lessonRss, anon, file,
+                shmem);
+    return 0;
+}
