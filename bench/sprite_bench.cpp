@@ -1,0 +1,89 @@
+// The cost of one game frame on the 800 x 600 surface: clear, move and draw 60 animated sprites
+// (the shipped bomb explosion) and one message sprite at full wave. Prints "median N ms" over many
+// frames, then Google Benchmark's own figures for the same frame.
+#include "platform/ImageList.h"
+#include "platform/MsgSprite.h"
+#include "platform/Sprites.h"
+#include "resources/ZLIBArchive.h"
+
+#include <QGuiApplication>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+struct TScene {
+    TFakeClock Clock;
+    TDrawSurface Surface;
+    TImageList Images;
+    TSpriteEngine Engine;
+
+    TScene() {
+        const QString dir = qEnvironmentVariableIsEmpty("TYPORIA_PROGRAM_DIR")
+                                ? QStringLiteral(TYPORIA_BENCH_PROGRAM_DIR)
+                                : qEnvironmentVariable("TYPORIA_PROGRAM_DIR");
+        TZLBArchive archive;
+        archive.OpenFile(dir + "/bomber/bomber.zlb");
+        Images.LoadFromArchive(archive, "BOMBEXPLOSION.DXG");
+        const TPictureItem* item = Images.Find("Explosion");
+        for (int i = 0; i < 60; ++i) {
+            auto* s = Engine.Make<TImageSprite>();
+            s->SetImage(item);
+            s->X = (i % 12) * 64 + 16;
+            s->Y = (i / 12) * 100 + 20;
+            s->Z = 3;
+            s->AnimCount = item->PatternCount();
+            s->AnimSpeed = 15;
+            s->AnimPos = i % item->PatternCount();
+            s->Collisioned = true;
+        }
+        TMessageSprite::Create(Surface, nullptr, -1, TFontStyles{true}, "Arial", 36, "GAME OVER", Engine,
+                               Clock);
+    }
+
+    void Frame() {
+        Clock.Advance(40);
+        Surface.Fill(qRgb(0, 0, 0));
+        Engine.Move(40);
+        Engine.Draw(Surface);
+    }
+};
+
+void BM_Frame(benchmark::State& state) {
+    TScene scene;
+    for (auto _ : state) {
+        scene.Frame();
+        benchmark::DoNotOptimize(scene.Surface.Image().constBits());
+    }
+}
+BENCHMARK(BM_Frame)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    {
+        TScene scene;
+        std::vector<double> ms;
+        for (int i = 0; i < 500; ++i) {
+            const auto t0 = std::chrono::steady_clock::now();
+            scene.Frame();
+            ms.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        }
+        std::sort(ms.begin(), ms.end());
+        std::printf("frames %zu, 60 animated sprites + 1 message sprite on 800x600\n", ms.size());
+        std::printf("median %.3f ms\n", ms[ms.size() / 2]);
+        std::printf("p90 %.3f ms, max %.3f ms\n", ms[ms.size() * 9 / 10], ms.back());
+        std::printf("share of one core at 25 frames per second: %.1f %%\n", ms[ms.size() / 2] * 25 / 10);
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
