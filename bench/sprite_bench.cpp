@@ -82,6 +82,17 @@ int main(int argc, char** argv) {
         std::printf("p90 %.3f ms, max %.3f ms\n", ms[ms.size() * 9 / 10], ms.back());
         std::printf("share of one core at 25 frames per second: %.1f %%\n", ms[ms.size() / 2] * 25 / 10);
     }
+    // --frame=FILE.png: saves what a frame looks like 400 ms after the message appeared.
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (!arg.startsWith("--frame="))
+            continue;
+        TScene scene;
+        for (int k = 0; k < 10; ++k)
+            scene.Frame();
+        const QString file = arg.mid(8);
+        std::printf("frame saved: %s\n", scene.Surface.Image().save(file) ? qPrintable(file) : "(failed)");
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
