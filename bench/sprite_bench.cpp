@@ -1,16 +1,23 @@
 // The cost of one game frame on the 800 x 600 surface: clear, move and draw 60 animated sprites
 // (the shipped bomb explosion) and one message sprite at full wave. Prints "median N ms" over many
 // frames, then Google Benchmark's own figures for the same frame.
+#include "platform/DrawView.h"
+#include "platform/FrameTimer.h"
 #include "platform/ImageList.h"
+#include "platform/KeyRouting.h"
 #include "platform/MsgSprite.h"
 #include "platform/Sprites.h"
 #include "resources/ZLIBArchive.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -63,10 +70,50 @@ BENCHMARK(BM_Frame)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
+// --show: the same scene live in the presenting widget at 25 frames per second, with an edit
+// box holding the focus; every key routed to the scene is printed.
+int Show(QApplication& app) {
+    TScene scene;
+    TSystemClock clock;
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* view = new TDrawView(scene.Surface);
+    view->setFixedSize(TDrawSurface::kWidth, TDrawSurface::kHeight);
+    auto* edit = new QLineEdit;
+    layout->addWidget(view);
+    layout->addWidget(edit);
+    TFrameTimer timer(nullptr, clock);
+    timer.SetInterval(40);
+    timer.OnTimer = [&](int lag) {
+        scene.Clock.Advance(40);
+        scene.Surface.Fill(qRgb(0, 0, 0));
+        scene.Engine.Move(TFrameTimer::MoveTime(timer.Interval(), lag));
+        scene.Engine.Draw(scene.Surface);
+        scene.Surface.Flip();
+    };
+    TKeyRouting routing([&](const QKeyEvent& e) {
+        std::printf("scene key 0x%x text \"%s\" (fps %d)\n", e.key(), qPrintable(e.text()),
+                    timer.FrameRate());
+        std::fflush(stdout);
+        if (e.key() == Qt::Key_Escape)
+            app.quit();
+    });
+    window.show();
+    edit->setFocus();
+    timer.SetEnabled(true);
+    return app.exec();
+}
+
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    bool show = false;
+    for (int i = 1; i < argc; ++i)
+        show = show || std::string(argv[i]) == "--show";
+    if (!show && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
+    if (show)
+        return Show(app);
     {
         TScene scene;
         std::vector<double> ms;
