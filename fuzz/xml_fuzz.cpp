@@ -34,6 +34,10 @@ std::string Escape(const std::string& s) {
 void Write(const TXMLNode& node, std::string& out) {
     switch (node.Kind) {
     case TXMLNodeKind::Document:
+        // Only a declaration may stand at the very start: a processing instruction named
+        // "xml..." there would read as a declaration.
+        if (node.ChildCount() > 0 && node.Child(0)->Kind != TXMLNodeKind::XMLDeclaration)
+            out += '\n';
         for (int i = 0; i < node.ChildCount(); ++i)
             Write(*node.Child(i), out);
         out += '\n';
