@@ -45,9 +45,11 @@ void TDrawSurface::Blit(int x, int y, const QImage& source, const QRect& rect,
         const long long to = std::min<long long>(src.width(), (long long)w - left);
         if (from >= to)
             continue;
-        const QRgb* s = reinterpret_cast<const QRgb*>(source.constScanLine(src.top() + r)) + src.left();
-        QRgb* d = reinterpret_cast<QRgb*>(Image_.scanLine(dy)) + left;
-        for (long long c = from; c < to; ++c) {
+        // Pointers to the first visible column: never formed outside the rows.
+        const QRgb* s =
+            reinterpret_cast<const QRgb*>(source.constScanLine(src.top() + r)) + src.left() + from;
+        QRgb* d = reinterpret_cast<QRgb*>(Image_.scanLine(dy)) + (left + from);
+        for (long long c = 0; c < to - from; ++c) {
             const QRgb p = s[c];
             if (transparent && (p | 0xFF000000u) == key)
                 continue;

@@ -51,7 +51,8 @@ class TImageSprite : public TSprite {
 public:
     using TSprite::TSprite;
 
-    // Sets the picture and the sprite's size to its pattern size.
+    // Sets the picture and the sprite's size to its pattern size. The item belongs to an image
+    // list, which must outlive the sprite (clear the sprites before reloading the list).
     void SetImage(const TPictureItem* image);
     const TPictureItem* Image() const { return Image_; }
 
