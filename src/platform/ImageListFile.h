@@ -1,0 +1,47 @@
+// Image lists: named pictures cut into patterns of a given width and height, with an optional
+// transparent colour, and their file format (the games' ".DXG" archive members).
+//
+// File layout, little-endian:
+//   "TYIMGLS1"                     8 bytes
+//   u32 item count
+//   per item: u16 name length, name (cp1250 bytes), u16 picture width, u16 picture height,
+//             u16 pattern width, u16 pattern height, u8 transparent (0 or 1), u8 red, u8 green,
+//             u8 blue (the transparent colour), then width * height pixels as red, green, blue,
+//             rows from the top
+//   u32 CRC-32 of every byte before it
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QRect>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// A damaged or foreign image-list file; the message names what is wrong.
+class EImageListError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct TPictureItem {
+    std::string Name;          // cp1250 bytes
+    QImage Picture;            // premultiplied ARGB, opaque
+    int PatternWidth = 0;      // 0: the picture's width
+    int PatternHeight = 0;     // 0: the picture's height
+    bool Transparent = false;  // pixels of TransparentColor are not drawn
+    QRgb TransparentColor = 0; // 0x00RRGGBB (alpha ignored)
+
+    int PatternW() const { return PatternWidth > 0 ? PatternWidth : Picture.width(); }
+    int PatternH() const { return PatternHeight > 0 ? PatternHeight : Picture.height(); }
+    // Patterns are numbered row-major over the picture (patterns per row = width div pattern width).
+    int PatternCount() const;
+    QRect PatternRect(int pattern) const;
+};
+
+using TPictureItems = std::vector<std::unique_ptr<TPictureItem>>;
+
+QByteArray WriteImageListFile(const TPictureItems& items);
+// Throws EImageListError on anything that is not a whole, undamaged image list.
+TPictureItems ReadImageListFile(const QByteArray& bytes);

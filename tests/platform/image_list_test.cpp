@@ -1,0 +1,148 @@
+// Image lists: the file round trip, damaged files refused with a clear error, and the image list
+// the program ships.
+#include "ZlbTestUtil.h"
+#include "platform/ImageList.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+namespace {
+
+QImage Pattern(int w, int h, int seed) {
+    QImage img(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.setPixel(x, y, qRgb((x * 7 + seed) & 0xFF, (y * 13 + seed) & 0xFF, (x ^ y) & 0xFF));
+    return img;
+}
+
+TImageList Sample() {
+    TImageList list;
+    list.Add("Explosion", Pattern(96, 64, 1), 32, 32, qRgb(0, 0, 0));
+    list.Add("\xB9" /* ą */, Pattern(20, 30, 2), 10, 15, qRgb(0, 255, 0));
+    list.Add("panel", Pattern(7, 5, 3)); // opaque, one pattern
+    return list;
+}
+
+TEST(ImageList, RoundTripKeepsNamesPatternsTransparencyAndPixels) {
+    const TImageList original = Sample();
+    TImageList back;
+    back.LoadFromBytes(original.SaveToBytes());
+    ASSERT_EQ(back.Count(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const TPictureItem& a = *original.Item(i);
+        const TPictureItem& b = *back.Item(i);
+        SCOPED_TRACE(a.Name);
+        EXPECT_EQ(b.Name, a.Name);
+        EXPECT_EQ(b.PatternW(), a.PatternW());
+        EXPECT_EQ(b.PatternH(), a.PatternH());
+        EXPECT_EQ(b.Transparent, a.Transparent);
+        EXPECT_EQ(b.TransparentColor, a.TransparentColor);
+        EXPECT_EQ(b.Picture, a.Picture);
+    }
+    EXPECT_EQ(back.Find("Explosion")->PatternCount(), 6);
+    EXPECT_EQ(back.Find("Explosion")->PatternRect(4), QRect(32, 32, 32, 32));
+    EXPECT_EQ(back.Find("panel")->PatternCount(), 1);
+    EXPECT_EQ(back.FindNoCase("\xA5" /* Ą */), back.Item(1));
+    EXPECT_EQ(back.FindNoCase("EXPLOSION"), back.Item(0));
+    EXPECT_EQ(back.Find("EXPLOSION"), nullptr);
+}
+
+TEST(ImageList, DamagedFilesAreRefusedAndTheListKept) {
+    const QByteArray good = Sample().SaveToBytes();
+    QByteArray flipped = good;
+    flipped[100] = char(flipped[100] ^ 0x40);
+    QByteArray wrongMagic = good;
+    wrongMagic[0] = 'X';
+    // A header that lies about its size, with a checksum that fits: caught by the size checks
+    // before anything is allocated.
+    auto resealed = [](QByteArray body) {
+        body.chop(4);
+        uLong crc = crc32(0L, Z_NULL, 0);
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size()));
+        for (int i = 0; i < 4; ++i)
+            body.append(char((crc >> (8 * i)) & 0xFF));
+        return body;
+    };
+    QByteArray bigPicture = good;
+    // First item: magic 8, count 4, name length 2 + "Explosion" 9, then width at 23.
+    bigPicture[23] = char(0xFF);
+    bigPicture[24] = char(0x1F);
+    QByteArray badPattern = good;
+    badPattern[27] = char(200); // pattern width 200 > picture width 96
+    badPattern[28] = 0;
+    QByteArray moreItems = good;
+    moreItems[8] = 9;
+    const struct {
+        const char* Name;
+        QByteArray Bytes;
+        const char* Message;
+    } cases[] = {
+        {"empty", QByteArray(), "Not an image list"},
+        {"wrong magic", wrongMagic, "Not an image list"},
+        {"bit flipped", flipped, "Image list damaged (checksum error)"},
+        {"cut short", good.left(good.size() - 50), "Image list damaged (checksum error)"},
+        {"huge picture", resealed(bigPicture), "Image list truncated"},
+        {"pattern wider than picture", resealed(badPattern),
+         "Invalid pattern size in image list item \"Explosion\""},
+        {"more items than stored", resealed(moreItems), "Image list truncated"},
+        {"bytes after the items", resealed(good.left(good.size() - 4) + "xyz" + "1234"),
+         "Image list has unexpected data at its end"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TImageList list = Sample();
+        try {
+            list.LoadFromBytes(c.Bytes);
+            ADD_FAILURE() << "accepted";
+        } catch (const EImageListError& e) {
+            EXPECT_STREQ(e.what(), c.Message);
+        }
+        EXPECT_EQ(list.Count(), 3); // unchanged
+    }
+}
+
+TEST(ImageList, LoadsFromAnArchiveMember) {
+    QTemporaryDir dir;
+    const QByteArray file = Sample().SaveToBytes();
+    const QString path = dir.filePath("game.zlb");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray::fromStdString(zlbtest::Plain({zlbtest::M("LIST.DXG", file.toStdString())})));
+    f.close();
+    TZLBArchive archive;
+    archive.OpenFile(path);
+    TImageList list;
+    list.LoadFromArchive(archive, "list.dxg");
+    EXPECT_EQ(list.Count(), 3);
+    EXPECT_THROW(list.LoadFromArchive(archive, "none.dxg"), EZLBError);
+    EXPECT_EQ(list.Count(), 3);
+}
+
+TEST(ImageList, ShippedBombExplosionReadsAndAnimates) {
+    const QString archivePath = qEnvironmentVariable("TYPORIA_PROGRAM_DIR") + "/bomber/bomber.zlb";
+    ASSERT_TRUE(QFileInfo::exists(archivePath)) << archivePath.toStdString();
+    TZLBArchive archive;
+    archive.OpenFile(archivePath);
+    TImageList list;
+    list.LoadFromArchive(archive, "BOMBEXPLOSION.DXG");
+    const TPictureItem* item = list.Find("Explosion");
+    ASSERT_NE(item, nullptr);
+    EXPECT_GE(item->PatternCount(), 4);
+    EXPECT_TRUE(item->Transparent);
+    EXPECT_EQ(item->TransparentColor, 0u);
+    // Every pattern has something to show and transparent pixels around it.
+    for (int p = 0; p < item->PatternCount(); ++p) {
+        const QImage piece = item->Picture.copy(item->PatternRect(p));
+        int lit = 0;
+        for (int y = 0; y < piece.height(); ++y)
+            for (int x = 0; x < piece.width(); ++x)
+                lit += (piece.pixel(x, y) & 0xFFFFFFu) != 0;
+        EXPECT_GT(lit, 0) << p;
+        EXPECT_EQ(piece.pixel(0, 0) & 0xFFFFFFu, 0u) << p;
+    }
+}
+
+} // namespace
