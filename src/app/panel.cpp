@@ -9,6 +9,7 @@
 #include "lesson/StdLesson.h"
 #include "options.h"
 #include "resources/ZLIBArchive.h"
+#include "stats/Statistics.h"
 #include "stats/results.h"
 #include "store/DataModule.h"
 #include "ui/LessonHTML.h"
@@ -175,6 +176,10 @@ TResultsForm* TPanelForm::ShowResults() {
 
 TOptionsForm* TPanelForm::ShowOptions() {
     return ShowPage(OptionsForm_);
+}
+
+TStatForm* TPanelForm::ShowStatistics() {
+    return ShowPage(StatForm_);
 }
 
 THelpForm* TPanelForm::ShowHelp() {

@@ -8,6 +8,7 @@
 
 class THelpForm;
 class TResultsForm;
+class TStatForm;
 class TSelectForm;
 class TStdLessonForm;
 class TLessonHtmlForm;
@@ -70,10 +71,10 @@ public:
     TStdLessonForm* ShowLessonWindow();
     TResultsForm* ShowResults();
     TOptionsForm* ShowOptions();
+    TStatForm* ShowStatistics();
     // Pages of the main menu that are not built yet: each will show its page here. Until then
     // the menu's button for it does nothing.
     void ShowGameChooser() {}
-    void ShowStatistics() {}
     void ShowScenarioChooser() {}
     void ShowCourse() {}
 
@@ -112,6 +113,7 @@ private:
     QPointer<TResultsForm> ResultsForm_;
     QPointer<TLessonHtmlForm> LessonHtmlForm_;
     QPointer<TOptionsForm> OptionsForm_;
+    QPointer<TStatForm> StatForm_;
     bool FullScreen_ = false;
     bool ScreenIs800_ = false;
     bool Ready_ = false;

@@ -316,6 +316,44 @@ private:
     std::unique_ptr<TSharedLockFile> Semaphores_;
     std::unique_ptr<TSharedLockFile> RecordLocks_;
     std::unordered_map<QString, QSqlQuery> Statements_; // prepared once, finished after each use
+
+public:
+    // Statistics window and class report
+    struct TPracticePoint {
+        int Practice;
+        QDate Date; // invalid when the row has none
+        double Cpm;
+        double Accuracy;
+    };
+    struct TProfileKey {
+        int Key;
+        int Cnt;
+        double Cpm;
+        double Acc;
+    };
+    struct TStudentRow {
+        int Student;
+        int Group;
+        QString Name;
+        int Course;
+    };
+    struct TCoursePosition {
+        bool Found = false;
+        int Lesson = -1;
+        int Exercise = -1;
+    };
+    // Every practice of the student in the order done: its id, day, speed and accuracy.
+    std::vector<TPracticePoint> PracticeHistory(int student);
+    // Every practice row of the student, whole, in the order done.
+    std::vector<TRecord> PracticeRecords(int student);
+    // The student's latest per-key profile with its keystroke counts, in key order; empty when none.
+    std::vector<TProfileKey> LatestProfile(int student);
+    // The students of a group, by name.
+    std::vector<TStudentRow> GroupStudents(int group);
+    // The group's NAME; empty when there is no such group.
+    QString GroupName(int group);
+    // Where the student stands in a course (the `course` row of that student and course).
+    TCoursePosition CoursePosition(int student, int course);
 };
 
 // The program-wide data module, created by the program body after the settings store.
