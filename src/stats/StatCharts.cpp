@@ -316,7 +316,7 @@ void PaintProgressChart(QPainter& p, const QRectF& area, const statfig::TProgres
     double top = 0;
     for (double v : progress.Cpm)
         top = std::max(top, v);
-    top = top > 0 ? std::ceil(top * 1.1 / 50) * 50 : 100;
+    top = top > 0 ? std::ceil(top * 1.1 / 100) * 100 : 100; // quarters of whole hundreds
     const double x0 = progress.X.front(), x1 = std::max(progress.X.back(), x0 + 86400000.0);
     const auto at = [&](double x, double y, double scale) {
         return QPointF(plot.left() + (x - x0) / (x1 - x0) * plot.width(),
