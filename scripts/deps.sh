@@ -21,6 +21,8 @@ packages=(
   fonts-dejavu-core fonts-liberation2
   # headless runs and screenshots
   xvfb xauth xdotool imagemagick
+  # looking at printed pages: PDF pages rendered to pictures (pdftoppm, pdfinfo)
+  poppler-utils
   # the Polish word list every dictionary word is checked against, and the spelling dictionary
   # that traces a word form to its lemma when tools/dictionary builds the list
   wpolish hunspell hunspell-pl
