@@ -66,6 +66,8 @@ TBarChartView::TBarChartView(QWidget* parent) : QChartView(parent) {
     AxisX_->setLabelsFont(AxisFont());
     AxisX_->setLabelsColor(Qt::black);
     AxisX_->setGridLineVisible(false);
+    // "spacja" is a little wider than its slot at this size: shown whole, never "spa...".
+    AxisX_->setTruncateLabels(false);
     AxisX_->setRange(-0.5, statfig::kBarsPerPage - 0.5);
     AxisY_ = new QValueAxis();
     AxisY_->setLabelsFont(AxisFont());
