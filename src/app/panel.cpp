@@ -13,6 +13,7 @@
 #include "lesson/StdLesson.h"
 #include "options.h"
 #include "resources/ZLIBArchive.h"
+#include "stats/Statistics.h"
 #include "stats/results.h"
 #include "store/DataModule.h"
 #include "ui/LessonHTML.h"
@@ -213,6 +214,10 @@ TStuddingForm* TPanelForm::CourseForm() const {
 
 TCertificateForm* TPanelForm::ShowCertificate() {
     return ShowPage(CertificateForm_);
+}
+
+TStatForm* TPanelForm::ShowStatistics() {
+    return ShowPage(StatForm_);
 }
 
 THelpForm* TPanelForm::ShowHelp() {

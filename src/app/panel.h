@@ -9,6 +9,7 @@
 class TCertificateForm;
 class THelpForm;
 class TResultsForm;
+class TStatForm;
 class TSelectForm;
 class TStdLessonForm;
 class TLessonHtmlForm;
@@ -80,12 +81,12 @@ public:
     TScenarioForm* ShowScenarioChooser();
     TStuddingForm* ShowCourse();
     TCertificateForm* ShowCertificate();
+    TStatForm* ShowStatistics();
     // The course window when it exists (it lives from its first use until its Menu button).
     TStuddingForm* CourseForm() const;
     // Pages of the main menu that are not built yet: each will show its page here. Until then
     // the menu's button for it does nothing.
     void ShowGameChooser() {}
-    void ShowStatistics() {}
 
     void SetReturnPage(QWidget* page);
     QWidget* ReturnPage() const { return ReturnPage_; }
@@ -125,6 +126,7 @@ private:
     QPointer<TScenarioForm> ScenarioForm_;
     QPointer<TStuddingForm> StuddingForm_;
     QPointer<TCertificateForm> CertificateForm_;
+    QPointer<TStatForm> StatForm_;
     bool FullScreen_ = false;
     bool ScreenIs800_ = false;
     bool Ready_ = false;

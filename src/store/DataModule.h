@@ -470,6 +470,37 @@ public:
 private:
     void WriteCoursePosition(int student, int course, const TCoursePosition& to);
     void CourseTablesChanged();
+
+public:
+    // Statistics window and class report
+    struct TPracticePoint {
+        int Practice;
+        QDate Date; // invalid when the row has none
+        double Cpm;
+        double Accuracy;
+    };
+    struct TProfileKey {
+        int Key;
+        int Cnt;
+        double Cpm;
+        double Acc;
+    };
+    struct TStudentRow {
+        int Student;
+        int Group;
+        QString Name;
+        int Course;
+    };
+    // Every practice of the student in the order done: its id, day, speed and accuracy.
+    std::vector<TPracticePoint> PracticeHistory(int student);
+    // Every practice row of the student, whole, in the order done.
+    std::vector<TRecord> PracticeRecords(int student);
+    // The student's latest per-key profile with its keystroke counts, in key order; empty when none.
+    std::vector<TProfileKey> LatestProfile(int student);
+    // The students of a group, by name.
+    std::vector<TStudentRow> GroupStudents(int group);
+    // The group's NAME; empty when there is no such group.
+    QString GroupName(int group);
 };
 
 // The program-wide data module, created by the program body after the settings store.

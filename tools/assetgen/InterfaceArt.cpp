@@ -580,6 +580,7 @@ void DrawInterface(const QString&) {
     WriteButton("BtnStart", 150, 38, QStringLiteral("Start"));
     WriteButton("BtnPrint", 150, 38, QStringLiteral("Drukuj"));
     WriteButton("BtnCourses", 150, 38, QStringLiteral("Kursy"));
+    WriteButton("BtnReport", 150, 38, QStringLiteral("Raport klasy"));
     WriteButton("BtsTips", 140, 38, QStringLiteral("Wskazówki"));
     WriteButton("BtsPause", 140, 38, QStringLiteral("Pauza"));
     WriteButton("BtsHelp", 140, 38, QStringLiteral("Pomoc"));
@@ -609,6 +610,7 @@ void DrawInterface(const QString&) {
     WriteTab("BtpKurs", 117, QStringLiteral("Przegląd"));
     WriteTab("BtpSpeed", 117, QStringLiteral("Szybkość"));
     WriteTab("BtpCorr", 117, QStringLiteral("Poprawność"));
+    WriteTab("BtpProgress", 117, QStringLiteral("Postępy"));
     WriteTab("BtpGal", 118, QStringLiteral("Galeria"));
     WriteTab("BtpBomb", 118, QStringLiteral("Bombowiec"));
 

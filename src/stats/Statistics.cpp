@@ -1,0 +1,603 @@
+#include "stats/Statistics.h"
+
+#include "common/Clock.h"
+#include "common/Cp1250.h"
+#include "common/OptionKeys.h"
+#include "common/OptionsReg.h"
+#include "common/ProgramFolder.h"
+#include "common/SafeFormat.h"
+#include "common/TextUtils.h"
+#include "common/translations.h"
+#include "course/Scenario.h"
+#include "lesson/KeybList.h"
+#include "lesson/Keyboard.h"
+#include "resources/ArchiveLoaders.h"
+#include "stats/ClassReport.h"
+#include "stats/StatCharts.h"
+#include "store/DataModule.h"
+#include "ui/MsgDialog.h"
+#include "ui/PopUpHelp.h"
+#include "ui/TyButton.h"
+#include "ui/TyCheckbox.h"
+#include "ui/TyImage.h"
+#include "ui/TyLang.h"
+#include "ui/UiContext.h"
+
+#include <QButtonGroup>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QRadioButton>
+#include <QSaveFile>
+#include <QStackedWidget>
+
+namespace {
+
+struct TTabInfo {
+    const char* Name;
+    const char* Prefix;
+};
+constexpr TTabInfo kTabs[TStatForm::kPageCount] = {{"TyCheckbox1", "BtpKurs"},
+                                                   {"TyCheckbox2", "BtpSpeed"},
+                                                   {"TyCheckbox3", "BtpCorr"},
+                                                   {"TyCheckbox4", "BtpProgress"}};
+constexpr int kTabWidth = 117;
+constexpr int kTabsTop = 47;
+// The white panel of "stat_bcg.bmp" and the page area inside it.
+constexpr QRect kPageArea(52, 102, 696, 404);
+constexpr int kButtonsTop = 541;
+
+const QColor kInk(0x1b, 0x2f, 0x4a);
+const QColor kInkSoft(0x4a, 0x62, 0x80);
+
+const char* const kStyle = R"(
+QLabel { color: #1b2f4a; font-size: 13px; }
+QRadioButton { color: #1b2f4a; font-size: 13px; spacing: 6px; }
+)";
+
+QFont PageFont(int pixelSize, bool bold = false) {
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(pixelSize);
+    f.setBold(bold);
+    return f;
+}
+
+QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, const QRect& geometry,
+                  Qt::Alignment align, const QFont& font, const QColor& colour) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setTextFormat(Qt::PlainText);
+    l->setGeometry(geometry);
+    l->setAlignment(align | Qt::AlignVCenter);
+    l->setFont(font);
+    l->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
+    return l;
+}
+
+TTyButton* MakeButton(QWidget* parent, const char* name, const QString& prefix, bool disabledFace) {
+    auto* b = new TTyButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    if (disabledFace) {
+        b->SetFaceNames(prefix);
+    } else {
+        b->SetFNameUp(prefix + QStringLiteral("_up.bmp"));
+        b->SetFNameDown(prefix + QStringLiteral("_down.bmp"));
+        b->SetFNameOver(prefix + QStringLiteral("_over.bmp"));
+    }
+    b->SetArchive(InterfaceArchive());
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+// The course's title: "#TITLE" of its scenario member; empty on any failure.
+QString CourseTitle(int course) {
+    if (course < 0)
+        return QString();
+    return cp1250::Decode(ReadScenarioHeader(ScenarioMemberName(course)).Title);
+}
+
+} // namespace
+
+TStatForm::TStatForm(QWidget* parent) : TPageForm(parent) {
+    setObjectName(QStringLiteral("StatForm"));
+    resize(800, 600);
+    setStyleSheet(QString::fromLatin1(kStyle));
+
+    Background_ = SetPageBackground(QStringLiteral("stat_bcg.bmp"));
+
+    Pages_ = new QStackedWidget(this);
+    Pages_->setGeometry(kPageArea);
+    Pages_->setAutoFillBackground(false);
+    for (int i = 0; i < kPageCount; ++i) {
+        auto* page = new QWidget(Pages_);
+        page->setObjectName(QStringLiteral("Page%1").arg(i));
+        page->setAutoFillBackground(false);
+        Pages_->addWidget(page);
+    }
+
+    BuildTabs();
+    BuildSummary();
+    BuildChartPage(1, DBChart1, BtLeft, BtRight, QStringLiteral("LabelCpm"), QStringLiteral("cpm"));
+    BuildChartPage(2, DBChart2, TyButton4, TyButton5, QStringLiteral("LabelPercent"), QStringLiteral("%"));
+    BuildProgressPage();
+    BuildButtons();
+    connect(BtLeft, &TTyButton::Click, this, &TStatForm::BtLeftClick);
+    connect(BtRight, &TTyButton::Click, this, &TStatForm::BtRightClick);
+    connect(TyButton4, &TTyButton::Click, this, &TStatForm::TyButton4Click);
+    connect(TyButton5, &TTyButton::Click, this, &TStatForm::TyButton5Click);
+    connect(DBChart1, &TBarChartView::Drawn, this, &TStatForm::UpdatePageButtons);
+    connect(DBChart2, &TBarChartView::Drawn, this, &TStatForm::UpdatePageButtons);
+
+    Language_ = new TTyLanguage(this);
+    Language_->Section = QStringLiteral("StatForm");
+    Language_->Properties = QStringList{
+        QStringLiteral("LabelStudent.Caption"), QStringLiteral("LabelExNumber.Caption"),
+        QStringLiteral("LabelCourse.Caption"),  QStringLiteral("LabelExTime.Caption"),
+        QStringLiteral("LabelSpeed.Caption"),   QStringLiteral("LabelCorrect.Caption"),
+        QStringLiteral("LabelCpm.Caption"),
+    };
+    Language_->SetArchive(InterfaceArchive());
+    Language_->Loaded();
+
+    setFocusPolicy(Qt::StrongFocus);
+    // Creation shows page "0".
+    TabClick(TyCheckbox1);
+    UpdatePageButtons();
+}
+
+TStatForm::~TStatForm() = default;
+
+void TStatForm::BuildTabs() {
+    int x = 40;
+    for (int i = 0; i < kPageCount; ++i) {
+        auto* tab = new TTyCheckbox(this);
+        tab->setObjectName(QString::fromLatin1(kTabs[i].Name));
+        tab->SetTag(i);
+        tab->SetTabFaceNames(QString::fromLatin1(kTabs[i].Prefix));
+        tab->SetArchive(InterfaceArchive());
+        tab->setGeometry(x, kTabsTop, kTabWidth, 45);
+        tab->setFocusPolicy(Qt::NoFocus);
+        connect(tab, &TTyCheckbox::Click, this, [this, tab] { TabClick(tab); });
+        Tabs_[size_t(i)] = tab;
+        x += kTabWidth;
+    }
+    TyCheckbox1 = Tabs_[0];
+    TyCheckbox2 = Tabs_[1];
+    TyCheckbox3 = Tabs_[2];
+    TyCheckbox4 = Tabs_[3];
+}
+
+void TStatForm::BuildSummary() {
+    QWidget* p = Pages_->widget(0);
+    struct TRow {
+        const char* Caption;
+        const char* CaptionText;
+        const char* Value;
+        QLabel** Target;
+    };
+    const TRow rows[] = {
+        {"LabelStudent", "zalogowany aktualnie uczeń:", "Label1", &Label1},
+        {"LabelExNumber", "ilość wykonanych ćwiczeń:", "Label3", &Label3},
+        {"LabelCourse", "realizowany kurs:", "Label5", &Label5},
+        {"LabelExTime", "łączny czas ćwiczeń:", "Label7", &Label7},
+        {"LabelSpeed", "aktualna szybkość pisania:", "Label9", &Label9},
+        {"LabelCorrect", "aktualna poprawność pisania:", "Label11", &Label11},
+    };
+    // Two small pictures frame the rows: a stylised key on the left, a rising bar chart on the right.
+    auto* deco = new QLabel(p);
+    deco->setObjectName(QStringLiteral("Image1"));
+    deco->setGeometry(0, 0, 696, 404);
+    {
+        QImage img(696, 404, QImage::Format_ARGB32_Premultiplied);
+        img.fill(Qt::transparent);
+        QPainter g(&img);
+        g.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient bars(0, 300, 0, 390);
+        bars.setColorAt(0, QColor(0x3d, 0x85, 0xd9, 60));
+        bars.setColorAt(1, QColor(0x3d, 0x85, 0xd9, 20));
+        g.setPen(Qt::NoPen);
+        g.setBrush(bars);
+        const int heights[] = {22, 34, 30, 48, 58, 72};
+        for (int i = 0; i < 6; ++i)
+            g.drawRoundedRect(QRectF(520 + i * 26, 392 - heights[i], 18, heights[i]), 3, 3);
+        g.setBrush(QColor(0xf0, 0x8c, 0x00, 50));
+        g.drawRoundedRect(QRectF(14, 330, 58, 58), 10, 10);
+        g.setBrush(QColor(0xf0, 0x8c, 0x00, 70));
+        g.drawRoundedRect(QRectF(14, 326, 58, 54), 10, 10);
+        g.setFont(PageFont(30, true));
+        g.setPen(QColor(255, 255, 255, 200));
+        g.drawText(QRectF(14, 326, 58, 54), Qt::AlignCenter, QStringLiteral("T"));
+        g.end();
+        deco->setPixmap(QPixmap::fromImage(img));
+    }
+    constexpr int top = 30, step = 48, height = 36;
+    for (int i = 0; i < 6; ++i) {
+        MakeLabel(p, QString::fromLatin1(rows[i].Caption), QString::fromUtf8(rows[i].CaptionText),
+                  QRect(10, top + i * step, 300, height), Qt::AlignRight, PageFont(16), kInkSoft);
+        *rows[i].Target =
+            MakeLabel(p, QString::fromLatin1(rows[i].Value), QString(),
+                      QRect(326, top + i * step, 360, height), Qt::AlignLeft, PageFont(19, true), kInk);
+    }
+}
+
+void TStatForm::BuildChartPage(int page, TBarChartView*& chart, TTyButton*& left, TTyButton*& right,
+                               const QString& unitName, const QString& unit) {
+    QWidget* p = Pages_->widget(page);
+    chart = new TBarChartView(p);
+    chart->setObjectName(page == 1 ? QStringLiteral("DBChart1") : QStringLiteral("DBChart2"));
+    chart->setGeometry(0, 22, 696, 340);
+    MakeLabel(p, unitName, unit, QRect(4, 0, 200, 20), Qt::AlignLeft, PageFont(13, true), kInk);
+    left = MakeButton(p, page == 1 ? "BtLeft" : "TyButton4", QStringLiteral("btsmLeft"), true);
+    right = MakeButton(p, page == 1 ? "BtRight" : "TyButton5", QStringLiteral("btsmRight"), true);
+    left->setGeometry(696 - 76, 368, 32, 32);
+    right->setGeometry(696 - 38, 368, 32, 32);
+}
+
+void TStatForm::BuildProgressPage() {
+    QWidget* p = Pages_->widget(3);
+    ProgressChart = new TProgressChartView(p);
+    ProgressChart->setObjectName(QStringLiteral("ProgressChart"));
+    ProgressChart->setGeometry(0, 0, 696, 214);
+
+    HeatMap = new THeatMapView(p);
+    HeatMap->setObjectName(QStringLiteral("HeatMap"));
+    HeatMap->setGeometry(0, 220, 520, 184);
+
+    MakeLabel(p, QStringLiteral("LabelHeat"), Translate("StatHeatTitle"), QRect(530, 222, 166, 22),
+              Qt::AlignLeft, PageFont(14, true), QColor(0x17, 0x37, 0x5e));
+    RadioHeatSpeed = new QRadioButton(Translate("StatHeatSpeed"), p);
+    RadioHeatSpeed->setObjectName(QStringLiteral("RadioHeatSpeed"));
+    RadioHeatSpeed->setGeometry(532, 248, 164, 22);
+    RadioHeatSpeed->setChecked(true);
+    RadioHeatErrors = new QRadioButton(Translate("StatHeatErrors"), p);
+    RadioHeatErrors->setObjectName(QStringLiteral("RadioHeatErrors"));
+    RadioHeatErrors->setGeometry(532, 272, 164, 22);
+    for (QRadioButton* r : {RadioHeatSpeed, RadioHeatErrors})
+        r->setFocusPolicy(Qt::NoFocus);
+    auto* group = new QButtonGroup(p);
+    group->addButton(RadioHeatSpeed);
+    group->addButton(RadioHeatErrors);
+    connect(RadioHeatSpeed, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            SetHeatMode(statfig::THeatMode::Speed);
+    });
+    connect(RadioHeatErrors, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            SetHeatMode(statfig::THeatMode::Errors);
+    });
+
+    // The legend: the tint from good to bad with the two ends' values.
+    auto* legend = new QLabel(p);
+    legend->setObjectName(QStringLiteral("HeatLegend"));
+    legend->setGeometry(532, 304, 156, 14);
+    {
+        QImage bar(156, 14, QImage::Format_ARGB32);
+        bar.fill(Qt::white);
+        for (int x = 0; x < bar.width(); ++x) {
+            const QColor tint = QColor::fromRgba(statfig::HeatColour(double(x) / (bar.width() - 1)));
+            QColor c(tint.red(), tint.green(), tint.blue());
+            const double a = tint.alphaF();
+            c.setRgbF(c.redF() * a + (1 - a), c.greenF() * a + (1 - a), c.blueF() * a + (1 - a));
+            for (int y = 0; y < bar.height(); ++y)
+                bar.setPixelColor(x, y, c);
+        }
+        QPainter g(&bar);
+        g.setPen(QColor(0xb4, 0xc7, 0xdd));
+        g.drawRect(0, 0, bar.width() - 1, bar.height() - 1);
+        g.end();
+        legend->setPixmap(QPixmap::fromImage(bar));
+    }
+    HeatLow = MakeLabel(p, QStringLiteral("HeatLow"), QString(), QRect(530, 320, 80, 34), Qt::AlignLeft,
+                        PageFont(11), kInkSoft);
+    HeatHigh = MakeLabel(p, QStringLiteral("HeatHigh"), QString(), QRect(612, 320, 80, 34), Qt::AlignRight,
+                         PageFont(11), kInkSoft);
+    HeatLow->setWordWrap(true);
+    HeatHigh->setWordWrap(true);
+    HeatNote = MakeLabel(p, QStringLiteral("HeatNote"), QString(), QRect(530, 356, 166, 46), Qt::AlignLeft,
+                         PageFont(11), kInkSoft);
+    HeatNote->setWordWrap(true);
+}
+
+void TStatForm::BuildButtons() {
+    HelpBtn = MakeButton(this, "HelpBtn", QStringLiteral("BtnHelp"), false);
+    HelpBtn->setGeometry(40, kButtonsTop, 150, 38);
+    ReportBtn = MakeButton(this, "ReportBtn", QStringLiteral("BtnReport"), false);
+    ReportBtn->setGeometry(425, kButtonsTop, 150, 38);
+    ReportBtn->setToolTip(Translate("StatReportHint"));
+    MenuBtn = MakeButton(this, "MenuBtn", QStringLiteral("BtnMenu"), false);
+    MenuBtn->setGeometry(610, kButtonsTop, 150, 38);
+    connect(HelpBtn, &TTyButton::Click, this, &TStatForm::HelpBtnClick);
+    connect(ReportBtn, &TTyButton::Click, this, &TStatForm::ReportBtnClick);
+    connect(MenuBtn, &TTyButton::Click, this, &TStatForm::MenuBtnClick);
+}
+
+void TStatForm::showEvent(QShowEvent* event) {
+    TPageForm::showEvent(event);
+    FormShow();
+}
+
+void TStatForm::FormShow() {
+    UpdateSession(Translate("results"));
+    ProgressLoaded_ = false;
+    ShowSummary();
+    if (ActivePage_ == QLatin1String("3"))
+        LoadProgress();
+    if (isVisible())
+        setFocus();
+}
+
+void TStatForm::ShowSummary() {
+    Student_ = -1;
+    int course = -1;
+    Label1->clear();
+    if (DM && DM->TbStudent.Active() && !DM->TbStudent.IsEmpty()) {
+        const TRecord& student = DM->TbStudent.Current();
+        Student_ = student.AsInteger(QStringLiteral("ID_STUDENT"));
+        course = student.IsNull(QStringLiteral("COURSE")) ? -1 : student.AsInteger(QStringLiteral("COURSE"));
+        Label1->setText(student.AsText(QStringLiteral("NAME")));
+    }
+    Label5->setText(CourseTitle(course));
+
+    Label3->clear();
+    Label7->clear();
+    int practice = -1;
+    double cpm = 0, accuracy = 0;
+    try {
+        if (DM && DM->TbResults.Active() && !DM->TbResults.IsEmpty()) {
+            const TRecord& results = DM->TbResults.Current();
+            practice = results.AsInteger(QStringLiteral("ID_PRACTICE"));
+            cpm = results.AsFloat(QStringLiteral("CPM"));
+            accuracy = results.AsFloat(QStringLiteral("ACCURACY"));
+        }
+    } catch (const EDBError&) {
+        practice = -1;
+    }
+    if (practice > 0) {
+        try {
+            const TPracticeTotals totals = DM->PracticeTotals(Student_);
+            Label3->setText(QString::number(totals.Count));
+            Label7->setText(statfig::TotalTime(totals.Duration));
+        } catch (const EDBError&) {
+            // the labels stay as they are
+        }
+    }
+    Label9->clear();
+    Label11->clear();
+    if (practice > 0) {
+        Label9->setText(SafeFormat(QStringLiteral("%.2f"), {cpm}) + Translate("cpm"));
+        Label11->setText(SafeFormat(QStringLiteral("%.2f %%"), {accuracy}));
+    }
+
+    std::vector<TBarChartView::TPoint> speed, acc;
+    if (practice > 0) {
+        try {
+            for (const TKeyFigures& k : DM->ProfileKeys(practice)) {
+                speed.push_back({QString::number(k.Key), k.Cpm});
+                acc.push_back({QString::number(k.Key), k.Acc});
+            }
+        } catch (const EDBError&) {
+            speed.clear();
+            acc.clear();
+        }
+    }
+    DBChart1->SetPoints(std::move(speed));
+    DBChart2->SetPoints(std::move(acc));
+}
+
+void TStatForm::UpdatePageButtons() {
+    BtLeft->setEnabled(statfig::LeftEnabled(DBChart1->Page()));
+    BtRight->setEnabled(statfig::RightEnabled(DBChart1->Page(), DBChart1->Pages()));
+    TyButton4->setEnabled(statfig::LeftEnabled(DBChart2->Page()));
+    TyButton5->setEnabled(statfig::RightEnabled(DBChart2->Page(), DBChart2->Pages()));
+}
+
+void TStatForm::BtLeftClick() {
+    DBChart1->PriorPage();
+}
+void TStatForm::BtRightClick() {
+    DBChart1->NextPage();
+}
+void TStatForm::TyButton4Click() {
+    DBChart2->PriorPage();
+}
+void TStatForm::TyButton5Click() {
+    DBChart2->NextPage();
+}
+
+void TStatForm::TabClick(TTyCheckbox* tab) {
+    for (TTyCheckbox* t : Tabs_)
+        t->SetChecked(false);
+    tab->SetChecked(true);
+    ActivePage_ = QString::number(tab->Tag());
+    Pages_->setCurrentIndex(tab->Tag());
+    if (tab->Tag() == 3 && !ProgressLoaded_ && isVisible())
+        LoadProgress();
+}
+
+void TStatForm::LoadProgress() {
+    ProgressLoaded_ = true;
+    std::vector<TDM::TPracticePoint> history;
+    Profile_.clear();
+    if (DM && Student_ >= 0) {
+        try {
+            history = DM->PracticeHistory(Student_);
+            Profile_ = DM->LatestProfile(Student_);
+        } catch (const EDBError&) {
+            history.clear();
+            Profile_.clear();
+        }
+    }
+    ProgressChart->SetProgress(statfig::BuildProgress(history));
+    UpdateHeatMap();
+}
+
+void TStatForm::SetHeatMode(statfig::THeatMode mode) {
+    HeatMode_ = mode;
+    if (ProgressLoaded_)
+        UpdateHeatMap();
+}
+
+void TStatForm::UpdateHeatMap() {
+    HeatLow->clear();
+    HeatHigh->clear();
+    HeatNote->clear();
+    TKeyboard keyboard;
+    const int index = PrgReg ? PrgReg->Read(OptKeys::Keyboard) : OptKeys::Keyboard.Default;
+    bool loaded = false;
+    if (KeybList && KeybList->ValidIndex(index)) {
+        try {
+            loaded = KeybList->LoadInto(keyboard, index, false);
+        } catch (const EKeyboardError&) {
+            loaded = !keyboard.Picture().isNull();
+        }
+    }
+    if (!loaded || keyboard.Picture().isNull()) {
+        HeatMap->SetPicture(QImage());
+        HeatNote->setText(Translate("StatHeatNoLayout"));
+        return;
+    }
+    std::vector<int> firstKey(256, -1);
+    for (const TCharDef& c : keyboard.CharMap)
+        if (firstKey[c.Char] < 0)
+            firstKey[c.Char] = c.Key1;
+    const auto heat = statfig::KeyHeat(int(keyboard.Keys.size()), firstKey, Profile_, HeatMode_);
+    const statfig::THeatScale scale = statfig::HeatScale(heat, HeatMode_);
+    QImage picture = keyboard.Picture().convertToFormat(QImage::Format_RGB32);
+    bool any = false;
+    for (size_t k = 0; k < heat.size(); ++k) {
+        if (!heat[k].HasData)
+            continue;
+        any = true;
+        const uint32_t colour = statfig::HeatColour(statfig::HeatBadness(heat[k].Value, scale, HeatMode_));
+        const TKeyDef& key = keyboard.Keys[k];
+        for (int r = 0; r < key.RectCount; ++r)
+            BlendRect(picture, key.Rects[size_t(r)], colour);
+    }
+    HeatMap->SetPicture(picture);
+    if (!any) {
+        HeatNote->setText(Translate("StatHeatNoData"));
+        return;
+    }
+    if (HeatMode_ == statfig::THeatMode::Speed) {
+        HeatLow->setText(SafeFormat(QStringLiteral("%.0f %s"), {scale.High, Translate("cpm")}));
+        HeatHigh->setText(SafeFormat(QStringLiteral("%.0f %s"), {scale.Low, Translate("cpm")}));
+    } else {
+        HeatLow->setText(QStringLiteral("0 %"));
+        HeatHigh->setText(SafeFormat(QStringLiteral("%.1f %%"), {scale.High}));
+    }
+    HeatNote->setText(Translate("StatHeatNote"));
+}
+
+void TStatForm::HelpBtnClick() {
+    ShowPopUpHelp(QStringLiteral("help\\help_stat_%1.htm").arg(ActivePage_));
+}
+
+void TStatForm::MenuBtnClick() {
+    ClosePage();
+    if (UiHooks().ShowMainMenu)
+        UiHooks().ShowMainMenu();
+}
+
+void TStatForm::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        MenuBtnClick();
+        return;
+    }
+    TPageForm::keyPressEvent(event);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Class report
+
+std::vector<statfig::TReportStudent> TStatForm::ReportStudents() {
+    std::vector<statfig::TReportStudent> out;
+    if (!DM || !DM->TbStudent.Active() || DM->TbStudent.IsEmpty())
+        return out;
+    const TRecord& current = DM->TbStudent.Current();
+    std::vector<TDM::TStudentRow> students;
+    const int group = current.AsInteger(QStringLiteral("ID_GROUP"));
+    if (DM->DBLocal) {
+        students.push_back(
+            {current.AsInteger(QStringLiteral("ID_STUDENT")), group, current.AsText(QStringLiteral("NAME")),
+             current.IsNull(QStringLiteral("COURSE")) ? -1 : current.AsInteger(QStringLiteral("COURSE"))});
+    } else {
+        students = DM->GroupStudents(group);
+    }
+    for (const TDM::TStudentRow& s : students)
+        out.push_back({s, DM->PracticeRecords(s.Student), DM->LatestProfile(s.Student)});
+    return out;
+}
+
+QString TStatForm::ProposedReportName(const QString& extension) {
+    QString group;
+    if (DM && DM->TbStudent.Active() && !DM->TbStudent.IsEmpty()) {
+        const TRecord& current = DM->TbStudent.Current();
+        group = DM->DBLocal ? current.AsText(QStringLiteral("NAME"))
+                            : DM->GroupName(current.AsInteger(QStringLiteral("ID_GROUP")));
+    }
+    return statfig::ReportFileName(group, Clock().Now().date(), extension);
+}
+
+void TStatForm::ReportBtnClick() {
+    QString name;
+    try {
+        name = ProposedReportName(QStringLiteral("pdf"));
+    } catch (const EDBError&) {
+        name = statfig::ReportFileName(QString(), Clock().Now().date(), QStringLiteral("pdf"));
+    }
+    const QString pdf = Translate("StatReportPdfFilter"), csv = Translate("StatReportCsvFilter");
+    QString filter = pdf;
+    QString path =
+        QFileDialog::getSaveFileName(this, Translate("StatReportSaveTitle"), QDir::home().filePath(name),
+                                     pdf + QStringLiteral(";;") + csv, &filter);
+    if (path.isEmpty())
+        return;
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix != QLatin1String("pdf") && suffix != QLatin1String("csv"))
+        path += filter == csv ? QStringLiteral(".csv") : QStringLiteral(".pdf");
+    ExportReport(path);
+}
+
+bool TStatForm::ExportReport(const QString& path) {
+    QString error;
+    bool ok = false;
+    try {
+        const std::vector<statfig::TReportStudent> students = ReportStudents();
+        if (QFileInfo(path).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0) {
+            QSaveFile file(path);
+            ok = file.open(QIODevice::WriteOnly) && file.write(statfig::ClassReportCsv(students)) >= 0 &&
+                 file.commit();
+            if (!ok)
+                error = file.errorString();
+        } else {
+            TReportHeading heading;
+            heading.Day = Clock().Now().date();
+            if (DM && !DM->DBLocal && !students.empty())
+                heading.Group = DM->GroupName(students.front().Student.Group);
+            for (const statfig::TReportStudent& s : students) {
+                QString line = CourseTitle(s.Student.Course);
+                if (s.Student.Course >= 0 && DM) {
+                    const std::optional<TDM::TCoursePosition> pos =
+                        DM->CoursePosition(s.Student.Student, s.Student.Course);
+                    if (pos)
+                        line = TranslateFormat(
+                            QStringLiteral("StatReportCourseLine"),
+                            {line.isEmpty() ? QString::number(s.Student.Course) : line, pos->Lesson});
+                }
+                heading.Courses << line;
+            }
+            ok = WriteClassReportPdf(path, students, heading, &error);
+        }
+    } catch (const EDBError& e) {
+        error = QString::fromStdString(e.what());
+        ok = false;
+    }
+    if (!ok)
+        ShowMessageDialog(TranslateFormat(QStringLiteral("StatReportNotSaved"), {path, error}),
+                          TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+    return ok;
+}

@@ -1,0 +1,100 @@
+// The reads of the statistics window and the class report: a student's practice history, his
+// latest per-key profile, the students of a group and a course position. Every statement binds its
+// values; each is served by an index of the schema (practice and netstat by student, student by
+// group, course by its key).
+#include "DataModule.h"
+
+#include <QSqlRecord>
+
+namespace {
+
+QString Quote(const char* identifier) {
+    return Schema::Quote(identifier);
+}
+
+QString PracticeColumns() {
+    QStringList cols;
+    for (const TFieldDef& f : Schema::Practice().Fields)
+        cols << Quote(f.Name);
+    return cols.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+std::vector<TDM::TPracticePoint> TDM::PracticeHistory(int student) {
+    std::vector<TPracticePoint> out;
+    const auto rows = Select(QStringLiteral("SELECT \"ID_PRACTICE\", \"DATE\", \"CPM\", \"ACCURACY\" FROM "
+                                            "\"practice\" WHERE \"ID_STUDENT\" = ? ORDER BY \"ID_PRACTICE\""),
+                             {student});
+    out.reserve(rows.size());
+    for (const QSqlRecord& r : rows)
+        out.push_back({r.value(0).toInt(), QDate::fromString(r.value(1).toString(), Qt::ISODate),
+                       r.value(2).toDouble(), r.value(3).toDouble()});
+    return out;
+}
+
+std::vector<TRecord> TDM::PracticeRecords(int student) {
+    const TTableDef& def = Schema::Practice();
+    std::vector<TRecord> out;
+    const auto rows =
+        Select(QStringLiteral("SELECT %1 FROM \"practice\" WHERE \"ID_STUDENT\" = ? ORDER BY \"ID_PRACTICE\"")
+                   .arg(PracticeColumns()),
+               {student});
+    out.reserve(rows.size());
+    for (const QSqlRecord& r : rows) {
+        TRecord rec(def);
+        for (size_t i = 0; i < def.Fields.size(); ++i) {
+            const QVariant v = r.value(int(i));
+            if (v.isNull())
+                continue;
+            const QString name = QLatin1String(def.Fields[i].Name);
+            switch (def.Fields[i].Type) {
+            case TFieldType::Real:
+                rec.SetFloat(name, v.toDouble());
+                break;
+            case TFieldType::Text:
+                rec.SetText(name, v.toString());
+                break;
+            case TFieldType::Date:
+                rec.SetDate(name, QDate::fromString(v.toString(), Qt::ISODate));
+                break;
+            default:
+                rec.SetInteger(name, int(v.toLongLong()));
+            }
+        }
+        out.push_back(std::move(rec));
+    }
+    return out;
+}
+
+std::vector<TDM::TProfileKey> TDM::LatestProfile(int student) {
+    const int practice = LatestProfilePractice(student);
+    std::vector<TProfileKey> out;
+    if (practice < 0)
+        return out;
+    for (const QSqlRecord& r :
+         Select(QStringLiteral(
+                    "SELECT \"KEY\", \"CNT\", \"CPM\", \"ACC\" FROM \"netstat\" WHERE \"ID_STUDENT\" = ? "
+                    "AND \"ID_PRACTICE\" = ? ORDER BY \"KEY\""),
+                {student, practice}))
+        out.push_back({r.value(0).toInt(), r.value(1).toInt(), r.value(2).toDouble(), r.value(3).toDouble()});
+    return out;
+}
+
+std::vector<TDM::TStudentRow> TDM::GroupStudents(int group) {
+    std::vector<TStudentRow> out;
+    for (const QSqlRecord& r :
+         Select(QStringLiteral("SELECT \"ID_STUDENT\", \"ID_GROUP\", \"NAME\", \"COURSE\" FROM "
+                               "\"student\" WHERE \"ID_GROUP\" = ? ORDER BY \"NAME\", "
+                               "\"ID_STUDENT\""),
+                {group}))
+        out.push_back({r.value(0).toInt(), r.value(1).toInt(), r.value(2).toString(),
+                       r.value(3).isNull() ? -1 : r.value(3).toInt()});
+    return out;
+}
+
+QString TDM::GroupName(int group) {
+    const auto rows =
+        Select(QStringLiteral("SELECT \"NAME\" FROM \"group\" WHERE \"ID_GROUP\" = ?"), {group});
+    return rows.empty() ? QString() : rows.front().value(0).toString();
+}

@@ -1,0 +1,233 @@
+// The statistics window over a real database: the summary of a student who never typed and of one
+// who did, the paged per-key charts and their labels, Enter as Menu, the progress chart and heat
+// map of the fourth tab, and the class report written as CSV and PDF.
+#include "common/OptionsReg.h"
+#include "common/ProgramFolder.h"
+#include "common/translations.h"
+#include "lesson/KeybList.h"
+#include "resources/ZLIBArchive.h"
+#include "stats/StatCharts.h"
+#include "stats/Statistics.h"
+#include "stats/tempstat.h"
+#include "store/DataModule.h"
+#include "support/StudentDatabase.h"
+#include "ui/TyButton.h"
+#include "ui/TyCheckbox.h"
+#include "ui/UiContext.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLocale>
+#include <QPointer>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+class StatFormTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Dir.isValid());
+        QLocale::setDefault(QLocale::c());
+        SetProgramFolder(Dir.path());
+        Db.Open(Dir.path(), QStringLiteral("Ala"), QStringLiteral("W"));
+        ASSERT_TRUE(Db.LoggedOn);
+        const QString program = qEnvironmentVariable("TYPORIA_PROGRAM_DIR");
+        Archive.SetArchiveName(program + QStringLiteral("/interface.zlb"));
+        ASSERT_NO_THROW(Archive.Open());
+        SetInterfaceArchive(&Archive);
+        Archive.LoadWith("messages.txt",
+                         [this](QIODevice& s) { Messages.LoadFromStream(s.readAll().toStdString()); });
+        Translations = &Messages;
+        Layouts = std::make_unique<TKeybList>(program + QStringLiteral("/keyboards.zlb"));
+        KeybList = Layouts.get();
+
+        TUiHooks hooks;
+        hooks.UpdateSession = [this](const QString& i1, const QString& i2, const QString& i3) {
+            Sessions.push_back(i1 + QLatin1Char('|') + i2 + QLatin1Char('|') + i3);
+        };
+        hooks.ShowMainMenu = [this] { ++Menus; };
+        SetUiHooks(hooks);
+    }
+    void TearDown() override {
+        SetUiHooks({});
+        KeybList = nullptr;
+        Layouts.reset();
+        SetInterfaceArchive(nullptr);
+        Translations = nullptr;
+        Db.Close();
+        SetProgramFolder(QString());
+    }
+
+    // One exercise over `keys`, each typed three times at 300 cpm, the first wrong once.
+    void Type(const std::vector<unsigned char>& keys) {
+        TStatList list(1, 1, "Opis", "l_01.txt", "Lekcja");
+        list.AddKey('a', 'a', 1000); // never counted
+        for (int round = 0; round < 3; ++round)
+            for (unsigned char k : keys)
+                list.AddKey(k, round == 0 && k == keys.front() ? 'x' : k, 200);
+        ASSERT_TRUE(list.SaveResults(*Db.Dm));
+    }
+
+    std::unique_ptr<TStatForm> ShowPage() {
+        auto page = std::make_unique<TStatForm>();
+        page->show();
+        return page;
+    }
+
+    QTemporaryDir Dir;
+    TStudentDatabase Db;
+    TZLBArchive Archive;
+    TTranslations Messages;
+    std::unique_ptr<TKeybList> Layouts;
+    std::vector<QString> Sessions;
+    int Menus = 0;
+};
+
+} // namespace
+
+TEST_F(StatFormTest, NeverTypedShowsTheNameAndNothingElse) {
+    auto page = ShowPage();
+    ASSERT_EQ(Sessions.size(), 1u);
+    EXPECT_EQ(Sessions[0], QString::fromUtf8("wyniki ćwiczenia||"));
+    EXPECT_EQ(page->ActivePage(), QStringLiteral("0"));
+    EXPECT_TRUE(page->TyCheckbox1->Checked());
+    EXPECT_EQ(page->Label1->text(), QStringLiteral("Ala"));
+    for (QLabel* l : {page->Label3, page->Label5, page->Label7, page->Label9, page->Label11})
+        EXPECT_TRUE(l->text().isEmpty()) << l->objectName().toStdString();
+    EXPECT_EQ(page->DBChart1->PointCount(), 0);
+    EXPECT_EQ(page->DBChart2->PointCount(), 0);
+    for (TTyButton* b : {page->BtLeft, page->BtRight, page->TyButton4, page->TyButton5})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    // Captions from the window's section of the caption file.
+    EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("LabelExTime"))->text(),
+              QString::fromUtf8("łączny czas ćwiczeń:"));
+
+    // The fourth tab: no progress yet, the keyboard without tints.
+    QTest::mouseClick(page->TyCheckbox4, Qt::LeftButton);
+    EXPECT_EQ(page->ActivePage(), QStringLiteral("3"));
+    EXPECT_EQ(page->ProgressChart->PointCount(), 0);
+    EXPECT_FALSE(page->HeatMap->Picture().isNull());
+    EXPECT_EQ(page->HeatNote->text(), Translate("StatHeatNoData"));
+}
+
+TEST_F(StatFormTest, TwentyKeysGiveTwoPagesWithLabelsMarksAndButtons) {
+    // Enter, space, the end-of-line marker and 17 letters: 20 keys in code order.
+    std::vector<unsigned char> keys{13, 32, 182};
+    for (unsigned char c = 'a'; c < 'a' + 17; ++c)
+        keys.push_back(c);
+    Type(keys);
+    auto page = ShowPage();
+    EXPECT_EQ(page->Label3->text(), QStringLiteral("1"));
+    EXPECT_EQ(page->Label9->text(), QStringLiteral("300.00zn./min"));
+    EXPECT_EQ(page->Label11->text(), QStringLiteral("98.33 %")); // 59 of 60 counted keystrokes right
+    EXPECT_TRUE(page->Label5->text().isEmpty());                 // COURSE -1
+
+    TBarChartView* speed = page->DBChart1;
+    ASSERT_EQ(speed->PointCount(), 20);
+    EXPECT_EQ(speed->Pages(), 2);
+    EXPECT_EQ(speed->AxisLabels().size(), 15);
+    EXPECT_EQ(speed->AxisLabels()[0], QStringLiteral("Enter"));
+    EXPECT_EQ(speed->AxisLabels()[1], QStringLiteral("spacja"));
+    EXPECT_EQ(speed->AxisLabels()[2], QStringLiteral("a"));
+    EXPECT_EQ(speed->Marks()[2], QStringLiteral("300"));
+    EXPECT_FALSE(page->BtLeft->isEnabled());
+    EXPECT_TRUE(page->BtRight->isEnabled());
+
+    QTest::mouseClick(page->TyCheckbox2, Qt::LeftButton);
+    EXPECT_EQ(page->ActivePage(), QStringLiteral("1"));
+    QTest::mouseClick(page->BtRight, Qt::LeftButton);
+    EXPECT_EQ(speed->Page(), 2);
+    ASSERT_EQ(speed->AxisLabels().size(), 5);
+    EXPECT_EQ(speed->AxisLabels().back(), QString::fromUtf8("¶")); // 182 sorts last
+    EXPECT_TRUE(page->BtLeft->isEnabled());
+    EXPECT_FALSE(page->BtRight->isEnabled());
+    QTest::mouseClick(page->BtLeft, Qt::LeftButton);
+    EXPECT_EQ(speed->Page(), 1);
+
+    // The accuracy chart pages on its own.
+    EXPECT_EQ(page->DBChart2->Page(), 1);
+    EXPECT_FALSE(page->TyButton4->isEnabled());
+    EXPECT_TRUE(page->TyButton5->isEnabled());
+    EXPECT_EQ(page->DBChart2->PageValues()[2], 100.0);
+
+    if (const QString shots = qEnvironmentVariable("STAT_SHOTS_DIR"); !shots.isEmpty())
+        page->grab().save(shots + QStringLiteral("/stat_speed_page.png"));
+
+    // Enter is the menu button: the page closes and the main menu is shown.
+    QPointer<TStatForm> watched = page.release();
+    QTest::keyClick(watched.data(), Qt::Key_Return);
+    EXPECT_EQ(Menus, 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(watched.isNull());
+}
+
+TEST_F(StatFormTest, TotalTimeOfAllExercisesAndAnUnknownCourse) {
+    Type({'a', 's', 'd'});
+    // A second practice brings the total to 3725 s.
+    double first = 0;
+    {
+        const TPracticeTotals t = Db.Dm->PracticeTotals(Db.Student);
+        first = t.Duration;
+    }
+    TRecord extra = Db.Dm->TbPractice.NewRecord();
+    extra.SetFloat("DURATION", 3725 - first);
+    extra.SetDate("DATE", QDate(2026, 3, 4));
+    Db.Dm->TbPractice.Append(extra);
+    // A course number with no scenario member leaves the course line empty.
+    TRecord student = Db.Dm->TbStudent.Current();
+    student.SetInteger("COURSE", 3);
+    Db.Dm->TbStudent.Post(student);
+    Db.Dm->TbStudent.Refresh();
+
+    auto page = ShowPage();
+    EXPECT_EQ(page->Label3->text(), QStringLiteral("2"));
+    EXPECT_EQ(page->Label7->text(), QStringLiteral("01:02:05"));
+    EXPECT_TRUE(page->Label5->text().isEmpty());
+}
+
+TEST_F(StatFormTest, FourthTabShowsProgressAndTintsTheTypedKeys) {
+    Type({'a', 's', 'd', 'f'});
+    Type({'a', 's', 'd', 'f'});
+    Type({'j', 'k'});
+    auto page = ShowPage();
+    QTest::mouseClick(page->TyCheckbox4, Qt::LeftButton);
+    EXPECT_EQ(page->ProgressChart->PointCount(), 3);
+    const QImage tinted = page->HeatMap->Picture();
+    ASSERT_FALSE(tinted.isNull());
+    EXPECT_TRUE(page->HeatNote->text() == Translate("StatHeatNote"));
+    EXPECT_FALSE(page->HeatLow->text().isEmpty());
+
+    // Switching to error rates repaints: the first key of each exercise was wrong once in three.
+    page->RadioHeatErrors->setChecked(true);
+    EXPECT_NE(page->HeatMap->Picture(), tinted);
+    EXPECT_EQ(page->HeatHigh->text(), QStringLiteral("33.3 %")); // "a" and "j": 1 wrong of every 3
+
+    if (const QString shots = qEnvironmentVariable("STAT_SHOTS_DIR"); !shots.isEmpty())
+        page->grab().save(shots + QStringLiteral("/stat_progress_page.png"));
+}
+
+TEST_F(StatFormTest, ClassReportOfTheStudentAsCsvAndPdf) {
+    Type({'a', 's'});
+    Type({'d', 'f'});
+    auto page = ShowPage();
+    EXPECT_TRUE(page->ProposedReportName(QStringLiteral("csv")).startsWith(QStringLiteral("raport_Ala_")));
+
+    const QString csv = Dir.filePath(QStringLiteral("r.csv")), pdf = Dir.filePath(QStringLiteral("r.pdf"));
+    ASSERT_TRUE(page->ExportReport(csv));
+    QFile c(csv);
+    ASSERT_TRUE(c.open(QIODevice::ReadOnly));
+    const QStringList lines =
+        QString::fromUtf8(c.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Ala,")));
+
+    ASSERT_TRUE(page->ExportReport(pdf));
+    QFile p(pdf);
+    ASSERT_TRUE(p.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(p.read(5) == "%PDF-");
+}
