@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
@@ -98,6 +99,33 @@ QString CourseTitle(int course) {
     if (course < 0)
         return QString();
     return cp1250::Decode(ReadScenarioHeader(ScenarioMemberName(course)).Title);
+}
+
+// Shows `text` whole in a one-line value label: in the label's own size when it fits, else in a smaller
+// font, else over two lines, and cut with an ellipsis only past that (the whole text in the tip).
+void SetFittedText(QLabel* label, const QString& text) {
+    QFont font = PageFont(19, true);
+    const int width = label->width();
+    label->setWordWrap(false);
+    label->setToolTip(QString());
+    for (int px = 19; px >= 14; --px) {
+        font.setPixelSize(px);
+        if (QFontMetrics(font).horizontalAdvance(text) <= width) {
+            label->setFont(font);
+            label->setText(text);
+            return;
+        }
+    }
+    font.setPixelSize(14);
+    label->setFont(font);
+    const QFontMetrics fm(font);
+    if (fm.boundingRect(QRect(0, 0, width, 1000), Qt::TextWordWrap, text).height() <= label->height()) {
+        label->setWordWrap(true);
+        label->setText(text);
+        return;
+    }
+    label->setText(fm.elidedText(text, Qt::ElideRight, width));
+    label->setToolTip(text);
 }
 
 } // namespace
@@ -338,9 +366,9 @@ void TStatForm::ShowSummary() {
         const TRecord& student = DM->TbStudent.Current();
         Student_ = student.AsInteger(QStringLiteral("ID_STUDENT"));
         course = student.IsNull(QStringLiteral("COURSE")) ? -1 : student.AsInteger(QStringLiteral("COURSE"));
-        Label1->setText(student.AsText(QStringLiteral("NAME")));
+        SetFittedText(Label1, student.AsText(QStringLiteral("NAME")));
     }
-    Label5->setText(CourseTitle(course));
+    SetFittedText(Label5, CourseTitle(course));
 
     Label3->clear();
     Label7->clear();

@@ -1,9 +1,11 @@
 // The statistics window over a real database: the summary of a student who never typed and of one
 // who did, the paged per-key charts and their labels, Enter as Menu, the progress chart and heat
 // map of the fourth tab, and the class report written as CSV and PDF.
+#include "common/Cp1250.h"
 #include "common/OptionsReg.h"
 #include "common/ProgramFolder.h"
 #include "common/translations.h"
+#include "course/Scenario.h"
 #include "lesson/KeybList.h"
 #include "resources/ZLIBArchive.h"
 #include "stats/StatCharts.h"
@@ -17,6 +19,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLocale>
 #include <QPointer>
@@ -188,6 +191,27 @@ TEST_F(StatFormTest, TotalTimeOfAllExercisesAndAnUnknownCourse) {
     EXPECT_EQ(page->Label3->text(), QStringLiteral("2"));
     EXPECT_EQ(page->Label7->text(), QStringLiteral("01:02:05"));
     EXPECT_TRUE(page->Label5->text().isEmpty());
+
+    // The shipped beginner's course has a title longer than the line: it is shown whole, in the
+    // label's bounds (a smaller font, then two lines), never cut.
+    ASSERT_TRUE(QFile::copy(qEnvironmentVariable("TYPORIA_PROGRAM_DIR") + QStringLiteral("/scenario.zlb"),
+                            Dir.path() + QStringLiteral("/scenario.zlb")));
+    student = Db.Dm->TbStudent.Current();
+    student.SetInteger("COURSE", 1);
+    Db.Dm->TbStudent.Post(student);
+    Db.Dm->TbStudent.Refresh();
+    page = ShowPage();
+    const QString title = cp1250::Decode(ReadScenarioHeader(ScenarioMemberName(1)).Title);
+    QFont full = page->Label5->font();
+    full.setPixelSize(19);
+    full.setBold(true);
+    ASSERT_GT(QFontMetrics(full).horizontalAdvance(title), page->Label5->width());
+    EXPECT_EQ(page->Label5->text(), title);
+    const QRect need = QFontMetrics(page->Label5->font())
+                           .boundingRect(QRect(0, 0, page->Label5->width(), 1000),
+                                         page->Label5->wordWrap() ? int(Qt::TextWordWrap) : 0, title);
+    EXPECT_LE(need.width(), page->Label5->width());
+    EXPECT_LE(need.height(), page->Label5->height());
 }
 
 TEST_F(StatFormTest, FourthTabShowsProgressAndTintsTheTypedKeys) {
