@@ -4,6 +4,7 @@
 // VmRSS from /proc once each page has settled.
 //
 //   build/bench/memory_bench        prints "menu rss N MB", "chooser rss N MB", "lesson rss N MB"
+//   build/bench/memory_bench --maps also the lesson's resident size per mapped file, biggest first
 //
 // DISPLAY in the environment is used when set; otherwise the bench starts its own Xvfb.
 // Needs Xvfb and xdotool (scripts/deps.sh).
@@ -20,12 +21,17 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
+#include <QList>
+#include <QPair>
 #include <QProcess>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -79,6 +85,35 @@ double StatusMb(qint64 pid, const QByteArray& field) {
         if (line.startsWith(field + ':'))
             return line.mid(field.size() + 1).trimmed().split(' ').front().toDouble() / 1024.0;
     Fail("no such field in /proc/PID/status");
+}
+
+// Resident kB of every mapped file (all its mappings summed), the biggest first; anonymous memory
+// under "[anon]", the heap under "[heap]".
+QList<QPair<qint64, QString>> RssByFile(qint64 pid) {
+    QFile f(QStringLiteral("/proc/%1/smaps").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        Fail("the program is gone");
+    QHash<QString, qint64> sums;
+    QString current;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (line.isEmpty())
+            continue;
+        // A mapping's header: "start-end perms offset dev inode [path]".
+        const int dash = line.indexOf('-');
+        if (dash > 0 && dash < line.indexOf(' ') && !line.endsWith("kB")) {
+            const QList<QByteArray> parts = line.simplified().split(' ');
+            current =
+                parts.size() > 5 ? QString::fromLocal8Bit(parts.mid(5).join(' ')) : QStringLiteral("[anon]");
+        } else if (line.startsWith("Rss:")) {
+            sums[current] += line.mid(4).trimmed().split(' ').front().toLongLong();
+        }
+    }
+    QList<QPair<qint64, QString>> rows;
+    for (auto it = sums.cbegin(); it != sums.cend(); ++it)
+        if (it.value() > 0)
+            rows.append({it.value(), it.key()});
+    std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    return rows;
 }
 
 double RssMb(qint64 pid) {
@@ -217,8 +252,10 @@ int main(int argc, char** argv) {
             Fail("no database after the first run");
         QSqlQuery q(sql);
         if (!q.exec(QStringLiteral("INSERT INTO \"student\" (\"ID_GROUP\", \"NAME\", \"COURSE\", \"SEX\") "
-                                   "VALUES (-1, 'Ala', -1, 'W')")))
+                                   "VALUES (-1, 'Ala', -1, 'W')"))) {
+            std::fprintf(stderr, "memory_bench: %s\n", qPrintable(q.lastError().text()));
             Fail("cannot add a student");
+        }
         const qint64 id = q.lastInsertId().toLongLong();
         q.finish();
         sql.close();
@@ -263,7 +300,12 @@ int main(int argc, char** argv) {
     const double anon = StatusMb(program.Pid(), "RssAnon");
     const double file = StatusMb(program.Pid(), "RssFile");
     const double shmem = StatusMb(program.Pid(), "RssShmem");
+    const QList<QPair<qint64, QString>> maps = RssByFile(program.Pid());
     program.Stop();
+
+    if (QCoreApplication::arguments().contains(QStringLiteral("--maps")))
+        for (const auto& row : maps)
+            std::printf("%8.1f MB  %s\n", double(row.first) / 1024.0, qPrintable(row.second));
 
     std::printf("menu rss %.1f MB\n", menuRss);
     std::printf("chooser rss %.1f MB\n", chooserRss);
