@@ -4,7 +4,8 @@
 // VmRSS from /proc once each page has settled.
 //
 //   build/bench/memory_bench        prints "menu rss N MB", "chooser rss N MB", "lesson rss N MB"
-//   build/bench/memory_bench --maps also the lesson's resident size per mapped file, biggest first
+//   build/bench/memory_bench --maps also the resident size per mapped file in the lesson and under
+//                                   the main menu, biggest in the lesson first
 //
 // DISPLAY in the environment is used when set; otherwise the bench starts its own Xvfb.
 // Needs Xvfb and xdotool (scripts/deps.sh).
@@ -276,6 +277,7 @@ int main(int argc, char** argv) {
         Fail("no window");
     const QString frame = windows.front();
     const double menuRss = RssMb(program.Pid());
+    const QList<QPair<qint64, QString>> menuMaps = RssByFile(program.Pid());
 
     // The main menu's exercises button (64, 230, 150 x 38 in the frame).
     program.Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), frame, QStringLiteral("139"),
@@ -303,9 +305,15 @@ int main(int argc, char** argv) {
     const QList<QPair<qint64, QString>> maps = RssByFile(program.Pid());
     program.Stop();
 
-    if (QCoreApplication::arguments().contains(QStringLiteral("--maps")))
+    if (QCoreApplication::arguments().contains(QStringLiteral("--maps"))) {
+        QHash<QString, qint64> atMenu;
+        for (const auto& row : menuMaps)
+            atMenu[row.second] = row.first;
+        std::printf("  lesson    menu  (MB)\n");
         for (const auto& row : maps)
-            std::printf("%8.1f MB  %s\n", double(row.first) / 1024.0, qPrintable(row.second));
+            std::printf("%8.1f %7.1f  %s\n", double(row.first) / 1024.0,
+                        double(atMenu.value(row.second)) / 1024.0, qPrintable(row.second));
+    }
 
     std::printf("menu rss %.1f MB\n", menuRss);
     std::printf("chooser rss %.1f MB\n", chooserRss);

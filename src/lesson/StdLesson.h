@@ -51,8 +51,8 @@ public:
     // leaves that sound silent. Returns how many sounds are ready.
     int Load(int machineType);
     bool Loaded(int index) const;
-    // Whether the players exist (after the first Play found an audio output).
-    bool Started() const { return Started_ && DeviceReady_; }
+    // Whether the audio system was started (by the first Play of a loaded sound).
+    bool Started() const { return Started_; }
     // Starts the sound without waiting; a sound still playing starts again.
     void Play(int index);
 
