@@ -17,6 +17,16 @@
 //                               menu rss 36.0 MB, chooser rss 44.8 MB, lesson rss 47.2 MB
 //                               (anonymous 10.4, files 35.0, shared 1.8): the mapped libraries and
 //                               fonts, 27 MB of them already under the main menu, are most of it.
+// The same build measured again on a busier machine: menu rss 37.6 MB, chooser rss 46.5 MB,
+//                               lesson rss 49.0 MB (anonymous 10.7, files 36.5, shared 1.8).
+// Audio started by the first sound played, not by opening the lesson:
+//                               menu rss 37.6 MB, chooser rss 46.5 MB,
+//                               lesson rss 48.1 MB (anonymous 10.7, files 35.6, shared 1.8).
+// What remains in the lesson (--maps): Qt Gui, Widgets and Core 14.3 MB, the heap 7.9 MB (the
+// page's own pictures, about 2.9 MB, are on screen), the C and C++ runtimes 3.0 MB, the window's
+// pixels shared with X 1.8 MB, ICU 1.7 MB, GL dispatch 0.9 MB, fonts 1.5 MB; the libraries that
+// only statistics, printing and sound need (Charts, OpenGL, PrintSupport, Multimedia, Network
+// and the sound server's codecs) about 4 MB, mapped at start-up because they are linked in.
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
