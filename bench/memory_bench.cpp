@@ -23,7 +23,7 @@
 //                               menu rss 37.6 MB, chooser rss 46.5 MB,
 //                               lesson rss 48.1 MB (anonymous 10.7, files 35.6, shared 1.8).
 // What remains in the lesson (--maps): Qt Gui, Widgets and Core 14.3 MB, the heap 7.9 MB (the
-// page's own pictures, about 2.9 MB, are on screen), the C and C++ runtimes 3.0 MB, the window's
+// page's own pictures, about 3.0 MB, are on screen), the C and C++ runtimes 3.0 MB, the window's
 // pixels shared with X 1.8 MB, ICU 1.7 MB, GL dispatch 0.9 MB, fonts 1.5 MB; the libraries that
 // only statistics, printing and sound need (Charts, OpenGL, PrintSupport, Multimedia, Network
 // and the sound server's codecs) about 4 MB, mapped at start-up because they are linked in.
