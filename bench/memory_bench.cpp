@@ -4,6 +4,8 @@
 // VmRSS from /proc once each page has settled.
 //
 //   build/bench/memory_bench        prints "menu rss N MB", "chooser rss N MB", "lesson rss N MB"
+//   build/bench/memory_bench --maps also the resident size per mapped file in the lesson and under
+//                                   the main menu, biggest in the lesson first
 //
 // DISPLAY in the environment is used when set; otherwise the bench starts its own Xvfb.
 // Needs Xvfb and xdotool (scripts/deps.sh).
@@ -15,17 +17,32 @@
 //                               menu rss 36.0 MB, chooser rss 44.8 MB, lesson rss 47.2 MB
 //                               (anonymous 10.4, files 35.0, shared 1.8): the mapped libraries and
 //                               fonts, 27 MB of them already under the main menu, are most of it.
+// The same build measured again on a busier machine: menu rss 37.6 MB, chooser rss 46.5 MB,
+//                               lesson rss 49.0 MB (anonymous 10.7, files 36.5, shared 1.8).
+// Audio started by the first sound played, not by opening the lesson:
+//                               menu rss 37.6 MB, chooser rss 46.5 MB,
+//                               lesson rss 48.1 MB (anonymous 10.7, files 35.6, shared 1.8).
+// What remains in the lesson (--maps): Qt Gui, Widgets and Core 14.3 MB, the heap 7.9 MB (the
+// page's own pictures, about 3.0 MB, are on screen), the C and C++ runtimes 3.0 MB, the window's
+// pixels shared with X 1.8 MB, ICU 1.7 MB, GL dispatch 0.9 MB, fonts 1.5 MB; the libraries that
+// only statistics, printing and sound need (Charts, OpenGL, PrintSupport, Multimedia, Network
+// and the sound server's codecs) about 4 MB, mapped at start-up because they are linked in.
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
+#include <QList>
+#include <QPair>
 #include <QProcess>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -79,6 +96,35 @@ double StatusMb(qint64 pid, const QByteArray& field) {
         if (line.startsWith(field + ':'))
             return line.mid(field.size() + 1).trimmed().split(' ').front().toDouble() / 1024.0;
     Fail("no such field in /proc/PID/status");
+}
+
+// Resident kB of every mapped file (all its mappings summed), the biggest first; anonymous memory
+// under "[anon]", the heap under "[heap]".
+QList<QPair<qint64, QString>> RssByFile(qint64 pid) {
+    QFile f(QStringLiteral("/proc/%1/smaps").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        Fail("the program is gone");
+    QHash<QString, qint64> sums;
+    QString current;
+    for (const QByteArray& line : f.readAll().split('\n')) {
+        if (line.isEmpty())
+            continue;
+        // A mapping's header: "start-end perms offset dev inode [path]".
+        const int dash = line.indexOf('-');
+        if (dash > 0 && dash < line.indexOf(' ') && !line.endsWith("kB")) {
+            const QList<QByteArray> parts = line.simplified().split(' ');
+            current =
+                parts.size() > 5 ? QString::fromLocal8Bit(parts.mid(5).join(' ')) : QStringLiteral("[anon]");
+        } else if (line.startsWith("Rss:")) {
+            sums[current] += line.mid(4).trimmed().split(' ').front().toLongLong();
+        }
+    }
+    QList<QPair<qint64, QString>> rows;
+    for (auto it = sums.cbegin(); it != sums.cend(); ++it)
+        if (it.value() > 0)
+            rows.append({it.value(), it.key()});
+    std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    return rows;
 }
 
 double RssMb(qint64 pid) {
@@ -217,8 +263,10 @@ int main(int argc, char** argv) {
             Fail("no database after the first run");
         QSqlQuery q(sql);
         if (!q.exec(QStringLiteral("INSERT INTO \"student\" (\"ID_GROUP\", \"NAME\", \"COURSE\", \"SEX\") "
-                                   "VALUES (-1, 'Ala', -1, 'W')")))
+                                   "VALUES (-1, 'Ala', -1, 'W')"))) {
+            std::fprintf(stderr, "memory_bench: %s\n", qPrintable(q.lastError().text()));
             Fail("cannot add a student");
+        }
         const qint64 id = q.lastInsertId().toLongLong();
         q.finish();
         sql.close();
@@ -239,6 +287,7 @@ int main(int argc, char** argv) {
         Fail("no window");
     const QString frame = windows.front();
     const double menuRss = RssMb(program.Pid());
+    const QList<QPair<qint64, QString>> menuMaps = RssByFile(program.Pid());
 
     // The main menu's exercises button (64, 230, 150 x 38 in the frame).
     program.Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), frame, QStringLiteral("139"),
@@ -263,7 +312,18 @@ int main(int argc, char** argv) {
     const double anon = StatusMb(program.Pid(), "RssAnon");
     const double file = StatusMb(program.Pid(), "RssFile");
     const double shmem = StatusMb(program.Pid(), "RssShmem");
+    const QList<QPair<qint64, QString>> maps = RssByFile(program.Pid());
     program.Stop();
+
+    if (QCoreApplication::arguments().contains(QStringLiteral("--maps"))) {
+        QHash<QString, qint64> atMenu;
+        for (const auto& row : menuMaps)
+            atMenu[row.second] = row.first;
+        std::printf("  lesson    menu  (MB)\n");
+        for (const auto& row : maps)
+            std::printf("%8.1f %7.1f  %s\n", double(row.first) / 1024.0,
+                        double(atMenu.value(row.second)) / 1024.0, qPrintable(row.second));
+    }
 
     std::printf("menu rss %.1f MB\n", menuRss);
     std::printf("chooser rss %.1f MB\n", chooserRss);

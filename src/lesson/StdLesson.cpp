@@ -114,55 +114,66 @@ TLessonWaves::~TLessonWaves() {
 }
 
 int TLessonWaves::Load(int machineType) {
-    // No output device: the lesson runs silently; nothing is read.
-    DeviceReady_ = !QMediaDevices::audioOutputs().isEmpty();
-    if (!DeviceReady_)
-        return 0;
+    for (QSoundEffect*& e : Effects_) {
+        delete e;
+        e = nullptr;
+    }
+    Data_ = {};
+    Started_ = false;
     const QString archivePath = ProgramFolderPath(QStringLiteral("sounds.zlb"));
     if (!QFileInfo::exists(archivePath))
         return 0;
-    std::array<QByteArray, kCount> data;
     try {
         TZLBArchive archive;
         archive.OpenFile(archivePath);
         const auto names = MemberNames(machineType == 1 ? 1 : 2); // any value but 1: electronic
         for (int i = 0; i < kCount; ++i)
-            LoadFromArchive(names[size_t(i)], archive, [&](QIODevice& s) { data[size_t(i)] = s.readAll(); });
+            LoadFromArchive(names[size_t(i)], archive, [&](QIODevice& s) { Data_[size_t(i)] = s.readAll(); });
     } catch (const std::exception&) {
-        return 0; // a damaged archive: silent
+        Data_ = {}; // a damaged archive: silent
+        return 0;
     }
+    return int(std::count_if(Data_.begin(), Data_.end(), [](const QByteArray& d) { return !d.isEmpty(); }));
+}
+
+// The audio system (its libraries, the sound server connection, a thread per player) costs
+// several megabytes; it is started by the first sound actually played, never by opening a lesson.
+void TLessonWaves::Start() {
+    Started_ = true;
+    DeviceReady_ = !QMediaDevices::audioOutputs().isEmpty();
+    if (!DeviceReady_)
+        return;
     // QSoundEffect plays files: each sound is written once into a private folder that lives as
     // long as this list, so a keystroke never waits for anything but starting the effect.
     Dir_ = std::make_unique<QTemporaryDir>();
     if (!Dir_->isValid())
-        return 0;
-    int ready = 0;
+        return;
     for (int i = 0; i < kCount; ++i) {
-        if (data[size_t(i)].isEmpty())
+        if (Data_[size_t(i)].isEmpty())
             continue;
         const QString file = Dir_->filePath(QStringLiteral("wave%1.wav").arg(i));
         QFile f(file);
-        if (!f.open(QIODevice::WriteOnly) || f.write(data[size_t(i)]) != data[size_t(i)].size())
+        if (!f.open(QIODevice::WriteOnly) || f.write(Data_[size_t(i)]) != Data_[size_t(i)].size())
             continue;
         f.close();
         auto* effect = new QSoundEffect;
         effect->setSource(QUrl::fromLocalFile(file));
         Effects_[size_t(i)] = effect;
-        ++ready;
     }
-    return ready;
 }
 
 bool TLessonWaves::Loaded(int index) const {
-    return index >= 0 && index < kCount && Effects_[size_t(index)] != nullptr;
+    return index >= 0 && index < kCount && !Data_[size_t(index)].isEmpty();
 }
 
 void TLessonWaves::Play(int index) {
-    if (!DeviceReady_ || !Loaded(index))
+    if (!Loaded(index))
         return;
-    QSoundEffect* e = Effects_[size_t(index)];
-    if (e->status() == QSoundEffect::Error)
-        return; // a damaged sound stays silent
+    if (!Started_)
+        Start();
+    QSoundEffect* e = DeviceReady_ ? Effects_[size_t(index)] : nullptr;
+    if (!e || e->status() == QSoundEffect::Error)
+        return; // no output, or a damaged sound: silent
     e->stop();
     e->play();
 }

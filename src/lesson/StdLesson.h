@@ -34,7 +34,8 @@ class TTyLanguage;
 class TTypingTable;
 
 // The four lesson sounds (0 metronome, 1 error, 2 Enter, 3 key), played from memory-backed files
-// written once. Without an audio output nothing is loaded and every Play is silent.
+// written once. The audio output is looked for, and the players made, at the first Play: a lesson
+// with sound off never starts the audio system. Without an output every Play is silent.
 class TLessonWaves {
 public:
     static constexpr int kCount = 4;
@@ -49,13 +50,18 @@ public:
     // Reads the members from "sounds.zlb" in the program folder; a missing archive or member
     // leaves that sound silent. Returns how many sounds are ready.
     int Load(int machineType);
-    bool DeviceReady() const { return DeviceReady_; }
     bool Loaded(int index) const;
+    // Whether the audio system was started (by the first Play of a loaded sound).
+    bool Started() const { return Started_; }
     // Starts the sound without waiting; a sound still playing starts again.
     void Play(int index);
 
 private:
+    void Start();
+
+    bool Started_ = false;
     bool DeviceReady_ = false;
+    std::array<QByteArray, kCount> Data_;
     std::unique_ptr<QTemporaryDir> Dir_;
     std::array<QSoundEffect*, kCount> Effects_{};
 };

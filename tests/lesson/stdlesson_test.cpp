@@ -641,3 +641,32 @@ TEST(StdLessonSounds, SoundArchiveHoldsEveryWaveOfBothSets) {
             EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
         }
 }
+
+// Opening a lesson must not start the audio system: the waves are read, the players are made by
+// the first sound played.
+TEST(StdLessonSounds, AudioStartsAtTheFirstSoundPlayedNotAtLoading) {
+    SetProgramFolder(qEnvironmentVariable("TYPORIA_PROGRAM_DIR"));
+    {
+        TLessonWaves waves;
+        EXPECT_EQ(waves.Load(1), TLessonWaves::kCount);
+        for (int i = 0; i < TLessonWaves::kCount; ++i)
+            EXPECT_TRUE(waves.Loaded(i)) << i;
+        EXPECT_FALSE(waves.Started());
+        waves.Play(TLessonWaves::kCount); // no such sound
+        EXPECT_FALSE(waves.Started());
+        waves.Play(3);
+        EXPECT_TRUE(waves.Started());
+        waves.Play(3); // again at once: no wait, no second start
+        EXPECT_TRUE(waves.Started());
+        EXPECT_EQ(waves.Load(2), TLessonWaves::kCount); // another machine type: players made anew
+        EXPECT_FALSE(waves.Started());
+    }
+    QTemporaryDir empty;
+    SetProgramFolder(empty.path());
+    TLessonWaves silent;
+    EXPECT_EQ(silent.Load(1), 0);
+    silent.Play(3);
+    EXPECT_FALSE(silent.Loaded(3));
+    EXPECT_FALSE(silent.Started());
+    SetProgramFolder(QString());
+}
