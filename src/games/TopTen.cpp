@@ -41,33 +41,37 @@ QLabel* Label(QWidget* parent, const QString& name, const QString& text, const Q
 TTopTenForm::TTopTenForm(TGame game, QWidget* parent) : TPageForm(parent), Game_(game) {
     const bool gallery = game == TGame::Gallery;
     setObjectName(gallery ? QStringLiteral("GalleryTopTenForm") : QStringLiteral("BomberTopTenForm"));
-    SetPageBackground(QStringLiteral("topten_bcg.bmp"), QColor(0xf0, 0xf5, 0xfa));
+    resize(800, 600);
+    SetPageBackground(QStringLiteral("topten_bcg.bmp"));
 
+    // "twój wynik" and the score (and the bomber's level) at the top of the panel, the ten rows in its
+    // striped part below.
     LabelYourScore = Label(this, QStringLiteral("LabelYourScore"), QStringLiteral("twój wynik:"),
-                           QRect(181, 100, 300, 28), Qt::AlignLeft, 20, true, kAccent);
-    const int scoreRow = gallery ? 136 : 150;
+                           QRect(181, 128, 300, 24), Qt::AlignLeft, 20, true, kAccent);
+    int scoreX = 181;
     if (!gallery) {
         LabelLevel = Label(this, QStringLiteral("LabelLevel"), QStringLiteral("poziom:"),
-                           QRect(181, 128, 150, 22), Qt::AlignLeft, 16, false);
-        LevelLabel = Label(this, QStringLiteral("LevelLabel"), QStringLiteral("0"), QRect(331, 128, 120, 22),
+                           QRect(181, 156, 90, 22), Qt::AlignLeft, 16, false);
+        LevelLabel = Label(this, QStringLiteral("LevelLabel"), QStringLiteral("0"), QRect(271, 156, 80, 22),
                            Qt::AlignLeft, 16, true);
+        scoreX = 371;
     }
     LabelScoreCaption =
         Label(this, gallery ? QStringLiteral("Label4") : QStringLiteral("LabelPonits"),
-              QStringLiteral("punkty:"), QRect(181, scoreRow, 150, 22), Qt::AlignLeft, 16, false);
-    ScoreLabel = Label(this, QStringLiteral("ScoreLabel"), QStringLiteral("0"), QRect(331, scoreRow, 120, 22),
-                       Qt::AlignLeft, 16, true);
+              QStringLiteral("punkty:"), QRect(scoreX, 156, 90, 22), Qt::AlignLeft, 16, false);
+    ScoreLabel = Label(this, QStringLiteral("ScoreLabel"), QStringLiteral("0"),
+                       QRect(scoreX + 90, 156, 120, 22), Qt::AlignLeft, 16, true);
     LabelTopTen = Label(this, QStringLiteral("LabelTopTen"), QStringLiteral("dziesięć najlepszych wyników:"),
-                        QRect(181, 180, 440, 28), Qt::AlignLeft, 18, true, kAccent);
+                        QRect(181, 184, 440, 22), Qt::AlignLeft, 17, true, kAccent);
 
     const int nameX = gallery ? 181 : 178;
-    const int scoreX = gallery ? 524 : 526;
+    const int rowScoreX = gallery ? 524 : 526;
     const int top = gallery ? 216 : 214;
     for (int k = 0; k < 10; ++k) {
         Names[size_t(k)] = Label(this, QStringLiteral("Name%1").arg(k), QString(),
-                                 QRect(nameX, top + 28 * k, 305, 24), Qt::AlignRight, 16, false);
+                                 QRect(nameX, top + 28 * k, 305, 18), Qt::AlignRight, 15, false);
         Scores[size_t(k)] = Label(this, QStringLiteral("Score%1").arg(k), QString(),
-                                  QRect(scoreX, top + 28 * k, 93, 24), Qt::AlignRight, 16, true);
+                                  QRect(rowScoreX, top + 28 * k, 93, 18), Qt::AlignRight, 15, true);
     }
     ResetRows();
 
