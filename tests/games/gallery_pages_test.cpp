@@ -3,12 +3,14 @@
 #include "common/Clock.h"
 #include "common/Cp1250.h"
 #include "common/ProgramFolder.h"
+#include "common/TextUtils.h"
 #include "common/translations.h"
 #include "games/GalleryConfig.h"
 #include "games/GalleryGame.h"
 #include "games/GalleryScene.h"
 #include "games/TopTen.h"
 #include "platform/DrawView.h"
+#include "resources/ArchiveLoaders.h"
 #include "resources/ZLIBArchive.h"
 #include "store/Schema.h"
 #include "support/StudentDatabase.h"
@@ -93,6 +95,36 @@ protected:
     int Returns = 0;
     int Finished = 0;
 };
+
+TEST_F(GamePagesTest, ShippedGalleryHasLevelsAndAThemeOfWholePaintings) {
+    const auto levels = GalleryLevels();
+    ASSERT_GE(levels.size(), 4u);
+    for (size_t i = 1; i < levels.size(); ++i) { // from easy to hard
+        EXPECT_LE(levels[i].MaxTimePerChar, levels[i - 1].MaxTimePerChar);
+        EXPECT_GE(levels[i].ColCnt * levels[i].RowCnt, levels[i - 1].ColCnt * levels[i - 1].RowCnt);
+    }
+    ASSERT_GE(GalleryThemes().size(), 1u);
+    for (const TThemeItem& theme : GalleryThemes()) {
+        EXPECT_FALSE(theme.ThemeName.empty());
+        TZLBArchive archive;
+        archive.SetArchiveName(QString::fromStdString(theme.ArchivePath));
+        ASSERT_NO_THROW(archive.Open());
+        std::vector<std::string> lines;
+        archive.LoadStrings(lines, GalleryParam("TitlesFile"));
+        const auto entries = PaintingEntries(lines);
+        EXPECT_GE(entries.size(), 8u);
+        for (const std::string& entry : entries) {
+            SCOPED_TRACE(entry);
+            QImage picture;
+            ASSERT_NO_THROW(LoadPictureFromArchive(picture, ExtractField(entry, '=', 1), archive));
+            EXPECT_EQ(picture.size(), QSize(728, 486));
+            EXPECT_FALSE(ExtractField(entry, '=', 2).empty());
+        }
+    }
+    EXPECT_EQ(std::count_if(GalleryThemes().begin(), GalleryThemes().end(),
+                            [](const TThemeItem& t) { return t.IsDefault; }),
+              1);
+}
 
 TEST_F(GamePagesTest, EmptyTablesShowNoGalleryRowsAndTenBomberPlaceholders) {
     TGalleryTopTenForm gallery;
