@@ -9,6 +9,7 @@
 #include "course/ScenarioForm.h"
 #include "course/certificate.h"
 #include "course/studding.h"
+#include "games/GalleryGame.h"
 #include "lesson/KeybList.h"
 #include "lesson/StdLesson.h"
 #include "options.h"
@@ -133,7 +134,9 @@ void TPanelForm::Create() {
     courseHooks.ShowCertificate = [this] { return ShowCertificate(); };
     courseHooks.ShowScenarioChooser = [this] { ShowScenarioChooser(); };
     courseHooks.ShowCourse = [this] { ShowCourse(); };
+    courseHooks.StartGallery = StartGalleryFromCourse;
     SetCourseHooks(std::move(courseHooks));
+    InstallGames(this, [this](QWidget* page) { ClearPanel_->SetClientForm(page); });
 
     const QScreen* screen = QGuiApplication::primaryScreen();
     const int screenWidth = screen ? screen->geometry().width() : kClientWidth;

@@ -281,12 +281,19 @@ TEST(ShippedCourses, ParseAndNameOnlyFilesThatExist) {
                     if (ex.Type == "ExRandom") {
                         EXPECT_FALSE(ex.Param(4).empty());
                     }
+                } else if (ex.Type == "Gallery") {
+                    // A level of the shipped gallery.xml (five of them), counted from 1.
+                    int level = 0;
+                    EXPECT_TRUE(ParseScenarioInteger(ex.Param(4), level));
+                    EXPECT_GE(level, 1);
+                    EXPECT_LE(level, 5);
                 } else {
                     ADD_FAILURE() << "unexpected type " << ex.Type;
                 }
             }
         }
-        EXPECT_EQ(types, (std::set<std::string>{"HTML", "ExFix", "ExWords", "ExRandom", "Certificate"}));
+        EXPECT_EQ(types,
+                  (std::set<std::string>{"HTML", "ExFix", "ExWords", "ExRandom", "Gallery", "Certificate"}));
     }
     SetProgramFolder(QString());
 }

@@ -68,6 +68,7 @@ def course_one(words):
     ]
     taught = ""
     number = 1
+    games = 0
     for index, (title, new, sentences) in enumerate(lessons.PLAN, start=1):
         number += 1
         taught += new
@@ -94,6 +95,9 @@ def course_one(words):
         new_lower = letter_set(c for c in new_keys if c.islower())
         if not new_keys:
             add("Wyrazy z całej klawiatury", f"ExWords|{WORDS + 20}||")
+            # the whole keyboard is known: a gallery game, a level harder each time (up to the fourth)
+            games += 1
+            add("Gra: galeria", f"Gallery|||{min(games, 4)}")
         elif new_lower and usable_words(words, lower) >= MIN_WORDS:
             add("Wyrazy z nowymi literami", f"ExWords|{WORDS}|{lower}|{new_lower}")
         elif new_keys != new_lower:
@@ -105,8 +109,9 @@ def course_one(words):
         f"@{number}~Zakończenie kursu",
         line(1, "Tekst na koniec: Poranek na targu", "ExFix|courses\\texts\\mt_01.txt"),
         line(2, "Wyrazy z całej klawiatury", f"ExWords|{WORDS + 40}||"),
-        line(3, "Co dalej?", "HTML|help\\course\\koniec.htm"),
-        line(4, "Certyfikat", "Certificate|" + CERTIFICATE),
+        line(3, "Gra: galeria", "Gallery|||3"),
+        line(4, "Co dalej?", "HTML|help\\course\\koniec.htm"),
+        line(5, "Certyfikat", "Certificate|" + CERTIFICATE),
     ]
     return out
 
@@ -157,6 +162,7 @@ def course_two():
         line(1, "Burza nad jeziorem", "ExFix|courses\\texts\\mt_03.txt"),
         line(2, "Wszystkie klawisze", "ExFix|courses\\full\\l_32.txt"),
         line(3, "Wyrazy z całej klawiatury", f"ExWords|{WORDS + 40}||"),
+        line(4, "Gra: galeria", "Gallery|||3"),
         "",
         "@8~Zakończenie kursu",
         line(1, "Co dalej?", "HTML|help\\course\\koniec.htm"),

@@ -23,7 +23,7 @@ bool IsText(const fs::path& p) {
     std::string ext = p.extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(),
                    [](unsigned char c) { return char(std::tolower(c)); });
-    return ext == ".txt" || ext == ".scn";
+    return ext == ".txt" || ext == ".scn" || ext == ".xml";
 }
 
 std::string Folded(std::string s) {

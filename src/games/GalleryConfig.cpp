@@ -1,0 +1,146 @@
+#include "GalleryConfig.h"
+
+#include "common/ProgramFolder.h"
+#include "common/RegularFile.h"
+#include "common/TextUtils.h"
+#include "resources/ZLIBArchive.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+
+namespace {
+
+std::unique_ptr<TXMLNode>& Document() {
+    static std::unique_ptr<TXMLNode> document;
+    return document;
+}
+
+struct TThemeList {
+    std::vector<TThemeItem> Items;
+    bool Loaded = false;
+};
+
+TThemeList& Themes() {
+    static TThemeList themes;
+    return themes;
+}
+
+const TXMLNode& Need(const TXMLNode* parent, const std::string& name, const std::string& path) {
+    const TXMLNode* node = parent ? parent->ChildByName(name) : nullptr;
+    if (!node)
+        throw EGalleryConfigError("gallery.xml: missing node " + path + name);
+    return *node;
+}
+
+const TXMLNode& Root() {
+    const TXMLNode* doc = GalleryConfig();
+    if (!doc)
+        throw EGalleryConfigError("gallery.xml: not loaded");
+    return Need(doc, "Gallery", "");
+}
+
+} // namespace
+
+void SetGalleryConfigText(const std::string& xml) {
+    TXMLStringReader reader(xml);
+    Document() = reader.ReadDocument();
+}
+
+void LoadGalleryConfig() {
+    const QString path = ProgramFolderPath(QStringLiteral("gallery\\gallery.xml"));
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read " + path.toStdString());
+    SetGalleryConfigText(file.readAll().toStdString());
+}
+
+const TXMLNode* GalleryConfig() {
+    return Document().get();
+}
+
+std::string GalleryParam(const std::string& name) {
+    const TXMLNode& params = Need(&Root(), "Params", "Gallery/");
+    const TXMLNode& param = Need(&params, name, "Gallery/Params/");
+    return Need(&param, "Value", "Gallery/Params/" + name + "/").Value;
+}
+
+int GalleryDefLevel() {
+    const TXMLNode& params = Need(&Root(), "Params", "Gallery/");
+    const TXMLNode& param = Need(&params, "DefLevel", "Gallery/Params/");
+    return Need(&param, "Value", "Gallery/Params/DefLevel/").AsInteger();
+}
+
+std::vector<TGalleryLevel> GalleryLevels() {
+    const TXMLNode& levels = Need(&Root(), "Levels", "Gallery/");
+    std::vector<TGalleryLevel> out;
+    for (int i = 0; i < levels.ChildCount(); ++i) {
+        const TXMLNode* level = levels.Child(i);
+        if (level->Kind != TXMLNodeKind::Element)
+            continue;
+        const std::string path = "Gallery/Levels/" + level->Name + "/";
+        TGalleryLevel l;
+        l.Name = Need(level, "Name", path).Value;
+        l.MaxTimePerChar = Need(level, "MaxTimePerChar", path).AsInteger();
+        l.ColCnt = Need(level, "ColCnt", path).AsInteger();
+        l.RowCnt = Need(level, "RowCnt", path).AsInteger();
+        l.GameTime = Need(level, "GameTime", path).AsInteger();
+        l.WordsCnt = Need(level, "WordsCnt", path).AsInteger();
+        out.push_back(std::move(l));
+    }
+    return out;
+}
+
+std::vector<std::string> PaintingEntries(const std::vector<std::string>& lines) {
+    std::vector<std::string> out;
+    for (const std::string& line : lines)
+        if (!line.empty() && line[0] != '#' && line.find('=') != std::string::npos)
+            out.push_back(line);
+    return out;
+}
+
+void LoadThemes() {
+    TThemeList& themes = Themes();
+    themes.Items.clear();
+    themes.Loaded = true;
+    const std::string mask = GalleryParam("ThemeMask");
+    const std::string titlesFile = GalleryParam("TitlesFile");
+    const std::string defTheme = GalleryParam("DefTheme");
+
+    // The mask's folder part names the folder of the archives; its last part is the wildcard.
+    const QString qmask = QString::fromLocal8Bit(mask.c_str());
+    const int cut = std::max(qmask.lastIndexOf(QLatin1Char('\\')), qmask.lastIndexOf(QLatin1Char('/')));
+    const QString folder = ProgramFolderPath(cut >= 0 ? qmask.left(cut) : QString());
+    const QString pattern = qmask.mid(cut + 1);
+    QDir dir(folder);
+    QStringList names = dir.entryList({pattern}, QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QString& name : names) {
+        const QString path = dir.filePath(name);
+        if (!QFileInfo(path).isFile())
+            continue;
+        try {
+            TZLBArchive archive;
+            archive.SetArchiveName(path);
+            archive.Open();
+            std::vector<std::string> lines;
+            archive.LoadStrings(lines, titlesFile);
+            archive.Close();
+            TThemeItem item;
+            item.ArchivePath = path.toStdString();
+            item.ThemeName = FindMarker(lines, "#ThemeName");
+            item.IsDefault = name.toStdString() == defTheme;
+            themes.Items.push_back(std::move(item));
+        } catch (const std::exception&) {
+            // An archive that cannot be read is no theme; the others still are.
+        }
+    }
+}
+
+const std::vector<TThemeItem>& GalleryThemes() {
+    return Themes().Items;
+}
+
+bool GalleryThemesLoaded() {
+    return Themes().Loaded;
+}

@@ -1,0 +1,57 @@
+// The gallery's configuration "gallery\gallery.xml" (kept for the whole run) and the program-wide
+// list of picture themes found next to it.
+#pragma once
+
+#include "platform/XMLReader.h"
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// A required node of the configuration is missing; the message names its path.
+class EGalleryConfigError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct TGalleryLevel {
+    std::string Name; // cp1250
+    int MaxTimePerChar = 0;
+    int ColCnt = 0;
+    int RowCnt = 0;
+    int GameTime = 0;
+    int WordsCnt = 0;
+};
+
+struct TThemeItem {
+    std::string ArchivePath; // a real file path (UTF-8 on disk)
+    std::string ThemeName;   // cp1250
+    bool IsDefault = false;
+};
+
+// Reads "gallery\gallery.xml" from the program folder and replaces the kept document. A file that
+// cannot be read or parsed throws (EXMLError with the reader's message, or std::runtime_error).
+void LoadGalleryConfig();
+// Parses a document given as text and keeps it (the same as LoadGalleryConfig, for tests).
+void SetGalleryConfigText(const std::string& xml);
+// The kept document, or nullptr before the first load.
+const TXMLNode* GalleryConfig();
+
+// The text of `Gallery/Params/<name>/Value`; EGalleryConfigError when a node is missing.
+std::string GalleryParam(const std::string& name);
+// The levels in document order; EGalleryConfigError for a missing node, EXMLError for a value that
+// is not an integer.
+std::vector<TGalleryLevel> GalleryLevels();
+// `DefLevel` as an integer.
+int GalleryDefLevel();
+
+// Builds (or rebuilds) the theme list from the archives matching `ThemeMask`; an archive that
+// cannot be read is left out. Needs the configuration.
+void LoadThemes();
+const std::vector<TThemeItem>& GalleryThemes();
+// True once LoadThemes has run (the list may still be empty).
+bool GalleryThemesLoaded();
+
+// The painting entries of a titles member's lines: not empty, not starting with "#", with "=".
+std::vector<std::string> PaintingEntries(const std::vector<std::string>& lines);

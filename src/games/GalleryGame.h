@@ -1,0 +1,62 @@
+// The gallery game on the main frame: the page that presents the games' drawing surface with the
+// four buttons and routes every key to the scene, the starts from a course step and the direct
+// start, and the gallery's top-ten page.
+#pragma once
+
+#include "platform/DrawSurface.h"
+#include "platform/Sprites.h"
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <string>
+
+class QKeyEvent;
+class TDrawView;
+class TGalleryScene;
+class TGalleryTopTenForm;
+class TJetButton;
+class TKeyRouting;
+
+// The games' share of the frame: its drawing surface, sprite engine and page switching. Installed
+// once by the frame; `showPage` makes a page the frame's full-size page.
+void InstallGames(QWidget* frame, std::function<void(QWidget* page)> showPage);
+TDrawSurface& GameSurface();
+TSpriteEngine& GameSprites();
+
+// The page of a running gallery game: the surface, the buttons and the scene it owns.
+class TGalleryView : public QWidget {
+    Q_OBJECT
+public:
+    explicit TGalleryView(QWidget* parent = nullptr);
+    ~TGalleryView() override;
+
+    TGalleryScene* Scene() const { return Scene_.get(); }
+    TDrawView* View() const { return View_; }
+    TJetButton* PauseButton = nullptr;
+    TJetButton* EndButton = nullptr;
+    TJetButton* NewButton = nullptr;
+    TJetButton* RepeatButton = nullptr;
+
+    // Loads the buttons' faces from the gallery's interface archive.
+    void LoadButtons();
+
+private:
+    void OnKey(const QKeyEvent& event);
+
+    std::unique_ptr<TGalleryScene> Scene_;
+    std::unique_ptr<TKeyRouting> Routing_;
+    TDrawView* View_ = nullptr;
+};
+
+// Starts a gallery game with the given letter sets, level (index from 0 into the configuration's
+// levels) and theme (index into the theme list, -1: one at random). Loads the configuration and
+// the themes first when needed. False, after telling the student why, when it could not start.
+bool StartGalleryGame(const std::string& allowed, const std::string& preferred, int level, int theme);
+// A course step "Gallery": level from 1, theme at random; when the game cannot start, the page that
+// started it is shown again.
+void StartGalleryFromCourse(const std::string& allowed, const std::string& preferred, int level);
+// The running game's page, if any (tests).
+TGalleryView* GalleryView();
+// Shows the gallery's top-ten page with the score of the game just finished.
+TGalleryTopTenForm* ShowGalleryTopTen(int score);

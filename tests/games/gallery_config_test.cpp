@@ -1,0 +1,89 @@
+// The gallery configuration: levels and parameters from gallery.xml, the theme list from the
+// archives the mask finds, and the errors of a document that lacks what the game needs.
+#include "GalleryFixture.h"
+#include "common/ProgramFolder.h"
+#include "games/GalleryConfig.h"
+
+#include <QDir>
+
+using namespace gallerytest;
+
+namespace {
+
+const char* const kConfig = R"(<?xml version="1.0"?>
+<Gallery>
+  <Params>
+    <ThemeMask Value="themes\*.zlb"/>
+    <TitlesFile Value="titles.txt"/>
+    <DefTheme Value="b.zlb"/>
+    <DefLevel Value="1"/>
+  </Params>
+  <Levels>
+    <Level Name="łatwy" MaxTimePerChar="1500" ColCnt="4" RowCnt="3" GameTime="0" WordsCnt="60"/>
+    <Level><Name>trudny</Name><MaxTimePerChar>400</MaxTimePerChar><ColCnt>12</ColCnt><RowCnt>9</RowCnt>
+      <GameTime>0</GameTime><WordsCnt>200</WordsCnt></Level>
+  </Levels>
+</Gallery>)";
+
+class GalleryConfigTest : public ::testing::Test {
+protected:
+    void TearDown() override { SetProgramFolder(QString()); }
+    QTemporaryDir Dir;
+};
+
+TEST_F(GalleryConfigTest, LevelsAndParametersComeFromTheDocument) {
+    SetGalleryConfigText(kConfig);
+    EXPECT_EQ(GalleryParam("TitlesFile"), "titles.txt");
+    EXPECT_EQ(GalleryDefLevel(), 1);
+    const auto levels = GalleryLevels();
+    ASSERT_EQ(levels.size(), 2u);
+    EXPECT_EQ(levels[0].Name, "łatwy");
+    EXPECT_EQ(levels[0].MaxTimePerChar, 1500);
+    EXPECT_EQ(levels[0].ColCnt, 4);
+    EXPECT_EQ(levels[0].RowCnt, 3);
+    EXPECT_EQ(levels[0].WordsCnt, 60);
+    EXPECT_EQ(levels[1].Name, "trudny");
+    EXPECT_EQ(levels[1].ColCnt, 12);
+}
+
+TEST_F(GalleryConfigTest, MissingNodesAndBadNumbersAreErrors) {
+    SetGalleryConfigText(
+        "<?xml version=\"1.0\"?><Gallery><Params/><Levels><L Name=\"x\"/></Levels></Gallery>\n");
+    EXPECT_THROW(GalleryParam("ThemeMask"), EGalleryConfigError);
+    EXPECT_THROW(GalleryLevels(), EGalleryConfigError);
+    SetGalleryConfigText("<?xml version=\"1.0\"?><Gallery><Levels><L Name=\"x\" MaxTimePerChar=\"fast\" "
+                         "ColCnt=\"1\" RowCnt=\"1\" "
+                         "GameTime=\"0\" WordsCnt=\"1\"/></Levels></Gallery>\n");
+    EXPECT_THROW(GalleryLevels(), EXMLError);
+    SetGalleryConfigText("<?xml version=\"1.0\"?><Other/>\n");
+    EXPECT_THROW(GalleryLevels(), EGalleryConfigError);
+}
+
+TEST_F(GalleryConfigTest, ThemesAreTheReadableArchivesOfTheMask) {
+    ASSERT_TRUE(QDir(Dir.path()).mkpath("themes"));
+    WriteArchive(Dir.filePath("themes/a.zlb"), {{"titles.txt", "#ThemeName=Pierwszy\r\nx.bmp=X\r\n"}});
+    WriteArchive(Dir.filePath("themes/b.zlb"), {{"titles.txt", "#themename=Drugi\r\n"}});
+    QFile broken(Dir.filePath("themes/c.zlb"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not an archive");
+    broken.close();
+    WriteArchive(Dir.filePath("themes/d.txt"), {{"titles.txt", "#ThemeName=Nie\r\n"}});
+    SetProgramFolder(Dir.path() + "/");
+    SetGalleryConfigText(kConfig);
+    LoadThemes();
+    ASSERT_TRUE(GalleryThemesLoaded());
+    const auto& themes = GalleryThemes();
+    ASSERT_EQ(themes.size(), 2u);
+    EXPECT_EQ(themes[0].ThemeName, "Pierwszy");
+    EXPECT_FALSE(themes[0].IsDefault);
+    EXPECT_EQ(themes[1].ThemeName, "Drugi");
+    EXPECT_TRUE(themes[1].IsDefault);
+    EXPECT_EQ(QString::fromStdString(themes[0].ArchivePath), Dir.filePath("themes/a.zlb"));
+}
+
+TEST(PaintingEntries, OnlyLinesWithAnEqualsSignThatAreNoComments) {
+    EXPECT_EQ(PaintingEntries({"#ThemeName=x", "", "# c=d", "a.bmp=A", "no sign", "b.jpg=B=c"}),
+              (std::vector<std::string>{"a.bmp=A", "b.jpg=B=c"}));
+}
+
+} // namespace

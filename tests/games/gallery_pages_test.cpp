@@ -1,0 +1,261 @@
+// The top-ten pages on a real database, and a whole gallery game started the way the frame starts
+// it (direct start on the shipped gallery), finished, stored and listed.
+#include "common/Clock.h"
+#include "common/Cp1250.h"
+#include "common/ProgramFolder.h"
+#include "common/TextUtils.h"
+#include "common/translations.h"
+#include "games/GalleryConfig.h"
+#include "games/GalleryGame.h"
+#include "games/GalleryScene.h"
+#include "games/TopTen.h"
+#include "platform/DrawView.h"
+#include "resources/ArchiveLoaders.h"
+#include "resources/ZLIBArchive.h"
+#include "store/Schema.h"
+#include "support/StudentDatabase.h"
+#include "ui/TyButton.h"
+#include "ui/UiContext.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+namespace {
+
+class GamePagesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Dir.isValid());
+        const QString program = qEnvironmentVariable("TYPORIA_PROGRAM_DIR");
+        // A program folder of its own: the shipped gallery, dictionary and interface, a new database.
+        ASSERT_TRUE(QDir(Dir.path()).mkpath(QStringLiteral("gallery")));
+        for (const QString& name :
+             {QStringLiteral("interface.zlb"), QStringLiteral("ty.zlb"),
+              QStringLiteral("gallery/gallery.xml"), QStringLiteral("gallery/interface.zlb"),
+              QStringLiteral("gallery/t_pejzaze.zlb")})
+            ASSERT_TRUE(QFile::copy(program + QLatin1Char('/') + name, Dir.filePath(name)))
+                << name.toStdString();
+        SetProgramFolder(Dir.path());
+        Db.Open(Dir.path(), QStringLiteral("Ala"), QStringLiteral("W"));
+        ASSERT_TRUE(Db.LoggedOn);
+        Archive.SetArchiveName(Dir.filePath(QStringLiteral("interface.zlb")));
+        ASSERT_NO_THROW(Archive.Open());
+        SetInterfaceArchive(&Archive);
+        Archive.LoadWith("messages.txt",
+                         [this](QIODevice& s) { Messages.LoadFromStream(s.readAll().toStdString()); });
+        Translations = &Messages;
+        TUiHooks hooks;
+        hooks.UpdateSession = [this](const QString& i1, const QString&, const QString&) {
+            Sessions.push_back(i1);
+        };
+        hooks.ShowReturnPage = [this] { ++Returns; };
+        hooks.ExerciseFinished = [this] { ++Finished; };
+        SetUiHooks(hooks);
+        Frame.resize(800, 600);
+        Frame.show();
+        InstallGames(&Frame, [this](QWidget* page) {
+            Shown = page;
+            page->show();
+        });
+        // Each test has a program folder of its own: the theme list is built anew.
+        LoadGalleryConfig();
+        LoadThemes();
+    }
+    void TearDown() override {
+        InstallGames(nullptr, nullptr);
+        SetUiHooks({});
+        SetInterfaceArchive(nullptr);
+        Translations = nullptr;
+        Db.Close();
+        SetProgramFolder(QString());
+    }
+
+    // Rows shown: name and score of every visible row, in order.
+    static std::vector<std::pair<QString, QString>> Rows(const TTopTenForm& page) {
+        std::vector<std::pair<QString, QString>> rows;
+        for (size_t k = 0; k < 10; ++k)
+            if (!page.Names[k]->isHidden())
+                rows.push_back({page.Names[k]->text(), page.Scores[k]->text()});
+        return rows;
+    }
+
+    QTemporaryDir Dir;
+    TStudentDatabase Db;
+    TZLBArchive Archive;
+    TTranslations Messages;
+    QWidget Frame;
+    QWidget* Shown = nullptr;
+    std::vector<QString> Sessions;
+    int Returns = 0;
+    int Finished = 0;
+};
+
+TEST_F(GamePagesTest, ShippedGalleryHasLevelsAndAThemeOfWholePaintings) {
+    const auto levels = GalleryLevels();
+    ASSERT_GE(levels.size(), 4u);
+    for (size_t i = 1; i < levels.size(); ++i) { // from easy to hard
+        EXPECT_LE(levels[i].MaxTimePerChar, levels[i - 1].MaxTimePerChar);
+        EXPECT_GE(levels[i].ColCnt * levels[i].RowCnt, levels[i - 1].ColCnt * levels[i - 1].RowCnt);
+    }
+    ASSERT_GE(GalleryThemes().size(), 1u);
+    for (const TThemeItem& theme : GalleryThemes()) {
+        EXPECT_FALSE(theme.ThemeName.empty());
+        TZLBArchive archive;
+        archive.SetArchiveName(QString::fromStdString(theme.ArchivePath));
+        ASSERT_NO_THROW(archive.Open());
+        std::vector<std::string> lines;
+        archive.LoadStrings(lines, GalleryParam("TitlesFile"));
+        const auto entries = PaintingEntries(lines);
+        EXPECT_GE(entries.size(), 8u);
+        for (const std::string& entry : entries) {
+            SCOPED_TRACE(entry);
+            QImage picture;
+            ASSERT_NO_THROW(LoadPictureFromArchive(picture, ExtractField(entry, '=', 1), archive));
+            EXPECT_EQ(picture.size(), QSize(728, 486));
+            EXPECT_FALSE(ExtractField(entry, '=', 2).empty());
+        }
+    }
+    EXPECT_EQ(std::count_if(GalleryThemes().begin(), GalleryThemes().end(),
+                            [](const TThemeItem& t) { return t.IsDefault; }),
+              1);
+}
+
+TEST_F(GamePagesTest, EmptyTablesShowNoGalleryRowsAndTenBomberPlaceholders) {
+    TGalleryTopTenForm gallery;
+    gallery.show();
+    EXPECT_TRUE(Rows(gallery).empty());
+    TBomberTopTenForm bomber;
+    bomber.show();
+    const auto rows = Rows(bomber);
+    ASSERT_EQ(rows.size(), 10u);
+    for (const auto& row : rows)
+        EXPECT_EQ(row, std::make_pair(QStringLiteral(".."), QStringLiteral("0")));
+    EXPECT_EQ(Sessions, (std::vector<QString>{QStringLiteral("TOP 10"), Translate("TOP10")}));
+}
+
+TEST_F(GamePagesTest, StoredGamesAreListedBestFirstAndOthersKeepPlaceholders) {
+    const int ola = Db.AddStudent(QStringLiteral("Ola Żak"), QStringLiteral("W"));
+    Db.Dm->AppendScore(Schema::Gallery(), Db.Student, 120);
+    Db.Dm->AppendScore(Schema::Gallery(), ola, 300);
+    Db.Dm->AppendScore(Schema::Gallery(), Db.Student, 80);
+    Db.Dm->AppendScore(Schema::Bomber(), ola, 55);
+    Db.Dm->AppendScore(Schema::Bomber(), Db.Student, 70);
+    Db.Dm->AppendScore(Schema::Bomber(), Db.Student, 10);
+    TGalleryTopTenForm gallery;
+    gallery.show();
+    EXPECT_EQ(Rows(gallery),
+              (std::vector<std::pair<QString, QString>>{{QStringLiteral("Ola Żak"), QStringLiteral("300")},
+                                                        {QStringLiteral("Ala"), QStringLiteral("120")},
+                                                        {QStringLiteral("Ala"), QStringLiteral("80")}}));
+    TBomberTopTenForm bomber;
+    // An abandoned bomber game shows its score on the page but is not in the table.
+    bomber.SetScore(33);
+    bomber.SetLevel(2);
+    bomber.show();
+    const auto rows = Rows(bomber);
+    ASSERT_EQ(rows.size(), 10u);
+    EXPECT_EQ(rows[0], std::make_pair(QStringLiteral("Ala"), QStringLiteral("70")));
+    EXPECT_EQ(rows[1], std::make_pair(QStringLiteral("Ola Żak"), QStringLiteral("55")));
+    EXPECT_EQ(rows[2], std::make_pair(QStringLiteral("Ala"), QStringLiteral("10")));
+    for (size_t k = 3; k < 10; ++k)
+        EXPECT_EQ(rows[k], std::make_pair(QStringLiteral(".."), QStringLiteral("0")));
+    EXPECT_EQ(bomber.ScoreLabel->text(), QStringLiteral("33"));
+    EXPECT_EQ(bomber.LevelLabel->text(), QStringLiteral("2"));
+    // A score whose student is gone is not listed.
+    ASSERT_TRUE(Db.Dm->TbStudent.Locate({{QStringLiteral("ID_STUDENT"), ola}}));
+    Db.Dm->TbStudent.Delete();
+    gallery.hide();
+    gallery.show();
+    EXPECT_EQ(Rows(gallery).size(), 2u);
+}
+
+TEST_F(GamePagesTest, OnlyTenRowsAndEnterReturns) {
+    for (int i = 0; i < 12; ++i)
+        Db.Dm->AppendScore(Schema::Gallery(), Db.Student, i);
+    auto* page = new TGalleryTopTenForm(&Frame);
+    page->show();
+    ASSERT_TRUE(page->isVisible());
+    const auto rows = Rows(*page);
+    ASSERT_EQ(rows.size(), 10u);
+    EXPECT_EQ(rows.front().second, QStringLiteral("11"));
+    EXPECT_EQ(rows.back().second, QStringLiteral("2"));
+    QTest::keyClick(page, Qt::Key_Return);
+    EXPECT_EQ(Returns, 1);
+    EXPECT_TRUE(page->isHidden());
+}
+
+TEST_F(GamePagesTest, DirectStartPlaysAWholeGameToItsTopTenPage) {
+    TFakeClock clock;
+    TClockOverride override(clock);
+    ASSERT_TRUE(StartGalleryGame(std::string(), std::string(), 0, 0));
+    TGalleryView* view = GalleryView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(Shown, view);
+    TGalleryScene* scene = view->Scene();
+    const auto levels = GalleryLevels();
+    EXPECT_EQ(scene->Cols, levels[0].ColCnt);
+    EXPECT_EQ(scene->Rows, levels[0].RowCnt);
+    EXPECT_EQ(Sessions.front(), QStringLiteral("galeria"));
+    EXPECT_TRUE(view->PauseButton->isVisibleTo(view));
+    EXPECT_EQ(view->PauseButton->geometry().topLeft(), QPoint(640, 541));
+
+    // Keys reach the scene through the application, wherever the focus is.
+    QWindow* window = Frame.windowHandle();
+    ASSERT_NE(window, nullptr);
+    QTest::keyClick(window, Qt::Key_Space);
+    EXPECT_EQ(scene->State, TGalleryState::Running);
+    while (scene->State == TGalleryState::Running) {
+        for (int i = 0; i < 10 && scene->CurrentWord.empty(); ++i) {
+            clock.Advance(100);
+            scene->GameClock();
+        }
+        for (char ch : std::string(scene->CurrentWord)) {
+            clock.Advance(100);
+            const QString text(QChar(cp1250::ToUnicode(static_cast<unsigned char>(ch))));
+            QTest::sendKeyEvent(QTest::Click, window, Qt::Key_unknown, text, Qt::NoModifier);
+        }
+    }
+    EXPECT_EQ(scene->State, TGalleryState::Finished);
+    EXPECT_EQ(scene->RevealedPercent(), 100);
+    const int score = scene->RoundedScore();
+    EXPECT_EQ(score, scene->TileCount() * 600); // 100 ms a letter: 600 characters per minute
+    const auto stored = Db.Dm->TopList(Schema::Gallery());
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].Score, score);
+
+    QTest::keyClick(window, Qt::Key_Return);
+    QApplication::processEvents(); // the scene goes after the key's handling
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(GalleryView(), nullptr);
+    auto* top = qobject_cast<TGalleryTopTenForm*>(Shown);
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->ScoreLabel->text(), QString::number(score));
+    top->show();
+    EXPECT_EQ(Rows(*top),
+              (std::vector<std::pair<QString, QString>>{{QStringLiteral("Ala"), QString::number(score)}}));
+    EXPECT_EQ(Finished, 1);
+    EXPECT_EQ(Returns, 0);
+}
+
+TEST_F(GamePagesTest, EscClosesTheGameWithoutAScoreAndReturns) {
+    ASSERT_TRUE(StartGalleryGame(std::string(), std::string(), -1, -1));
+    TGalleryView* view = GalleryView();
+    ASSERT_NE(view, nullptr);
+    QTest::keyClick(Frame.windowHandle(), Qt::Key_Space);
+    EXPECT_EQ(view->Scene()->State, TGalleryState::Running);
+    QTest::keyClick(Frame.windowHandle(), Qt::Key_Escape);
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(GalleryView(), nullptr);
+    EXPECT_EQ(Returns, 1);
+    EXPECT_EQ(Finished, 1);
+    EXPECT_TRUE(Db.Dm->TopList(Schema::Gallery()).empty());
+}
+
+} // namespace

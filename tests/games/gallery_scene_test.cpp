@@ -1,0 +1,305 @@
+// The gallery game played whole under a fake clock: grid limits, all-correct and all-wrong games,
+// the word's time limit, the first word, pause, closing, the word count and the word box colours.
+#include "GalleryFixture.h"
+#include "common/translations.h"
+#include "platform/MsgSprite.h"
+
+#include <QFontMetrics>
+
+using namespace gallerytest;
+
+namespace {
+
+TEST_F(GalleryFixture, GridOfThirtyOrMorePlaysAsTwentyNine) {
+    struct Case {
+        int cols, rows, playCols, playRows;
+    } cases[] = {{30, 30, 29, 29}, {45, 4, 29, 4}, {29, 1, 29, 1}, {4, 4, 4, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cols * 100 + c.rows);
+        auto scene = MakeScene(c.cols, c.rows);
+        ASSERT_TRUE(scene->Prepare());
+        scene->NewGame();
+        EXPECT_EQ(scene->Cols, c.playCols);
+        EXPECT_EQ(scene->Rows, c.playRows);
+        EXPECT_EQ(scene->TileWidth, 728 / c.playCols);
+        EXPECT_EQ(scene->TileHeight, 486 / c.playRows);
+        // The last tile of the grid still lies inside the play area.
+        const QRect last = scene->TileRect(scene->TileCount() - 1);
+        EXPECT_LE(last.right(), TGalleryScene::kAreaLeft + 728 - 1);
+        EXPECT_LE(last.bottom(), TGalleryScene::kAreaTop + 486 - 1);
+    }
+}
+
+TEST_F(GalleryFixture, EveryWordTypedRevealsThePaintingAfterSixteenWords) {
+    auto scene = MakeScene();
+    ASSERT_TRUE(scene->Prepare());
+    EXPECT_EQ(scene->PaintingTitle, "Pierwszy obraz");
+    scene->NewGame();
+    EXPECT_EQ(scene->State, TGalleryState::Paused);
+    scene->KeyPress(Qt::Key_Space, QStringLiteral(" "));
+    EXPECT_EQ(scene->State, TGalleryState::Running);
+    WaitForWord(*scene);
+    int words = 0;
+    std::vector<int> tiles;
+    while (scene->State == TGalleryState::Running && words < 100) {
+        tiles.push_back(scene->CurrentTile);
+        EXPECT_EQ(scene->Tiles[size_t(scene->CurrentTile)], Covered);
+        for (char ch : std::string(scene->CurrentWord))
+            Key(*scene, ch);
+        ++words;
+    }
+    EXPECT_EQ(words, 16);
+    EXPECT_EQ(scene->State, TGalleryState::Finished);
+    EXPECT_EQ(scene->RevealedPercent(), 100);
+    EXPECT_EQ(scene->TilesLost, 0);
+    std::sort(tiles.begin(), tiles.end());
+    EXPECT_EQ(std::unique(tiles.begin(), tiles.end()), tiles.end()); // every word on a new tile
+    // Each word took 60 ms per letter: its speed is 1000 characters per minute.
+    EXPECT_EQ(scene->RoundedScore(), 16000);
+    ASSERT_EQ(Saved.size(), 1u);
+    EXPECT_EQ(Saved[0], 16000);
+    EXPECT_EQ(scene->CurrentTile, -1);
+    // Only Enter, Esc and Space close a finished game; it was stored already.
+    scene->KeyPress(Qt::Key_A, QStringLiteral("a"));
+    EXPECT_TRUE(ClosedWith.empty());
+    scene->KeyPress(Qt::Key_Return, QStringLiteral("\r"));
+    ASSERT_EQ(ClosedWith.size(), 1u);
+    EXPECT_EQ(ClosedWith[0], std::make_pair(true, 16000));
+    EXPECT_EQ(Saved.size(), 1u);
+}
+
+TEST_F(GalleryFixture, OneWrongKeyPerWordLosesEveryTile) {
+    auto scene = MakeScene();
+    ASSERT_TRUE(scene->Prepare());
+    scene->NewGame();
+    scene->TogglePause();
+    int words = 0;
+    while (scene->State == TGalleryState::Running && words < 100) {
+        WaitForWord(*scene);
+        const int tile = scene->CurrentTile;
+        Key(*scene, scene->CurrentWord[0]);
+        Key(*scene, '#'); // wrong
+        EXPECT_EQ(scene->ErrorCountdown, 5);
+        // Further keys are ignored until the tile is lost, right ones too.
+        Key(*scene, scene->CurrentWord[1]);
+        EXPECT_EQ(scene->NextPos, 2);
+        EXPECT_EQ(scene->CorrectKeys, words + 1);
+        Steps(*scene, 4);
+        EXPECT_EQ(scene->Tiles[size_t(tile)], Covered);
+        Steps(*scene, 1);
+        EXPECT_EQ(scene->Tiles[size_t(tile)], Lost);
+        ++words;
+    }
+    EXPECT_EQ(words, 16);
+    EXPECT_EQ(scene->State, TGalleryState::Finished);
+    EXPECT_EQ(scene->RevealedPercent(), 0);
+    EXPECT_EQ(scene->TilesLost, 16);
+    EXPECT_EQ(Saved, std::vector<int>{0});
+}
+
+TEST_F(GalleryFixture, FirstWordAppearsAfterTwoHundredMillisecondsOfFrames) {
+    auto scene = MakeScene();
+    ASSERT_TRUE(scene->Prepare());
+    scene->NewGame();
+    // Paused: frames pass, no word.
+    for (int i = 0; i < 20; ++i)
+        scene->Frame(1);
+    EXPECT_TRUE(scene->CurrentWord.empty());
+    scene->TogglePause();
+    for (int i = 0; i < 4; ++i) // 160 ms
+        scene->Frame(1);
+    EXPECT_TRUE(scene->CurrentWord.empty());
+    EXPECT_EQ(scene->CurrentTile, -1);
+    scene->Frame(1); // 200 ms
+    EXPECT_FALSE(scene->CurrentWord.empty());
+    EXPECT_GE(scene->CurrentTile, 0);
+    EXPECT_EQ(scene->PlayTime, 200);
+}
+
+TEST_F(GalleryFixture, UntouchedWordMovesAfterItsTimeAndLeavesItsTileCovered) {
+    auto scene = MakeScene(4, 4, 100);
+    ASSERT_TRUE(scene->Prepare());
+    scene->NewGame();
+    scene->TogglePause();
+    WaitForWord(*scene);
+    const int64_t shown = scene->WordStartTick;
+    const int tile = scene->CurrentTile;
+    const int allowed = scene->WordLength * 100; // ms of running play
+    Steps(*scene, allowed / 100);
+    EXPECT_EQ(scene->WordStartTick, shown) << "moved before its time";
+    Steps(*scene, 1);
+    EXPECT_GT(scene->WordStartTick, shown);
+    EXPECT_EQ(scene->Tiles[size_t(tile)], Covered);
+    EXPECT_EQ(scene->TilesDone, 0);
+    // Pausing stops the word's time.
+    const int64_t second = scene->WordStartTick;
+    scene->TogglePause();
+    Steps(*scene, 50);
+    EXPECT_EQ(scene->WordStartTick, second);
+}
+
+TEST_F(GalleryFixture, LetterWhilePausedResumesAndCounts) {
+    auto scene = MakeScene();
+    ASSERT_TRUE(scene->Prepare());
+    scene->NewGame();
+    scene->TogglePause();
+    WaitForWord(*scene);
+    scene->KeyPress(Qt::Key_F10, QString());
+    EXPECT_EQ(scene->State, TGalleryState::Paused);
+    ASSERT_NE(scene->Message(), nullptr);
+    EXPECT_EQ(scene->Message()->Text, Translate("PAUSE"));
+    // Enter does nothing while paused; a modifier alone neither.
+    scene->KeyPress(Qt::Key_Return, QStringLiteral("\r"));
+    scene->KeyPress(Qt::Key_Shift, QString());
+    EXPECT_EQ(scene->State, TGalleryState::Paused);
+    Key(*scene, scene->CurrentWord[0]);
+    EXPECT_EQ(scene->State, TGalleryState::Running);
+    EXPECT_EQ(scene->Message(), nullptr);
+    EXPECT_EQ(scene->CorrectKeys, 1);
+    EXPECT_EQ(scene->NextPos, 2);
+}
+
+TEST_F(GalleryFixture, EscBeforeTheEndStoresNothing) {
+    enum Stage { Idle, Paused, Running, Typing };
+    for (Stage stage : {Idle, Paused, Running, Typing}) {
+        SCOPED_TRACE(int(stage));
+        Saved.clear();
+        ClosedWith.clear();
+        auto scene = MakeScene();
+        ASSERT_TRUE(scene->Prepare());
+        if (stage != Idle)
+            scene->NewGame();
+        if (stage >= Running) {
+            scene->TogglePause();
+            WaitForWord(*scene);
+        }
+        if (stage == Typing)
+            for (char ch : std::string(scene->CurrentWord))
+                Key(*scene, ch);
+        scene->KeyPress(Qt::Key_Escape, QString());
+        EXPECT_TRUE(Saved.empty());
+        ASSERT_EQ(ClosedWith.size(), 1u);
+        EXPECT_FALSE(ClosedWith[0].first);
+        EXPECT_TRUE(scene->Closed());
+        EXPECT_FALSE(scene->FrameTimer().Enabled());
+        EXPECT_EQ(Engine.Count(), 0);
+        // A second close (a button after Esc) changes nothing.
+        scene->CloseScene();
+        EXPECT_EQ(ClosedWith.size(), 1u);
+    }
+}
+
+TEST_F(GalleryFixture, ThirtyWordsAreEnoughTwentyNineAreNot) {
+    for (int given : {30, 29, 0}) {
+        SCOPED_TRACE(given);
+        Messages.clear();
+        WordsGiven = given;
+        auto scene = MakeScene();
+        const bool ok = scene->Prepare();
+        EXPECT_EQ(ok, given >= 30);
+        EXPECT_EQ(Messages, ok ? std::vector<QString>{} : std::vector<QString>{QStringLiteral("ERR003")});
+    }
+}
+
+TEST_F(GalleryFixture, ThemeWithoutPaintingsOrArchiveGivesNoGame) {
+    WriteArchive(Dir.filePath("empty.zlb"), {{"titles.txt", "#ThemeName=Pusty\r\n# only a comment\r\n\r\n"}});
+    auto scene = MakeScene();
+    scene->ThemeArchivePath = Dir.filePath("empty.zlb").toStdString();
+    EXPECT_FALSE(scene->Prepare());
+    EXPECT_TRUE(scene->TitleList.empty());
+    EXPECT_EQ(Messages, std::vector<QString>{QStringLiteral("GalleryNoPaintings")});
+
+    Messages.clear();
+    auto missing = MakeScene();
+    missing->ThemeArchivePath = Dir.filePath("nothing.zlb").toStdString();
+    EXPECT_FALSE(missing->Prepare());
+    EXPECT_EQ(Messages.size(), 1u);
+}
+
+TEST_F(GalleryFixture, RepeatStartsAfreshWithoutTheOldWord) {
+    auto scene = MakeScene();
+    ASSERT_TRUE(scene->Prepare());
+    scene->NewGame();
+    scene->TogglePause();
+    WaitForWord(*scene);
+    for (char ch : std::string(scene->CurrentWord))
+        Key(*scene, ch);
+    ASSERT_EQ(scene->TilesDone, 1);
+    scene->NewGame(); // the repeat button
+    EXPECT_EQ(scene->TilesDone, 0);
+    EXPECT_EQ(scene->Score, 0);
+    EXPECT_EQ(scene->CurrentTile, -1);
+    scene->TogglePause();
+    Key(*scene, 'k');
+    EXPECT_EQ(scene->CorrectKeys, 0);
+    EXPECT_EQ(scene->ErrorCountdown, 0);
+}
+
+// The colours inside the word box after drawing.
+struct BoxColours {
+    int red = 0, blue = 0, white = 0;
+};
+
+BoxColours Colours(const TDrawSurface& surface, const QRect& box) {
+    BoxColours c;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const QRgb p = surface.Image().pixel(x, y);
+            if (qRed(p) > 180 && qGreen(p) < 80 && qBlue(p) < 80)
+                ++c.red;
+            else if (qBlue(p) > 180 && qRed(p) < 120)
+                ++c.blue;
+            else if (qRed(p) > 180 && qGreen(p) > 180 && qBlue(p) > 180)
+                ++c.white;
+        }
+    return c;
+}
+
+TEST_F(GalleryFixture, WordBoxShowsTypedLettersBlueAndTheFailedOneRed) {
+    auto scene = MakeScene();
+    ASSERT_TRUE(scene->Prepare());
+    scene->NewGame();
+    scene->TogglePause();
+    WaitForWord(*scene);
+    Surface.Fill(0xFF000000);
+    scene->DrawScene();
+    const QRect box = scene->WordBoxRect();
+    ASSERT_FALSE(box.isEmpty());
+    EXPECT_TRUE(QRect(36, 38, 728, 486).contains(box));
+    BoxColours fresh = Colours(Surface, box);
+    EXPECT_GT(fresh.white, 0);
+    EXPECT_EQ(fresh.red + fresh.blue, 0);
+
+    Key(*scene, scene->CurrentWord[0]);
+    Surface.Fill(0xFF000000);
+    scene->DrawScene();
+    BoxColours typed = Colours(Surface, box);
+    EXPECT_GT(typed.blue, 0);
+    EXPECT_EQ(typed.red, 0);
+
+    Key(*scene, '#');
+    Surface.Fill(0xFF000000);
+    scene->DrawScene();
+    BoxColours failed = Colours(Surface, box);
+    EXPECT_GT(failed.red, 0);
+    EXPECT_GT(failed.blue, 0);
+}
+
+TEST_F(GalleryFixture, RevealedTilesShowThePaintingThroughTheFrame) {
+    auto scene = MakeScene(2, 2);
+    ASSERT_TRUE(scene->Prepare());
+    scene->NewGame();
+    scene->Tiles[0] = Revealed;
+    scene->Tiles[1] = Lost;
+    scene->TilesDone = 2;
+    scene->TilesLost = 1;
+    Surface.Fill(0xFF000000);
+    scene->DrawScene();
+    const QRect revealed = scene->TileRect(0);
+    const QRect lost = scene->TileRect(1);
+    EXPECT_EQ(Surface.Image().pixel(revealed.center()), qRgb(200, 180, 40));
+    EXPECT_EQ(Surface.Image().pixel(lost.center()), qRgb(0, 0, 0));
+    EXPECT_EQ(scene->RevealedPercent(), 25);
+}
+
+} // namespace
