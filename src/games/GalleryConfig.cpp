@@ -50,10 +50,11 @@ void SetGalleryConfigText(const std::string& xml) {
 
 void LoadGalleryConfig() {
     const QString path = ProgramFolderPath(QStringLiteral("gallery\\gallery.xml"));
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+    // The configuration is a few kilobytes: a regular file of at most 1 MB, never a FIFO or a device.
+    QByteArray bytes;
+    if (ReadRegularFile(path, 1 << 20, bytes) != TFileStatus::Ok)
         throw std::runtime_error("cannot read " + path.toStdString());
-    SetGalleryConfigText(file.readAll().toStdString());
+    SetGalleryConfigText(bytes.toStdString());
 }
 
 const TXMLNode* GalleryConfig() {

@@ -5,6 +5,9 @@
 #include "games/GalleryConfig.h"
 
 #include <QDir>
+#include <QFile>
+#include <stdexcept>
+#include <sys/stat.h>
 
 using namespace gallerytest;
 
@@ -57,6 +60,30 @@ TEST_F(GalleryConfigTest, MissingNodesAndBadNumbersAreErrors) {
     EXPECT_THROW(GalleryLevels(), EXMLError);
     SetGalleryConfigText("<?xml version=\"1.0\"?><Other/>\n");
     EXPECT_THROW(GalleryLevels(), EGalleryConfigError);
+}
+
+TEST_F(GalleryConfigTest, LoadReadsARegularFileAndRefusesAHugeFileOrAFifo) {
+    SetProgramFolder(Dir.path() + "/");
+    ASSERT_TRUE(QDir(Dir.path()).mkdir("gallery"));
+    const QString path = Dir.path() + "/gallery/gallery.xml";
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(kConfig);
+        f.write("\n");
+    }
+    ASSERT_NO_THROW(LoadGalleryConfig());
+    EXPECT_EQ(GalleryParam("TitlesFile"), "titles.txt");
+    {
+        QFile f(path); // still a valid document, but 2 MB of it
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(kConfig);
+        f.write(QByteArray(2 << 20, ' '));
+    }
+    EXPECT_THROW(LoadGalleryConfig(), std::runtime_error);
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    EXPECT_THROW(LoadGalleryConfig(), std::runtime_error); // refused before any open could block
 }
 
 TEST_F(GalleryConfigTest, ThemesAreTheReadableArchivesOfTheMask) {
