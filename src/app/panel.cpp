@@ -10,6 +10,7 @@
 #include "course/certificate.h"
 #include "course/studding.h"
 #include "games/GalleryGame.h"
+#include "games/GameSelect.h"
 #include "lesson/KeybList.h"
 #include "lesson/StdLesson.h"
 #include "options.h"
@@ -221,6 +222,20 @@ TCertificateForm* TPanelForm::ShowCertificate() {
 
 TStatForm* TPanelForm::ShowStatistics() {
     return ShowPage(StatForm_);
+}
+
+TGameSelectForm* TPanelForm::ShowGameChooser() {
+    if (!GameSelectForm_) {
+        try {
+            GameSelectForm_ = new TGameSelectForm(ClearPanel_);
+        } catch (const std::exception& e) {
+            // An unreadable gallery.xml or a failing statistics query: the page stays unmade and
+            // the page the student came from stays in view.
+            ShowMessageDialog(QString::fromUtf8(e.what()), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+            return nullptr;
+        }
+    }
+    return ShowPage(GameSelectForm_);
 }
 
 THelpForm* TPanelForm::ShowHelp() {

@@ -7,6 +7,7 @@
 #include <memory>
 
 class TCertificateForm;
+class TGameSelectForm;
 class THelpForm;
 class TResultsForm;
 class TStatForm;
@@ -84,9 +85,9 @@ public:
     TStatForm* ShowStatistics();
     // The course window when it exists (it lives from its first use until its Menu button).
     TStuddingForm* CourseForm() const;
-    // Pages of the main menu that are not built yet: each will show its page here. Until then
-    // the menu's button for it does nothing.
-    void ShowGameChooser() {}
+    // The games window. Its creation reads the gallery's configuration: when that fails the
+    // student is told why, nothing is shown and the result is null.
+    TGameSelectForm* ShowGameChooser();
 
     void SetReturnPage(QWidget* page);
     QWidget* ReturnPage() const { return ReturnPage_; }
@@ -127,6 +128,7 @@ private:
     QPointer<TStuddingForm> StuddingForm_;
     QPointer<TCertificateForm> CertificateForm_;
     QPointer<TStatForm> StatForm_;
+    QPointer<TGameSelectForm> GameSelectForm_;
     bool FullScreen_ = false;
     bool ScreenIs800_ = false;
     bool Ready_ = false;

@@ -1,0 +1,454 @@
+#include "GameSelect.h"
+
+#include "common/Cp1250.h"
+#include "common/translations.h"
+#include "games/BomberGame.h"
+#include "games/GalleryConfig.h"
+#include "games/GalleryGame.h"
+#include "store/DataModule.h"
+#include "ui/MsgDialog.h"
+#include "ui/PopUpHelp.h"
+#include "ui/TyButton.h"
+#include "ui/TyCheckbox.h"
+#include "ui/TyImage.h"
+#include "ui/TyLang.h"
+#include "ui/UiContext.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <algorithm>
+
+struct TGameSelectForm::TPageNames {
+    const char* Header;
+    const char* HeaderCaption;
+    const char* LeftCaptionName;
+    const char* LeftCaption;
+    const char* LeftList;
+    const char* RightCaptionName;
+    const char* RightCaption;
+    const char* RightList;
+    const char* GroupAllow;
+    const char* All;
+    const char* Done;
+    const char* Practised;
+    const char* HomeRow;
+    const char* HomeRowLabel;
+    const char* AllowedField;
+    const char* GroupPref;
+    const char* Equal;
+    const char* Pref;
+    const char* Suggested;
+    const char* Other;
+    const char* PreferredField;
+};
+
+namespace {
+
+constexpr int kMinAllowedLetters = 4;
+
+// The page area inside the white panel of the background picture.
+constexpr QRect kNotebookArea(70, 109, 663, 387);
+constexpr int kColumnWidth = 316;
+constexpr int kRightColumn = 663 - kColumnWidth;
+
+const char* const kStyle = R"(
+QLabel { color: #1b2f4a; font-size: 13px; }
+QLabel[letters="true"] { color: #a85f05; font-family: "DejaVu Sans Mono"; font-weight: bold; }
+QLabel[caption="true"] { color: #17375e; font-size: 13px; font-weight: bold; }
+QGroupBox { color: #17375e; font-weight: bold; font-size: 13px; border: 1px solid #b4c7dd;
+            border-radius: 8px; margin-top: 10px; padding-top: 8px; background: #f6f9fd; }
+QGroupBox::title { subcontrol-origin: margin; left: 10px; padding: 0 4px; }
+QRadioButton { color: #1b2f4a; font-size: 13px; font-weight: normal; spacing: 6px; }
+QLineEdit { border: 1px solid #9db3cc; border-radius: 4px; padding: 2px 4px;
+            background: #ffffff; color: #1b2f4a; font-size: 13px; }
+QLineEdit:focus { border-color: #245b93; }
+QComboBox { border: 1px solid #9db3cc; border-radius: 4px; padding: 3px 8px; background: #ffffff;
+            color: #1b2f4a; font-size: 14px; }
+QComboBox:focus { border-color: #245b93; }
+QComboBox:disabled { background: #eef2f7; color: #7b8ca3; }
+QComboBox::drop-down { border: none; width: 22px; }
+QComboBox QAbstractItemView { border: 1px solid #9db3cc; background: #ffffff; color: #1b2f4a;
+                              selection-background-color: #245b93; selection-color: #ffffff; }
+)";
+
+// Letters typed by the student for a game. A letter set is a set of keys: a character the code
+// page lacks is on no key, so it is left out rather than stood in for by "?".
+std::string LetterSetField(const QString& text) {
+    std::string out;
+    for (uint c : text.toUcs4())
+        if (auto b = cp1250::FromUnicode(char32_t(c)))
+            out.push_back(char(*b));
+    return out;
+}
+
+template <class T> T* Named(T* widget, const char* name) {
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QRect& at) {
+    auto* label = Named(new QLabel(text, parent), name);
+    label->setTextFormat(Qt::PlainText);
+    label->setGeometry(at);
+    return label;
+}
+
+QLabel* LettersLabel(QWidget* parent, const char* name, const QRect& at) {
+    QLabel* label = MakeLabel(parent, name, QString(), at);
+    label->setProperty("letters", true);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+QRadioButton* Radio(QWidget* parent, const char* name, const QString& text, const QRect& at) {
+    auto* radio = Named(new QRadioButton(text, parent), name);
+    radio->setGeometry(at);
+    return radio;
+}
+
+void ShowWarning(const QString& text) {
+    ShowMessageDialog(text, TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK});
+}
+
+} // namespace
+
+TGameSelectForm::TGameSelectForm(QWidget* parent) : TPageForm(parent) {
+    setObjectName(QStringLiteral("GameSelectForm"));
+    resize(800, 600);
+    setStyleSheet(QString::fromLatin1(kStyle));
+    TyImage1 = SetPageBackground(QStringLiteral("games_bcg.bmp"));
+
+    Notebook = Named(new QStackedWidget(this), "Notebook");
+    Notebook->setGeometry(kNotebookArea);
+    Notebook->setAutoFillBackground(false);
+    for (int i = 0; i < 2; ++i) {
+        auto* page = new QWidget(Notebook);
+        page->setObjectName(QString::number(i));
+        page->setAutoFillBackground(false);
+        Notebook->addWidget(page);
+    }
+
+    BuildTabs();
+    const TPageNames gallery = {
+        "Label23",         "Galeria",    "Label5",     "poziom trudności:", "ComboBox4",  "LabelPicKind",
+        "rodzaj obrazów:", "ComboBox1",  "GroupAllow", "RadioAll",          "RadioDone",  "Label1",
+        "RadioButton6",    "LabelOther", "Edit3",      "GroupPref",         "RadioEqual", "RadioPref",
+        "Label2",          "RadioOther", "Edit4"};
+    const TPageNames bomber = {"Label4",        "Bombowiec",    "LabelLevel",   "poziom trudności:",
+                               "ComboBox3",     "Label7",       "miasto:",      "ComboBox2",
+                               "GroupBomAllow", "RadioBomAll",  "RadioBomDone", "Label22",
+                               "RadioButton15", "Label8",       "Edit6",        "GroupBomPref",
+                               "RadioBomEqual", "RadioBomPref", "Label19",      "RadioBomOther",
+                               "Edit5"};
+    BuildPage(kPageGallery, gallery);
+    BuildPage(kPageBomber, bomber);
+    BuildButtons();
+
+    ComboBox4 = Lists_[kPageGallery][0];
+    ComboBox1 = Lists_[kPageGallery][1];
+    ComboBox3 = Lists_[kPageBomber][0];
+    ComboBox2 = Lists_[kPageBomber][1];
+    const TLetterGroups& g = Groups_[kPageGallery];
+    RadioAll = g.All;
+    RadioDone = g.Done;
+    Label1 = g.Practised;
+    RadioButton6 = g.HomeRow;
+    Edit3 = g.AllowedField;
+    RadioEqual = g.Equal;
+    RadioPref = g.Pref;
+    Label2 = g.Suggested;
+    RadioOther = g.Other;
+    Edit4 = g.PreferredField;
+    const TLetterGroups& b = Groups_[kPageBomber];
+    RadioBomAll = b.All;
+    RadioBomDone = b.Done;
+    Label22 = b.Practised;
+    RadioButton15 = b.HomeRow;
+    Edit6 = b.AllowedField;
+    RadioBomEqual = b.Equal;
+    RadioBomPref = b.Pref;
+    Label19 = b.Suggested;
+    RadioBomOther = b.Other;
+    Edit5 = b.PreferredField;
+
+    Language_ = new TTyLanguage(this);
+    Language_->Section = QStringLiteral("GameSelectForm");
+    for (const char* name :
+         {"Label5",        "LabelPicKind",  "LabelLevel",   "Label7",       "GroupAllow",    "Label1",
+          "LabelOther",    "RadioAll",      "RadioDone",    "GroupPref",    "Label2",        "RadioPref",
+          "RadioOther",    "RadioEqual",    "Label23",      "Label4",       "GroupBomAllow", "Label22",
+          "Label8",        "RadioBomAll",   "RadioBomDone", "GroupBomPref", "Label19",       "RadioBomPref",
+          "RadioBomOther", "RadioBomEqual", "EnterButton"})
+        Language_->Properties << QLatin1String(name) + QLatin1String(".Caption");
+    Language_->SetArchive(InterfaceArchive());
+    Language_->Loaded();
+
+    setFocusPolicy(Qt::StrongFocus);
+    TabClick(TyCheckbox2);
+    FillLists();
+    LoadLetters();
+}
+
+TGameSelectForm::~TGameSelectForm() = default;
+
+void TGameSelectForm::BuildTabs() {
+    const auto tab = [this](const char* name, int tag, const char* prefix, int x) {
+        auto* t = Named(new TTyCheckbox(this), name);
+        t->SetTag(tag);
+        t->SetTabFaceNames(QLatin1String(prefix));
+        t->SetArchive(InterfaceArchive());
+        t->setGeometry(x, 48, 118, 45);
+        t->setFocusPolicy(Qt::NoFocus);
+        connect(t, &TTyCheckbox::Click, this, [this, t] { TabClick(t); });
+        return t;
+    };
+    TyCheckbox2 = tab("TyCheckbox2", kPageGallery, "BtpGal", 64);
+    TyCheckbox1 = tab("TyCheckbox1", kPageBomber, "BtpBomb", 182);
+}
+
+void TGameSelectForm::BuildPage(int page, const TPageNames& n) {
+    QWidget* p = Notebook->widget(page);
+    QLabel* header = MakeLabel(p, n.Header, QString::fromUtf8(n.HeaderCaption), QRect(4, 0, 655, 26));
+    header->setStyleSheet(QStringLiteral("color: #17375e; font-size: 17px; font-weight: bold;"));
+
+    // The two lists side by side, each under its caption.
+    const auto list = [p](const char* captionName, const char* caption, const char* name, int x) {
+        QLabel* label =
+            MakeLabel(p, captionName, QString::fromUtf8(caption), QRect(x + 2, 36, kColumnWidth, 20));
+        label->setProperty("caption", true);
+        auto* box = Named(new QComboBox(p), name);
+        box->setGeometry(x, 58, kColumnWidth, 30);
+        label->setBuddy(box);
+        return box;
+    };
+    Lists_[page][0] = list(n.LeftCaptionName, n.LeftCaption, n.LeftList, 0);
+    Lists_[page][1] = list(n.RightCaptionName, n.RightCaption, n.RightList, kRightColumn);
+
+    TLetterGroups& g = Groups_[page];
+    constexpr int groupTop = 106, groupHeight = 178;
+    constexpr int fieldX = 160, fieldWidth = kColumnWidth - fieldX - 14;
+    auto* allow = Named(new QGroupBox(QStringLiteral(" dopuszczalny zestaw liter "), p), n.GroupAllow);
+    allow->setGeometry(0, groupTop, kColumnWidth, groupHeight);
+    g.All = Radio(allow, n.All, QStringLiteral("wszystkie litery"), QRect(14, 26, 290, 22));
+    g.Done = Radio(allow, n.Done, QStringLiteral("dotychczas ćwiczone litery"), QRect(14, 52, 290, 22));
+    g.Done->setChecked(true);
+    g.Practised = LettersLabel(allow, n.Practised, QRect(38, 76, 266, 52));
+    g.HomeRow = Radio(allow, n.HomeRow, QString(), QRect(14, 138, 22, 22));
+    QLabel* homeRow =
+        MakeLabel(allow, n.HomeRowLabel, QStringLiteral("asdfjkl; + inne:"), QRect(38, 138, 120, 22));
+    homeRow->setBuddy(g.HomeRow);
+    g.AllowedField = Named(new QLineEdit(allow), n.AllowedField);
+    g.AllowedField->setGeometry(fieldX, 136, fieldWidth, 26);
+    // Typing letters into a field chooses that field's option.
+    connect(g.AllowedField, &QLineEdit::textEdited, g.HomeRow, [r = g.HomeRow] { r->setChecked(true); });
+
+    auto* pref = Named(new QGroupBox(QStringLiteral(" ćwiczone litery "), p), n.GroupPref);
+    pref->setGeometry(kRightColumn, groupTop, kColumnWidth, groupHeight);
+    g.Equal =
+        Radio(pref, n.Equal, QStringLiteral("wszystkie dopuszczalne równomiernie"), QRect(14, 26, 290, 22));
+    g.Pref = Radio(pref, n.Pref, QStringLiteral("sugerowane litery"), QRect(14, 52, 290, 22));
+    g.Pref->setChecked(true);
+    g.Suggested = LettersLabel(pref, n.Suggested, QRect(38, 76, 266, 52));
+    g.Other = Radio(pref, n.Other, QStringLiteral("inne:"), QRect(14, 138, 140, 22));
+    g.PreferredField = Named(new QLineEdit(pref), n.PreferredField);
+    g.PreferredField->setGeometry(fieldX, 136, fieldWidth, 26);
+    connect(g.PreferredField, &QLineEdit::textEdited, g.Other, [r = g.Other] { r->setChecked(true); });
+}
+
+void TGameSelectForm::BuildButtons() {
+    const auto button = [this](const char* name, const char* prefix, int x, int y) {
+        auto* b = Named(new TTyButton(this), name);
+        const QString p = QLatin1String(prefix);
+        b->SetFNameUp(p + QStringLiteral("_up.bmp"));
+        b->SetFNameDown(p + QStringLiteral("_down.bmp"));
+        b->SetFNameOver(p + QStringLiteral("_over.bmp"));
+        b->SetArchive(InterfaceArchive());
+        b->setGeometry(x, y, 150, 38);
+        b->setFocusPolicy(Qt::NoFocus);
+        return b;
+    };
+    TyButton1 = button("TyButton1", "BtnHelp", 58, 532);
+    TyButton2 = button("TyButton2", "BtnMenu", 427, 532);
+    TyButton3 = button("TyButton3", "BtnStart", 593, 531);
+    connect(TyButton1, &TTyButton::Click, this, &TGameSelectForm::TyButton1Click);
+    connect(TyButton2, &TTyButton::Click, this, &TGameSelectForm::TyButton2Click);
+    connect(TyButton3, &TTyButton::Click, this, &TGameSelectForm::TyButton3Click);
+
+    EnterButton = Named(new QPushButton(QStringLiteral("Start"), this), "EnterButton");
+    EnterButton->setFocusPolicy(Qt::NoFocus);
+    EnterButton->hide();
+    connect(EnterButton, &QPushButton::clicked, this, &TGameSelectForm::TyButton3Click);
+}
+
+// Creation: the difficulties, the gallery's levels and themes, the towns.
+void TGameSelectForm::FillLists() {
+    for (const char* key : {"BLEVEL1", "BLEVEL2", "BLEVEL3"})
+        ComboBox3->addItem(Translate(key));
+    ComboBox3->setCurrentIndex(0);
+
+    // Read again on every creation of this page, so an edited file is taken at once.
+    LoadGalleryConfig();
+    const std::vector<TGalleryLevel> levels = GalleryLevels();
+    for (const TGalleryLevel& level : levels)
+        ComboBox4->addItem(cp1250::Decode(level.Name));
+    // A default beyond the list selects the nearest level, as the direct start does.
+    if (!levels.empty())
+        ComboBox4->setCurrentIndex(std::clamp(GalleryDefLevel(), 0, int(levels.size()) - 1));
+
+    if (!GalleryThemesLoaded())
+        LoadThemes();
+    const std::vector<TThemeItem>& themes = GalleryThemes();
+    int theme = 0;
+    for (int i = 0; i < int(themes.size()); ++i) {
+        ComboBox1->addItem(cp1250::Decode(themes[size_t(i)].ThemeName));
+        if (themes[size_t(i)].IsDefault)
+            theme = i; // the last one marked
+    }
+    if (!themes.empty())
+        ComboBox1->setCurrentIndex(theme);
+
+    const std::vector<TTownItem>& towns = TownList();
+    int town = -1;
+    for (int i = 0; i < int(towns.size()); ++i) {
+        ComboBox2->addItem(cp1250::Decode(towns[size_t(i)].TownName));
+        if (town < 0 && towns[size_t(i)].IsDefault)
+            town = i;
+    }
+    if (!towns.empty())
+        ComboBox2->setCurrentIndex(std::max(town, 0));
+
+    // An empty list cannot be opened; Start then says what is missing.
+    for (QComboBox* box : {ComboBox1, ComboBox2, ComboBox4})
+        box->setEnabled(box->count() > 0);
+}
+
+void TGameSelectForm::LoadLetters() {
+    TPractisedLetters loaded;
+    if (DM && DM->Connected() && DM->LoggedStudent() >= 0)
+        loaded = LoadPractisedLetters(DM->LoggedStudent());
+    Letters = ChooserLetters(loaded);
+    const QString practised = cp1250::Decode(FormatLetterSet(Letters.Practised));
+    const QString suggested = cp1250::Decode(FormatLetterSet(Letters.Suggested));
+    for (const TLetterGroups& g : Groups_) {
+        g.Practised->setText(practised);
+        g.Suggested->setText(suggested);
+    }
+}
+
+void TGameSelectForm::showEvent(QShowEvent* event) {
+    TPageForm::showEvent(event);
+    FormShow();
+}
+
+void TGameSelectForm::FormShow() {
+    UpdateSession(Translate("Game Chose"));
+    if (!focusWidget() || !focusWidget()->isVisible())
+        Lists_[ActivePage_][0]->setFocus();
+}
+
+void TGameSelectForm::TabClick(TTyCheckbox* tab) {
+    for (TTyCheckbox* t : {TyCheckbox1, TyCheckbox2})
+        t->SetChecked(t == tab);
+    ActivePage_ = tab->Tag();
+    Notebook->setCurrentIndex(ActivePage_);
+    // The page's first list takes the keys, so the arrows choose and Enter starts.
+    Lists_[ActivePage_][0]->setFocus();
+}
+
+QString TGameSelectForm::HelpPageName() const {
+    return QStringLiteral("help\\help_games_%1.htm").arg(ActivePage());
+}
+
+TLetterSetSettings TGameSelectForm::LetterSetSettings(int page) const {
+    const TLetterGroups& g = Groups_[page];
+    TLetterSetSettings s;
+    s.Allowed = g.All->isChecked()       ? TAllowedChoice::EveryLetter
+                : g.HomeRow->isChecked() ? TAllowedChoice::HomeRowAndOthers
+                                         : TAllowedChoice::Practised;
+    s.AllowedField = LetterSetField(g.AllowedField->text());
+    s.Preferred = g.Equal->isChecked()   ? TPreferredChoice::AllAllowed
+                  : g.Other->isChecked() ? TPreferredChoice::Other
+                                         : TPreferredChoice::Suggested;
+    s.PreferredField = LetterSetField(g.PreferredField->text());
+    s.PractisedLetters = Letters.Practised;
+    s.SuggestedLetters = Letters.Suggested;
+    return s;
+}
+
+const char* TGameSelectForm::LetterSetProblem(const TLetterSets& sets) {
+    if (!sets.Allowed.empty() && sets.Allowed.size() < size_t(kMinAllowedLetters))
+        return "MSG002";
+    // "inne:" left empty: the game would have no letter to stress.
+    if (!sets.Allowed.empty() && sets.Preferred.empty())
+        return "MSG003";
+    return nullptr;
+}
+
+bool TGameSelectForm::StartGame() {
+    const TUiHooks& hooks = UiHooks();
+    if (hooks.SetReturnPage)
+        hooks.SetReturnPage(this);
+    const TLetterSets sets = BuildLetterSets(LetterSetSettings(ActivePage_));
+    if (const char* key = LetterSetProblem(sets)) {
+        ShowWarning(Translate(key));
+        return false;
+    }
+
+    if (ActivePage_ == kPageGallery) {
+        const int level = ComboBox4->currentIndex();
+        const int theme = ComboBox1->currentIndex();
+        if (level < 0 || theme < 0) {
+            ShowWarning(Translate(level < 0 ? "GalleryNoLevels" : "GalleryNoThemes"));
+            return false;
+        }
+        // The game shows its own page over this one; a preparation that fails has told why.
+        if (!StartGalleryGame(sets.Allowed, sets.Preferred, level, theme))
+            return false;
+        if (hooks.SetReturnPage)
+            hooks.SetReturnPage(this);
+        return true;
+    }
+
+    const int town = ComboBox2->currentIndex();
+    if (town < 0) {
+        ShowWarning(Translate("GameSelectNoTowns"));
+        return false;
+    }
+    const bool started = StartBomberGame(sets.Allowed, sets.Preferred, ComboBox3->currentIndex() + 1, town);
+    // A game that could not start leaves this page in view.
+    if (!started && isHidden() && hooks.ShowReturnPage)
+        hooks.ShowReturnPage();
+    return started;
+}
+
+void TGameSelectForm::TyButton1Click() {
+    ShowPopUpHelp(HelpPageName());
+}
+
+void TGameSelectForm::TyButton2Click() {
+    ClosePage();
+    if (UiHooks().ShowMainMenu)
+        UiHooks().ShowMainMenu();
+}
+
+void TGameSelectForm::TyButton3Click() {
+    StartGame();
+}
+
+void TGameSelectForm::keyPressEvent(QKeyEvent* event) {
+    // Enter anywhere on the page acts as the hidden default button.
+    // (the keypad's Enter comes with the keypad modifier).
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        EnterButton->click();
+        return;
+    }
+    TPageForm::keyPressEvent(event);
+}

@@ -1,0 +1,437 @@
+// The games window on a temporary program folder (the shipped interface, dictionary and gallery, a
+// real database with one student) whose frame is stood in for by the page hooks: lists, letter
+// sets, the checks at Start, help, and a whole gallery game started from it and returned from.
+#include "common/Clock.h"
+#include "common/Cp1250.h"
+#include "common/ProgramFolder.h"
+#include "common/translations.h"
+#include "games/GalleryConfig.h"
+#include "games/GalleryGame.h"
+#include "games/GalleryScene.h"
+#include "games/GameSelect.h"
+#include "games/TopTen.h"
+#include "resources/ZLIBArchive.h"
+#include "stats/tempstat.h"
+#include "support/StudentDatabase.h"
+#include "ui/HtmlView.h"
+#include "ui/PopUpHelp.h"
+#include "ui/TyButton.h"
+#include "ui/TyCheckbox.h"
+#include "ui/UiContext.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kHomeRow = QStringLiteral("a s d f j k l ; ");
+
+class GameSelectTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Dir.isValid());
+        const QString program = qEnvironmentVariable("TYPORIA_PROGRAM_DIR");
+        ASSERT_TRUE(QDir(Dir.path()).mkpath(QStringLiteral("gallery")));
+        ASSERT_TRUE(QDir(Dir.path()).mkpath(QStringLiteral("help")));
+        for (const QString& name :
+             {QStringLiteral("interface.zlb"), QStringLiteral("ty.zlb"),
+              QStringLiteral("gallery/gallery.xml"), QStringLiteral("gallery/interface.zlb"),
+              QStringLiteral("gallery/t_pejzaze.zlb"), QStringLiteral("help/help_games_0.htm"),
+              QStringLiteral("help/help_games_1.htm")})
+            ASSERT_TRUE(QFile::copy(program + QLatin1Char('/') + name, Dir.filePath(name)))
+                << name.toStdString();
+        SetProgramFolder(Dir.path());
+        Db.Open(Dir.path(), QStringLiteral("Ala"), QStringLiteral("W"));
+        ASSERT_TRUE(Db.LoggedOn);
+        Archive.SetArchiveName(Dir.filePath(QStringLiteral("interface.zlb")));
+        ASSERT_NO_THROW(Archive.Open());
+        SetInterfaceArchive(&Archive);
+        Messages.LoadFromStream(Archive.Extract("messages.txt"));
+        Translations = &Messages;
+
+        // The frame: one page in view at a time, the return page remembered.
+        TUiHooks hooks;
+        hooks.UpdateSession = [this](const QString& i1, const QString&, const QString&) { Sessions << i1; };
+        hooks.SetReturnPage = [this](QWidget* page) { ReturnPage = page; };
+        hooks.ShowReturnPage = [this] { Show(ReturnPage); };
+        hooks.ShowMainMenu = [this] { ++MenusShown; };
+        SetUiHooks(hooks);
+        Frame.resize(800, 600);
+        Frame.show();
+        InstallGames(&Frame, [this](QWidget* page) { Show(page); });
+
+        Closer.setInterval(20);
+        QObject::connect(&Closer, &QTimer::timeout, [this] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w)
+                return;
+            if (auto* help = qobject_cast<TPopUpHelpForm*>(w))
+                HelpPages << help->View()->CurrentFile();
+            else if (auto* label = w->findChild<QLabel*>(QStringLiteral("Message")))
+                ModalTexts << label->text();
+            w->close();
+        });
+        Closer.start();
+        // The theme list lives for the whole run; each test has a program folder of its own.
+        LoadGalleryConfig();
+        LoadThemes();
+    }
+    void TearDown() override {
+        delete Form.data();
+        InstallGames(nullptr, nullptr);
+        SetUiHooks({});
+        SetInterfaceArchive(nullptr);
+        Translations = nullptr;
+        Db.Close();
+        SetProgramFolder(QString());
+    }
+
+    void Show(QWidget* page) {
+        if (Shown && Shown != page)
+            Shown->hide();
+        Shown = page;
+        if (page)
+            page->show();
+    }
+    TGameSelectForm* MakeForm() {
+        Form = new TGameSelectForm(&Frame);
+        Show(Form);
+        return Form.data();
+    }
+    void WriteGallery(const QString& defLevel, const QString& defTheme,
+                      const QString& mask = "gallery\\t_*.zlb") {
+        QFile xml(Dir.filePath(QStringLiteral("gallery/gallery.xml")));
+        ASSERT_TRUE(xml.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        xml.write(
+            QStringLiteral("<Gallery><Params><ThemeMask Value=\"%1\"/><TitlesFile Value=\"titles.txt\"/>"
+                           "<DefTheme Value=\"%2\"/><DefLevel Value=\"%3\"/></Params><Levels>"
+                           "<Level Name=\"jeden\" MaxTimePerChar=\"2000\" ColCnt=\"2\" RowCnt=\"2\" "
+                           "GameTime=\"0\" WordsCnt=\"60\"/>"
+                           "<Level Name=\"dwa\" MaxTimePerChar=\"1000\" ColCnt=\"3\" RowCnt=\"3\" "
+                           "GameTime=\"0\" WordsCnt=\"60\"/>"
+                           "<Level Name=\"trzy\" MaxTimePerChar=\"500\" ColCnt=\"4\" RowCnt=\"4\" "
+                           "GameTime=\"0\" WordsCnt=\"60\"/></Levels></Gallery>")
+                .arg(mask, defTheme, defLevel)
+                .toLatin1());
+    }
+    // Practice of three keys, q the weakest.
+    void PractiseThreeKeys() {
+        TStatList exercise(0, 1, "", "", "");
+        for (int i = 0; i < 10; ++i) {
+            exercise.AddKey('q', i < 6 ? 'x' : 'q', 200);
+            exercise.AddKey('w', i < 3 ? 'x' : 'w', 200);
+            exercise.AddKey('e', 'e', 200);
+        }
+        ASSERT_TRUE(exercise.SaveResults(*Db.Dm));
+    }
+    static void SettleDeletes() {
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    static QStringList Items(const QComboBox* box) {
+        QStringList items;
+        for (int i = 0; i < box->count(); ++i)
+            items << box->itemText(i);
+        return items;
+    }
+
+    QTemporaryDir Dir;
+    TStudentDatabase Db;
+    TZLBArchive Archive;
+    TTranslations Messages;
+    QWidget Frame;
+    QPointer<TGameSelectForm> Form;
+    QPointer<QWidget> Shown;
+    QPointer<QWidget> ReturnPage;
+    QStringList Sessions;
+    QStringList ModalTexts;
+    QStringList HelpPages;
+    int MenusShown = 0;
+    QTimer Closer;
+};
+
+TEST_F(GameSelectTest, CreationFillsTheListsAndAStudentWithoutPracticeSeesTheHomeRow) {
+    TGameSelectForm* form = MakeForm();
+    EXPECT_EQ(Sessions, QStringList{QStringLiteral("wybór gry")});
+    EXPECT_EQ(form->ActivePage(), QStringLiteral("1"));
+    EXPECT_TRUE(form->TyCheckbox2->Checked());
+    EXPECT_FALSE(form->TyCheckbox1->Checked());
+
+    QStringList levels;
+    for (const TGalleryLevel& level : GalleryLevels())
+        levels << cp1250::Decode(level.Name);
+    EXPECT_EQ(Items(form->ComboBox4), levels);
+    EXPECT_EQ(form->ComboBox4->currentIndex(), GalleryDefLevel());
+    ASSERT_EQ(form->ComboBox1->count(), int(GalleryThemes().size()));
+    EXPECT_EQ(form->ComboBox1->currentText(), cp1250::Decode(GalleryThemes()[0].ThemeName));
+    EXPECT_EQ(Items(form->ComboBox3),
+              (QStringList{Translate("BLEVEL1"), Translate("BLEVEL2"), Translate("BLEVEL3")}));
+    EXPECT_EQ(form->ComboBox3->currentIndex(), 0);
+
+    for (const QLabel* label : {form->Label1, form->Label2, form->Label22, form->Label19})
+        EXPECT_EQ(label->text(), kHomeRow) << label->objectName().toStdString();
+    for (const QRadioButton* radio :
+         {form->RadioDone, form->RadioPref, form->RadioBomDone, form->RadioBomPref})
+        EXPECT_TRUE(radio->isChecked()) << radio->objectName().toStdString();
+    for (const QLineEdit* edit : {form->Edit3, form->Edit4, form->Edit5, form->Edit6})
+        EXPECT_TRUE(edit->text().isEmpty());
+
+    // The bomber tab shows its own page; the gallery tab goes out.
+    QTest::mouseClick(form->TyCheckbox1, Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_EQ(form->ActivePage(), QStringLiteral("0"));
+    EXPECT_TRUE(form->TyCheckbox1->Checked());
+    EXPECT_FALSE(form->TyCheckbox2->Checked());
+    EXPECT_TRUE(form->ComboBox3->isVisible());
+    EXPECT_FALSE(form->ComboBox4->isVisible());
+}
+
+TEST_F(GameSelectTest, DefaultLevelAndThemeFollowTheConfigurationReadAtEachCreation) {
+    for (const char* name : {"gallery/t_a.zlb", "gallery/t_b.zlb", "gallery/t_c.zlb"})
+        ASSERT_TRUE(QFile::copy(Dir.filePath(QStringLiteral("gallery/t_pejzaze.zlb")), Dir.filePath(name)));
+    ASSERT_TRUE(QFile::remove(Dir.filePath(QStringLiteral("gallery/t_pejzaze.zlb"))));
+    struct Case {
+        const char* defLevel;
+        const char* defTheme;
+        int level, theme;
+    };
+    const Case cases[] = {
+        {"1", "t_b.zlb", 1, 1},
+        {"9", "t_c.zlb", 2, 2},  // a default beyond the levels: the last level
+        {"0", "t_x.zlb", 0, 0},  // no theme marked: the first
+        {"-3", "T_B.ZLB", 0, 0}, // theme names compare exactly
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.defTheme);
+        WriteGallery(QString::fromLatin1(c.defLevel), QString::fromLatin1(c.defTheme));
+        LoadGalleryConfig();
+        LoadThemes();
+        TGameSelectForm form;
+        EXPECT_EQ(Items(form.ComboBox4), (QStringList{"jeden", "dwa", "trzy"}));
+        EXPECT_EQ(form.ComboBox4->currentIndex(), c.level);
+        EXPECT_EQ(form.ComboBox1->count(), 3);
+        EXPECT_EQ(form.ComboBox1->currentIndex(), c.theme);
+    }
+}
+
+TEST_F(GameSelectTest, AMalformedGalleryConfigStopsTheCreation) {
+    QFile xml(Dir.filePath(QStringLiteral("gallery/gallery.xml")));
+    ASSERT_TRUE(xml.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    xml.write("<Gallery><Params>");
+    xml.close();
+    EXPECT_THROW(TGameSelectForm form, std::exception);
+}
+
+TEST_F(GameSelectTest, EachPageBuildsItsLetterSetsAndTheirChecks) {
+    TGameSelectForm* form = MakeForm();
+    struct Case {
+        const char* what;
+        int page;
+        std::function<void(TGameSelectForm&)> set;
+        std::string allowed, preferred;
+        const char* problem;
+    };
+    const int gallery = TGameSelectForm::kPageGallery, bomber = TGameSelectForm::kPageBomber;
+    const Case cases[] = {
+        {"q w + home row", gallery,
+         [](TGameSelectForm& f) {
+             f.RadioButton6->setChecked(true);
+             f.Edit3->setText(QStringLiteral("q w"));
+         },
+         "qwasdfjkl;", "asdfjkl;", nullptr},
+        {"every letter", gallery, [](TGameSelectForm& f) { f.RadioAll->setChecked(true); }, "", "asdfjkl;",
+         nullptr},
+        {"other preferred, as typed", gallery,
+         [](TGameSelectForm& f) {
+             f.RadioOther->setChecked(true);
+             f.Edit4->setText(QStringLiteral("a b"));
+         },
+         "", "a b", nullptr},
+        // The bomber page keeps its own options: the gallery's above do not reach it.
+        {"bomber defaults", bomber, [](TGameSelectForm&) {}, "asdfjkl;", "asdfjkl;", nullptr},
+        {"Polish letter, evenly", bomber,
+         [](TGameSelectForm& f) {
+             f.RadioButton15->setChecked(true);
+             f.Edit6->setText(QStringLiteral("ą"));
+             f.RadioBomEqual->setChecked(true);
+         },
+         "\xB9"
+         "asdfjkl;",
+         "\xB9"
+         "asdfjkl;",
+         nullptr},
+        {"nothing preferred out of a restricted set", bomber,
+         [](TGameSelectForm& f) {
+             f.RadioBomOther->setChecked(true);
+             f.Edit5->clear();
+         },
+         "\xB9"
+         "asdfjkl;",
+         "", "MSG003"},
+        {"nothing preferred out of every letter", bomber,
+         [](TGameSelectForm& f) { f.RadioBomAll->setChecked(true); }, "", "", nullptr},
+        {"every letter, evenly", bomber, [](TGameSelectForm& f) { f.RadioBomEqual->setChecked(true); }, "",
+         "", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.set(*form);
+        const TLetterSets sets = BuildLetterSets(form->LetterSetSettings(c.page));
+        EXPECT_EQ(sets.Allowed, c.allowed);
+        EXPECT_EQ(sets.Preferred, c.preferred);
+        const char* problem = TGameSelectForm::LetterSetProblem(sets);
+        EXPECT_EQ(std::string(problem ? problem : ""), std::string(c.problem ? c.problem : ""));
+    }
+
+    // Typing into a field chooses its option.
+    form->RadioDone->setChecked(true);
+    QTest::keyClicks(form->Edit3, QStringLiteral("x"));
+    EXPECT_TRUE(form->RadioButton6->isChecked());
+    QTest::mouseClick(form->TyCheckbox1, Qt::LeftButton, {}, QPoint(20, 20));
+    QTest::keyClicks(form->Edit5, QStringLiteral("y"));
+    EXPECT_TRUE(form->RadioBomOther->isChecked());
+}
+
+TEST_F(GameSelectTest, ThreePractisedKeysAreTooFewAndEveryLetterStartsTheGallery) {
+    PractiseThreeKeys();
+    TGameSelectForm* form = MakeForm();
+    EXPECT_EQ(form->Label1->text(), QStringLiteral("q w e "));
+    EXPECT_EQ(form->Label19->text(), QStringLiteral("q w e "));
+
+    // Both pages refuse, before anything of a game is made.
+    EXPECT_FALSE(form->StartGame());
+    QTest::mouseClick(form->TyCheckbox1, Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_FALSE(form->StartGame());
+    EXPECT_EQ(ModalTexts, (QStringList{Translate("MSG002"), Translate("MSG002")}));
+    EXPECT_EQ(GalleryView(), nullptr);
+    EXPECT_EQ(Shown, form);
+
+    QTest::mouseClick(form->TyCheckbox2, Qt::LeftButton, {}, QPoint(20, 20));
+    form->RadioAll->setChecked(true);
+    ModalTexts.clear();
+    EXPECT_TRUE(form->StartGame());
+    EXPECT_TRUE(ModalTexts.isEmpty());
+    ASSERT_NE(GalleryView(), nullptr);
+    EXPECT_EQ(GalleryView()->Scene()->AllowedLetters, "");
+    EXPECT_EQ(GalleryView()->Scene()->PreferredLetters, "qwe");
+}
+
+TEST_F(GameSelectTest, EmptyListsAreToldAtStartAndNothingStarts) {
+    // No theme archive matches the mask; the bomber has no town in this folder.
+    WriteGallery(QStringLiteral("0"), QStringLiteral("t_a.zlb"), QStringLiteral("gallery\\none_*.zlb"));
+    LoadGalleryConfig();
+    LoadThemes();
+    TGameSelectForm* form = MakeForm();
+    EXPECT_FALSE(form->ComboBox1->isEnabled());
+    EXPECT_FALSE(form->ComboBox2->isEnabled());
+    EXPECT_TRUE(form->ComboBox4->isEnabled());
+    EXPECT_FALSE(form->StartGame());
+    QTest::mouseClick(form->TyCheckbox1, Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_FALSE(form->StartGame());
+    EXPECT_EQ(ModalTexts, (QStringList{Translate("GalleryNoThemes"), Translate("GameSelectNoTowns")}));
+    EXPECT_NE(Translate("GameSelectNoTowns"), QStringLiteral("GameSelectNoTowns"));
+    EXPECT_EQ(GalleryView(), nullptr);
+    EXPECT_EQ(Shown, form);
+    EXPECT_FALSE(form->isHidden());
+}
+
+TEST_F(GameSelectTest, HelpOpensThePageOfTheActiveTabAndMenuClosesThePage) {
+    TGameSelectForm* form = MakeForm();
+    QTest::mouseClick(form->TyCheckbox1, Qt::LeftButton, {}, QPoint(20, 20));
+    form->TyButton1->Click();
+    QTest::mouseClick(form->TyCheckbox2, Qt::LeftButton, {}, QPoint(20, 20));
+    form->TyButton1->Click();
+    EXPECT_EQ(HelpPages, (QStringList{ProgramFolderPath(QStringLiteral("help\\help_games_0.htm")),
+                                      ProgramFolderPath(QStringLiteral("help\\help_games_1.htm"))}));
+    EXPECT_TRUE(ModalTexts.isEmpty()) << "both pages exist";
+
+    form->TyButton2->Click();
+    EXPECT_TRUE(form->isHidden());
+    EXPECT_EQ(MenusShown, 1);
+    SettleDeletes();
+    EXPECT_TRUE(Form.isNull());
+}
+
+TEST_F(GameSelectTest, TheGalleryStartsWithEnterAndTheChooserReturnsAsItWasLeft) {
+    TFakeClock clock;
+    TClockOverride override(clock);
+    TGameSelectForm* form = MakeForm();
+    form->ComboBox4->setCurrentIndex(0);
+    form->RadioAll->setChecked(true);
+    form->RadioOther->setChecked(true);
+    form->Edit4->setText(QStringLiteral("aeiou"));
+    form->Edit3->setText(QStringLiteral("zx"));
+
+    QTest::keyClick(form->Edit3, Qt::Key_Return); // Enter in a field starts, as the default button did
+    TGalleryView* view = GalleryView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(Shown, view);
+    EXPECT_TRUE(form->isHidden());
+    EXPECT_EQ(ReturnPage, form);
+    TGalleryScene* scene = view->Scene();
+    const TGalleryLevel level = GalleryLevels()[0];
+    EXPECT_EQ(scene->ColCount, level.ColCnt);
+    EXPECT_EQ(scene->MsPerChar, level.MaxTimePerChar);
+    EXPECT_EQ(scene->ThemeArchivePath, GalleryThemes()[0].ArchivePath);
+    EXPECT_EQ(scene->AllowedLetters, "");
+    EXPECT_EQ(scene->PreferredLetters, "aeiou");
+
+    // Played to the end: the top-ten page follows.
+    QWindow* window = Frame.windowHandle();
+    ASSERT_NE(window, nullptr);
+    QTest::keyClick(window, Qt::Key_Space);
+    ASSERT_EQ(scene->State, TGalleryState::Running);
+    while (scene->State == TGalleryState::Running) {
+        for (int i = 0; i < 10 && scene->CurrentWord.empty(); ++i) {
+            clock.Advance(100);
+            scene->GameClock();
+        }
+        for (char ch : std::string(scene->CurrentWord)) {
+            clock.Advance(100);
+            const QString text(QChar(cp1250::ToUnicode(static_cast<unsigned char>(ch))));
+            QTest::sendKeyEvent(QTest::Click, window, Qt::Key_unknown, text, Qt::NoModifier);
+        }
+    }
+    QTest::keyClick(window, Qt::Key_Return);
+    SettleDeletes();
+    auto* top = qobject_cast<TGalleryTopTenForm*>(Shown.data());
+    ASSERT_NE(top, nullptr);
+    EXPECT_TRUE(form->isHidden());
+
+    // Its OK: the chooser again, the same page in the state it was left in.
+    const int sessionsBefore = Sessions.count(QStringLiteral("wybór gry"));
+    QTest::keyClick(top, Qt::Key_Return);
+    SettleDeletes();
+    ASSERT_FALSE(Form.isNull());
+    EXPECT_EQ(Shown, form);
+    EXPECT_FALSE(form->isHidden());
+    EXPECT_EQ(form->ActivePage(), QStringLiteral("1"));
+    EXPECT_EQ(form->ComboBox4->currentIndex(), 0);
+    EXPECT_TRUE(form->RadioAll->isChecked());
+    EXPECT_TRUE(form->RadioOther->isChecked());
+    EXPECT_EQ(form->Edit4->text(), QStringLiteral("aeiou"));
+    EXPECT_EQ(form->Edit3->text(), QStringLiteral("zx"));
+    EXPECT_EQ(Sessions.count(QStringLiteral("wybór gry")), sessionsBefore + 1);
+
+    // A game left with Esc has no top-ten page: straight back to the chooser.
+    ASSERT_TRUE(form->StartGame());
+    ASSERT_NE(GalleryView(), nullptr);
+    QTest::keyClick(window, Qt::Key_Escape);
+    SettleDeletes();
+    EXPECT_EQ(GalleryView(), nullptr);
+    EXPECT_EQ(Shown, form);
+    EXPECT_FALSE(form->isHidden());
+}
+
+} // namespace
