@@ -23,6 +23,7 @@
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <algorithm>
+#include <stdexcept>
 
 struct TGameSelectForm::TPageNames {
     const char* Header;
@@ -46,6 +47,8 @@ struct TGameSelectForm::TPageNames {
     const char* Suggested;
     const char* Other;
     const char* PreferredField;
+    const char* Info;
+    const char* InfoKey;
 };
 
 namespace {
@@ -61,6 +64,8 @@ const char* const kStyle = R"(
 QLabel { color: #1b2f4a; font-size: 13px; }
 QLabel[letters="true"] { color: #a85f05; font-family: "DejaVu Sans Mono"; font-weight: bold; }
 QLabel[caption="true"] { color: #17375e; font-size: 13px; font-weight: bold; }
+QLabel[info="true"] { color: #3b5578; font-size: 13px; background: #f6f9fd; border: 1px solid #d3dfed;
+                      border-left: 4px solid #f5a623; border-radius: 6px; padding: 6px 10px; }
 QGroupBox { color: #17375e; font-weight: bold; font-size: 13px; border: 1px solid #b4c7dd;
             border-radius: 8px; margin-top: 10px; padding-top: 8px; background: #f6f9fd; }
 QGroupBox::title { subcontrol-origin: margin; left: 10px; padding: 0 4px; }
@@ -68,13 +73,7 @@ QRadioButton { color: #1b2f4a; font-size: 13px; font-weight: normal; spacing: 6p
 QLineEdit { border: 1px solid #9db3cc; border-radius: 4px; padding: 2px 4px;
             background: #ffffff; color: #1b2f4a; font-size: 13px; }
 QLineEdit:focus { border-color: #245b93; }
-QComboBox { border: 1px solid #9db3cc; border-radius: 4px; padding: 3px 8px; background: #ffffff;
-            color: #1b2f4a; font-size: 14px; }
-QComboBox:focus { border-color: #245b93; }
-QComboBox:disabled { background: #eef2f7; color: #7b8ca3; }
-QComboBox::drop-down { border: none; width: 22px; }
-QComboBox QAbstractItemView { border: 1px solid #9db3cc; background: #ffffff; color: #1b2f4a;
-                              selection-background-color: #245b93; selection-color: #ffffff; }
+QComboBox { font-size: 14px; color: #1b2f4a; }
 )";
 
 // Letters typed by the student for a game. A letter set is a set of keys: a character the code
@@ -136,17 +135,52 @@ TGameSelectForm::TGameSelectForm(QWidget* parent) : TPageForm(parent) {
     }
 
     BuildTabs();
-    const TPageNames gallery = {
-        "Label23",         "Galeria",    "Label5",     "poziom trudności:", "ComboBox4",  "LabelPicKind",
-        "rodzaj obrazów:", "ComboBox1",  "GroupAllow", "RadioAll",          "RadioDone",  "Label1",
-        "RadioButton6",    "LabelOther", "Edit3",      "GroupPref",         "RadioEqual", "RadioPref",
-        "Label2",          "RadioOther", "Edit4"};
-    const TPageNames bomber = {"Label4",        "Bombowiec",    "LabelLevel",   "poziom trudności:",
-                               "ComboBox3",     "Label7",       "miasto:",      "ComboBox2",
-                               "GroupBomAllow", "RadioBomAll",  "RadioBomDone", "Label22",
-                               "RadioButton15", "Label8",       "Edit6",        "GroupBomPref",
-                               "RadioBomEqual", "RadioBomPref", "Label19",      "RadioBomOther",
-                               "Edit5"};
+    const TPageNames gallery = {"Label23",
+                                "Galeria",
+                                "Label5",
+                                "poziom trudności:",
+                                "ComboBox4",
+                                "LabelPicKind",
+                                "rodzaj obrazów:",
+                                "ComboBox1",
+                                "GroupAllow",
+                                "RadioAll",
+                                "RadioDone",
+                                "Label1",
+                                "RadioButton6",
+                                "LabelOther",
+                                "Edit3",
+                                "GroupPref",
+                                "RadioEqual",
+                                "RadioPref",
+                                "Label2",
+                                "RadioOther",
+                                "Edit4",
+                                "GalleryInfo",
+                                "GameSelectGalleryInfo"};
+    const TPageNames bomber = {"Label4",
+                               "Bombowiec",
+                               "LabelLevel",
+                               "poziom trudności:",
+                               "ComboBox3",
+                               "Label7",
+                               "miasto:",
+                               "ComboBox2",
+                               "GroupBomAllow",
+                               "RadioBomAll",
+                               "RadioBomDone",
+                               "Label22",
+                               "RadioButton15",
+                               "Label8",
+                               "Edit6",
+                               "GroupBomPref",
+                               "RadioBomEqual",
+                               "RadioBomPref",
+                               "Label19",
+                               "RadioBomOther",
+                               "Edit5",
+                               "BomberInfo",
+                               "GameSelectBomberInfo"};
     BuildPage(kPageGallery, gallery);
     BuildPage(kPageBomber, bomber);
     BuildButtons();
@@ -231,6 +265,12 @@ void TGameSelectForm::BuildPage(int page, const TPageNames& n) {
     Lists_[page][0] = list(n.LeftCaptionName, n.LeftCaption, n.LeftList, 0);
     Lists_[page][1] = list(n.RightCaptionName, n.RightCaption, n.RightList, kRightColumn);
 
+    // What the game is about, under the options.
+    QLabel* info = MakeLabel(p, n.Info, Translate(n.InfoKey), QRect(0, 298, 663, 72));
+    info->setProperty("info", true);
+    info->setWordWrap(true);
+    info->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
     TLetterGroups& g = Groups_[page];
     constexpr int groupTop = 106, groupHeight = 178;
     constexpr int fieldX = 160, fieldWidth = kColumnWidth - fieldX - 14;
@@ -293,17 +333,25 @@ void TGameSelectForm::FillLists() {
         ComboBox3->addItem(Translate(key));
     ComboBox3->setCurrentIndex(0);
 
-    // Read again on every creation of this page, so an edited file is taken at once.
-    LoadGalleryConfig();
-    const std::vector<TGalleryLevel> levels = GalleryLevels();
+    // Read again on every creation of this page, so an edited file is taken at once. A file that
+    // cannot be read stops the creation; the reader's own words follow what went wrong.
+    std::vector<TGalleryLevel> levels;
+    int defLevel = 0;
+    try {
+        LoadGalleryConfig();
+        levels = GalleryLevels();
+        defLevel = GalleryDefLevel();
+        if (!GalleryThemesLoaded())
+            LoadThemes();
+    } catch (const std::exception& e) {
+        throw std::runtime_error(Translate("GalleryConfigUnreadable").toStdString() + "\n" + e.what());
+    }
     for (const TGalleryLevel& level : levels)
         ComboBox4->addItem(cp1250::Decode(level.Name));
     // A default beyond the list selects the nearest level, as the direct start does.
     if (!levels.empty())
-        ComboBox4->setCurrentIndex(std::clamp(GalleryDefLevel(), 0, int(levels.size()) - 1));
+        ComboBox4->setCurrentIndex(std::clamp(defLevel, 0, int(levels.size()) - 1));
 
-    if (!GalleryThemesLoaded())
-        LoadThemes();
     const std::vector<TThemeItem>& themes = GalleryThemes();
     int theme = 0;
     for (int i = 0; i < int(themes.size()); ++i) {
@@ -325,8 +373,11 @@ void TGameSelectForm::FillLists() {
         ComboBox2->setCurrentIndex(std::max(town, 0));
 
     // An empty list cannot be opened; Start then says what is missing.
-    for (QComboBox* box : {ComboBox1, ComboBox2, ComboBox4})
+    for (QComboBox* box : {ComboBox1, ComboBox2, ComboBox4}) {
         box->setEnabled(box->count() > 0);
+        if (box->count() == 0)
+            box->setPlaceholderText(Translate("GameSelectEmptyList"));
+    }
 }
 
 void TGameSelectForm::LoadLetters() {

@@ -230,7 +230,17 @@ TEST_F(GameSelectTest, AMalformedGalleryConfigStopsTheCreation) {
     ASSERT_TRUE(xml.open(QIODevice::WriteOnly | QIODevice::Truncate));
     xml.write("<Gallery><Params>");
     xml.close();
-    EXPECT_THROW(TGameSelectForm form, std::exception);
+    try {
+        TGameSelectForm form;
+        ADD_FAILURE() << "made without its configuration";
+    } catch (const std::exception& e) {
+        // What went wrong in Polish, then the reader's own message.
+        const QStringList lines = QString::fromUtf8(e.what()).split(QLatin1Char('\n'));
+        ASSERT_EQ(lines.size(), 2);
+        EXPECT_EQ(lines[0], Translate("GalleryConfigUnreadable"));
+        EXPECT_NE(lines[0], QStringLiteral("GalleryConfigUnreadable"));
+        EXPECT_FALSE(lines[1].isEmpty());
+    }
 }
 
 TEST_F(GameSelectTest, EachPageBuildsItsLetterSetsAndTheirChecks) {
@@ -336,6 +346,7 @@ TEST_F(GameSelectTest, EmptyListsAreToldAtStartAndNothingStarts) {
     EXPECT_FALSE(form->ComboBox1->isEnabled());
     EXPECT_FALSE(form->ComboBox2->isEnabled());
     EXPECT_TRUE(form->ComboBox4->isEnabled());
+    EXPECT_EQ(form->ComboBox2->placeholderText(), QStringLiteral("(brak do wyboru)"));
     EXPECT_FALSE(form->StartGame());
     QTest::mouseClick(form->TyCheckbox1, Qt::LeftButton, {}, QPoint(20, 20));
     EXPECT_FALSE(form->StartGame());
