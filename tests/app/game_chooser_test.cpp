@@ -1,0 +1,100 @@
+// The main menu's games button and the frame's games window: made on first use, kept while hidden,
+// and not made at all when the gallery's configuration cannot be read.
+#include "app/MainForm.h"
+#include "app/panel.h"
+#include "common/ProgramFolder.h"
+#include "common/translations.h"
+#include "games/GalleryConfig.h"
+#include "games/GameSelect.h"
+#include "resources/ZLIBArchive.h"
+#include "ui/TyButton.h"
+#include "ui/UiContext.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct GameChooserTest : ::testing::Test {
+    void SetUp() override {
+        ASSERT_TRUE(Dir.isValid());
+        const QString program = qEnvironmentVariable("TYPORIA_PROGRAM_DIR");
+        ASSERT_TRUE(QDir(Dir.path()).mkpath(QStringLiteral("gallery")));
+        for (const QString& name : {QStringLiteral("interface.zlb"), QStringLiteral("gallery/gallery.xml"),
+                                    QStringLiteral("gallery/t_pejzaze.zlb")})
+            ASSERT_TRUE(QFile::copy(program + QLatin1Char('/') + name, Dir.filePath(name)))
+                << name.toStdString();
+        SetProgramFolder(Dir.path());
+        Archive.SetArchiveName(Dir.filePath(QStringLiteral("interface.zlb")));
+        ASSERT_NO_THROW(Archive.Open());
+        SetInterfaceArchive(&Archive);
+        Messages.LoadFromStream(Archive.Extract("messages.txt"));
+        Translations = &Messages;
+        TMainForm::SetStartupLogonPending(false);
+        PanelForm = &Frame;
+        LoadGalleryConfig();
+        LoadThemes();
+
+        Closer.setInterval(20);
+        QObject::connect(&Closer, &QTimer::timeout, [this] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                if (auto* label = w->findChild<QLabel*>(QStringLiteral("Message")))
+                    ModalTexts << label->text();
+                w->close();
+            }
+        });
+        Closer.start();
+    }
+    void TearDown() override {
+        PanelForm = nullptr;
+        SetInterfaceArchive(nullptr);
+        Translations = nullptr;
+        SetProgramFolder(QString());
+    }
+
+    QTemporaryDir Dir;
+    TZLBArchive Archive;
+    TTranslations Messages;
+    TPanelForm Frame;
+    QTimer Closer;
+    QStringList ModalTexts;
+};
+
+} // namespace
+
+TEST_F(GameChooserTest, TheGamesButtonShowsOneChooserThatKeepsItsStateWhileHidden) {
+    TMainForm* menu = Frame.ShowMainMenu();
+    emit menu->GamesBtn->Click();
+    auto* chooser = qobject_cast<TGameSelectForm*>(Frame.ClearPanel()->ClientForm());
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(chooser->geometry(), QRect(0, 0, 800, 600));
+    EXPECT_TRUE(menu->isHidden());
+    chooser->Edit3->setText(QStringLiteral("qw"));
+
+    Frame.ShowMainMenu();
+    EXPECT_TRUE(chooser->isHidden());
+    emit menu->GamesBtn->Click();
+    EXPECT_EQ(Frame.ClearPanel()->ClientForm(), chooser);
+    EXPECT_EQ(chooser->Edit3->text(), QStringLiteral("qw"));
+    EXPECT_TRUE(ModalTexts.isEmpty());
+}
+
+TEST_F(GameChooserTest, AnUnreadableGalleryConfigIsToldAndTheMenuStays) {
+    QFile xml(Dir.filePath(QStringLiteral("gallery/gallery.xml")));
+    ASSERT_TRUE(xml.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    xml.write("<Gallery><Levels>");
+    xml.close();
+    TMainForm* menu = Frame.ShowMainMenu();
+    emit menu->GamesBtn->Click();
+    EXPECT_EQ(Frame.ClearPanel()->ClientForm(), menu);
+    EXPECT_FALSE(menu->isHidden());
+    ASSERT_EQ(ModalTexts.size(), 1);
+    EXPECT_TRUE(ModalTexts[0].startsWith(Translate("GalleryConfigUnreadable")));
+    EXPECT_TRUE(Frame.ClearPanel()->findChildren<TGameSelectForm*>().isEmpty());
+}
