@@ -135,52 +135,22 @@ TGameSelectForm::TGameSelectForm(QWidget* parent) : TPageForm(parent) {
     }
 
     BuildTabs();
-    const TPageNames gallery = {"Label23",
-                                "Galeria",
-                                "Label5",
-                                "poziom trudności:",
-                                "ComboBox4",
-                                "LabelPicKind",
-                                "rodzaj obrazów:",
-                                "ComboBox1",
-                                "GroupAllow",
-                                "RadioAll",
-                                "RadioDone",
-                                "Label1",
-                                "RadioButton6",
-                                "LabelOther",
-                                "Edit3",
-                                "GroupPref",
-                                "RadioEqual",
-                                "RadioPref",
-                                "Label2",
-                                "RadioOther",
-                                "Edit4",
-                                "GalleryInfo",
-                                "GameSelectGalleryInfo"};
-    const TPageNames bomber = {"Label4",
-                               "Bombowiec",
-                               "LabelLevel",
-                               "poziom trudności:",
-                               "ComboBox3",
-                               "Label7",
-                               "miasto:",
-                               "ComboBox2",
-                               "GroupBomAllow",
-                               "RadioBomAll",
-                               "RadioBomDone",
-                               "Label22",
-                               "RadioButton15",
-                               "Label8",
-                               "Edit6",
-                               "GroupBomPref",
-                               "RadioBomEqual",
-                               "RadioBomPref",
-                               "Label19",
-                               "RadioBomOther",
-                               "Edit5",
-                               "BomberInfo",
-                               "GameSelectBomberInfo"};
+    // clang-format off
+    const TPageNames gallery = {
+        "Label23", "Galeria",
+        "Label5", "poziom trudności:", "ComboBox4",
+        "LabelPicKind", "rodzaj obrazów:", "ComboBox1",
+        "GroupAllow", "RadioAll", "RadioDone", "Label1", "RadioButton6", "LabelOther", "Edit3",
+        "GroupPref", "RadioEqual", "RadioPref", "Label2", "RadioOther", "Edit4",
+        "GalleryInfo", "GameSelectGalleryInfo"};
+    const TPageNames bomber = {
+        "Label4", "Bombowiec",
+        "LabelLevel", "poziom trudności:", "ComboBox3",
+        "Label7", "miasto:", "ComboBox2",
+        "GroupBomAllow", "RadioBomAll", "RadioBomDone", "Label22", "RadioButton15", "Label8", "Edit6",
+        "GroupBomPref", "RadioBomEqual", "RadioBomPref", "Label19", "RadioBomOther", "Edit5",
+        "BomberInfo", "GameSelectBomberInfo"};
+    // clang-format on
     BuildPage(kPageGallery, gallery);
     BuildPage(kPageBomber, bomber);
     BuildButtons();
