@@ -2,8 +2,6 @@
 
 #include "common/Cp1250.h"
 #include "common/translations.h"
-#include "games/BomberGame.h"
-#include "games/GalleryConfig.h"
 #include "games/GalleryGame.h"
 #include "store/DataModule.h"
 #include "ui/MsgDialog.h"
@@ -322,25 +320,12 @@ void TGameSelectForm::FillLists() {
     if (!levels.empty())
         ComboBox4->setCurrentIndex(std::clamp(defLevel, 0, int(levels.size()) - 1));
 
-    const std::vector<TThemeItem>& themes = GalleryThemes();
-    int theme = 0;
-    for (int i = 0; i < int(themes.size()); ++i) {
-        ComboBox1->addItem(cp1250::Decode(themes[size_t(i)].ThemeName));
-        if (themes[size_t(i)].IsDefault)
-            theme = i; // the last one marked
-    }
-    if (!themes.empty())
-        ComboBox1->setCurrentIndex(theme);
-
-    const std::vector<TTownItem>& towns = TownList();
-    int town = -1;
-    for (int i = 0; i < int(towns.size()); ++i) {
-        ComboBox2->addItem(cp1250::Decode(towns[size_t(i)].TownName));
-        if (town < 0 && towns[size_t(i)].IsDefault)
-            town = i;
-    }
-    if (!towns.empty())
-        ComboBox2->setCurrentIndex(std::max(town, 0));
+    for (const TThemeItem& theme : GalleryThemes())
+        ComboBox1->addItem(cp1250::Decode(theme.ThemeName));
+    ComboBox1->setCurrentIndex(DefaultTheme(GalleryThemes()));
+    for (const TTownItem& town : TownList())
+        ComboBox2->addItem(cp1250::Decode(town.TownName));
+    ComboBox2->setCurrentIndex(DefaultTown(TownList()));
 
     // An empty list cannot be opened; Start then says what is missing.
     for (QComboBox* box : {ComboBox1, ComboBox2, ComboBox4}) {
@@ -348,6 +333,22 @@ void TGameSelectForm::FillLists() {
         if (box->count() == 0)
             box->setPlaceholderText(Translate("GameSelectEmptyList"));
     }
+}
+
+int TGameSelectForm::DefaultTheme(const std::vector<TThemeItem>& themes) {
+    const auto marked =
+        std::find_if(themes.rbegin(), themes.rend(), [](const TThemeItem& t) { return t.IsDefault; });
+    if (marked != themes.rend())
+        return int(themes.rend() - marked) - 1;
+    return themes.empty() ? -1 : 0;
+}
+
+int TGameSelectForm::DefaultTown(const std::vector<TTownItem>& towns) {
+    const auto marked =
+        std::find_if(towns.begin(), towns.end(), [](const TTownItem& t) { return t.IsDefault; });
+    if (marked != towns.end())
+        return int(marked - towns.begin());
+    return towns.empty() ? -1 : 0;
 }
 
 void TGameSelectForm::LoadLetters() {

@@ -3,9 +3,12 @@
 #pragma once
 
 #include "exercises/dictionary.h"
+#include "games/BomberGame.h"
+#include "games/GalleryConfig.h"
 #include "ui/PageForm.h"
 
 #include <QString>
+#include <vector>
 
 class QComboBox;
 class QGroupBox;
@@ -41,6 +44,11 @@ public:
     // The message key that keeps a game from starting with these sets, or null: fewer than four
     // allowed letters ("MSG002"), or no preferred letter out of a restricted set ("MSG003").
     static const char* LetterSetProblem(const TLetterSets& sets);
+
+    // The entries the lists preselect: the last theme marked default, the first town marked
+    // default; the first entry when none is marked, -1 for an empty list.
+    static int DefaultTheme(const std::vector<TThemeItem>& themes);
+    static int DefaultTown(const std::vector<TTownItem>& towns);
 
     // Starts the game of the active page; false when nothing was started (the student was told why).
     bool StartGame();

@@ -225,6 +225,31 @@ TEST_F(GameSelectTest, DefaultLevelAndThemeFollowTheConfigurationReadAtEachCreat
     }
 }
 
+TEST(GameSelectDefaults, LastMarkedThemeAndFirstMarkedTownElseTheFirst) {
+    struct Case {
+        std::vector<bool> marks;
+        int theme, town;
+    };
+    const Case cases[] = {
+        {{}, -1, -1},
+        {{false, false, false}, 0, 0},
+        {{false, true, false}, 1, 1},
+        {{true, false, true}, 2, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<TThemeItem> themes;
+        std::vector<TTownItem> towns;
+        for (bool marked : c.marks) {
+            themes.push_back(TThemeItem{"", "", marked});
+            TTownItem town;
+            town.IsDefault = marked;
+            towns.push_back(town);
+        }
+        EXPECT_EQ(TGameSelectForm::DefaultTheme(themes), c.theme) << c.marks.size();
+        EXPECT_EQ(TGameSelectForm::DefaultTown(towns), c.town) << c.marks.size();
+    }
+}
+
 TEST_F(GameSelectTest, AMalformedGalleryConfigStopsTheCreation) {
     QFile xml(Dir.filePath(QStringLiteral("gallery/gallery.xml")));
     ASSERT_TRUE(xml.open(QIODevice::WriteOnly | QIODevice::Truncate));
