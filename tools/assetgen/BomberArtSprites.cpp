@@ -39,13 +39,16 @@ const TBombLook kUpper{QColor(0xb0, 0x34, 0x2e), QColor(0xff, 0xe0, 0x4a), true}
 const TBombLook kDigit{QColor(0xd0, 0x8c, 0x1c), QColor(0x7d, 0xf0, 0x6a), false};
 const QColor kOutline(0x1c, 0x22, 0x2e);
 
-// One tail fin seen from the side at a turn angle: its visible half-width is sin(angle).
+// One tail fin seen from the side at a turn angle: its visible half-width is sin(angle). It runs
+// along the tail and sweeps down into the body.
 void DrawFin(QPainter& p, double cx, double span, const QColor& colour) {
+    const double root = span < 0 ? -3.5 : 3.5;
     QPainterPath fin;
-    fin.moveTo(cx, 3);
-    fin.lineTo(cx + span, 1.5);
-    fin.lineTo(cx + span * 1.02, 12);
-    fin.lineTo(cx, 19);
+    fin.moveTo(cx + root * 0.5, 2.5);
+    fin.lineTo(cx + span, 2.5);
+    fin.lineTo(cx + span, 9);
+    fin.lineTo(cx + root * 1.6, 18);
+    fin.lineTo(cx + root * 0.5, 18);
     fin.closeSubpath();
     p.setBrush(colour);
     p.drawPath(fin);
@@ -68,7 +71,7 @@ QImage BombPattern(const QString& letter, const TBombLook& look, int frame) {
     std::vector<Fin> fins;
     for (int k = 0; k < 4; ++k) {
         const double a = turn + k * kPi / 2 + kPi / 4;
-        fins.push_back({std::sin(a) * 15.0, std::cos(a)});
+        fins.push_back({std::sin(a) * 15.5, std::cos(a)});
     }
     for (const Fin& f : fins)
         if (f.depth < 0)
@@ -78,10 +81,23 @@ QImage BombPattern(const QString& letter, const TBombLook& look, int frame) {
     tail.setColorAt(0.4, Shade(look.Body, 1.25));
     tail.setColorAt(1, Shade(look.Body, 0.6));
     p.setBrush(tail);
-    p.drawRect(QRectF(cx - 4.5, 4, 9, 16));
+    QPainterPath cone;
+    cone.moveTo(cx - 3.5, 1.5);
+    cone.lineTo(cx + 3.5, 1.5);
+    cone.lineTo(cx + 7, 19);
+    cone.lineTo(cx - 7, 19);
+    cone.closeSubpath();
+    p.drawPath(cone);
     for (const Fin& f : fins)
         if (f.depth >= 0)
             DrawFin(p, cx, f.span, Mix(Shade(look.Body, 0.8), Shade(look.Body, 1.35), f.depth));
+    // The ring that braces the fin tips.
+    QLinearGradient ring(cx - 15, 0, cx + 15, 0);
+    ring.setColorAt(0, Shade(look.Body, 0.55));
+    ring.setColorAt(0.3, Shade(look.Body, 1.4));
+    ring.setColorAt(1, Shade(look.Body, 0.5));
+    p.setBrush(ring);
+    p.drawRoundedRect(QRectF(cx - 15.5, 1, 31, 5), 1.5, 1.5);
 
     // The body: an egg pointing down, lit from the upper left.
     QPainterPath body;
@@ -187,8 +203,8 @@ void Puff(QPainter& p, QPointF at, double r, const QColor& inner, const QColor& 
     a.setAlphaF(std::clamp(alpha, 0.0, 1.0));
     b.setAlphaF(0);
     g.setColorAt(0, a);
-    g.setColorAt(0.55, QColor(inner.red(), inner.green(), inner.blue(),
-                              int(255 * std::clamp(alpha, 0.0, 1.0) * 0.85)));
+    g.setColorAt(
+        0.7, QColor(inner.red(), inner.green(), inner.blue(), int(255 * std::clamp(alpha, 0.0, 1.0) * 0.9)));
     g.setColorAt(1, b);
     p.setPen(Qt::NoPen);
     p.setBrush(g);
@@ -205,7 +221,7 @@ QColor Fire(double heat) {
     return Mix(QColor(0x8a, 0x26, 0x10), QColor(0xf0, 0x5a, 0x14), heat / 0.33);
 }
 
-constexpr int kMidSide = 88;
+constexpr int kMidSide = 96;
 constexpr int kMidFrames = 12;
 
 QImage MidFrame(int frame) {
@@ -213,7 +229,8 @@ QImage MidFrame(int frame) {
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     const double t = double(frame) / (kMidFrames - 1); // 0 .. 1
-    const QPointF c(kMidSide / 2.0, kMidSide * 0.42);
+    // The scene puts the top of this picture a bomb's height (64) above the roof it hit.
+    const QPointF c(kMidSide / 2.0, 62);
     TLcg rnd(77);
     // Dust: grey-brown puffs that grow and thin out.
     const double dust = std::clamp((t - 0.1) / 0.9, 0.0, 1.0);
@@ -227,14 +244,37 @@ QImage MidFrame(int frame) {
     // The burst of fire.
     if (t < 0.7) {
         const double k = t / 0.7;
-        const double r = 6 + 26 * std::sin(k * kPi * 0.55);
-        Puff(p, c, r * 1.15, Fire(0.55 - 0.4 * k), Fire(0.1), 1.0 - k * 0.6);
-        Puff(p, c, r * 0.75, Fire(1.0 - 0.7 * k), Fire(0.5), 1.0 - k * 0.3);
-        for (int s = 0; s < 6; ++s) {
-            const double a = 2 * kPi * s / 6 + 0.4;
-            Puff(p, c + QPointF(r * 0.6 * std::cos(a), r * 0.5 * std::sin(a)), r * 0.45, Fire(0.8 - 0.6 * k),
-                 Fire(0.2), 0.9 - k * 0.7);
+        const double r = 6 + 22 * std::sin(k * kPi * 0.55);
+        const QPointF up = c - QPointF(0, 10 * k); // the fire climbs as it burns
+        Puff(p, up, r * 1.1, Fire(0.55 - 0.4 * k), Fire(0.1), 1.0 - k * 0.6);
+        TLcg lumps(303);
+        for (int s = 0; s < 9; ++s) {
+            const double a = 2 * kPi * s / 9 + lumps.Range(-0.3, 0.3);
+            const double d = r * lumps.Range(0.45, 0.8);
+            Puff(p, up + QPointF(d * std::cos(a), d * 0.8 * std::sin(a)), r * lumps.Range(0.35, 0.55),
+                 Fire(0.85 - 0.6 * k), Fire(0.2), 0.95 - k * 0.7);
         }
+        Puff(p, up, r * 0.6, Fire(1.0 - 0.7 * k), Fire(0.5), 1.0 - k * 0.3);
+    }
+    // The flash: a star of flame tongues in the first frames.
+    if (frame < 4) {
+        const double k = frame / 3.0;
+        QPainterPath star;
+        const int tips = 11;
+        for (int s = 0; s < 2 * tips; ++s) {
+            const double a = kPi * s / tips + 0.2;
+            const double r = (s % 2 ? 9 : 20 + (s % 4) * 4) * (0.7 + 0.9 * k);
+            const QPointF pt(c.x() + r * std::cos(a), c.y() + r * std::sin(a) * 0.85);
+            s == 0 ? star.moveTo(pt) : star.lineTo(pt);
+        }
+        star.closeSubpath();
+        QRadialGradient g(c, 26 * (0.7 + 0.9 * k));
+        g.setColorAt(0, QColor(0xff, 0xff, 0xf4));
+        g.setColorAt(0.5, Fire(0.9 - 0.3 * k));
+        g.setColorAt(1, Fire(0.45 - 0.2 * k));
+        p.setPen(Qt::NoPen);
+        p.setBrush(g);
+        p.drawPath(star);
     }
     // Bricks and slivers thrown out and falling back.
     TLcg bricks(91);

@@ -85,8 +85,12 @@ void CheckLevels(TZLBArchive& bomber) {
     }
 }
 
-void CheckBombs(TZLBArchive& bomber, const QString& preview) {
-    TImageList bombs;
+struct TSprites {
+    TImageList Bombs, Mid, Big, Small;
+};
+
+void CheckBombs(TZLBArchive& bomber, const QString& preview, TSprites& sprites) {
+    TImageList& bombs = sprites.Bombs;
     bombs.LoadFromArchive(bomber, "BOMBS.DXG");
     const QString letters = QStringLiteral("aąbcćdeęfghijklłmnńoópqrsśtuvwxyzźż");
     QString wanted = letters + letters.toUpper() + QStringLiteral("0123456789");
@@ -103,7 +107,7 @@ void CheckBombs(TZLBArchive& bomber, const QString& preview) {
             Fail(QStringLiteral("bomb name \"%1\" is not one letter")
                      .arg(cp1250::Decode(bombs.Item(i)->Name)));
 
-    TImageList mid, big, small;
+    TImageList &mid = sprites.Mid, &big = sprites.Big, &small = sprites.Small;
     mid.LoadFromArchive(bomber, "MIDEXPLOSION.DXG");
     big.LoadFromArchive(bomber, "BIGEXPLOSION.DXG");
     small.LoadFromArchive(bomber, "BOMBEXPLOSION.DXG");
@@ -225,7 +229,12 @@ bool ReadTown(const QString& path, const std::string& infoFile, TTownFile& town)
 }
 
 // The town after `hits(slot)` landings on each slot, drawn as the game draws it.
-QImage DrawTown(const TTownFile& town, const QImage& panel, const std::function<int(size_t, int)>& stageOf) {
+struct TColumn {
+    int X = 0, Width = 0, Roof = 0, Stage = 0;
+};
+
+QImage DrawTown(const TTownFile& town, const QImage& panel, const std::function<int(size_t, int)>& stageOf,
+                std::vector<TColumn>* columns = nullptr) {
     TDrawSurface s;
     QImage background = SurfacePicture(town.Background);
     TDrawSurface bg(background);
@@ -245,11 +254,54 @@ QImage DrawTown(const TTownFile& town, const QImage& panel, const std::function<
         }
         if (width == 0 && !slot.Members.empty() && town.Pictures.count(slot.Members[0]))
             width = town.Pictures.at(slot.Members[0]).width();
+        if (columns)
+            columns->push_back({x, width, target == count ? slot.Roof : slot.RoofY[size_t(target)], target});
         x += width;
     }
     s.Draw(0, 0, bg.Image(), bg.Image().rect(), qRgb(0, 0, 0));
     const QImage p = SurfacePicture(panel);
     s.Draw(0, bg.Height(), p, p.rect());
+    return s.Image();
+}
+
+// A moment of play over a town: bombs falling, one shot, a blast on an intact roof and one on a
+// ruin, placed by the rules the scene uses.
+QImage PlayScene(const QImage& town, const TTownFile& file, const std::vector<TColumn>& columns,
+                 const TSprites& sprites) {
+    TDrawSurface s(town);
+    if (sprites.Bombs.Count() == 0 || columns.empty())
+        return s.Image();
+    const TPictureItem& bomb = *sprites.Bombs.Item(0);
+    const int bw = bomb.PatternW(), bh = bomb.PatternH();
+    const auto bombAt = [&](size_t column, int item, int pattern, int y) {
+        const TColumn& c = columns[column % columns.size()];
+        const TPictureItem* picture = sprites.Bombs.Item(item % sprites.Bombs.Count());
+        DrawPattern(s, *picture, pattern, c.X + c.Width / 2 - bw / 2, y);
+    };
+    bombAt(1, 3, 0, 40);
+    bombAt(2, 40, 2, 150);
+    bombAt(4, 75, 5, 260);
+    bombAt(6, 20, 7, 90);
+    if (const TPictureItem* shot = sprites.Small.Find("Explosion")) {
+        const TColumn& c = columns[5 % columns.size()];
+        DrawPattern(s, *shot, 3, c.X + c.Width / 2 - shot->PatternW() / 2,
+                    200 + bh / 2 - shot->PatternH() / 2);
+    }
+    for (const TColumn& c : columns) {
+        const bool intact = c.Roof == file.Slots[size_t(&c - columns.data())].Roof;
+        if (intact && sprites.Mid.Count() > 3) {
+            const TPictureItem& m = *sprites.Mid.Item(3);
+            DrawPattern(s, m, 0, c.X + (bw - m.PatternW()) / 2 + c.Width / 2 - bw / 2, c.Roof - bh);
+            break;
+        }
+    }
+    for (const TColumn& c : columns)
+        if (c.Stage == 0 && sprites.Big.Count() > 6) {
+            const TPictureItem& b = *sprites.Big.Item(6);
+            DrawPattern(s, b, 0, c.X + (bw - b.PatternW()) / 2 + c.Width / 2 - bw / 2,
+                        file.Ground - b.PatternH());
+            break;
+        }
     return s.Image();
 }
 
@@ -267,6 +319,7 @@ int main(int argc, char** argv) {
         QDir().mkpath(preview);
 
     std::string mask, infoFile, defTown;
+    TSprites sprites;
     try {
         TZLBArchive bomber;
         bomber.OpenFile(program + "/bomber/bomber.zlb");
@@ -278,7 +331,7 @@ int main(int argc, char** argv) {
         defTown = FindMarker(config, "DefTown");
         if (mask.empty() || infoFile.empty() || defTown.empty())
             Fail("config.ini lacks TownLibMask, TownInfoFile or DefTown");
-        CheckBombs(bomber, preview);
+        CheckBombs(bomber, preview, sprites);
     } catch (const std::exception& e) {
         Fail(QStringLiteral("bomber.zlb: ") + e.what());
     }
@@ -326,6 +379,12 @@ int main(int argc, char** argv) {
             return int((i * 7 + 3) % size_t(count + 1));
         }).save(base + "_mixed.png");
         DrawTown(town, panel, [](size_t, int) { return 0; }).save(base + "_razed.png");
+        std::vector<TColumn> columns;
+        const QImage mixed = DrawTown(
+            town, panel,
+            [](size_t i, int count) { return i % 3 == 0 ? count : int(i % 3 == 1 ? 0 : count / 2); },
+            &columns);
+        PlayScene(mixed, town, columns, sprites).save(base + "_play.png");
     }
     if (Failures)
         std::fprintf(stderr, "bombercheck: %d problems\n", Failures);
