@@ -12,13 +12,14 @@ using namespace assets;
 constexpr double kPi = 3.14159265358979323846;
 
 // Noise through a one-pole low-pass whose cut-off falls with time: blasts darken as they fade.
+// The output is scaled back to the loudness of the raw noise, whatever the cut-off.
 class TRumble {
 public:
     explicit TRumble(uint32_t seed) : Noise_(seed) {}
     double Next(double cutoffHz) {
         const double a = 1.0 - std::exp(-2 * kPi * cutoffHz / kSampleRate);
         State_ += a * (Noise_.Next() - State_);
-        return State_;
+        return State_ / std::sqrt(a / (2 - a));
     }
 
 private:
@@ -28,28 +29,27 @@ private:
 
 // A shot bomb: a bright crack and a short puff.
 Samples Exp0() {
-    TRumble r(101);
+    TRumble puff(101);
     TNoise crack(102);
     return Render(0.35, [&](double t, int) {
-        return 0.7 * crack.Next() * Env(t, 0.0004, 0.012) +
-               1.6 * r.Next(2500 * std::exp(-t / 0.08) + 300) * Env(t, 0.002, 0.07) +
-               0.35 * std::sin(2 * kPi * (220 - 260 * t) * t) * Env(t, 0.001, 0.05);
+        return 0.5 * crack.Next() * Env(t, 0.0004, 0.01) +
+               0.8 * puff.Next(2500 * std::exp(-t / 0.08) + 300) * Env(t, 0.002, 0.06) +
+               0.3 * std::sin(2 * kPi * (220 - 260 * t) * t) * Env(t, 0.001, 0.05);
     });
 }
 
-// A bomb on a roof: a thump with rubble rattling after it.
+// A bomb on a roof: a thump, the blast, and rubble rattling after it.
 Samples Exp1() {
     TRumble body(201);
     TRumble rubble(202);
     TNoise clatter(203);
     return Render(0.9, [&](double t, int) {
         const double thump = std::sin(2 * kPi * (95 - 40 * t) * t) * Env(t, 0.003, 0.12);
-        const double blast = body.Next(1800 * std::exp(-t / 0.12) + 160) * Env(t, 0.002, 0.2) * 2.2;
+        const double blast = body.Next(1800 * std::exp(-t / 0.12) + 160) * Env(t, 0.002, 0.2);
         double rattle = 0;
         if (t > 0.12)
-            rattle =
-                0.5 * rubble.Next(3000) * (clatter.Next() > 0.93 ? 1.0 : 0.2) * Env(t - 0.12, 0.02, 0.18);
-        return 0.8 * thump + blast + rattle;
+            rattle = rubble.Next(3000) * (clatter.Next() > 0.9 ? 1.0 : 0.15) * Env(t - 0.12, 0.02, 0.2);
+        return 0.8 * thump + 0.7 * blast + 0.4 * rattle;
     });
 }
 
@@ -61,9 +61,10 @@ Samples Exp2() {
     return Render(1.8, [&](double t, int) {
         const double boom = std::sin(2 * kPi * (58 - 22 * t) * t) * Env(t, 0.006, 0.35);
         const double sub = std::sin(2 * kPi * 34 * t) * Env(t, 0.02, 0.5);
-        const double blast = low.Next(900 * std::exp(-t / 0.25) + 90) * Env(t, 0.004, 0.45) * 3.0;
-        const double rumble = roll.Next(220) * Env(t, 0.25, 0.6) * 2.0;
-        return 0.9 * boom + 0.5 * sub + blast + rumble + 0.4 * crack.Next() * Env(t, 0.0005, 0.01);
+        const double blast = low.Next(520 * std::exp(-t / 0.25) + 70) * Env(t, 0.004, 0.45);
+        const double rumble = roll.Next(160) * Env(t, 0.25, 0.55);
+        return 0.8 * boom + 0.5 * sub + 0.8 * blast + 0.5 * rumble +
+               0.15 * crack.Next() * Env(t, 0.0005, 0.01);
     });
 }
 
