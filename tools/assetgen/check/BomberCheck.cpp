@@ -288,7 +288,7 @@ QImage PlayScene(const QImage& town, const TTownFile& file, const std::vector<TC
                     200 + bh / 2 - shot->PatternH() / 2);
     }
     for (const TColumn& c : columns) {
-        const bool intact = c.Roof == file.Slots[size_t(&c - columns.data())].Roof;
+        const bool intact = c.Stage == int(file.Slots[size_t(&c - columns.data())].Members.size());
         if (intact && sprites.Mid.Count() > 3) {
             const TPictureItem& m = *sprites.Mid.Item(3);
             DrawPattern(s, m, 0, c.X + (bw - m.PatternW()) / 2 + c.Width / 2 - bw / 2, c.Roof - bh);
