@@ -41,7 +41,6 @@ QColor Shade(const QColor& c, double factor); // factor < 1 darkens, > 1 lighten
 // An anti-aliased ARGB drawing -> an opaque picture on the black key. Pixels at least `solid`
 // opaque keep their colour blended over `matte` (the edge tone); fainter ones are kept or dropped
 // by an ordered 4 x 4 dither, so fading smoke thins out instead of ending in a dark fringe.
-// `solid` 256 or more drops every pixel below the dither, 0 keeps everything.
 QImage KeyOnBlack(const QImage& argb, const QColor& matte, int solid = 200);
 
 // Replaces pure black pixels of an opaque picture by kNearBlack (they would read as holes).

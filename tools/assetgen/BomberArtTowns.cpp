@@ -157,7 +157,7 @@ void Facade(QPainter& p, const TTown& town, const TBuilding& b, const QRectF& bo
     p.drawPath(d);
 }
 
-void RoofOn(QPainter& p, const TTown& town, const TBuilding& b, const QRectF& body, TLcg& rnd) {
+void RoofOn(QPainter& p, const TTown& town, const TBuilding& b, const QRectF& body) {
     const double cx = body.center().x(), top = body.top(), w = body.width(), h = b.TopH;
     QPen edge(Shade(b.RoofColour, 0.5), 1);
     QLinearGradient roof(body.left(), 0, body.right(), 0);
@@ -332,7 +332,6 @@ void RoofOn(QPainter& p, const TTown& town, const TBuilding& b, const QRectF& bo
         break;
     }
     }
-    (void)rnd;
 }
 
 void DrawLighthouse(QPainter& p, const TBuilding& b, double cx, int ground) {
@@ -379,7 +378,8 @@ void DrawLighthouse(QPainter& p, const TBuilding& b, double cx, int ground) {
     p.drawPath(cap);
 }
 
-void DrawCrane(QPainter& p, const TBuilding& b, double cx, int ground, int width) {
+void DrawCrane(QPainter& p, const TBuilding& b, double cx, int ground) {
+    const int width = b.Width;
     const double top = ground - b.Height;
     const double legW = b.BodyW / 2.0;
     const QColor steel = b.Wall, dark = Shade(b.Wall, 0.6);
@@ -494,7 +494,7 @@ QImage IntactLayer(const TTown& town, const TBuilding& b) {
         DrawLighthouse(p, b, cx, town.Ground);
         break;
     case Kind::Crane:
-        DrawCrane(p, b, cx, town.Ground, b.Width);
+        DrawCrane(p, b, cx, town.Ground);
         break;
     case Kind::Silo:
         DrawSilo(p, b, cx, town.Ground);
@@ -505,7 +505,7 @@ QImage IntactLayer(const TTown& town, const TBuilding& b) {
     case Kind::Tower:
     case Kind::House:
     case Kind::Glass:
-        RoofOn(p, town, b, body, rnd);
+        RoofOn(p, town, b, body);
         Facade(p, town, b, body, rnd);
         break;
     }

@@ -214,9 +214,22 @@ bool ReadTown(const QString& path, const std::string& infoFile, TTownFile& town)
             continue;
         const auto first = town.Pictures.find(slot.Members[0]);
         const int width = first == town.Pictures.end() ? 0 : first->second.width();
-        for (const std::string& m : slot.Members)
-            if (town.Pictures.count(m) && town.Pictures[m].width() != width)
+        for (size_t k = 0; k < slot.Members.size(); ++k) {
+            const std::string& m = slot.Members[k];
+            if (!town.Pictures.count(m))
+                continue;
+            const QImage& picture = town.Pictures[m];
+            if (picture.width() != width)
                 Fail(path + ": " + QString::fromStdString(m) + " is not as wide as its slot");
+            if (slot.Y[k] < 0 || slot.Y[k] + picture.height() > town.Background.height())
+                Fail(path + ": " + QString::fromStdString(m) + " reaches out of the background");
+            // A more damaged stage never stands higher than a less damaged one or the intact building.
+            const int above = k + 1 < slot.Members.size() ? slot.RoofY[k + 1] : slot.Roof;
+            if (slot.RoofY[k] < above)
+                Fail(path + ": " + QString::fromStdString(m) + " stands higher than the stage after it");
+            if (slot.RoofY[k] > town.Ground)
+                Fail(path + ": " + QString::fromStdString(m) + " has its roof below the ground line");
+        }
         x += width;
     }
     if (x > 800)
@@ -288,7 +301,7 @@ QImage PlayScene(const QImage& town, const TTownFile& file, const std::vector<TC
                     200 + bh / 2 - shot->PatternH() / 2);
     }
     for (const TColumn& c : columns) {
-        const bool intact = c.Roof == file.Slots[size_t(&c - columns.data())].Roof;
+        const bool intact = c.Stage == int(file.Slots[size_t(&c - columns.data())].Members.size());
         if (intact && sprites.Mid.Count() > 3) {
             const TPictureItem& m = *sprites.Mid.Item(3);
             DrawPattern(s, m, 0, c.X + (bw - m.PatternW()) / 2 + c.Width / 2 - bw / 2, c.Roof - bh);
