@@ -18,8 +18,9 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QPageSize>
+#include <QPdfWriter>
 #include <QPointer>
-#include <QPrinter>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -369,11 +370,13 @@ TEST_F(CourseTest, CertificateShowsTheLatestPracticeAndPrintsToPdf) {
     ASSERT_TRUE(page.Fill(QStringLiteral("help\\cert.htm"), 1));
     EXPECT_TRUE(page.Html().contains(QStringLiteral(": 99.50 zn./min, 98.00%")));
 
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(Dir.filePath(QStringLiteral("cert.pdf")));
-    page.PrintTo(printer);
-    QFile pdf(printer.outputFileName());
+    {
+        QPdfWriter printer(Dir.filePath(QStringLiteral("cert.pdf")));
+        printer.setResolution(1200);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        page.PrintTo(printer, printer.resolution());
+    }
+    QFile pdf(Dir.filePath(QStringLiteral("cert.pdf")));
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     const QByteArray bytes = pdf.readAll();
     EXPECT_TRUE(bytes.startsWith("%PDF-"));
