@@ -3,6 +3,7 @@
 #include "common/Cp1250.h"
 #include "common/ProgramFolder.h"
 #include "common/RegularFile.h"
+#include "resources/ArchiveLoaders.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -108,7 +109,7 @@ QVariant TTyHtmlView::loadResource(int type, const QUrl& name) {
             // image plugin there is (and their libraries) for the first picture.
             const QByteArray format = QFileInfo(url.toLocalFile()).suffix().toLower().toLatin1();
             if (!format.isEmpty())
-                image.loadFromData(bytes, format.constData());
+                image = DecodePicture(bytes.constData(), size_t(bytes.size()), format.constData());
             if (image.isNull())
                 image.loadFromData(bytes);
         }
