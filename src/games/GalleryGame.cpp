@@ -19,13 +19,15 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QTimer>
+#include <memory>
 
 namespace {
 
 struct TGameFrame {
     QPointer<QWidget> Frame;
     std::function<void(QWidget*)> ShowPage;
-    TDrawSurface Surface;
+    // Made by the first game: its 1.9 MB of pixels are no business of any other page.
+    std::unique_ptr<TDrawSurface> Surface;
     TSpriteEngine Sprites;
     QPointer<TGalleryView> Gallery;
     QPointer<TGalleryTopTenForm> GalleryTopTen;
@@ -137,7 +139,9 @@ TGalleryDirectStart ParseGalleryDirectStart(const QStringList& arguments) {
 }
 
 TDrawSurface& GameSurface() {
-    return Games().Surface;
+    if (!Games().Surface)
+        Games().Surface = std::make_unique<TDrawSurface>();
+    return *Games().Surface;
 }
 
 TSpriteEngine& GameSprites() {
