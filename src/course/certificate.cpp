@@ -4,7 +4,6 @@
 #include "Scenario.h"
 #include "common/Clock.h"
 #include "common/Cp1250.h"
-#include "common/RegularFile.h"
 #include "common/TextFile.h"
 #include "common/translations.h"
 #include "store/DataModule.h"
@@ -37,22 +36,6 @@ constexpr qreal kSheetMargin = 38; // 1 cm
 
 QString Figure(double v) {
     return QString::number(v, 'f', 2);
-}
-
-TTextStatus TemplateStatus(TFileStatus status) {
-    switch (status) {
-    case TFileStatus::Ok:
-        return TTextStatus::NotText; // read, but no text
-    case TFileStatus::Missing:
-        return TTextStatus::Missing;
-    case TFileStatus::NotRegular:
-        return TTextStatus::NotRegular;
-    case TFileStatus::TooLarge:
-        return TTextStatus::TooLarge;
-    case TFileStatus::Unreadable:
-        break;
-    }
-    return TTextStatus::Unreadable;
 }
 
 } // namespace
@@ -179,13 +162,11 @@ bool TCertificateForm::Fill(const QString& templatePath, int course) {
     Html_.clear();
     View->clear();
     const QString path = TTyHtmlView::PagePath(templatePath);
-    QByteArray bytes;
-    const TFileStatus status =
-        path.isEmpty() ? TFileStatus::Missing : ReadRegularFile(path, kTemplateMaxBytes, bytes);
     std::string text;
-    if (status != TFileStatus::Ok || !DecodeText(bytes, text)) {
-        ShowMessageDialog(TextStatusMessage(TemplateStatus(status), path.isEmpty() ? templatePath : path,
-                                            kTemplateMaxBytes),
+    const TTextStatus status =
+        path.isEmpty() ? TTextStatus::Missing : ReadTextFile(path, kTemplateMaxBytes, text);
+    if (status != TTextStatus::Ok) {
+        ShowMessageDialog(TextStatusMessage(status, path.isEmpty() ? templatePath : path, kTemplateMaxBytes),
                           TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
         return false;
     }
