@@ -462,3 +462,36 @@ TEST_F(BomberFixture, LettersWithoutBombsAreRefusedAtTheStart) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BomberFixture, ShippedTownsAllStartWithEveryDifficultyAndPolishLetters) {
+    SetProgramFolder(qEnvironmentVariable("TYPORIA_PROGRAM_DIR"));
+    EXPECT_TRUE(ReloadTowns().empty());
+    ASSERT_GE(TownList().size(), 3u);
+    EXPECT_EQ(
+        std::count_if(TownList().begin(), TownList().end(), [](const TTownItem& t) { return t.IsDefault; }),
+        1);
+    const std::string polish = cp1250::Encode(u"aąbcćdeęfghijklłmnńoóprsśtuwyzźżAĄĆĘŁŃÓŚŹŻ0123456789");
+    for (int town = 0; town < int(TownList().size()); ++town)
+        for (int row = 1; row <= 3; ++row) {
+            SCOPED_TRACE(TownList()[size_t(town)].TownName + " " + std::to_string(row));
+            LoadBomberLevels();
+            TBomberScene scene(Surface, Engine, Device, Services(), Random);
+            scene.Params = BomberLevels()[size_t(row - 1)];
+            scene.Params.AllowedLetters = polish;
+            scene.Params.TownIndex = town;
+            ASSERT_TRUE(scene.StartGame()) << (Errors.empty() ? "" : Errors.back().toStdString());
+            EXPECT_GE(scene.SlotCount, 6);
+            EXPECT_LE(scene.Slots.back().X + scene.Slots.back().Width, 800);
+            for (const unsigned char ch : polish)
+                EXPECT_NE(scene.BombImage(ch), nullptr) << int(ch);
+            // The panel lies under the town and the texts on it.
+            ASSERT_NE(scene.Background(), nullptr);
+            EXPECT_GE(scene.Background()->Picture.height() +
+                          scene.ILInterface.Find("panel")->Picture.height(),
+                      600);
+        }
+}
+
+} // namespace
