@@ -468,6 +468,13 @@ namespace {
 TEST_F(BomberFixture, ShippedTownsAllStartWithEveryDifficultyAndPolishLetters) {
     SetProgramFolder(qEnvironmentVariable("TYPORIA_PROGRAM_DIR"));
     EXPECT_TRUE(ReloadTowns().empty());
+    // The four waves are sound files the wave list takes (playing them needs a device).
+    TZLBArchive sounds;
+    sounds.SetArchiveName(ProgramFolderPath(QStringLiteral("bomber\\sound.zlb")));
+    ASSERT_NO_THROW(sounds.Open());
+    TWaveList waves(Device);
+    for (const char* wave : {"exp0.wav", "exp1.wav", "exp2.wav", "error0.wav"})
+        EXPECT_TRUE(waves.LoadFromArchive(sounds, wave)) << wave;
     ASSERT_GE(TownList().size(), 3u);
     EXPECT_EQ(
         std::count_if(TownList().begin(), TownList().end(), [](const TTownItem& t) { return t.IsDefault; }),
