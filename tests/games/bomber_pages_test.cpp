@@ -132,8 +132,7 @@ TEST_F(BomberPagesTest, AWholeGameEndsOnItsTopTenPageOnceWithTheScoreStored) {
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(stored[0].Score, 13);
 
-    QTest::keyClick(Window(), Qt::Key_Return);
-    EXPECT_TRUE(scene->Closed());
+    QTest::keyClick(Window(), Qt::Key_Return); // the scene may be gone once this returns
     Settle();
     EXPECT_EQ(BomberView(), nullptr);
     EXPECT_EQ(ShownPages.size(), 2u);
