@@ -456,6 +456,16 @@ TEST_F(BomberFixture, LettersWithoutBombsAreRefusedAtTheStart) {
     auto empty = std::make_unique<TBomberScene>(Surface, Engine, Device, Services(), Random);
     empty->Params = BomberLevels()[0];
     EXPECT_FALSE(empty->StartGame());
+    // A town archive gone since the list was built: the archive's error, and no game.
+    WriteBomberArchive(LevelsIni());
+    QFile::remove(Dir.filePath("bomber/town_test.zlb"));
+    Errors.clear();
+    auto gone = std::make_unique<TBomberScene>(Surface, Engine, Device, Services(), Random);
+    gone->Params = BomberLevels()[0];
+    EXPECT_FALSE(gone->StartGame());
+    EXPECT_EQ(Errors.size(), 1u);
+    EXPECT_FALSE(gone->Shown());
+    EXPECT_FALSE(gone->FrameTimer().Enabled());
     // A broken level table stops the start with its conversion error.
     WriteBomberArchive(LevelsIni({{"Speed", "fast,1,1"}}));
     EXPECT_THROW(LoadBomberLevels(), EBomberConvertError);
