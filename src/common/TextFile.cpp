@@ -131,17 +131,22 @@ bool DecodeText(QByteArray& bytes, std::string& text, bool partial) {
     return true;
 }
 
-TTextStatus ReadTextLines(const QString& path, qint64 maxBytes, std::vector<std::string>& lines) {
-    lines.clear();
+TTextStatus ReadTextFile(const QString& path, qint64 maxBytes, std::string& text) {
+    text.clear();
     QByteArray bytes;
     const TFileStatus read = ReadRegularFile(path, maxBytes, bytes);
     if (read != TFileStatus::Ok)
         return FromFileStatus(read);
+    return DecodeText(bytes, text) ? TTextStatus::Ok : TTextStatus::NotText;
+}
+
+TTextStatus ReadTextLines(const QString& path, qint64 maxBytes, std::vector<std::string>& lines) {
+    lines.clear();
     std::string text;
-    if (!DecodeText(bytes, text))
-        return TTextStatus::NotText;
-    lines = SplitLines(text);
-    return TTextStatus::Ok;
+    const TTextStatus status = ReadTextFile(path, maxBytes, text);
+    if (status == TTextStatus::Ok)
+        lines = SplitLines(text);
+    return status;
 }
 
 TTextStatus ReadTextHeadLines(const QString& path, qint64 headBytes, std::vector<std::string>& lines) {

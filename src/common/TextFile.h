@@ -23,6 +23,9 @@ inline constexpr qint64 kMarkerHeadBytes = 64 * 1024;           // what the choo
 // the bytes are not text (a NUL character, or many other control characters).
 bool DecodeText(QByteArray& bytes, std::string& text, bool partial = false);
 
+// The whole text of a file (cp1250, as DecodeText makes it) when it is at most `maxBytes` long.
+TTextStatus ReadTextFile(const QString& path, qint64 maxBytes, std::string& text);
+
 // The lines of a text file (split as SplitLines does) when it is at most `maxBytes` long.
 TTextStatus ReadTextLines(const QString& path, qint64 maxBytes, std::vector<std::string>& lines);
 

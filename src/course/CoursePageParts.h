@@ -2,6 +2,8 @@
 // that show data as plain text, and skinned buttons.
 #pragma once
 
+#include "ui/PageParts.h"
+
 #include <QColor>
 #include <QFont>
 #include <QLabel>
@@ -19,7 +21,7 @@ inline const QColor kInkSoft(0x4a, 0x62, 0x80);
 inline const QColor kNavy(0x00, 0x00, 0x80);
 inline const QColor kRed(0xc0, 0x10, 0x10);
 
-QFont PageFont(int pixelSize, bool bold = false);
+using ::PageFont;
 QLabel* MakeLabel(QWidget* parent, const QString& name, const QRect& geometry, const QFont& font,
                   const QColor& colour, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
 // A button with the faces "<prefix>_up.bmp" and "<prefix>_over.bmp" of the interface archive.

@@ -440,7 +440,7 @@ bool TGameSelectForm::StartGame() {
 
     const int town = ComboBox2->currentIndex();
     if (town < 0) {
-        ShowWarning(Translate("GameSelectNoTowns"));
+        ShowWarning(Translate("BomberNoTowns"));
         return false;
     }
     const bool started = StartBomberGame(sets.Allowed, sets.Preferred, ComboBox3->currentIndex() + 1, town);

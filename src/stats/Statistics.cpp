@@ -16,6 +16,7 @@
 #include "stats/StatCharts.h"
 #include "store/DataModule.h"
 #include "ui/MsgDialog.h"
+#include "ui/PageParts.h"
 #include "ui/PopUpHelp.h"
 #include "ui/TyButton.h"
 #include "ui/TyCheckbox.h"
@@ -60,21 +61,10 @@ QLabel { color: #1b2f4a; font-size: 13px; }
 QRadioButton { color: #1b2f4a; font-size: 13px; spacing: 6px; }
 )";
 
-QFont PageFont(int pixelSize, bool bold = false) {
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPixelSize(pixelSize);
-    f.setBold(bold);
-    return f;
-}
-
+// The page's style sheet colours every label; a label of another ink needs its own sheet.
 QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, const QRect& geometry,
                   Qt::Alignment align, const QFont& font, const QColor& colour) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    l->setTextFormat(Qt::PlainText);
-    l->setGeometry(geometry);
-    l->setAlignment(align | Qt::AlignVCenter);
-    l->setFont(font);
+    QLabel* l = MakePageLabel(parent, name, text, geometry, align, font, colour);
     l->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
     return l;
 }

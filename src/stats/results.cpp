@@ -6,6 +6,7 @@
 #include "stats/CommentBuilder.h"
 #include "stats/levels.h"
 #include "store/DataModule.h"
+#include "ui/PageParts.h"
 #include "ui/TyButton.h"
 #include "ui/TyImage.h"
 #include "ui/TyLang.h"
@@ -32,27 +33,6 @@ constexpr int kRowTop = 92, kRowStep = 44, kRowHeight = 34;
 constexpr int kNoticeHeight = 54;
 constexpr int kCaptionX = 76, kCaptionW = 250, kValueX = 344, kValueW = 190, kLevelX = 540, kLevelW = 180;
 
-QFont PageFont(int pixelSize, bool bold = false) {
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPixelSize(pixelSize);
-    f.setBold(bold);
-    return f;
-}
-
-QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, const QRect& geometry,
-                  Qt::Alignment align, const QFont& font, const QColor& colour) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    l->setTextFormat(Qt::PlainText);
-    l->setGeometry(geometry);
-    l->setAlignment(align | Qt::AlignVCenter);
-    l->setFont(font);
-    QPalette pal = l->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    l->setPalette(pal);
-    return l;
-}
-
 QRect RowRect(int row, int x, int w) {
     return QRect(x, kRowTop + row * kRowStep, w, kRowHeight);
 }
@@ -76,32 +56,32 @@ TResultsForm::TResultsForm(QWidget* parent) : TPageForm(parent) {
     const QFont valueFont = PageFont(20, true);
     const Qt::Alignment right = Qt::AlignRight, left = Qt::AlignLeft;
     LabelLessonTime =
-        MakeLabel(this, QStringLiteral("LabelLessonTime"), QString::fromUtf8("czas trwania lekcji"),
-                  RowRect(0, kCaptionX, kCaptionW), right, captionFont, kInkSoft);
-    LabelSpeed = MakeLabel(this, QStringLiteral("LabelSpeed"), QString::fromUtf8("szybkość pisania"),
-                           RowRect(1, kCaptionX, kCaptionW), right, captionFont, kInkSoft);
-    LabelCorrect = MakeLabel(this, QStringLiteral("LabelCorrect"), QString::fromUtf8("poprawność"),
-                             RowRect(2, kCaptionX, kCaptionW), right, captionFont, kInkSoft);
-    LabelErrors = MakeLabel(this, QStringLiteral("LabelErrors"), QString::fromUtf8("ilość błędów"),
-                            RowRect(3, kCaptionX, kCaptionW), right, captionFont, kInkSoft);
-    Label7 = MakeLabel(this, QStringLiteral("Label7"), QString(), RowRect(0, kValueX, kValueW), left,
-                       valueFont, kInk);
-    Label6 = MakeLabel(this, QStringLiteral("Label6"), QString(), RowRect(1, kValueX, kValueW), left,
-                       valueFont, kInk);
-    Label8 = MakeLabel(this, QStringLiteral("Label8"), QString(), RowRect(2, kValueX, kValueW), left,
-                       valueFont, kInk);
-    Label12 = MakeLabel(this, QStringLiteral("Label12"), QString(), RowRect(3, kValueX, kValueW), left,
-                        valueFont, kInk);
+        MakePageLabel(this, QStringLiteral("LabelLessonTime"), QString::fromUtf8("czas trwania lekcji"),
+                      RowRect(0, kCaptionX, kCaptionW), right, captionFont, kInkSoft);
+    LabelSpeed = MakePageLabel(this, QStringLiteral("LabelSpeed"), QString::fromUtf8("szybkość pisania"),
+                               RowRect(1, kCaptionX, kCaptionW), right, captionFont, kInkSoft);
+    LabelCorrect = MakePageLabel(this, QStringLiteral("LabelCorrect"), QString::fromUtf8("poprawność"),
+                                 RowRect(2, kCaptionX, kCaptionW), right, captionFont, kInkSoft);
+    LabelErrors = MakePageLabel(this, QStringLiteral("LabelErrors"), QString::fromUtf8("ilość błędów"),
+                                RowRect(3, kCaptionX, kCaptionW), right, captionFont, kInkSoft);
+    Label7 = MakePageLabel(this, QStringLiteral("Label7"), QString(), RowRect(0, kValueX, kValueW), left,
+                           valueFont, kInk);
+    Label6 = MakePageLabel(this, QStringLiteral("Label6"), QString(), RowRect(1, kValueX, kValueW), left,
+                           valueFont, kInk);
+    Label8 = MakePageLabel(this, QStringLiteral("Label8"), QString(), RowRect(2, kValueX, kValueW), left,
+                           valueFont, kInk);
+    Label12 = MakePageLabel(this, QStringLiteral("Label12"), QString(), RowRect(3, kValueX, kValueW), left,
+                            valueFont, kInk);
 
     // The level words stand in light badges to the right of their values.
     const QString badge = QStringLiteral("QLabel { background: #eaf2fc; border: 1px solid #b4c7dd;"
                                          " border-radius: 13px; padding: 0px 12px; color: #1d4a8a; }");
     const QRect speedLevel = RowRect(1, kLevelX, kLevelW).adjusted(0, 4, 0, -4);
     const QRect accuracyLevel = RowRect(2, kLevelX, kLevelW).adjusted(0, 4, 0, -4);
-    Label9 = MakeLabel(this, QStringLiteral("Label9"), QString(), speedLevel, Qt::AlignHCenter,
-                       PageFont(14, true), kBlueDark);
-    Label11 = MakeLabel(this, QStringLiteral("Label11"), QString(), accuracyLevel, Qt::AlignHCenter,
-                        PageFont(14, true), kBlueDark);
+    Label9 = MakePageLabel(this, QStringLiteral("Label9"), QString(), speedLevel, Qt::AlignHCenter,
+                           PageFont(14, true), kBlueDark);
+    Label11 = MakePageLabel(this, QStringLiteral("Label11"), QString(), accuracyLevel, Qt::AlignHCenter,
+                            PageFont(14, true), kBlueDark);
     Label9->setStyleSheet(badge);
     Label11->setStyleSheet(badge);
     Label9->hide();

@@ -5,6 +5,9 @@
 #include "common/Cp1250.h"
 #include "common/ProgramFolder.h"
 #include "common/translations.h"
+#include "games/BomberGame.h"
+#include "games/BomberScene.h"
+#include "games/BomberView.h"
 #include "games/GalleryConfig.h"
 #include "games/GalleryGame.h"
 #include "games/GalleryScene.h"
@@ -84,11 +87,14 @@ protected:
             w->close();
         });
         Closer.start();
-        // The theme list lives for the whole run; each test has a program folder of its own.
+        // The theme and town lists live for the whole run; each test has a program folder of its
+        // own, which has no bomber folder unless the test copies one.
         LoadGalleryConfig();
         LoadThemes();
+        ReloadTownsHere();
     }
     void TearDown() override {
+        delete BomberView();
         delete Form.data();
         InstallGames(nullptr, nullptr);
         SetUiHooks({});
@@ -98,6 +104,21 @@ protected:
         SetProgramFolder(QString());
     }
 
+    static void ReloadTownsHere() {
+        try {
+            ReloadTowns();
+        } catch (const std::exception&) {
+            // No "bomber\bomber.zlb" here: the list stays empty.
+        }
+    }
+    void CopyBomber() {
+        ASSERT_TRUE(QDir(Dir.path()).mkpath(QStringLiteral("bomber")));
+        const QDir shipped(qEnvironmentVariable("TYPORIA_PROGRAM_DIR") + QStringLiteral("/bomber"));
+        for (const QString& name : shipped.entryList({QStringLiteral("*.zlb")}, QDir::Files))
+            ASSERT_TRUE(QFile::copy(shipped.filePath(name), Dir.filePath(QStringLiteral("bomber/") + name)));
+        ReloadTownsHere();
+        ASSERT_GE(TownList().size(), 2u);
+    }
     void Show(QWidget* page) {
         if (Shown && Shown != page)
             Shown->hide();
@@ -375,11 +396,53 @@ TEST_F(GameSelectTest, EmptyListsAreToldAtStartAndNothingStarts) {
     EXPECT_FALSE(form->StartGame());
     QTest::mouseClick(form->TyCheckbox1, Qt::LeftButton, {}, QPoint(20, 20));
     EXPECT_FALSE(form->StartGame());
-    EXPECT_EQ(ModalTexts, (QStringList{Translate("GalleryNoThemes"), Translate("GameSelectNoTowns")}));
-    EXPECT_NE(Translate("GameSelectNoTowns"), QStringLiteral("GameSelectNoTowns"));
+    EXPECT_EQ(ModalTexts, (QStringList{Translate("GalleryNoThemes"), Translate("BomberNoTowns")}));
+    EXPECT_NE(Translate("BomberNoTowns"), QStringLiteral("BomberNoTowns"));
     EXPECT_EQ(GalleryView(), nullptr);
     EXPECT_EQ(Shown, form);
     EXPECT_FALSE(form->isHidden());
+}
+
+TEST_F(GameSelectTest, TheBomberStartsInTheChosenTownAndDifficultyAndItsTopTenReturns) {
+    CopyBomber();
+    TGameSelectForm* form = MakeForm();
+    QStringList towns;
+    for (const TTownItem& town : TownList())
+        towns << cp1250::Decode(town.TownName);
+    EXPECT_EQ(Items(form->ComboBox2), towns);
+    EXPECT_TRUE(form->ComboBox2->isEnabled());
+    EXPECT_EQ(form->ComboBox2->currentIndex(), TGameSelectForm::DefaultTown(TownList()));
+
+    QTest::mouseClick(form->TyCheckbox1, Qt::LeftButton, {}, QPoint(20, 20));
+    const int town = int(TownList().size()) - 1;
+    form->ComboBox2->setCurrentIndex(town);
+    form->ComboBox3->setCurrentIndex(2);
+    form->RadioBomAll->setChecked(true);
+    form->Edit6->setText(QStringLiteral("kept"));
+    ASSERT_TRUE(form->StartGame());
+    TBomberView* view = BomberView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(Shown, view);
+    EXPECT_TRUE(form->isHidden());
+    EXPECT_EQ(ReturnPage, form);
+    const TStartParams& params = view->Scene()->Params;
+    EXPECT_EQ(params.TownIndex, town);
+    EXPECT_EQ(params.Speed, BomberLevels()[2].Speed);
+    EXPECT_EQ(params.AllowedLetters, "");
+    EXPECT_EQ(params.PrefLetters, "asdfjkl;");
+
+    // Esc ends the game on its top-ten page; its OK shows the chooser as it was.
+    QTest::keyClick(Frame.windowHandle(), Qt::Key_Escape);
+    SettleDeletes();
+    auto* top = qobject_cast<TBomberTopTenForm*>(Shown.data());
+    ASSERT_NE(top, nullptr);
+    QTest::keyClick(top, Qt::Key_Return);
+    SettleDeletes();
+    EXPECT_EQ(Shown, form);
+    EXPECT_EQ(form->ActivePage(), QStringLiteral("0"));
+    EXPECT_EQ(form->ComboBox2->currentIndex(), town);
+    EXPECT_EQ(form->ComboBox3->currentIndex(), 2);
+    EXPECT_EQ(form->Edit6->text(), QStringLiteral("kept"));
 }
 
 TEST_F(GameSelectTest, HelpOpensThePageOfTheActiveTabAndMenuClosesThePage) {

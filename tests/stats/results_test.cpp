@@ -10,7 +10,7 @@
 #include "stats/results.h"
 #include "stats/tempstat.h"
 #include "store/DataModule.h"
-#include "support/StudentDatabase.h"
+#include "support/PageTest.h"
 #include "ui/TyButton.h"
 #include "ui/UiContext.h"
 
@@ -33,24 +33,12 @@ std::string Cp(const char* utf8) {
     return cp1250::Encode(QString::fromUtf8(utf8));
 }
 
-class ResultsTest : public ::testing::Test {
+class ResultsTest : public TPageTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(Dir.isValid());
-        QLocale::setDefault(QLocale::c());
-        SetProgramFolder(Dir.path());
-        Db.Open(Dir.path(), QStringLiteral("Ala"), QStringLiteral("W"));
-        ASSERT_TRUE(Db.LoggedOn);
-
-        // Pictures and texts from the archive the build made.
-        Archive.SetArchiveName(qEnvironmentVariable("TYPORIA_PROGRAM_DIR") +
-                               QStringLiteral("/interface.zlb"));
-        ASSERT_NO_THROW(Archive.Open());
-        SetInterfaceArchive(&Archive);
-        Archive.LoadWith("messages.txt",
-                         [this](QIODevice& s) { Messages.LoadFromStream(s.readAll().toStdString()); });
-        Translations = &Messages;
-
+        TPageTest::SetUp();
+        if (HasFatalFailure())
+            return;
         // Speeds below 10 cpm have no level, so an empty exercise shows no speed word.
         SpeedLevels = ParseLevels(
             {"cpm1=10,100," + Cp("wolno"), "cpm2=100,200," + Cp("średnio"), "cpm3=200,-1," + Cp("szybko")},
@@ -58,22 +46,11 @@ protected:
         AccuracyLevels = ParseLevels(
             {"acc1=-1,90," + Cp("słabo"), "acc2=90,100," + Cp("dobrze"), "acc3=100,-1," + Cp("bezbłędnie")},
             "acc");
-
-        TUiHooks hooks;
-        hooks.UpdateSession = [this](const QString& i1, const QString& i2, const QString& i3) {
-            Sessions.push_back(i1 + QLatin1Char('|') + i2 + QLatin1Char('|') + i3);
-        };
-        hooks.ShowReturnPage = [this] { ++Returns; };
-        SetUiHooks(hooks);
     }
     void TearDown() override {
-        SetUiHooks({});
         SpeedLevels = TLevelTable{};
         AccuracyLevels = TLevelTable{};
-        SetInterfaceArchive(nullptr);
-        Translations = nullptr;
-        Db.Close();
-        SetProgramFolder(QString());
+        TPageTest::TearDown();
     }
     // Shows a fresh results page the way the frame does.
     std::unique_ptr<TResultsForm> ShowPage() {
@@ -82,13 +59,7 @@ protected:
         return page;
     }
 
-    QTemporaryDir Dir;
-    TStudentDatabase Db;
     std::unique_ptr<TDM>& Dm = Db.Dm;
-    TZLBArchive Archive;
-    TTranslations Messages;
-    std::vector<QString> Sessions;
-    int Returns = 0;
 };
 
 } // namespace

@@ -12,7 +12,7 @@
 #include "stats/Statistics.h"
 #include "stats/tempstat.h"
 #include "store/DataModule.h"
-#include "support/StudentDatabase.h"
+#include "support/PageTest.h"
 #include "ui/TyButton.h"
 #include "ui/TyCheckbox.h"
 #include "ui/UiContext.h"
@@ -31,39 +31,19 @@
 
 namespace {
 
-class StatFormTest : public ::testing::Test {
+class StatFormTest : public TPageTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(Dir.isValid());
-        QLocale::setDefault(QLocale::c());
-        SetProgramFolder(Dir.path());
-        Db.Open(Dir.path(), QStringLiteral("Ala"), QStringLiteral("W"));
-        ASSERT_TRUE(Db.LoggedOn);
-        const QString program = qEnvironmentVariable("TYPORIA_PROGRAM_DIR");
-        Archive.SetArchiveName(program + QStringLiteral("/interface.zlb"));
-        ASSERT_NO_THROW(Archive.Open());
-        SetInterfaceArchive(&Archive);
-        Archive.LoadWith("messages.txt",
-                         [this](QIODevice& s) { Messages.LoadFromStream(s.readAll().toStdString()); });
-        Translations = &Messages;
-        Layouts = std::make_unique<TKeybList>(program + QStringLiteral("/keyboards.zlb"));
+        TPageTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        Layouts = std::make_unique<TKeybList>(ProgramDir() + QStringLiteral("/keyboards.zlb"));
         KeybList = Layouts.get();
-
-        TUiHooks hooks;
-        hooks.UpdateSession = [this](const QString& i1, const QString& i2, const QString& i3) {
-            Sessions.push_back(i1 + QLatin1Char('|') + i2 + QLatin1Char('|') + i3);
-        };
-        hooks.ShowMainMenu = [this] { ++Menus; };
-        SetUiHooks(hooks);
     }
     void TearDown() override {
-        SetUiHooks({});
         KeybList = nullptr;
         Layouts.reset();
-        SetInterfaceArchive(nullptr);
-        Translations = nullptr;
-        Db.Close();
-        SetProgramFolder(QString());
+        TPageTest::TearDown();
     }
 
     // One exercise over `keys`, each typed three times at 300 cpm, the first wrong once.
@@ -82,13 +62,7 @@ protected:
         return page;
     }
 
-    QTemporaryDir Dir;
-    TStudentDatabase Db;
-    TZLBArchive Archive;
-    TTranslations Messages;
     std::unique_ptr<TKeybList> Layouts;
-    std::vector<QString> Sessions;
-    int Menus = 0;
 };
 
 } // namespace

@@ -1,0 +1,25 @@
+#include "PageParts.h"
+
+#include <QLabel>
+#include <QPalette>
+
+QFont PageFont(int pixelSize, bool bold) {
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setPixelSize(pixelSize);
+    f.setBold(bold);
+    return f;
+}
+
+QLabel* MakePageLabel(QWidget* parent, const QString& name, const QString& text, const QRect& geometry,
+                      Qt::Alignment align, const QFont& font, const QColor& colour) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setTextFormat(Qt::PlainText);
+    l->setGeometry(geometry);
+    l->setAlignment(align | Qt::AlignVCenter);
+    l->setFont(font);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, colour);
+    l->setPalette(pal);
+    return l;
+}

@@ -1,0 +1,61 @@
+// For page tests: a temporary program folder with one student ("Ala") logged on, the interface
+// archive and message table the build made installed as the program's, and the session activity and
+// page switches the page asks the frame for. A fixture adds its own hooks in `AddHooks` and its own
+// state in SetUp after calling this one's.
+#pragma once
+
+#include "common/ProgramFolder.h"
+#include "common/translations.h"
+#include "resources/ZLIBArchive.h"
+#include "support/StudentDatabase.h"
+#include "ui/UiContext.h"
+
+#include <QLocale>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <vector>
+
+class TPageTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Dir.isValid());
+        QLocale::setDefault(QLocale::c());
+        SetProgramFolder(Dir.path());
+        Db.Open(Dir.path(), QStringLiteral("Ala"), QStringLiteral("W"));
+        ASSERT_TRUE(Db.LoggedOn);
+        Archive.SetArchiveName(ProgramDir() + QStringLiteral("/interface.zlb"));
+        ASSERT_NO_THROW(Archive.Open());
+        SetInterfaceArchive(&Archive);
+        Archive.LoadWith("messages.txt",
+                         [this](QIODevice& s) { Messages.LoadFromStream(s.readAll().toStdString()); });
+        Translations = &Messages;
+
+        TUiHooks hooks;
+        hooks.UpdateSession = [this](const QString& i1, const QString& i2, const QString& i3) {
+            Sessions.push_back(i1 + QLatin1Char('|') + i2 + QLatin1Char('|') + i3);
+        };
+        hooks.ShowMainMenu = [this] { ++Menus; };
+        hooks.ShowReturnPage = [this] { ++Returns; };
+        AddHooks(hooks);
+        SetUiHooks(hooks);
+    }
+    void TearDown() override {
+        SetUiHooks({});
+        SetInterfaceArchive(nullptr);
+        Translations = nullptr;
+        Db.Close();
+        SetProgramFolder(QString());
+    }
+    virtual void AddHooks(TUiHooks&) {}
+
+    // The program folder the build made (pictures, texts, layouts).
+    static QString ProgramDir() { return qEnvironmentVariable("TYPORIA_PROGRAM_DIR"); }
+
+    QTemporaryDir Dir;
+    TStudentDatabase Db;
+    TZLBArchive Archive;
+    TTranslations Messages;
+    std::vector<QString> Sessions; // "INFO1|INFO2|INFO3" per activity report
+    int Menus = 0;
+    int Returns = 0;
+};
