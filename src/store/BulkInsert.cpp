@@ -55,7 +55,7 @@ QSqlQuery& TBulkInsert::Query(const TTableDef& def, const std::vector<const char
     if (auto it = Queries_.find(key); it != Queries_.end())
         return it->second;
     QSqlQuery q(QtDb_);
-    q.setForwardOnly(true);
+    q.setForwardOnly(false); // see TDM::Prepared
     if (!q.prepare(sql))
         QtFail_(q.lastError());
     return Queries_.emplace(key, std::move(q)).first->second;

@@ -688,7 +688,7 @@ pg_conn* TDM::PgHandle() const {
     if (Engine != TDbEngine::PostgreSQL || !DB.isValid() || !DB.isOpen())
         return nullptr;
     const QVariant h = DB.driver()->handle();
-    if (!h.isValid() || qstrcmp(h.typeName(), "PGconn*") != 0)
+    if (!h.isValid() || (qstrcmp(h.typeName(), "PGconn*") != 0 && qstrcmp(h.typeName(), "pg_conn*") != 0))
         return nullptr;
     return *static_cast<pg_conn* const*>(h.constData());
 }
@@ -740,7 +740,9 @@ QSqlQuery& TDM::Prepared(const QString& sql) {
     auto it = Statements_.find(sql);
     if (it == Statements_.end()) {
         QSqlQuery q(DB);
-        q.setForwardOnly(true);
+        // A forward-only result of Qt's PostgreSQL driver is fetched row by row and leaves the
+        // connection busy after the last one, hiding whether a transaction is open: read at once.
+        q.setForwardOnly(Engine != TDbEngine::PostgreSQL);
         if (!q.prepare(sql))
             Fail(q.lastError());
         it = Statements_.emplace(sql, std::move(q)).first;
@@ -748,19 +750,36 @@ QSqlQuery& TDM::Prepared(const QString& sql) {
     return it->second;
 }
 
+QSqlQuery& TDM::Run(const QString& sql, const std::vector<QVariant>& values,
+                    std::optional<QSqlQuery>& direct) {
+    // A server prepares only plain statements (no SET, BEGIN or CREATE): a statement without values
+    // runs as it is.
+    const bool prepare = !values.empty() || Engine != TDbEngine::PostgreSQL;
+    QSqlQuery* q;
+    if (prepare) {
+        q = &Prepared(sql);
+        for (size_t i = 0; i < values.size(); ++i)
+            q->bindValue(int(i), values[i]);
+    } else {
+        direct.emplace(DB);
+        direct->setForwardOnly(Engine != TDbEngine::PostgreSQL);
+        q = &*direct;
+    }
+    if (!(prepare ? q->exec() : q->exec(sql))) {
+        const QSqlError e = q->lastError();
+        q->finish();
+        Fail(e);
+    }
+    return *q;
+}
+
 std::vector<QSqlRecord> TDM::Select(const QString& sql, const std::vector<QVariant>& values) {
     if (!Connected())
         throw EDBError("the database is not open");
     if (Lost_)
         Reconnect();
-    QSqlQuery& q = Prepared(sql);
-    for (size_t i = 0; i < values.size(); ++i)
-        q.bindValue(int(i), values[i]);
-    if (!q.exec()) {
-        const QSqlError e = q.lastError();
-        q.finish();
-        Fail(e);
-    }
+    std::optional<QSqlQuery> direct;
+    QSqlQuery& q = Run(sql, values, direct);
     std::vector<QSqlRecord> rows;
     while (q.next())
         rows.push_back(q.record());
@@ -777,16 +796,15 @@ TDM::TWriteResult TDM::Write(const QString& sql, const std::vector<QVariant>& va
         throw EDBError("the database is not open");
     if (Lost_)
         Reconnect();
-    QSqlQuery& q = Prepared(sql);
-    for (size_t i = 0; i < values.size(); ++i)
-        q.bindValue(int(i), values[i]);
-    if (!q.exec()) {
-        const QSqlError e = q.lastError();
-        q.finish();
-        Fail(e);
-    }
+    std::optional<QSqlQuery> direct;
+    QSqlQuery& q = Run(sql, values, direct);
     // An INSERT ... RETURNING hands the new row's identity back as its one row.
-    const qint64 last = q.isSelect() && q.next() ? q.value(0).toLongLong() : q.lastInsertId().toLongLong();
+    // (Qt's PostgreSQL driver would ask the server for lastval(), an error that spoils the transaction.)
+    qint64 last = 0;
+    if (q.isSelect())
+        last = q.next() ? q.value(0).toLongLong() : 0;
+    else if (Engine == TDbEngine::SQLite)
+        last = q.lastInsertId().toLongLong();
     TWriteResult r{q.numRowsAffected(), last};
     q.finish();
     return r;
@@ -1111,6 +1129,12 @@ void TDM::Migrate() {
 }
 
 void TDM::Disconnect() {
+    try {
+        // A server would refuse to drop the prepared statements inside a failed transaction.
+        if (Engine == TDbEngine::PostgreSQL && InTransaction())
+            Rollback();
+    } catch (...) {
+    }
     Statements_.clear();
     Bulk_.reset();
     PendingProfile_.reset();
@@ -1378,6 +1402,7 @@ void TDM::SessionTick() {
 // Transactions
 
 void TDM::StartTransaction() {
+    RefuseNested();
     PendingProfile_.reset();
     Write(Dialect_->BeginWrite());
 }
@@ -1386,6 +1411,13 @@ void TDM::Commit() {
     CheckCommittable();
     Write(QStringLiteral("COMMIT"));
     Committed();
+}
+
+void TDM::RefuseNested() {
+    // A server only warns about BEGIN inside a transaction and goes on in the outer one, whose
+    // COMMIT would then be ours: refuse it as SQLite does.
+    if (InTransaction())
+        throw EDBError("a transaction is already open");
 }
 
 void TDM::CheckCommittable() {
@@ -1412,7 +1444,7 @@ bool TDM::InTransaction() const {
         if (!c || PQstatus(c) == CONNECTION_BAD)
             return false; // the server ended it with the connection
         const PGTransactionStatusType st = PQtransactionStatus(c);
-        return st == PQTRANS_INTRANS || st == PQTRANS_INERROR || st == PQTRANS_ACTIVE;
+        return st == PQTRANS_INTRANS || st == PQTRANS_INERROR;
     }
     sqlite3* db = Handle();
     // SQLite may end a transaction by itself after some errors; ask it rather than keep a flag.
@@ -1468,6 +1500,7 @@ void TDM::WriteWaiting(const QString& statement, int maxWaitMs, const TWaitCallb
 }
 
 void TDM::StartTransactionWaiting(int maxWaitMs, const TWaitCallback& waiting) {
+    RefuseNested();
     PendingProfile_.reset();
     WriteWaiting(Dialect_->BeginWrite(), maxWaitMs, waiting);
 }

@@ -471,6 +471,8 @@ private:
     void SessionTick();
     void ResetSession();
     QSqlQuery& Prepared(const QString& sql);
+    // Executes the statement with its values; the query is a cached prepared one or `direct`.
+    QSqlQuery& Run(const QString& sql, const std::vector<QVariant>& values, std::optional<QSqlQuery>& direct);
     [[noreturn]] void Fail(const QSqlError& error);
     void ConnectSQLite();
     void ConnectPostgreSQL();
@@ -481,6 +483,7 @@ private:
     EDBConnectFailed::TReason DiagnoseConnect() const;
     void PrepareServerConnection();
     void CheckCommittable();
+    void RefuseNested();
     struct TSemaphoreRelease {
         TDM& Dm;
         ~TSemaphoreRelease();
