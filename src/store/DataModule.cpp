@@ -670,7 +670,8 @@ QString TDM::DatabaseFolder() const {
 }
 
 bool TDM::Connected() const {
-    return DB.isValid() && DB.isOpen();
+    // A broken server connection still counts: the next statement connects again.
+    return DB.isValid() && (DB.isOpen() || Lost_);
 }
 
 [[noreturn]] void TDM::Fail(const QSqlError& error) {
