@@ -710,6 +710,12 @@ QString TDM::ServerDescription() const {
     return DBName.isEmpty() ? host : host + QLatin1Char('/') + DBName;
 }
 
+void TDM::SetEngine(TDbEngine engine) {
+    Engine = engine;
+    EngineName_ = engine == TDbEngine::PostgreSQL ? QStringLiteral("postgresql") : QStringLiteral("sqlite");
+    Dialect_ = MakeDialect(engine);
+}
+
 long long TDM::LockRetries() const {
     return RetriesBefore_ + (Locks_ ? Locks_->Retries() : 0);
 }

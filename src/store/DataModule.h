@@ -336,6 +336,8 @@ public:
     // The server as a person would name it in a message: host:port/database, or the service.
     QString ServerDescription() const;
     const TSqlDialect& Dialect() const { return *Dialect_; }
+    // Chooses the engine in place of the settings' "DBEngine" (before OpenDatabase).
+    void SetEngine(TDbEngine engine);
     // Lock tries that failed and were repeated (semaphores and session locks) since the database opened.
     long long LockRetries() const;
 
@@ -424,6 +426,7 @@ private:
     friend class TTable;
     friend class TTransactionGuard;
     friend class TRawSql; // the tests' own statements
+    friend std::vector<struct TTableCount> CopyDatabase(TDM& source, TDM& target);
     struct TWriteResult {
         int Rows;
         qint64 LastId;

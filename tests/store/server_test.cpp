@@ -1,6 +1,7 @@
 // What only a database server has: connection settings and libpq's password sources, a database
 // that is not ours, and a server that restarts under a working classroom.
 #include "StoreFixture.h"
+#include "store/DatabaseCopy.h"
 
 #include <QFile>
 #include <QSettings>
@@ -166,3 +167,106 @@ TEST_F(ServerTest, ARestartMidSessionIsToldOnceAndLosesNoCommittedRow) {
 }
 
 } // namespace
+
+namespace {
+
+// Every row of every table the same on both sides, field by field, in the tables' order.
+void ExpectSameRows(TDM& a, TDM& b) {
+    for (const TTableDef* def : Schema::AllTables()) {
+        TTable ta(a, *def), tb(b, *def);
+        ta.Open();
+        tb.Open();
+        ta.First();
+        tb.First();
+        ASSERT_EQ(ta.RecordCount(), tb.RecordCount()) << def->Name;
+        for (; !ta.Eof(); ta.Next(), tb.Next()) {
+            const TRecord &ra = ta.Current(), &rb = tb.Current();
+            for (const TFieldDef& f : def->Fields) {
+                const QString n = QLatin1String(f.Name);
+                const std::string where = std::string(def->Name) + "." + f.Name;
+                ASSERT_EQ(ra.IsNull(n), rb.IsNull(n)) << where;
+                switch (f.Type) {
+                case TFieldType::Real:
+                    EXPECT_EQ(ra.AsFloat(n), rb.AsFloat(n)) << where;
+                    break;
+                case TFieldType::Text:
+                    EXPECT_EQ(ra.AsText(n), rb.AsText(n)) << where;
+                    break;
+                case TFieldType::Date:
+                    EXPECT_EQ(ra.AsDate(n), rb.AsDate(n)) << where;
+                    break;
+                case TFieldType::Time:
+                    EXPECT_EQ(ra.AsTime(n), rb.AsTime(n)) << where;
+                    break;
+                case TFieldType::DateTime:
+                    EXPECT_EQ(ra.AsDateTime(n), rb.AsDateTime(n)) << where;
+                    break;
+                default:
+                    EXPECT_EQ(ra.AsInteger(n), rb.AsInteger(n)) << where;
+                }
+            }
+        }
+    }
+}
+
+} // namespace
+
+TEST_F(ServerTest, AClassroomFolderMovesToTheServerRowForRow) {
+    if (HasFatalFailure() || IsSkipped())
+        return;
+    // The folder: a classroom with a deleted student (a gap in the keys), an exercise saved the way
+    // the lesson window saves it, course progress, settings and a game score.
+    TDM folder;
+    folder.SetEngine(TDbEngine::SQLite);
+    folder.DBLocal = false;
+    folder.DBPath = DataFolder();
+    folder.OpenDatabase();
+    TRawSql raw(folder);
+    raw.Write(QStringLiteral("INSERT INTO \"group\" (\"NAME\", \"DATE\") VALUES ('3b', '2026-09-01')"));
+    const TStudentKey gone = folder.AddStudent(QStringLiteral("Usunięty"), QStringLiteral("M"), 1);
+    const TStudentKey zofia = folder.AddStudent(QStringLiteral("Zofia Łęcka"), QStringLiteral("W"), 1);
+    ASSERT_TRUE(folder.DeleteStudent(gone));
+    {
+        TTransactionGuard tx(folder);
+        TRecord p(Schema::Practice());
+        p.SetInteger(QStringLiteral("ID_STUDENT"), zofia.Student);
+        p.SetInteger(QStringLiteral("ID_GROUP"), 1);
+        p.SetFloat(QStringLiteral("CPM"), 123.456789012345);
+        p.SetDate(QStringLiteral("DATE"), QDate(2026, 3, 4));
+        p.SetString(QStringLiteral("DESC"), "Wiersz \xB9\xE6"); // cp1250
+        const int practice = folder.AppendPractice(p);
+        folder.StoreResults({1, zofia.Student, practice, QDateTime(QDate(2026, 3, 4), QTime(10, 11, 12, 345)),
+                             123.5, 2, 97.5, 61.25});
+        folder.AppendStatCalc(practice, zofia.Student, {{97, 120, 99, 1, 10, 0.5, 0.25}});
+        folder.AppendNetstat(zofia.Student, practice, {{97, 10, 120, 99}, {0xB9, 3, 80, 66.5}});
+        tx.Commit();
+    }
+    folder.ChooseCourse(zofia.Student, 1);
+    folder.MarkExerciseDone({zofia.Student, 1, 1, 2, "Ćwiczenie", "a b", "T"}, TDM::TCoursePosition{1, 3});
+    raw.Write(QStringLiteral("INSERT INTO \"config\" (\"PARAM\", \"VALUE\") VALUES ('id_group', '1')"));
+    folder.AppendScore(Schema::Gallery(), zofia.Student, 4200);
+
+    Open(); // the server's empty database, schema made
+    const auto counts = CopyDatabase(folder, *Dm);
+    ASSERT_EQ(counts.size(), Schema::AllTables().size());
+    for (const TTableCount& c : counts)
+        EXPECT_EQ(c.Source, c.Target) << c.Table.toStdString();
+    ExpectSameRows(folder, *Dm);
+    EXPECT_EQ(Dm->PracticeTotals(zofia.Student).Count, 1);
+    // New rows on the server continue after the copied keys.
+    EXPECT_GT(Dm->AddStudent(QStringLiteral("Nowy"), QStringLiteral("M"), -1).Student, zofia.Student);
+
+    // A target that holds rows is refused, and nothing is added to it.
+    EXPECT_THROW(CopyDatabase(folder, *Dm), ECopyError);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM \"practice\"")), 1);
+
+    // A folder where a workstation is still logged on is not moved: its work would stay behind.
+    ASSERT_EQ(folder.Logon(1, zofia.Student), 0);
+    Dm.reset();
+    TTestServer::DropDatabase(Database);
+    Database = TTestServer::NewDatabase();
+    UseServer(Database);
+    Open();
+    EXPECT_THROW(CopyDatabase(folder, *Dm), ECopyError);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM \"student\"")), 0);
+}
