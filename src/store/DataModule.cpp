@@ -948,6 +948,7 @@ struct TConnInfo {
     }
 };
 constexpr int kConnectTimeoutS = 10;
+constexpr int kReconnectPauseMs = 15000;
 } // namespace
 
 EDBConnectFailed::TReason TDM::DiagnoseConnect() const {
@@ -1062,14 +1063,22 @@ void TDM::Reconnect() {
         bool& Flag;
         ~TDone() { Flag = false; }
     } done{Reconnecting_};
+    // A server that does not answer can keep a try waiting for the connect timeout: after a failed
+    // try the next ones (the session timer's among them) give up at once for a while, so the
+    // window is not frozen again every few seconds.
+    if (ReconnectFailed_.isValid() && ReconnectFailed_.elapsed() < kReconnectPauseMs)
+        throw EDBConnectionLost("the connection to the server is lost");
     Statements_.clear();
     Bulk_.reset();
     PendingProfile_.reset();
     if (Advisory_)
         Advisory_->Forget();
     DB.close();
-    if (!DB.open())
+    if (!DB.open()) {
+        ReconnectFailed_.start();
         throw EDBConnectionLost(ToStd(DB.lastError().text()));
+    }
+    ReconnectFailed_.invalidate();
     Lost_ = false;
     PrepareServerConnection();
     for (TTable* t : OpenOrder())

@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -510,7 +511,8 @@ private:
     QString EngineName_;
     bool Lost_ = false; // the server connection broke
     bool Reconnecting_ = false;
-    long long RetriesBefore_ = 0; // lock retries of connections closed since the database opened
+    QElapsedTimer ReconnectFailed_; // since the last failed try to connect again
+    long long RetriesBefore_ = 0;   // lock retries of connections closed since the database opened
     std::unordered_map<QString, QSqlQuery> Statements_; // prepared once, finished after each use
 
     // ---- The course: where each student stands in each course and which exercises he has done
