@@ -60,7 +60,7 @@ start_cluster() {
   as_owner "$bin/pg_ctl" -D "$base/data" -l "$base/server.log" -w -t 30 start >/dev/null ||
     { cat "$base/server.log" >&2; return 1; }
   export TYPORIA_PG_HOST="$base/sock" TYPORIA_PG_PORT="$port" TYPORIA_PG_USER=typoria_admin
-  export TYPORIA_PG_DIR="$base"
+  export TYPORIA_PG_DIR="$base" TYPORIA_PG_SCRIPT="$(cd "$(dirname "$0")" && pwd)/$(basename "$0")"
 }
 
 stop_cluster() {

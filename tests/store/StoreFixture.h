@@ -66,8 +66,7 @@ public:
     }
     // A fast shutdown and start: every connection is cut, every commit kept.
     static bool Restart() {
-        return QProcess::execute(QStringLiteral(TYPORIA_SOURCE_DIR "/scripts/pg-cluster.sh"),
-                                 {QStringLiteral("restart")}) == 0;
+        return QProcess::execute(qEnvironmentVariable("TYPORIA_PG_SCRIPT"), {QStringLiteral("restart")}) == 0;
     }
 };
 
