@@ -2,6 +2,9 @@
 # Installs what is missing, builds and runs every test headless.
 #   ./test.sh             build/ (the program folder and every test)
 #   ./test.sh --sanitize  build-asan/ with AddressSanitizer and UndefinedBehaviorSanitizer
+# The store's tests also run against a PostgreSQL server: a throw-away cluster that
+# scripts/pg-cluster.sh starts for the run and deletes after it. TYPORIA_NO_PG=1 leaves those cases
+# out (for a developer without the server); otherwise a cluster that cannot start fails them.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/deps.sh
@@ -23,5 +26,6 @@ else
   cmake --build "$dir" -j"$jobs"
 fi
 
+cluster="$PWD/scripts/pg-cluster.sh"
 cd "$dir"
-ctest --output-on-failure -j"$jobs"
+"$cluster" run ctest --output-on-failure -j"$jobs"

@@ -12,7 +12,9 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-charts-dev libqt6opengl6-dev
   qt6-multimedia-dev libqt6svg6 qt6-qpa-plugins
   # libraries called directly
-  zlib1g-dev libjpeg-dev libsqlite3-dev
+  zlib1g-dev libjpeg-dev libsqlite3-dev libpq-dev
+  # the PostgreSQL backend: Qt's driver, and the server the tests and the classroom benchmark start
+  libqt6sql6-psql postgresql
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # measuring: instruction counts (callgrind) and heap profiles (massif, heaptrack)

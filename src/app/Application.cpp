@@ -51,6 +51,55 @@ QString DBErrorText(const EDBError& e) {
                        QStringLiteral("Bazę danych %s zapisała nowsza wersja programu (wersja bazy: %d, ten "
                                       "program zna wersję %d). Baza nie została zmieniona."),
                        {newer->File, newer->Found, newer->Known});
+    if (const auto* connect = dynamic_cast<const EDBConnectFailed*>(&e)) {
+        using R = EDBConnectFailed::TReason;
+        const QString user = connect->User.isEmpty() ? AccountUserName() : connect->User;
+        switch (connect->Reason) {
+        case R::Unreachable:
+            return WithDetail(Wording("ERRPGNOSERVER",
+                                      QStringLiteral("Nie można połączyć się z serwerem bazy danych %s."),
+                                      {connect->Server}),
+                              e.what());
+        case R::NoPassword:
+            return Wording("ERRPGNOPASSWORD",
+                           QStringLiteral("Serwer bazy danych %s wymaga hasła użytkownika %s, a nie ma go w "
+                                          "pliku haseł."),
+                           {connect->Server, user});
+        case R::BadPassword:
+            return Wording("ERRPGPASSWORD",
+                           QStringLiteral("Serwer bazy danych %s nie przyjął hasła użytkownika %s."),
+                           {connect->Server, user});
+        case R::NoDatabase:
+            return Wording("ERRPGNODB",
+                           QStringLiteral("Na serwerze %s nie ma bazy danych %s albo użytkownik %s nie ma "
+                                          "prawa się z nią połączyć."),
+                           {connect->Server, connect->Database, user});
+        case R::BadSettings:
+            return Wording("ERRPGSETTINGS",
+                           QStringLiteral("Ustawienia bazy danych w pliku typoria.ini są błędne: %s."),
+                           {QString::fromUtf8(e.what())});
+        case R::NoDriver:
+            return Wording(
+                "ERRPGNODRIVER",
+                QStringLiteral("Brak sterownika bazy danych PostgreSQL (pakiet libqt6sql6-psql)."));
+        case R::Other:
+            break;
+        }
+        return WithDetail(Wording("ERRPGCONNECT",
+                                  QStringLiteral("Nie można połączyć się z bazą danych na serwerze %s."),
+                                  {connect->Server}),
+                          e.what());
+    }
+    if (dynamic_cast<const EDBConnectionLost*>(&e))
+        return WithDetail(Wording("ERRPGLOST", QStringLiteral("Połączenie z serwerem bazy danych zostało "
+                                                              "przerwane. Ostatnia czynność nie została "
+                                                              "zapisana.")),
+                          e.what());
+    if (const auto* foreign = dynamic_cast<const EDBForeign*>(&e))
+        return Wording("ERRPGFOREIGN",
+                       QStringLiteral("Baza danych %s na serwerze nie jest bazą tego programu. Nie została "
+                                      "zmieniona."),
+                       {foreign->Server});
     if (const auto* damaged = dynamic_cast<const EDBDamaged*>(&e))
         return Wording("ERRDBDAMAGED",
                        QStringLiteral("Plik %s nie jest bazą danych programu albo jest uszkodzony. "

@@ -68,5 +68,15 @@ inline constexpr TIntKey LastID_GROUP{kOptions, "LastID_GROUP", -1, -1, INT_MAX}
 // Database location
 inline constexpr TBoolKey DBLocal{kDbOptions, "DBLocal", true};
 inline constexpr TStringKey DBPath{kDbOptions, "DBPath", "data"};
+// The database engine: "sqlite" (the folder above) or "postgresql" (a server, the keys below).
+inline constexpr TStringKey DBEngine{kDbOptions, "DBEngine", "sqlite"};
+// The server: host name, IP address or socket folder (empty: libpq's default), port (0: 5432 or
+// the service's), database, user (empty: the account's name), and a service of pg_service.conf
+// that may name all of these. No password key: libpq reads it from ~/.pgpass or PGPASSFILE.
+inline constexpr TStringKey DBHost{kDbOptions, "DBHost", ""};
+inline constexpr TIntKey DBPort{kDbOptions, "DBPort", 0, 0, 65535};
+inline constexpr TStringKey DBName{kDbOptions, "DBName", "typoria"};
+inline constexpr TStringKey DBUser{kDbOptions, "DBUser", ""};
+inline constexpr TStringKey DBService{kDbOptions, "DBService", ""};
 
 } // namespace OptKeys

@@ -15,6 +15,9 @@ constexpr int kChunks[] = {64, 8, 1};
 
 TBulkInsert::TBulkInsert(sqlite3* db) : Db_(db) {}
 
+TBulkInsert::TBulkInsert(QSqlDatabase db, std::function<void(const QSqlError&)> fail)
+    : QtDb_(std::move(db)), QtFail_(std::move(fail)) {}
+
 TBulkInsert::~TBulkInsert() {
     for (auto& [key, stmt] : Statements_)
         sqlite3_finalize(stmt);
@@ -27,15 +30,13 @@ void TBulkInsert::Fail(int code, const QString& text) const {
     throw EDBError(text.toStdString());
 }
 
-sqlite3_stmt* TBulkInsert::Statement(const TTableDef& def, const std::vector<const char*>& columns,
-                                     int rows) {
+QString TBulkInsert::Text(const TTableDef& def, const std::vector<const char*>& columns, int rows,
+                          QString* key) const {
     QStringList names;
     for (const char* c : columns)
         names << Schema::Quote(c);
     const QString columnList = names.join(QStringLiteral(", "));
-    const auto key = std::make_pair(QString::fromLatin1(def.Name) + QLatin1Char('|') + columnList, rows);
-    if (auto it = Statements_.find(key); it != Statements_.end())
-        return it->second;
+    *key = QString::fromLatin1(def.Name) + QLatin1Char('|') + columnList;
     QStringList marks;
     for (size_t i = 0; i < columns.size(); ++i)
         marks << QStringLiteral("?");
@@ -43,9 +44,30 @@ sqlite3_stmt* TBulkInsert::Statement(const TTableDef& def, const std::vector<con
     QStringList allRows;
     for (int i = 0; i < rows; ++i)
         allRows << row;
-    const QByteArray sql = QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-                               .arg(Schema::Quote(def.Name), columnList, allRows.join(QStringLiteral(", ")))
-                               .toUtf8();
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+        .arg(Schema::Quote(def.Name), columnList, allRows.join(QStringLiteral(", ")));
+}
+
+QSqlQuery& TBulkInsert::Query(const TTableDef& def, const std::vector<const char*>& columns, int rows) {
+    QString name;
+    const QString sql = Text(def, columns, rows, &name);
+    const auto key = std::make_pair(name, rows);
+    if (auto it = Queries_.find(key); it != Queries_.end())
+        return it->second;
+    QSqlQuery q(QtDb_);
+    q.setForwardOnly(false); // see TDM::Prepared
+    if (!q.prepare(sql))
+        QtFail_(q.lastError());
+    return Queries_.emplace(key, std::move(q)).first->second;
+}
+
+sqlite3_stmt* TBulkInsert::Statement(const TTableDef& def, const std::vector<const char*>& columns,
+                                     int rows) {
+    QString name;
+    const QByteArray sql = Text(def, columns, rows, &name).toUtf8();
+    const auto key = std::make_pair(name, rows);
+    if (auto it = Statements_.find(key); it != Statements_.end())
+        return it->second;
     sqlite3_stmt* stmt = nullptr;
     const int rc = sqlite3_prepare_v2(Db_, sql.constData(), int(sql.size()), &stmt, nullptr);
     if (rc != SQLITE_OK) {
@@ -71,6 +93,31 @@ void TBulkInsert::Append(const TTableDef& def, const std::vector<const char*>& c
     }
     int left = int(values.size() / width);
     size_t next = 0;
+    if (!Db_) {
+        for (const int chunk : kChunks) {
+            for (; left >= chunk; left -= chunk) {
+                QSqlQuery& q = Query(def, columns, chunk);
+                for (size_t n = 0; n < size_t(chunk) * width; ++n, ++next) {
+                    const TSqlValue& v = values[next];
+                    QVariant bound;
+                    if (const auto* i = std::get_if<qint64>(&v))
+                        bound = QVariant(qlonglong(*i));
+                    else if (const auto* d = std::get_if<double>(&v))
+                        bound = QVariant(*d);
+                    else if (const auto* s = std::get_if<QString>(&v))
+                        bound = sizes[n % width] > 0 ? LeftCharacters(*s, sizes[n % width]) : *s;
+                    q.bindValue(int(n), bound);
+                }
+                if (!q.exec()) {
+                    const QSqlError e = q.lastError();
+                    q.finish();
+                    QtFail_(e);
+                }
+                q.finish();
+            }
+        }
+        return;
+    }
     for (const int chunk : kChunks) {
         for (; left >= chunk; left -= chunk) {
             sqlite3_stmt* stmt = Statement(def, columns, chunk);

@@ -5,7 +5,11 @@
 
 #include "Schema.h"
 
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QString>
+#include <functional>
 #include <map>
 #include <utility>
 #include <variant>
@@ -20,6 +24,9 @@ using TSqlValue = std::variant<std::nullptr_t, qint64, double, QString>;
 class TBulkInsert {
 public:
     explicit TBulkInsert(sqlite3* db);
+    // Through Qt's driver (a database server): prepared statements of several rows each; a failed
+    // statement goes to `fail`, which throws.
+    TBulkInsert(QSqlDatabase db, std::function<void(const QSqlError&)> fail);
     ~TBulkInsert(); // finalizes every statement: the connection cannot close while one is open
     TBulkInsert(const TBulkInsert&) = delete;
     TBulkInsert& operator=(const TBulkInsert&) = delete;
@@ -34,7 +41,13 @@ private:
     sqlite3_stmt* Statement(const TTableDef& def, const std::vector<const char*>& columns, int rows);
     [[noreturn]] void Fail(int code, const QString& text) const;
 
-    sqlite3* Db_;
+    QString Text(const TTableDef& def, const std::vector<const char*>& columns, int rows, QString* key) const;
+    QSqlQuery& Query(const TTableDef& def, const std::vector<const char*>& columns, int rows);
+
+    sqlite3* Db_ = nullptr;
     // By table name, column list and number of rows.
     std::map<std::pair<QString, int>, sqlite3_stmt*> Statements_;
+    QSqlDatabase QtDb_;
+    std::function<void(const QSqlError&)> QtFail_;
+    std::map<std::pair<QString, int>, QSqlQuery> Queries_;
 };

@@ -1,7 +1,7 @@
 #include "DataModule.h"
 
 #include "BulkInsert.h"
-#include "SharedLocks.h"
+#include "SessionLocks.h"
 #include "common/Clock.h"
 #include "common/Cp1250.h"
 #include "common/KeyCodes.h"
@@ -13,11 +13,13 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSysInfo>
 #include <QThread>
 #include <QUrl>
 #include <algorithm>
+#include <libpq-fe.h>
 #include <pwd.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -29,7 +31,7 @@ namespace {
 using Schema::Quote;
 
 constexpr int kSemaphoreLogon = 1;
-constexpr int kBusyTimeoutMs = TSharedLockFile::kLockRetries * TSharedLockFile::kLockWaitMs;
+constexpr int kBusyTimeoutMs = TSessionLocks::kLockRetries * TSessionLocks::kLockWaitMs;
 using Schema::kDateFormat;
 using Schema::kDateTimeFormat;
 using Schema::kTimeFormat;
@@ -47,7 +49,13 @@ bool IsDamage(const QSqlError& e) {
     return code == SQLITE_NOTADB || code == SQLITE_CORRUPT;
 }
 
-bool IsBusy(const QSqlError& e) {
+bool IsBusy(TDbEngine engine, const QSqlError& e) {
+    if (engine == TDbEngine::PostgreSQL) {
+        // SQLSTATE: a lock not had within lock_timeout, a deadlock, a serialization failure.
+        const QString state = e.nativeErrorCode();
+        return state == QLatin1String("55P03") || state == QLatin1String("40P01") ||
+               state == QLatin1String("40001");
+    }
     const int code = e.nativeErrorCode().toInt() & 0xff;
     return code == SQLITE_BUSY || code == SQLITE_LOCKED;
 }
@@ -90,10 +98,20 @@ QVariant FromDb(const TFieldDef& f, const QVariant& v) {
     case TFieldType::Text:
         return QVariant(v.toString());
     case TFieldType::Date:
+        // A server's date and time columns come typed; SQLite's hold ISO text.
+        if (v.typeId() == QMetaType::QDate)
+            return v.toDate();
         return QDate::fromString(v.toString(), Text(kDateFormat));
     case TFieldType::Time:
+        if (v.typeId() == QMetaType::QTime)
+            return v.toTime();
         return QTime::fromString(v.toString(), Text(kTimeFormat));
     case TFieldType::DateTime: {
+        if (v.typeId() == QMetaType::QDateTime) {
+            // stored without a zone: the wall-clock time it was written with
+            const QDateTime t = v.toDateTime();
+            return QDateTime(t.date(), t.time());
+        }
         QDateTime dt = QDateTime::fromString(v.toString(), Text(kDateTimeFormat));
         if (!dt.isValid())
             dt = QDateTime::fromString(v.toString(), Qt::ISODate);
@@ -103,17 +121,17 @@ QVariant FromDb(const TFieldDef& f, const QVariant& v) {
     return v;
 }
 
-QString ColumnList(const TTableDef& def) {
+TRecord RecordFrom(const TTableDef& def, const QSqlRecord& row);
+
+} // namespace
+
+QString TDM::Columns(const TTableDef& def) const {
     QStringList cols;
-    cols << QStringLiteral("rowid");
+    cols << Dialect_->RowId(def);
     for (const TFieldDef& f : def.Fields)
         cols << Quote(f.Name);
     return cols.join(QStringLiteral(", "));
 }
-
-TRecord RecordFrom(const TTableDef& def, const QSqlRecord& row);
-
-} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // TRecord
@@ -219,7 +237,8 @@ TTable::TTable(TDM& dm, const TTableDef& def) : DM_(&dm), Def_(&def) {}
 
 void TTable::Open() {
     // Fails here, not at the first use, when the table cannot be read.
-    DM_->Select(QStringLiteral("SELECT rowid FROM %1 LIMIT 0").arg(Quote(Def_->Name)));
+    DM_->Select(
+        QStringLiteral("SELECT %1 FROM %2 LIMIT 0").arg(DM_->Dialect_->RowId(*Def_), Quote(Def_->Name)));
     Active_ = true;
     Stale_ = true;
     Rows_.clear();
@@ -250,16 +269,18 @@ bool TTable::RangeValues(TFieldValues& out) const {
 QString TTable::SelectText(const TFieldValues& where, bool rowOnly, bool limitOne) const {
     QStringList conds;
     for (const auto& [name, value] : where) {
-        const QString col =
-            name == QLatin1String("rowid") ? name : Quote(Def_->Fields[Def_->FieldIndex(name)].Name);
+        const QString col = name == QLatin1String("rowid") ? DM_->Dialect_->RowId(*Def_)
+                                                           : Quote(Def_->Fields[Def_->FieldIndex(name)].Name);
         conds << (value.isNull() ? col + QStringLiteral(" IS NULL") : col + QStringLiteral(" = ?"));
     }
     QStringList order;
     for (const char* o : Def_->Order)
         order << Quote(o);
-    order << QStringLiteral("rowid");
-    QString sql = QStringLiteral("SELECT %1 FROM %2")
-                      .arg(rowOnly ? QStringLiteral("rowid") : ColumnList(*Def_), Quote(Def_->Name));
+    const QString rowId = DM_->Dialect_->RowId(*Def_);
+    if (!order.contains(rowId))
+        order << rowId;
+    QString sql =
+        QStringLiteral("SELECT %1 FROM %2").arg(rowOnly ? rowId : DM_->Columns(*Def_), Quote(Def_->Name));
     if (!conds.isEmpty())
         sql += QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND "));
     sql += QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
@@ -491,9 +512,10 @@ void TTable::Post(const TRecord& rec) {
         values.push_back(ToDb(f, rec.Values_[i]));
     }
     values.push_back(rec.RowId_);
-    const auto result = DM_->Write(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
-                                       .arg(Quote(Def_->Name), sets.join(QStringLiteral(", "))),
-                                   values);
+    const auto result =
+        DM_->Write(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                       .arg(Quote(Def_->Name), sets.join(QStringLiteral(", ")), DM_->Dialect_->RowId(*Def_)),
+                   values);
     if (result.Rows == 0)
         throw EDBError(std::string("the row was deleted from table ") + Def_->Name);
     if (Def_->Small || Master_)
@@ -504,7 +526,9 @@ void TTable::Post(const TRecord& rec) {
 
 void TTable::Delete() {
     const qint64 row = Current().RowId_;
-    DM_->Write(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(Quote(Def_->Name)), {row});
+    DM_->Write(
+        QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(Quote(Def_->Name), DM_->Dialect_->RowId(*Def_)),
+        {row});
     Rows_.erase(Rows_.begin() + Pos_);
     if (Pos_ >= int(Rows_.size()))
         Pos_ = std::max(0, int(Rows_.size()) - 1);
@@ -587,6 +611,26 @@ TDM::TDM(Schema::TSchemaPlan plan)
       TbResults(*this, Schema::Results()) {
     DBLocal = PrgReg ? PrgReg->Read(OptKeys::DBLocal) : OptKeys::DBLocal.Default;
     DBPath = PrgReg ? PrgReg->Read(OptKeys::DBPath) : QString::fromLatin1(OptKeys::DBPath.Default);
+    if (PrgReg) {
+        EngineName_ = PrgReg->Read(OptKeys::DBEngine).trimmed();
+        DBHost = PrgReg->Read(OptKeys::DBHost).trimmed();
+        DBPort = PrgReg->Read(OptKeys::DBPort);
+        DBUser = PrgReg->Read(OptKeys::DBUser).trimmed();
+        DBService = PrgReg->Read(OptKeys::DBService).trimmed();
+        // With a service the database it names counts, unless the settings name one themselves.
+        DBName =
+            PrgReg
+                ->ReadString(QLatin1String(OptKeys::DBName.Section), QLatin1String(OptKeys::DBName.Name),
+                             DBService.isEmpty() ? QString::fromLatin1(OptKeys::DBName.Default) : QString())
+                .trimmed();
+    } else {
+        DBName = QString::fromLatin1(OptKeys::DBName.Default);
+    }
+    Engine = EngineName_.compare(QLatin1String("postgresql"), Qt::CaseInsensitive) == 0 ||
+                     EngineName_.compare(QLatin1String("postgres"), Qt::CaseInsensitive) == 0
+                 ? TDbEngine::PostgreSQL
+                 : TDbEngine::SQLite;
+    Dialect_ = MakeDialect(Engine);
     ConnectionName_ = QStringLiteral("typoria_dm_%1").arg(quintptr(this), 0, 16);
 
     TbPractice.SetMaster(&TbStudent, {{"ID_STUDENT", "ID_STUDENT"}, {"ID_GROUP", "ID_GROUP"}});
@@ -626,13 +670,54 @@ QString TDM::DatabaseFolder() const {
 }
 
 bool TDM::Connected() const {
-    return DB.isValid() && DB.isOpen();
+    // A broken server connection still counts: the next statement connects again.
+    return DB.isValid() && (DB.isOpen() || Lost_);
 }
 
-[[noreturn]] void TDM::Fail(const QSqlError& error) const {
-    if (IsBusy(error))
+[[noreturn]] void TDM::Fail(const QSqlError& error) {
+    if (ConnectionBroken()) {
+        // Whatever was open on the old connection is gone with it; the next use connects again.
+        Lost_ = true;
+        throw EDBConnectionLost(ToStd(error.text()));
+    }
+    if (IsBusy(Engine, error))
         throw EDBBusy(ToStd(error.text()));
     throw EDBError(ToStd(error.text()));
+}
+
+pg_conn* TDM::PgHandle() const {
+    if (Engine != TDbEngine::PostgreSQL || !DB.isValid() || !DB.isOpen())
+        return nullptr;
+    const QVariant h = DB.driver()->handle();
+    if (!h.isValid() || (qstrcmp(h.typeName(), "PGconn*") != 0 && qstrcmp(h.typeName(), "pg_conn*") != 0))
+        return nullptr;
+    return *static_cast<pg_conn* const*>(h.constData());
+}
+
+bool TDM::ConnectionBroken() const {
+    if (Engine != TDbEngine::PostgreSQL)
+        return false;
+    pg_conn* c = PgHandle();
+    return !c || PQstatus(c) == CONNECTION_BAD;
+}
+
+QString TDM::ServerDescription() const {
+    if (!DBService.isEmpty() && DBHost.isEmpty())
+        return QStringLiteral("service=%1").arg(DBService);
+    QString host = DBHost.isEmpty() ? QStringLiteral("localhost") : DBHost;
+    if (DBPort > 0)
+        host += QLatin1Char(':') + QString::number(DBPort);
+    return DBName.isEmpty() ? host : host + QLatin1Char('/') + DBName;
+}
+
+void TDM::SetEngine(TDbEngine engine) {
+    Engine = engine;
+    EngineName_ = engine == TDbEngine::PostgreSQL ? QStringLiteral("postgresql") : QStringLiteral("sqlite");
+    Dialect_ = MakeDialect(engine);
+}
+
+long long TDM::LockRetries() const {
+    return RetriesBefore_ + (Locks_ ? Locks_->Retries() : 0);
 }
 
 qint64 TDM::InsertRecord(const TRecord& rec) {
@@ -655,14 +740,16 @@ qint64 TDM::InsertRecord(const TRecord& rec) {
                                        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                              .arg(Quote(def.Name), cols.join(QStringLiteral(", ")),
                                                   marks.join(QStringLiteral(", ")));
-    return Write(sql, values).LastId;
+    return Write(sql + Dialect_->Returning(def), values).LastId;
 }
 
 QSqlQuery& TDM::Prepared(const QString& sql) {
     auto it = Statements_.find(sql);
     if (it == Statements_.end()) {
         QSqlQuery q(DB);
-        q.setForwardOnly(true);
+        // A forward-only result of Qt's PostgreSQL driver is fetched row by row and leaves the
+        // connection busy after the last one, hiding whether a transaction is open: read at once.
+        q.setForwardOnly(Engine != TDbEngine::PostgreSQL);
         if (!q.prepare(sql))
             Fail(q.lastError());
         it = Statements_.emplace(sql, std::move(q)).first;
@@ -670,17 +757,36 @@ QSqlQuery& TDM::Prepared(const QString& sql) {
     return it->second;
 }
 
+QSqlQuery& TDM::Run(const QString& sql, const std::vector<QVariant>& values,
+                    std::optional<QSqlQuery>& direct) {
+    // A server prepares only plain statements (no SET, BEGIN or CREATE): a statement without values
+    // runs as it is.
+    const bool prepare = !values.empty() || Engine != TDbEngine::PostgreSQL;
+    QSqlQuery* q;
+    if (prepare) {
+        q = &Prepared(sql);
+        for (size_t i = 0; i < values.size(); ++i)
+            q->bindValue(int(i), values[i]);
+    } else {
+        direct.emplace(DB);
+        direct->setForwardOnly(Engine != TDbEngine::PostgreSQL);
+        q = &*direct;
+    }
+    if (!(prepare ? q->exec() : q->exec(sql))) {
+        const QSqlError e = q->lastError();
+        q->finish();
+        Fail(e);
+    }
+    return *q;
+}
+
 std::vector<QSqlRecord> TDM::Select(const QString& sql, const std::vector<QVariant>& values) {
     if (!Connected())
         throw EDBError("the database is not open");
-    QSqlQuery& q = Prepared(sql);
-    for (size_t i = 0; i < values.size(); ++i)
-        q.bindValue(int(i), values[i]);
-    if (!q.exec()) {
-        const QSqlError e = q.lastError();
-        q.finish();
-        Fail(e);
-    }
+    if (Lost_)
+        Reconnect();
+    std::optional<QSqlQuery> direct;
+    QSqlQuery& q = Run(sql, values, direct);
     std::vector<QSqlRecord> rows;
     while (q.next())
         rows.push_back(q.record());
@@ -695,20 +801,34 @@ std::vector<QSqlRecord> TDM::Select(const QString& sql, const std::vector<QVaria
 TDM::TWriteResult TDM::Write(const QString& sql, const std::vector<QVariant>& values) {
     if (!Connected())
         throw EDBError("the database is not open");
-    QSqlQuery& q = Prepared(sql);
-    for (size_t i = 0; i < values.size(); ++i)
-        q.bindValue(int(i), values[i]);
-    if (!q.exec()) {
-        const QSqlError e = q.lastError();
-        q.finish();
-        Fail(e);
-    }
-    TWriteResult r{q.numRowsAffected(), q.lastInsertId().toLongLong()};
+    if (Lost_)
+        Reconnect();
+    std::optional<QSqlQuery> direct;
+    QSqlQuery& q = Run(sql, values, direct);
+    // An INSERT ... RETURNING hands the new row's identity back as its one row.
+    // (Qt's PostgreSQL driver would ask the server for lastval(), an error that spoils the transaction.)
+    qint64 last = 0;
+    if (q.isSelect())
+        last = q.next() ? q.value(0).toLongLong() : 0;
+    else if (Engine == TDbEngine::SQLite)
+        last = q.lastInsertId().toLongLong();
+    TWriteResult r{q.numRowsAffected(), last};
     q.finish();
     return r;
 }
 
 void TDM::Connect() {
+    Lost_ = false;
+    if (Engine == TDbEngine::PostgreSQL)
+        ConnectPostgreSQL();
+    else if (!EngineName_.isEmpty() && EngineName_.compare(QLatin1String("sqlite"), Qt::CaseInsensitive) != 0)
+        throw EDBConnectFailed(EDBConnectFailed::TReason::BadSettings, QString(), QString(), QString(),
+                               QStringLiteral("DBEngine=%1").arg(EngineName_));
+    else
+        ConnectSQLite();
+}
+
+void TDM::ConnectSQLite() {
     const QString folder = DatabaseFolder();
     const QString file = folder + QLatin1Char('/') + DatabaseFileName();
     const QString shownFile = QDir::toNativeSeparators(file);
@@ -763,8 +883,7 @@ void TDM::Connect() {
             Write(sql);
         tx.Commit();
         Bulk_ = std::make_unique<TBulkInsert>(Handle());
-        Semaphores_ = std::make_unique<TSharedLockFile>(folder + QStringLiteral("/semaphores.lck"));
-        RecordLocks_ = std::make_unique<TSharedLockFile>(folder + QStringLiteral("/locks.lck"));
+        Locks_ = std::make_unique<TFileSessionLocks>(folder);
     } catch (const EDBDamaged&) {
         Disconnect();
         throw;
@@ -787,6 +906,211 @@ void TDM::Connect() {
     }
 }
 
+// ---------------------------------------------------------------------------------------------
+// A database server
+
+namespace {
+// libpq's connection keywords and their values, kept alive for the plain libpq calls.
+struct TConnInfo {
+    std::vector<QByteArray> Keys, Values;
+    void Add(const char* key, const QString& value) {
+        if (value.isEmpty())
+            return;
+        Keys.push_back(key);
+        Values.push_back(value.toUtf8());
+    }
+    void Set(const char* key, const QString& value) {
+        for (size_t i = 0; i < Keys.size(); ++i)
+            if (Keys[i] == key) {
+                Values[i] = value.toUtf8();
+                return;
+            }
+        Add(key, value);
+    }
+    std::vector<const char*> Pointers(const std::vector<QByteArray>& from) const {
+        std::vector<const char*> out;
+        for (const QByteArray& b : from)
+            out.push_back(b.constData());
+        out.push_back(nullptr);
+        return out;
+    }
+    // Connects and reports whether it worked and whether a password was wanted or used.
+    bool Try(bool* needsPassword, bool* usedPassword) const {
+        const auto k = Pointers(Keys), v = Pointers(Values);
+        PGconn* c = PQconnectdbParams(k.data(), v.data(), 0);
+        const bool ok = c && PQstatus(c) == CONNECTION_OK;
+        if (needsPassword)
+            *needsPassword = c && PQconnectionNeedsPassword(c);
+        if (usedPassword)
+            *usedPassword = c && PQconnectionUsedPassword(c);
+        PQfinish(c);
+        return ok;
+    }
+};
+constexpr int kConnectTimeoutS = 10;
+constexpr int kReconnectPauseMs = 15000;
+} // namespace
+
+EDBConnectFailed::TReason TDM::DiagnoseConnect() const {
+    using R = EDBConnectFailed::TReason;
+    TConnInfo info;
+    info.Add("host", DBHost);
+    if (DBPort > 0)
+        info.Add("port", QString::number(DBPort));
+    info.Add("dbname", DBName);
+    info.Add("user", DBUser);
+    info.Add("service", DBService);
+    info.Add("connect_timeout", QString::number(kConnectTimeoutS));
+    {
+        const auto k = info.Pointers(info.Keys), v = info.Pointers(info.Values);
+        switch (PQpingParams(k.data(), v.data(), 0)) {
+        case PQPING_NO_RESPONSE:
+        case PQPING_REJECT: // starting up or shutting down
+            return R::Unreachable;
+        case PQPING_NO_ATTEMPT:
+            return R::BadSettings;
+        case PQPING_OK:
+            break;
+        }
+    }
+    bool needs = false, used = false;
+    if (info.Try(&needs, &used))
+        return R::Other; // it works now: a passing fault
+    if (needs)
+        return R::NoPassword;
+    // The server answers and let us past the password (or wanted none): when the same account gets
+    // into the maintenance database, it is the database that is missing.
+    TConnInfo maintenance = info;
+    maintenance.Set("dbname", QStringLiteral("postgres"));
+    if (maintenance.Try(nullptr, nullptr))
+        return R::NoDatabase;
+    return used ? R::BadPassword : R::Other;
+}
+
+void TDM::PrepareServerConnection() {
+    // Waits for another workstation's row locks as long as the shared folder's lock retries, and
+    // keeps the server's notices ("already exists, skipping") off the terminal.
+    Write(QStringLiteral("SET lock_timeout = %1").arg(kBusyTimeoutMs));
+    Write(QStringLiteral("SET client_min_messages = warning"));
+    Bulk_ = std::make_unique<TBulkInsert>(DB, [this](const QSqlError& e) { Fail(e); });
+}
+
+void TDM::ConnectPostgreSQL() {
+    using R = EDBConnectFailed::TReason;
+    const QString server = ServerDescription();
+    auto fail = [&](R reason, const QString& detail) {
+        Disconnect();
+        throw EDBConnectFailed(reason, server, DBUser, DBName, detail);
+    };
+    // The service name joins libpq's options as it is: a plain name only, so that it cannot bring
+    // options of its own. Host, database and user are quoted by the driver.
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z0-9_.-]*$"));
+    if (!plainName.match(DBService).hasMatch())
+        fail(R::BadSettings, QStringLiteral("DBService=%1").arg(DBService));
+    if (!QSqlDatabase::isDriverAvailable(Dialect_->Driver()))
+        fail(R::NoDriver, Dialect_->Driver());
+    DB = QSqlDatabase::addDatabase(Dialect_->Driver(), ConnectionName_);
+    DB.setHostName(DBHost);
+    if (DBPort > 0)
+        DB.setPort(DBPort);
+    DB.setDatabaseName(DBName);
+    DB.setUserName(DBUser);
+    QStringList options{QStringLiteral("connect_timeout=%1").arg(kConnectTimeoutS),
+                        QStringLiteral("application_name=typoria")};
+    if (!DBService.isEmpty())
+        options << QStringLiteral("service=%1").arg(DBService);
+    DB.setConnectOptions(options.join(QLatin1Char(';')));
+    if (!DB.open()) {
+        const QString detail = DB.lastError().text();
+        fail(DiagnoseConnect(), detail);
+    }
+    try {
+        PrepareServerConnection();
+        const bool hasObjects = Select(Dialect_->CountTables()).front().value(0).toInt() > 0;
+        const bool ours =
+            Select(Dialect_->CountTable(), {QStringLiteral("schema_version")}).front().value(0).toInt() > 0;
+        if (hasObjects && !ours)
+            throw EDBForeign(server);
+        if (ours)
+            if (const int version = StoredVersion(); version > Plan_.Version)
+                throw EDBNewer(server, version, Plan_.Version);
+        Migrate();
+        TTransactionGuard tx(*this);
+        Write(Dialect_->SchemaLock());
+        for (const QString& sql : Schema::CreateStatements(*Dialect_, Plan_.Version))
+            Write(sql);
+        tx.Commit();
+        auto locks = std::make_unique<TAdvisorySessionLocks>(
+            [this](const QString& sql, const std::vector<QVariant>& values) {
+                if (Lost_)
+                    throw EDBConnectionLost("the connection to the server is lost");
+                const auto rows = Select(sql, values);
+                return rows.empty() ? QVariant() : rows.front().value(0);
+            });
+        Advisory_ = locks.get();
+        Locks_ = std::move(locks);
+    } catch (...) {
+        Disconnect();
+        throw;
+    }
+}
+
+void TDM::Reconnect() {
+    if (Reconnecting_)
+        throw EDBConnectionLost("the connection to the server is lost");
+    Reconnecting_ = true;
+    struct TDone {
+        bool& Flag;
+        ~TDone() { Flag = false; }
+    } done{Reconnecting_};
+    // A server that does not answer can keep a try waiting for the connect timeout: after a failed
+    // try the next ones (the session timer's among them) give up at once for a while, so the
+    // window is not frozen again every few seconds.
+    if (ReconnectFailed_.isValid() && ReconnectFailed_.elapsed() < kReconnectPauseMs)
+        throw EDBConnectionLost("the connection to the server is lost");
+    Statements_.clear();
+    Bulk_.reset();
+    PendingProfile_.reset();
+    if (Advisory_)
+        Advisory_->Forget();
+    DB.close();
+    if (!DB.open()) {
+        ReconnectFailed_.start();
+        throw EDBConnectionLost(ToStd(DB.lastError().text()));
+    }
+    ReconnectFailed_.invalidate();
+    Lost_ = false;
+    PrepareServerConnection();
+    for (TTable* t : OpenOrder())
+        if (t->Active())
+            t->Invalidate();
+    for (TTable* t : {&TbGroup, &TbConfig})
+        if (t->Active())
+            t->Invalidate();
+    if (SessionId_ == -1)
+        return;
+    // The server dropped our session lock with the old connection. Take it back while our rows are
+    // still there; when another workstation purged them meanwhile, log the same student on anew.
+    const int id = SessionId_;
+    if (Locks_->AcquireSession(id) &&
+        !Select(QStringLiteral("SELECT 1 FROM \"locks\" WHERE \"ID_SESSION\" = ?"), {id}).empty() &&
+        !Select(QStringLiteral("SELECT 1 FROM \"SESSIONS\" WHERE \"ID_SESSION\" = ?"), {id}).empty())
+        return;
+    Locks_->ReleaseSession(id);
+    const int group = LoggedGroup_, student = LoggedStudent_;
+    ResetSession();
+    Logon(group, student);
+}
+
+TDM::TSemaphoreRelease::~TSemaphoreRelease() {
+    try {
+        if (Dm.Locks_)
+            Dm.Locks_->ReleaseSemaphore(kSemaphoreLogon);
+    } catch (...) {
+        // a lost connection took the semaphore with it
+    }
+}
+
 int TDM::StoredVersion() {
     const auto rows = Select(QStringLiteral("SELECT MAX(\"VERSION\") FROM \"schema_version\""));
     // A version table without its row: the first version had the table already.
@@ -795,9 +1119,8 @@ int TDM::StoredVersion() {
 }
 
 void TDM::Migrate() {
-    const bool hasVersion = !Select(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND "
-                                                   "name = 'schema_version'"))
-                                 .empty();
+    const bool hasVersion =
+        Select(Dialect_->CountTable(), {QStringLiteral("schema_version")}).front().value(0).toInt() > 0;
     if (!hasVersion)
         return; // a new database: it is created at the current version
     for (;;) {
@@ -822,12 +1145,20 @@ void TDM::Migrate() {
 }
 
 void TDM::Disconnect() {
+    try {
+        // A server would refuse to drop the prepared statements inside a failed transaction.
+        if (Engine == TDbEngine::PostgreSQL && InTransaction())
+            Rollback();
+    } catch (...) {
+    }
     Statements_.clear();
     Bulk_.reset();
     PendingProfile_.reset();
     LastProfile_.reset();
-    Semaphores_.reset();
-    RecordLocks_.reset();
+    if (Locks_)
+        RetriesBefore_ += Locks_->Retries();
+    Locks_.reset();
+    Advisory_ = nullptr;
     if (DB.isValid()) {
         DB.close();
         DB = QSqlDatabase();
@@ -943,14 +1274,14 @@ void TDM::FollowLoggedStudent() {
 }
 
 void TDM::PurgeDeadLocks() {
-    if (!RecordLocks_)
+    if (!Locks_)
         return;
     const auto rows = Select(QStringLiteral("SELECT DISTINCT \"ID_SESSION\" FROM \"locks\""));
     for (const QSqlRecord& r : rows) {
         const QVariant id = r.value(0);
         if (id.isNull())
             Write(QStringLiteral("DELETE FROM \"locks\" WHERE \"ID_SESSION\" IS NULL"));
-        else if (RecordLocks_->LockedByNobody(id.toLongLong()))
+        else if (Locks_->SessionLockedByNobody(id.toLongLong()))
             Write(QStringLiteral("DELETE FROM \"locks\" WHERE \"ID_SESSION\" = ?"), {id});
     }
 }
@@ -965,12 +1296,9 @@ int TDM::Logon(int group, int student) {
     if (SessionId_ != -1)
         Logoff();
     try {
-        if (!Connected() || !Semaphores_->Acquire(kSemaphoreLogon))
+        if (!Connected() || !Locks_ || !Locks_->AcquireSemaphore(kSemaphoreLogon))
             return -1;
-        struct TRelease {
-            TSharedLockFile& Sem;
-            ~TRelease() { Sem.Release(kSemaphoreLogon); }
-        } release{*Semaphores_};
+        TSemaphoreRelease release{*this};
 
         if (Select(QStringLiteral("SELECT 1 FROM \"student\" WHERE \"ID_STUDENT\" = ? AND \"ID_GROUP\" = ?"),
                    {student, group})
@@ -997,7 +1325,8 @@ int TDM::Logon(int group, int student) {
             id = Write(
                      QStringLiteral("INSERT INTO \"SESSIONS\" (\"ID_GROUP\", \"ID_STUDENT\", \"LOGON_TIME\", "
                                     "\"PING_TIME\", \"COMPUTER_NAME\", \"USER_NAME\", \"INFO1\", \"INFO2\", "
-                                    "\"INFO3\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                    "\"INFO3\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)") +
+                         Dialect_->Returning(Schema::Sessions()),
                      {group, student, now, now, cut("COMPUTER_NAME", WorkstationName()),
                       cut("USER_NAME", AccountUserName()), QStringLiteral("logowanie"), QString(""),
                       QString("")})
@@ -1005,13 +1334,13 @@ int TDM::Logon(int group, int student) {
             Write(QStringLiteral("INSERT INTO \"locks\" (\"ID_SESSION\", \"ID_STUDENT\") VALUES (?, ?)"),
                   {id, student});
             // The lock is taken before the rows become visible, so no purge can see them unlocked.
-            if (!RecordLocks_->Acquire(id))
+            if (!Locks_->AcquireSession(id))
                 throw EDBError("the session lock could not be taken");
             locked = true;
             tx.Commit();
         } catch (...) {
-            if (locked)
-                RecordLocks_->Release(id);
+            if (locked && Locks_)
+                Locks_->ReleaseSession(id);
             throw;
         }
         SessionId_ = int(id);
@@ -1036,11 +1365,8 @@ void TDM::Logoff() {
         return;
     const int id = SessionId_;
     try {
-        if (Connected() && Semaphores_->Acquire(kSemaphoreLogon)) {
-            struct TRelease {
-                TSharedLockFile& Sem;
-                ~TRelease() { Sem.Release(kSemaphoreLogon); }
-            } release{*Semaphores_};
+        if (Connected() && Locks_ && Locks_->AcquireSemaphore(kSemaphoreLogon)) {
+            TSemaphoreRelease release{*this};
             TTransactionGuard tx(*this);
             Write(QStringLiteral("DELETE FROM \"SESSIONS\" WHERE \"ID_SESSION\" = ?"), {id});
             Write(QStringLiteral("DELETE FROM \"locks\" WHERE \"ID_SESSION\" = ?"), {id});
@@ -1049,8 +1375,12 @@ void TDM::Logoff() {
     } catch (...) {
         // Rows left behind lose their lock below and are purged by the next logon anywhere.
     }
-    if (RecordLocks_)
-        RecordLocks_->Release(id);
+    try {
+        if (Locks_)
+            Locks_->ReleaseSession(id);
+    } catch (...) {
+        // a lost connection took the lock with it
+    }
     ResetSession();
     for (TTable* t : {&TbSessions1, &TbSessions2, &TbLocks1, &TbLocks2})
         if (t->Active())
@@ -1088,15 +1418,29 @@ void TDM::SessionTick() {
 // Transactions
 
 void TDM::StartTransaction() {
+    RefuseNested();
     PendingProfile_.reset();
-    // IMMEDIATE takes the write lock now (waiting the busy timeout); a deferred BEGIN would fail
-    // with BUSY at once when its first write finds another workstation writing.
-    Write(QStringLiteral("BEGIN IMMEDIATE"));
+    Write(Dialect_->BeginWrite());
 }
 
 void TDM::Commit() {
+    CheckCommittable();
     Write(QStringLiteral("COMMIT"));
     Committed();
+}
+
+void TDM::RefuseNested() {
+    // A server only warns about BEGIN inside a transaction and goes on in the outer one, whose
+    // COMMIT would then be ours: refuse it as SQLite does.
+    if (InTransaction())
+        throw EDBError("a transaction is already open");
+}
+
+void TDM::CheckCommittable() {
+    // The server answers COMMIT of a transaction that already failed with a quiet ROLLBACK: that
+    // must not pass for a save.
+    if (pg_conn* c = PgHandle(); c && PQtransactionStatus(c) == PQTRANS_INERROR)
+        throw EDBError("the transaction failed earlier and was rolled back");
 }
 
 void TDM::Committed() {
@@ -1111,6 +1455,13 @@ void TDM::Rollback() {
 }
 
 bool TDM::InTransaction() const {
+    if (Engine == TDbEngine::PostgreSQL) {
+        pg_conn* c = PgHandle();
+        if (!c || PQstatus(c) == CONNECTION_BAD)
+            return false; // the server ended it with the connection
+        const PGTransactionStatusType st = PQtransactionStatus(c);
+        return st == PQTRANS_INTRANS || st == PQTRANS_INERROR;
+    }
     sqlite3* db = Handle();
     // SQLite may end a transaction by itself after some errors; ask it rather than keep a flag.
     return db && sqlite3_get_autocommit(db) == 0;
@@ -1165,11 +1516,13 @@ void TDM::WriteWaiting(const QString& statement, int maxWaitMs, const TWaitCallb
 }
 
 void TDM::StartTransactionWaiting(int maxWaitMs, const TWaitCallback& waiting) {
+    RefuseNested();
     PendingProfile_.reset();
-    WriteWaiting(QStringLiteral("BEGIN IMMEDIATE"), maxWaitMs, waiting);
+    WriteWaiting(Dialect_->BeginWrite(), maxWaitMs, waiting);
 }
 
 void TDM::CommitWaiting(int maxWaitMs, const TWaitCallback& waiting) {
+    CheckCommittable();
     WriteWaiting(QStringLiteral("COMMIT"), maxWaitMs, waiting);
     Committed();
 }
@@ -1182,7 +1535,7 @@ std::vector<TRecord> TDM::PreviousProfile(int student, int practice) {
     std::vector<TRecord> out;
     for (const QSqlRecord& r :
          Select(QStringLiteral("SELECT %1 FROM \"netstat\" WHERE \"ID_STUDENT\" = ? AND \"ID_PRACTICE\" = ?")
-                    .arg(ColumnList(def)),
+                    .arg(Columns(def)),
                 {student, practice}))
         out.push_back(RecordFrom(def, r));
     return out;
@@ -1217,7 +1570,7 @@ std::optional<TRecord> TDM::PracticeRow(int student, int practice) {
     const TTableDef& def = Schema::Practice();
     const auto rows =
         Select(QStringLiteral("SELECT %1 FROM \"practice\" WHERE \"ID_STUDENT\" = ? AND \"ID_PRACTICE\" = ?")
-                   .arg(ColumnList(def)),
+                   .arg(Columns(def)),
                {student, practice});
     if (rows.empty())
         return std::nullopt;

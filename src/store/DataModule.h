@@ -3,10 +3,12 @@
 // protocol that stops one student from working on two workstations at once.
 #pragma once
 
+#include "Dialect.h"
 #include "Schema.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -26,8 +28,10 @@
 
 class TBulkInsert;
 class TDM;
-class TSharedLockFile;
+class TSessionLocks;
+class TAdvisorySessionLocks;
 struct sqlite3;
+struct pg_conn;
 
 // The database folder does not exist (message "ERR002").
 class EDBNotExists : public std::runtime_error {
@@ -55,6 +59,39 @@ public:
 class EStudentGone : public EDBError {
 public:
     using EDBError::EDBError;
+};
+// The database server cannot be reached or does not let us in; nothing was opened.
+class EDBConnectFailed : public EDBError {
+public:
+    enum class TReason {
+        Unreachable, // no server answers there, or it is starting or stopping
+        NoPassword,  // the server wants a password and libpq's sources have none for us
+        BadPassword, // the password from libpq's sources was refused
+        NoDatabase,  // the server answers but has no such database (or we may not connect to it)
+        BadSettings, // the connection settings in typoria.ini are not usable
+        NoDriver,    // Qt's PostgreSQL driver is not installed
+        Other,
+    };
+    EDBConnectFailed(TReason reason, const QString& server, const QString& user, const QString& database,
+                     const QString& detail)
+        : EDBError(detail.toStdString()), Reason(reason), Server(server), User(user), Database(database) {}
+    TReason Reason;
+    QString Server;   // as the settings name it: host and port, or the service
+    QString User;     // empty: the account's own name
+    QString Database; // empty: the default one
+};
+// The connection to the database server broke (the server restarted or the network failed). What
+// was committed before is kept; the statement that failed and its transaction were not. The next
+// use connects again.
+class EDBConnectionLost : public EDBError {
+public:
+    using EDBError::EDBError;
+};
+// The database on the server holds tables but is not one of ours; it was left as it was.
+class EDBForeign : public EDBError {
+public:
+    explicit EDBForeign(const QString& server) : EDBError(server.toStdString()), Server(server) {}
+    QString Server;
 };
 // The database file is not one of ours or is damaged; it was left as it was.
 class EDBDamaged : public EDBError {
@@ -291,6 +328,19 @@ public:
 
     bool DBLocal = true;
     QString DBPath;
+    // The engine ("DBEngine": "sqlite" or "postgresql") and, for a server, where it is and whom
+    // to log on as. The password never comes from the settings: libpq reads it from the password
+    // file (~/.pgpass or PGPASSFILE) or the service file.
+    TDbEngine Engine = TDbEngine::SQLite;
+    QString DBHost, DBName, DBUser, DBService;
+    int DBPort = 0; // 0: libpq's default
+    // The server as a person would name it in a message: host:port/database, or the service.
+    QString ServerDescription() const;
+    const TSqlDialect& Dialect() const { return *Dialect_; }
+    // Chooses the engine in place of the settings' "DBEngine" (before OpenDatabase).
+    void SetEngine(TDbEngine engine);
+    // Lock tries that failed and were repeated (semaphores and session locks) since the database opened.
+    long long LockRetries() const;
 
     // The database folder: the program's "data" folder, or DBPath (relative to the program
     // folder). Throws EDBNotExists when it does not exist.
@@ -377,6 +427,7 @@ private:
     friend class TTable;
     friend class TTransactionGuard;
     friend class TRawSql; // the tests' own statements
+    friend std::vector<struct TTableCount> CopyDatabase(TDM& source, TDM& target);
     struct TWriteResult {
         int Rows;
         qint64 LastId;
@@ -424,7 +475,27 @@ private:
     void SessionTick();
     void ResetSession();
     QSqlQuery& Prepared(const QString& sql);
-    [[noreturn]] void Fail(const QSqlError& error) const;
+    // Executes the statement with its values; the query is a cached prepared one or `direct`.
+    QSqlQuery& Run(const QString& sql, const std::vector<QVariant>& values, std::optional<QSqlQuery>& direct);
+    [[noreturn]] void Fail(const QSqlError& error);
+    void ConnectSQLite();
+    void ConnectPostgreSQL();
+    // After the server connection broke: connects again and takes the live session back (or,
+    // when its rows were purged meanwhile, logs the same student on again).
+    void Reconnect();
+    // The server's answer to why the connection failed (a second, plain libpq try).
+    EDBConnectFailed::TReason DiagnoseConnect() const;
+    void PrepareServerConnection();
+    void CheckCommittable();
+    void RefuseNested();
+    struct TSemaphoreRelease {
+        TDM& Dm;
+        ~TSemaphoreRelease();
+    };
+    bool ConnectionBroken() const;
+    pg_conn* PgHandle() const; // null unless connected to a server
+    // The columns a cursor reads: the row identity, then the fields in order.
+    QString Columns(const TTableDef& def) const;
     void SetBusyTimeout(int ms);
     sqlite3* Handle() const; // null when not connected
     // Runs `statement` (BEGIN IMMEDIATE or COMMIT) until it gets the lock or `maxWaitMs` has passed.
@@ -434,8 +505,14 @@ private:
     int SessionId_ = -1;
     int LoggedStudent_ = -1;
     int LoggedGroup_ = -1;
-    std::unique_ptr<TSharedLockFile> Semaphores_;
-    std::unique_ptr<TSharedLockFile> RecordLocks_;
+    std::unique_ptr<TSqlDialect> Dialect_;
+    std::unique_ptr<TSessionLocks> Locks_;
+    TAdvisorySessionLocks* Advisory_ = nullptr; // Locks_ on a server
+    QString EngineName_;
+    bool Lost_ = false; // the server connection broke
+    bool Reconnecting_ = false;
+    QElapsedTimer ReconnectFailed_; // since the last failed try to connect again
+    long long RetriesBefore_ = 0;   // lock retries of connections closed since the database opened
     std::unordered_map<QString, QSqlQuery> Statements_; // prepared once, finished after each use
 
     // ---- The course: where each student stands in each course and which exercises he has done

@@ -1,5 +1,7 @@
 #include "Schema.h"
 
+#include "Dialect.h"
+
 #include <QStringList>
 
 namespace {
@@ -210,28 +212,6 @@ TTableDef MakeScores(const char* name, const char* index) {
             {},   false};
 }
 
-QString ColumnType(const TFieldDef& f) {
-    switch (f.Type) {
-    case F::AutoInc:
-        return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
-    case F::Integer:
-        return QStringLiteral("INTEGER");
-    case F::SmallInt:
-        return QStringLiteral("SMALLINT");
-    case F::Text:
-        return f.Size > 0 ? QStringLiteral("VARCHAR(%1)").arg(f.Size) : QStringLiteral("TEXT");
-    case F::Real:
-        return QStringLiteral("REAL");
-    case F::Date:
-        return QStringLiteral("DATE");
-    case F::Time:
-        return QStringLiteral("TIME");
-    case F::DateTime:
-        return QStringLiteral("DATETIME");
-    }
-    return QStringLiteral("TEXT");
-}
-
 QString QuotedList(const std::vector<const char*>& names) {
     QStringList out;
     for (const char* n : names)
@@ -355,15 +335,21 @@ const TSchemaPlan& CurrentPlan() {
 }
 
 std::vector<QString> CreateStatements(int version) {
+    return CreateStatements(*MakeDialect(TDbEngine::SQLite), version);
+}
+
+std::vector<QString> CreateStatements(const TSqlDialect& dialect, int version) {
     std::vector<QString> out;
     for (const TTableDef* t : AllTables()) {
         QStringList cols;
         for (const TFieldDef& f : t->Fields) {
-            QString c = Quote(f.Name) + QLatin1Char(' ') + ColumnType(f);
+            QString c = Quote(f.Name) + QLatin1Char(' ') + dialect.ColumnType(f);
             if (f.Required && f.Type != F::AutoInc)
                 c += QStringLiteral(" NOT NULL");
             cols << c;
         }
+        if (const QString extra = dialect.ExtraColumns(*t); !extra.isEmpty())
+            cols << extra;
         const bool autoInc = HasAutoInc(*t);
         // With an auto-increment column the key column is the row identity; a wider declared key
         // becomes a unique index below.

@@ -5,6 +5,7 @@
 #include <vector>
 
 class QSqlDatabase;
+class TSqlDialect;
 
 enum class TFieldType { AutoInc, Integer, SmallInt, Text, Real, Date, Time, DateTime };
 
@@ -67,7 +68,8 @@ QString Quote(const QString& identifier);
 
 // The statements that create every missing table and index and, when it has none, the schema
 // version row with `version`; existing tables and rows are left alone.
-std::vector<QString> CreateStatements(int version = kSchemaVersion);
+std::vector<QString> CreateStatements(int version = kSchemaVersion); // SQLite's
+std::vector<QString> CreateStatements(const TSqlDialect& dialect, int version = kSchemaVersion);
 
 // One step of an older database towards the schema this program knows: the statements that bring
 // a database of version `To` - 1 to version `To`, run in one transaction with the version row.

@@ -54,7 +54,10 @@ TEST(Application, AnExceptionEndsOnlyItsEventAndIsReported) {
 TEST(Application, DatabaseErrorsAreWordedByTheirKindWithSqliteOnTheSecondLine) {
     TTranslations table;
     table.LoadFromLines({QStringLiteral("ERRDB=Błąd bazy."),
-                         QStringLiteral("ERRDBNEWER=Baza %s ma wersję %d, program zna %d.")});
+                         QStringLiteral("ERRDBNEWER=Baza %s ma wersję %d, program zna %d."),
+                         QStringLiteral("ERRPGNOPASSWORD=Serwer %s chce hasła użytkownika %s.")});
+    using R = EDBConnectFailed::TReason;
+    const QString server = QStringLiteral("db.szkola:5432/typoria");
     Translations = &table;
     const struct {
         std::function<void()> Throw;
@@ -69,6 +72,27 @@ TEST(Application, DatabaseErrorsAreWordedByTheirKindWithSqliteOnTheSecondLine) {
          QStringLiteral("Baza danych jest zajęta przez inne stanowisko.\ndatabase is locked")},
         {[] { throw EDBReadOnly(QStringLiteral("/srv/dane")); },
          QStringLiteral("Brak prawa zapisu do bazy danych w folderze /srv/dane.")},
+        // A server: the reason decides the words; the user is the account's own when none is set.
+        {[&] {
+             throw EDBConnectFailed(R::NoPassword, server, QStringLiteral("ala"), QString(), "fe_sendauth");
+         },
+         QStringLiteral("Serwer db.szkola:5432/typoria chce hasła użytkownika ala.")},
+        {[&] { throw EDBConnectFailed(R::BadPassword, server, QString(), QString(), "auth failed"); },
+         QStringLiteral("Serwer bazy danych db.szkola:5432/typoria nie przyjął hasła użytkownika %1.")
+             .arg(AccountUserName())},
+        {[&] {
+             throw EDBConnectFailed(R::NoDatabase, server, QStringLiteral("ala"), QStringLiteral("typoria"),
+                                    "");
+         },
+         QStringLiteral(
+             "Na serwerze db.szkola:5432/typoria nie ma bazy danych typoria albo użytkownik ala nie "
+             "ma prawa się z nią połączyć.")},
+        {[&] { throw EDBConnectFailed(R::Unreachable, server, QString(), QString(), "Connection refused"); },
+         QStringLiteral("Nie można połączyć się z serwerem bazy danych db.szkola:5432/typoria.\n"
+                        "Connection refused")},
+        {[] { throw EDBConnectionLost("server closed the connection unexpectedly"); },
+         QStringLiteral("Połączenie z serwerem bazy danych zostało przerwane. Ostatnia czynność nie została "
+                        "zapisana.\nserver closed the connection unexpectedly")},
         {[] { throw std::runtime_error("Archive file not found"); },
          QStringLiteral("Archive file not found")},
     };

@@ -17,10 +17,12 @@ int Rows(TDM& dm, const char* table) {
 
 } // namespace
 
-class SessionTest : public StoreFixture {
+class SessionTest : public BothBackends {
 protected:
     void SetUp() override {
-        StoreFixture::SetUp();
+        BothBackends::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
         Open();
         Ala = AddStudent(QStringLiteral("Ala"));
         Ola = AddStudent(QStringLiteral("Ola"));
@@ -29,7 +31,7 @@ protected:
     int Ala = 0, Ola = 0;
 };
 
-TEST_F(SessionTest, LogonWritesOwnRowsAndLogoffRemovesThem) {
+TEST_P(SessionTest, LogonWritesOwnRowsAndLogoffRemovesThem) {
     ASSERT_EQ(Dm->Logon(-1, Ala), 0);
     EXPECT_NE(Dm->SessionId(), -1);
     EXPECT_EQ(Dm->LoggedStudent(), Ala);
@@ -59,7 +61,7 @@ TEST_F(SessionTest, LogonWritesOwnRowsAndLogoffRemovesThem) {
     EXPECT_EQ(Rows(*Dm, "SESSIONS"), 0);
 }
 
-TEST_F(SessionTest, SecondLogonOnOneCopyRemovesTheFirstSession) {
+TEST_P(SessionTest, SecondLogonOnOneCopyRemovesTheFirstSession) {
     ASSERT_EQ(Dm->Logon(-1, Ala), 0);
     const int first = Dm->SessionId();
     ASSERT_EQ(Dm->Logon(-1, Ola), 0);
@@ -73,14 +75,14 @@ TEST_F(SessionTest, SecondLogonOnOneCopyRemovesTheFirstSession) {
     EXPECT_EQ(peer.ReadLine(), QStringLiteral("logon 0"));
 }
 
-TEST_F(SessionTest, RefusedLogonsReturnMinusOne) {
+TEST_P(SessionTest, RefusedLogonsReturnMinusOne) {
     EXPECT_EQ(Dm->Logon(-1, 9999), -1); // no such student
     EXPECT_EQ(Dm->Logon(7, Ala), -1);   // the student is not in that group
     EXPECT_EQ(Dm->SessionId(), -1);
     EXPECT_EQ(Rows(*Dm, "SESSIONS"), 0);
 }
 
-TEST_F(SessionTest, UpdateSessionBeforeLogonChangesNothing) {
+TEST_P(SessionTest, UpdateSessionBeforeLogonChangesNothing) {
     const int before = Rows(*Dm, "SESSIONS");
     Dm->UpdateSession(true, QStringLiteral("x"), QString(), QString());
     EXPECT_EQ(Rows(*Dm, "SESSIONS"), before);
@@ -92,7 +94,7 @@ TEST_F(SessionTest, UpdateSessionBeforeLogonChangesNothing) {
               0);
 }
 
-TEST_F(SessionTest, StudentLoggedOnElsewhereIsRefusedUntilThatProcessDies) {
+TEST_P(SessionTest, StudentLoggedOnElsewhereIsRefusedUntilThatProcessDies) {
     TPeer peer(Dir.path(), {QStringLiteral("logon"), N(-1), N(Ala)});
     ASSERT_EQ(peer.ReadLine(), QStringLiteral("logon 0"));
     EXPECT_EQ(Dm->Logon(-1, Ala), -1);
@@ -108,7 +110,7 @@ TEST_F(SessionTest, StudentLoggedOnElsewhereIsRefusedUntilThatProcessDies) {
     EXPECT_EQ(Rows(*Dm, "locks"), 1);
 }
 
-TEST_F(SessionTest, OurSessionBlocksTheOtherProcessAndLogoffFreesIt) {
+TEST_P(SessionTest, OurSessionBlocksTheOtherProcessAndLogoffFreesIt) {
     ASSERT_EQ(Dm->Logon(-1, Ala), 0);
     {
         TPeer peer(Dir.path(), {QStringLiteral("logon-once"), N(-1), N(Ala)});
@@ -120,7 +122,7 @@ TEST_F(SessionTest, OurSessionBlocksTheOtherProcessAndLogoffFreesIt) {
     EXPECT_EQ(peer.ReadLine(), QStringLiteral("logon 0"));
 }
 
-TEST_F(SessionTest, LogoffReleasesItsLockEvenWhenItsRowsCannotBeDeleted) {
+TEST_P(SessionTest, LogoffReleasesItsLockEvenWhenItsRowsCannotBeDeleted) {
     ASSERT_EQ(Dm->Logon(-1, Ala), 0);
     {
         // Another workstation holds the write lock: the deletes of Logoff fail after the busy wait.
@@ -136,7 +138,7 @@ TEST_F(SessionTest, LogoffReleasesItsLockEvenWhenItsRowsCannotBeDeleted) {
     EXPECT_EQ(peer.ReadLine(), QStringLiteral("logon 0")); // ... but not locking Ala out
 }
 
-TEST_F(SessionTest, CloseDatabaseStoresTheLoggedPairOnlyWhenLoggedOn) {
+TEST_P(SessionTest, CloseDatabaseStoresTheLoggedPairOnlyWhenLoggedOn) {
     PrgReg->Write(OptKeys::LastID_STUDENT, 4242);
     Dm->CloseDatabase();
     EXPECT_EQ(PrgReg->Read(OptKeys::LastID_STUDENT), 4242);
@@ -152,7 +154,7 @@ TEST_F(SessionTest, CloseDatabaseStoresTheLoggedPairOnlyWhenLoggedOn) {
     EXPECT_EQ(Dm->TbStudent.Current().AsInteger(QStringLiteral("ID_STUDENT")), Ola);
 }
 
-TEST_F(SessionTest, RowsOfTheStudentGoToTheLoggedPairWhereverTheCursorIs) {
+TEST_P(SessionTest, RowsOfTheStudentGoToTheLoggedPairWhereverTheCursorIs) {
     ASSERT_EQ(Dm->Logon(-1, Ala), 0);
     ASSERT_TRUE(Dm->TbStudent.Locate({{QStringLiteral("ID_STUDENT"), Ola}}));
     TRecord p = Dm->TbPractice.NewRecord();
@@ -168,7 +170,7 @@ TEST_F(SessionTest, RowsOfTheStudentGoToTheLoggedPairWhereverTheCursorIs) {
         TRawSql(*Dm).Select(QStringLiteral("SELECT COUNT(*) FROM \"practice\"")).front().value(0).toInt(), 1);
 }
 
-TEST_F(SessionTest, TimerTickSwallowsABusyDatabaseWhileAPageCallSeesIt) {
+TEST_P(SessionTest, TimerTickSwallowsABusyDatabaseWhileAPageCallSeesIt) {
     ASSERT_EQ(Dm->Logon(-1, Ala), 0);
     TPeer writer(Dir.path(), {QStringLiteral("hold"), QStringLiteral("1")});
     ASSERT_EQ(writer.ReadLine(), QStringLiteral("ready"));
@@ -179,7 +181,7 @@ TEST_F(SessionTest, TimerTickSwallowsABusyDatabaseWhileAPageCallSeesIt) {
     EXPECT_NE(Dm->SessionId(), -1);
 }
 
-TEST_F(SessionTest, PingsTakeTheProgramClockAndOnlyALostLockEndsASession) {
+TEST_P(SessionTest, PingsTakeTheProgramClockAndOnlyALostLockEndsASession) {
     const QDateTime start(QDate(2026, 2, 9), QTime(7, 30));
     TFakeClock clock(start);
     TClockOverride useClock(clock);
@@ -217,3 +219,6 @@ TEST_F(SessionTest, PingsTakeTheProgramClockAndOnlyALostLockEndsASession) {
     EXPECT_EQ(Rows(*Dm, "locks"), 1);
     EXPECT_EQ(own().AsInteger(QStringLiteral("ID_SESSION")), Dm->SessionId());
 }
+
+INSTANTIATE_TEST_SUITE_P(, SessionTest, ::testing::Values(TBackend::SQLite, TBackend::PostgreSQL),
+                         BackendName);

@@ -45,8 +45,16 @@ int main(int argc, char** argv) {
             dm.CloseDatabase();
             return 0;
         }
+        // On a server writers do not stop each other: the holder locks the session tables against
+        // writes, which is what a shared folder's write lock does to them.
+        const auto lockOut = [&] {
+            if (dm.Engine == TDbEngine::PostgreSQL)
+                TRawSql(dm).Write(
+                    QStringLiteral("LOCK TABLE \"SESSIONS\", \"locks\" IN SHARE ROW EXCLUSIVE MODE"));
+        };
         if (cmd == "hold-for" && argc == 4) {
             TRawSql(dm).Begin();
+            lockOut();
             std::printf("ready\n");
             std::fflush(stdout);
             std::this_thread::sleep_for(std::chrono::seconds(std::stoi(argv[3])));
@@ -57,6 +65,7 @@ int main(int argc, char** argv) {
         if (cmd == "hold" && argc == 4) {
             const int rows = std::stoi(argv[3]);
             TRawSql(dm).Begin();
+            lockOut();
             for (int i = 0; i < rows; ++i)
                 TRawSql(dm).Write(
                     QStringLiteral("INSERT INTO \"netstat\" (\"ID_STUDENT\", \"ID_PRACTICE\", \"KEY\") "

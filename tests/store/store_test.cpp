@@ -58,35 +58,29 @@ void AddNetstat(TDM& dm, int student, int practice, int key, double cpm, double 
 
 } // namespace
 
-TEST_F(StoreFixture, NewFolderGetsEveryTableAndReopeningKeepsRows) {
+TEST_P(BothBackends, NewFolderGetsEveryTableAndReopeningKeepsRows) {
     Open();
     for (const TTableDef* t : Schema::AllTables())
-        EXPECT_EQ(
-            Count(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ?"),
-                  {QString::fromLatin1(t->Name)}),
-            1)
-            << t->Name;
+        EXPECT_TRUE(HasTable(QString::fromLatin1(t->Name))) << t->Name;
     for (const char* ix : {"netstat_netstat", "practice_ID_STUDENT", "student_PK"})
-        EXPECT_EQ(
-            Count(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = ?"),
-                  {QString::fromLatin1(ix)}),
-            1)
-            << ix;
+        EXPECT_TRUE(HasIndex(QString::fromLatin1(ix))) << ix;
     EXPECT_EQ(Count(QStringLiteral("SELECT \"VERSION\" FROM \"schema_version\"")), Schema::kSchemaVersion);
-    EXPECT_EQ(TRawSql(*Dm).Select(QStringLiteral("PRAGMA journal_mode")).front().value(0).toString(),
-              QStringLiteral("delete"));
+    if (!OnServer()) {
+        EXPECT_EQ(TRawSql(*Dm).Select(QStringLiteral("PRAGMA journal_mode")).front().value(0).toString(),
+                  QStringLiteral("delete"));
+    }
 
     const int id = AddStudent(QStringLiteral("Zażółć"));
     // A table that went missing is made again; the rows of the others stay.
     TRawSql(*Dm).Write(QStringLiteral("DROP TABLE \"bomber\""));
     Reopen();
-    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'bomber'")), 1);
+    EXPECT_TRUE(HasTable(QStringLiteral("bomber")));
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM \"schema_version\"")), 1);
     ASSERT_TRUE(Dm->TbStudent.Locate({{kS, id}}));
     EXPECT_EQ(Dm->TbStudent.Current().AsText(QStringLiteral("NAME")), QStringLiteral("Zażółć"));
 }
 
-TEST_F(StoreFixture, LocalStudentKeepsGroupAndCourseMinusOneAndTextIsCutToWidth) {
+TEST_P(BothBackends, LocalStudentKeepsGroupAndCourseMinusOneAndTextIsCutToWidth) {
     Open();
     const int id = AddStudent(QString(60, QLatin1Char('x')));
     EXPECT_GT(id, 0);
@@ -101,7 +95,7 @@ TEST_F(StoreFixture, LocalStudentKeepsGroupAndCourseMinusOneAndTextIsCutToWidth)
     EXPECT_GT(AddStudent(QStringLiteral("B")), id);
 }
 
-TEST_F(StoreFixture, TwoExercisesGiveTwoPracticeRowsAndOneResultsRow) {
+TEST_P(BothBackends, TwoExercisesGiveTwoPracticeRowsAndOneResultsRow) {
     Open();
     const int s = AddStudent(QStringLiteral("Ala"));
     const int p1 = SaveExercise(*Dm, -1, s, 100);
@@ -124,7 +118,7 @@ TEST_F(StoreFixture, TwoExercisesGiveTwoPracticeRowsAndOneResultsRow) {
     EXPECT_EQ(totals.Count, 2);
 }
 
-TEST_F(StoreFixture, DetailCursorsFollowTheCurrentStudent) {
+TEST_P(BothBackends, DetailCursorsFollowTheCurrentStudent) {
     Open();
     const int a = AddStudent(QStringLiteral("A"));
     const int b = AddStudent(QStringLiteral("B"));
@@ -152,7 +146,7 @@ TEST_F(StoreFixture, DetailCursorsFollowTheCurrentStudent) {
     EXPECT_TRUE(Dm->TbCourse.IsEmpty());
 }
 
-TEST_F(StoreFixture, StudentWhoNeverTypedHasNoFigures) {
+TEST_P(BothBackends, StudentWhoNeverTypedHasNoFigures) {
     Open();
     const int s = AddStudent(QStringLiteral("Nowy"));
     const TPracticeTotals totals = Dm->PracticeTotals(s);
@@ -165,7 +159,7 @@ TEST_F(StoreFixture, StudentWhoNeverTypedHasNoFigures) {
     EXPECT_FALSE(Dm->PracticeRow(s, 1).has_value());
 }
 
-TEST_F(StoreFixture, ProfileQueriesOrderAndFilter) {
+TEST_P(BothBackends, ProfileQueriesOrderAndFilter) {
     Open();
     const int s = AddStudent(QStringLiteral("A"));
     AddNetstat(*Dm, s, 5, 'a', 200, 90);
@@ -190,7 +184,7 @@ TEST_F(StoreFixture, ProfileQueriesOrderAndFilter) {
     EXPECT_EQ(prev.back().AsString(QStringLiteral("KEY_NAME")), std::string(1, '\xB9'));
 }
 
-TEST_F(StoreFixture, TopListsJoinNamesBestFirst) {
+TEST_P(BothBackends, TopListsJoinNamesBestFirst) {
     Open();
     const int a = AddStudent(QStringLiteral("Ala"));
     const int b = AddStudent(QStringLiteral("Bożena"));
@@ -206,26 +200,17 @@ TEST_F(StoreFixture, TopListsJoinNamesBestFirst) {
     EXPECT_THROW(Dm->TopList(Schema::Student()), EDBError);
 }
 
-TEST_F(StoreFixture, ConfigIsReadAfreshWithDefaults) {
+TEST_P(BothBackends, ConfigIsReadAfreshWithDefaults) {
     Open();
     EXPECT_EQ(Dm->ReadConfig(QStringLiteral("allow_edit"), QStringLiteral("1")), QStringLiteral("1"));
     // Another workstation's change is seen at the next read.
-    {
-        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
-        other.setDatabaseName(DataFolder() + QStringLiteral("/typoria.db"));
-        ASSERT_TRUE(other.open());
-        QSqlQuery q(other);
-        ASSERT_TRUE(
-            q.exec(QStringLiteral("INSERT INTO config (PARAM, \"VALUE\") VALUES ('allow_edit', '0')")));
-        other.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    ExecElsewhere(QStringLiteral("INSERT INTO config (\"PARAM\", \"VALUE\") VALUES ('allow_edit', '0')"));
     EXPECT_EQ(Dm->ReadConfig(QStringLiteral("allow_edit"), QStringLiteral("1")), QStringLiteral("0"));
     // A value is never spliced into the statement.
     EXPECT_EQ(Dm->ReadConfig(QStringLiteral("x' OR '1'='1"), QStringLiteral("none")), QStringLiteral("none"));
 }
 
-TEST_F(StoreFixture, GuardRollsBackUnlessCommitted) {
+TEST_P(BothBackends, GuardRollsBackUnlessCommitted) {
     Open();
     EXPECT_FALSE(Dm->InTransaction());
     try {
@@ -248,7 +233,7 @@ TEST_F(StoreFixture, GuardRollsBackUnlessCommitted) {
     EXPECT_EQ(Dm->TbStudent.RecordCount(), 1);
 }
 
-TEST_F(StoreFixture, DeletedLastStudentLeavesCursorOnFirst) {
+TEST_P(BothBackends, DeletedLastStudentLeavesCursorOnFirst) {
     Open();
     const int a = AddStudent(QStringLiteral("A"));
     AddStudent(QStringLiteral("B"));
@@ -261,7 +246,7 @@ TEST_F(StoreFixture, DeletedLastStudentLeavesCursorOnFirst) {
     EXPECT_EQ(Dm->TbStudent.Current().AsInteger(kS), a);
 }
 
-TEST_F(StoreFixture, SharedDatabaseShowsTheConfiguredOrFirstGroup) {
+TEST_P(BothBackends, SharedDatabaseShowsTheConfiguredOrFirstGroup) {
     Settings->Write(OptKeys::DBLocal, false);
     Settings->Write(OptKeys::DBPath, DataFolder());
     Open();
@@ -409,7 +394,7 @@ TEST_F(StoreFixture, FolderWithoutWritePermissionIsReported) {
     EXPECT_FALSE(QFile::exists(DataFolder() + QStringLiteral("/typoria.db")));
 }
 
-TEST_F(StoreFixture, ProcessKilledInsideTransactionLeavesNoRows) {
+TEST_P(BothBackends, ProcessKilledInsideTransactionLeavesNoRows) {
     Open();
     Dm.reset();
     TPeer peer(Dir.path(), {QStringLiteral("hold"), QStringLiteral("5000")});
@@ -440,7 +425,7 @@ QByteArray FileHash(const QString& file) {
 
 } // namespace
 
-TEST_F(StoreFixture, OlderDatabaseIsMigratedOneStepAtATime) {
+TEST_P(BothBackends, OlderDatabaseIsMigratedOneStepAtATime) {
     // A database of this program's version 1, with a student in it.
     Open();
     AddStudent(QStringLiteral("Ala"));
@@ -457,7 +442,7 @@ TEST_F(StoreFixture, OlderDatabaseIsMigratedOneStepAtATime) {
     Dm = std::make_unique<TDM>(TSchemaPlan{2, {kAddNote}});
     Dm->OpenDatabase();
     EXPECT_EQ(Count(QStringLiteral("SELECT \"VERSION\" FROM \"schema_version\"")), 2);
-    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name = 'names'")), 0);
+    EXPECT_FALSE(HasTable(QStringLiteral("names")));
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM \"student\" WHERE \"NOTE\" = 'v2'")), 1);
 
     // The program of version 3 takes only the step that is left.
@@ -475,7 +460,7 @@ TEST_F(StoreFixture, OlderDatabaseIsMigratedOneStepAtATime) {
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM \"names\"")), 1);
 }
 
-TEST_F(StoreFixture, NewerDatabaseIsRefusedAndLeftUntouched) {
+TEST_P(BothBackends, NewerDatabaseIsRefusedAndLeftUntouched) {
     Open();
     AddStudent(QStringLiteral("Ala"));
     TRawSql(*Dm).Write(QStringLiteral("UPDATE \"schema_version\" SET \"VERSION\" = ?"),
@@ -485,7 +470,7 @@ TEST_F(StoreFixture, NewerDatabaseIsRefusedAndLeftUntouched) {
     Dm.reset();
     const QString file = DataFolder() + QStringLiteral("/typoria.db");
     const QByteArray before = FileHash(file);
-    ASSERT_FALSE(before.isEmpty());
+    ASSERT_NE(before.isEmpty(), !OnServer());
 
     Dm = std::make_unique<TDM>();
     try {
@@ -494,16 +479,24 @@ TEST_F(StoreFixture, NewerDatabaseIsRefusedAndLeftUntouched) {
     } catch (const EDBNewer& e) {
         EXPECT_EQ(e.Found, Schema::kSchemaVersion + 1);
         EXPECT_EQ(e.Known, Schema::kSchemaVersion);
-        EXPECT_TRUE(e.File.endsWith(QStringLiteral("typoria.db"))) << e.what();
+        EXPECT_TRUE(e.File.endsWith(OnServer() ? Database : QStringLiteral("typoria.db"))) << e.what();
     }
     EXPECT_FALSE(Dm->Connected());
     Dm.reset();
-    // Byte for byte: no table made again, no journal mode or version written.
-    EXPECT_EQ(FileHash(file), before);
-    EXPECT_FALSE(QFile::exists(file + QStringLiteral("-journal")));
+    if (OnServer()) {
+        // No table made again, no version written.
+        ExecElsewhere(QStringLiteral("DO $$ BEGIN IF EXISTS (SELECT 1 FROM information_schema.tables WHERE "
+                                     "table_name = 'bomber') OR (SELECT MAX(\"VERSION\") FROM "
+                                     "\"schema_version\") <> %1 THEN RAISE 'changed'; END IF; END $$")
+                          .arg(Schema::kSchemaVersion + 1));
+    } else {
+        // Byte for byte: no table made again, no journal mode or version written.
+        EXPECT_EQ(FileHash(file), before);
+        EXPECT_FALSE(QFile::exists(file + QStringLiteral("-journal")));
+    }
 }
 
-TEST_F(StoreFixture, AddingAStudentNeverJoinsOrCommitsAnotherTransaction) {
+TEST_P(BothBackends, AddingAStudentNeverJoinsOrCommitsAnotherTransaction) {
     Open();
     const TStudentKey ala = Dm->AddStudent(QStringLiteral("Ala"), QStringLiteral("W"), -1);
     EXPECT_EQ(ala.Group, -1);
@@ -530,3 +523,6 @@ TEST_F(StoreFixture, AddingAStudentNeverJoinsOrCommitsAnotherTransaction) {
     EXPECT_TRUE(Dm->DeleteStudent(ala));
     EXPECT_FALSE(Dm->DeleteStudent(ala));
 }
+
+INSTANTIATE_TEST_SUITE_P(, BothBackends, ::testing::Values(TBackend::SQLite, TBackend::PostgreSQL),
+                         BackendName);

@@ -1,0 +1,294 @@
+// A classroom under load: 30 workstations, each a separate process, log on, save an exercise of 80
+// keystrokes every few seconds the way the lesson window saves it, and log off again; for 60 s
+// against a PostgreSQL server and 60 s against a shared SQLite folder. Prints, for each, saves per
+// second, the 99th percentile of the save's latency and the lock retries, and last `lost N`: the
+// rows of committed saves missing at the end, over both runs (row counts checked).
+//
+//   classroom_bench [--seconds S] [--workstations N] [--host H --port P --dbname D --user U]
+//
+// Without a server it runs itself inside a throw-away cluster (scripts/pg-cluster.sh, durable).
+// The password of a given server comes from libpq's password file, as the program's does.
+#include "common/OptionKeys.h"
+#include "common/OptionsReg.h"
+#include "common/ProgramFolder.h"
+#include "stats/tempstat.h"
+#include "store/DataModule.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
+#include <unistd.h>
+
+namespace {
+
+struct TServer {
+    QString Host, Database, User;
+    int Port = 0;
+};
+
+void WriteSettings(const QString& folder, TDbEngine engine, const TServer& server) {
+    TPrgReg ini(folder + QStringLiteral("/typoria.ini"));
+    if (engine == TDbEngine::PostgreSQL) {
+        ini.Write(OptKeys::DBEngine, QStringLiteral("postgresql"));
+        ini.Write(OptKeys::DBHost, server.Host);
+        ini.Write(OptKeys::DBPort, server.Port);
+        ini.Write(OptKeys::DBName, server.Database);
+        ini.Write(OptKeys::DBUser, server.User);
+    }
+    // SQLite: the program folder's "data", which every workstation process opens.
+}
+
+// ---- one workstation ----------------------------------------------------------------------
+
+int Worker(const QString& folder, int student, int seconds) {
+    SetProgramFolder(folder);
+    TPrgReg settings(folder + QStringLiteral("/typoria.ini"));
+    PrgReg = &settings;
+    std::mt19937 rng(unsigned(student) * 7919u);
+    std::uniform_int_distribution<int> pause(2000, 4000), saves(3, 6), letter(0, 25), interval(120, 400);
+    std::uniform_int_distribution<int> percent(0, 99);
+    std::vector<long long> latencies;
+    std::vector<int> practices;
+    long long retries = 0;
+    int failed = 0;
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 end = qint64(seconds) * 1000;
+    try {
+        TDM dm;
+        dm.OpenDatabase();
+        while (clock.elapsed() < end) {
+            if (dm.Logon(-1, student) != 0) {
+                ++retries;
+                QThread::msleep(200);
+                continue;
+            }
+            for (int n = saves(rng); n > 0 && clock.elapsed() < end; --n) {
+                QThread::msleep(ulong(pause(rng)));
+                TStatList list(0, 1, "classroom_bench", "", "Obciążenie klasy");
+                for (int k = 0; k < 80; ++k) {
+                    const uint8_t expected = k % 6 == 5 ? uint8_t(' ') : uint8_t('a' + letter(rng));
+                    const uint8_t typed = percent(rng) < 3 ? uint8_t('a' + letter(rng)) : 0;
+                    list.AddKey(expected, typed == expected ? 0 : typed, interval(rng));
+                }
+                QElapsedTimer t;
+                t.start();
+                TSaveOutcome out = list.Save(dm);
+                for (int again = 0; out.Status != TSaveStatus::Saved && again < 3; ++again) {
+                    ++retries;
+                    out = list.Save(dm);
+                }
+                if (out.Status == TSaveStatus::Saved) {
+                    latencies.push_back(t.nsecsElapsed() / 1000);
+                    practices.push_back(out.Practice.AsInteger(QStringLiteral("ID_PRACTICE")));
+                } else {
+                    ++failed;
+                    std::fprintf(stderr, "workstation %d: %s\n", student,
+                                 out.Message.toLocal8Bit().constData());
+                }
+            }
+            dm.Logoff();
+            QThread::msleep(300);
+        }
+        retries += dm.LockRetries();
+        dm.CloseDatabase();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "workstation %d: %s\n", student, e.what());
+        return 1;
+    }
+    std::printf("failed %d retries %lld\n", failed, retries);
+    for (long long l : latencies)
+        std::printf("latency %lld\n", l);
+    for (int p : practices)
+        std::printf("practice %d\n", p);
+    return 0;
+}
+
+// ---- the classroom ----------------------------------------------------------------------
+
+struct TRunResult {
+    int Saves = 0;
+    int Failed = 0;
+    long long Retries = 0;
+    double SavesPerSecond = 0;
+    double P99Ms = 0;
+    long long Lost = 0;
+};
+
+TRunResult Run(const char* self, TDbEngine engine, const TServer& server, int workstations, int seconds) {
+    TRunResult result;
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath(QStringLiteral("data"));
+    WriteSettings(dir.path(), engine, server);
+    SetProgramFolder(dir.path());
+    TPrgReg settings(dir.path() + QStringLiteral("/typoria.ini"));
+    PrgReg = &settings;
+    std::vector<int> students;
+    {
+        TDM dm;
+        dm.OpenDatabase();
+        for (int i = 0; i < workstations; ++i)
+            students.push_back(
+                dm.AddStudent(QStringLiteral("Stanowisko %1").arg(i + 1), QStringLiteral("W"), -1).Student);
+        dm.CloseDatabase();
+    }
+
+    std::vector<std::unique_ptr<QProcess>> procs;
+    QElapsedTimer wall;
+    wall.start();
+    for (int s : students) {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessChannelMode(QProcess::SeparateChannels);
+        p->setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+        p->start(QString::fromLocal8Bit(self),
+                 {QStringLiteral("--worker"), dir.path(), QString::number(s), QString::number(seconds)});
+        procs.push_back(std::move(p));
+    }
+    std::vector<long long> latencies;
+    std::map<int, std::vector<int>> saved; // by student
+    for (size_t i = 0; i < procs.size(); ++i) {
+        QProcess& p = *procs[i];
+        p.waitForFinished(-1);
+        std::fputs(p.readAllStandardError().constData(), stderr);
+        if (p.exitCode() != 0)
+            std::fprintf(stderr, "workstation %d ended with %d\n", students[i], p.exitCode());
+        for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
+            const QList<QByteArray> f = line.split(' ');
+            if (f.size() == 4 && f[0] == "failed") {
+                result.Failed += f[1].toInt();
+                result.Retries += f[3].toLongLong();
+            } else if (f.size() == 2 && f[0] == "latency") {
+                latencies.push_back(f[1].toLongLong());
+            } else if (f.size() == 2 && f[0] == "practice") {
+                saved[students[i]].push_back(f[1].toInt());
+            }
+        }
+    }
+    const double elapsed = wall.elapsed() / 1000.0;
+    result.Saves = int(latencies.size());
+    result.SavesPerSecond = result.Saves / std::max(elapsed, 1.0);
+    if (!latencies.empty()) {
+        std::sort(latencies.begin(), latencies.end());
+        result.P99Ms = latencies[std::min(latencies.size() - 1, size_t(latencies.size() * 0.99))] / 1000.0;
+    }
+
+    // Every committed save must be there with its per-key rows, and nothing more.
+    TDM dm;
+    dm.OpenDatabase();
+    for (int s : students) {
+        const std::vector<int>& ids = saved[s];
+        const auto records = dm.PracticeRecords(s);
+        std::set<int> stored;
+        for (const TRecord& r : records)
+            stored.insert(r.AsInteger(QStringLiteral("ID_PRACTICE")));
+        int found = 0;
+        for (int id : ids) {
+            if (!stored.count(id))
+                ++result.Lost; // the practice row
+            else if (++found, dm.ProfileRows(s, id).empty())
+                ++result.Lost; // its per-key profile
+        }
+        // A row nobody reported committed would be a save told as failed that was kept after all.
+        if (records.size() > size_t(found))
+            std::fprintf(stderr, "student %d: %zu rows more than committed saves\n", s,
+                         records.size() - found);
+        if (!ids.empty() && dm.ResultsPractice(-1, s) != ids.back())
+            ++result.Lost;
+    }
+    dm.CloseDatabase();
+    PrgReg = nullptr;
+    return result;
+}
+
+bool CreateDatabase(const TServer& server) {
+    bool ok;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), QStringLiteral("admin"));
+        db.setHostName(server.Host);
+        db.setPort(server.Port);
+        db.setUserName(server.User);
+        db.setDatabaseName(QStringLiteral("postgres"));
+        ok = db.open();
+        if (ok) {
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("SET client_min_messages = warning"));
+            q.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(server.Database));
+            ok = q.exec(QStringLiteral("CREATE DATABASE %1").arg(server.Database));
+        }
+        if (!ok)
+            std::fprintf(stderr, "cannot create the database: %s\n",
+                         db.lastError().text().toLocal8Bit().constData());
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("admin"));
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    if (args.size() == 4 && args[0] == QLatin1String("--worker"))
+        return Worker(args[1], args[2].toInt(), args[3].toInt());
+
+    int seconds = 60, workstations = 30;
+    TServer server;
+    for (int i = 0; i + 1 < args.size(); i += 2) {
+        const QString& k = args[i];
+        const QString& v = args[i + 1];
+        if (k == QLatin1String("--seconds"))
+            seconds = v.toInt();
+        else if (k == QLatin1String("--workstations"))
+            workstations = v.toInt();
+        else if (k == QLatin1String("--host"))
+            server.Host = v;
+        else if (k == QLatin1String("--port"))
+            server.Port = v.toInt();
+        else if (k == QLatin1String("--dbname"))
+            server.Database = v;
+        else if (k == QLatin1String("--user"))
+            server.User = v;
+    }
+    if (server.Host.isEmpty()) {
+        if (qEnvironmentVariableIsEmpty("TYPORIA_PG_HOST")) {
+            // No server given: start a throw-away one and run again inside it.
+            QStringList again{QStringLiteral("run"), QStringLiteral("--durable"),
+                              QString::fromLocal8Bit(argv[0])};
+            again << args;
+            return QProcess::execute(QStringLiteral(TYPORIA_SOURCE_DIR "/scripts/pg-cluster.sh"), again);
+        }
+        server.Host = qEnvironmentVariable("TYPORIA_PG_HOST");
+        server.Port = qEnvironmentVariableIntValue("TYPORIA_PG_PORT");
+        server.User = qEnvironmentVariable("TYPORIA_PG_USER");
+        server.Database = QStringLiteral("classroom_bench");
+        if (!CreateDatabase(server))
+            return 1;
+    }
+
+    long long lost = 0;
+    for (const TDbEngine engine : {TDbEngine::PostgreSQL, TDbEngine::SQLite}) {
+        const TRunResult r = Run(argv[0], engine, server, workstations, seconds);
+        std::printf(
+            "%-10s %d workstations, %d s: %d saves, %.1f saves/s, p99 save %.1f ms, lock retries %lld, "
+            "failed saves %d\n",
+            engine == TDbEngine::PostgreSQL ? "postgresql" : "sqlite", workstations, seconds, r.Saves,
+            r.SavesPerSecond, r.P99Ms, r.Retries, r.Failed);
+        std::fflush(stdout);
+        lost += r.Lost;
+    }
+    std::printf("lost %lld\n", lost);
+    return lost == 0 ? 0 : 1;
+}
