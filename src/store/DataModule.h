@@ -292,8 +292,9 @@ public:
     bool DBLocal = true;
     QString DBPath;
 
-    // The database folder: the program's "data" folder, or DBPath (relative to the program
-    // folder). Throws EDBNotExists when it does not exist.
+    // The database folder: the local one (LocalDatabaseFolder: the program's "data" folder, or the
+    // user's own for an installed program), or DBPath (relative to the program folder). Throws
+    // EDBNotExists when it does not exist.
     QString DatabaseFolder() const;
     // The database file inside the folder.
     static QString DatabaseFileName() { return QStringLiteral("typoria.db"); }
