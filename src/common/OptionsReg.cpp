@@ -319,8 +319,10 @@ bool TPrgReg::WriteString(const QString& section, const QString& key, const QStr
         TranscodeToUtf8(file);
         out = Join(file);
     }
-    // The user's configuration folder may not exist yet.
-    MakePrivateFolder(QFileInfo(FileName_).path());
+    // The user's configuration folder may not exist yet; any other missing folder is a fault
+    // the user is told about.
+    if (const QString folder = QFileInfo(FileName_).path(); folder == UserConfigFolder())
+        MakePrivateFolder(folder);
     QSaveFile save(FileName_);
     if (!save.open(QIODevice::WriteOnly) || save.write(out) != out.size() || !save.commit()) {
         Report(NotSaved, FileName_, save.errorString());
