@@ -32,6 +32,8 @@ packages=(
   wpolish hunspell hunspell-pl
   # photographs of the gallery's picture themes, cut to size at build time (licences: data/README.md)
   mate-backgrounds lomiri-wallpapers-16.04
+  # the Debian package (cpack with dpkg-shlibdeps) and the checks of the desktop entry and metainfo
+  dpkg-dev file desktop-file-utils appstream
 )
 
 missing=()

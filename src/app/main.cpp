@@ -62,6 +62,8 @@ int main(int argc, char** argv) {
     TTyApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Typoria 2"));
     QApplication::setApplicationDisplayName(QStringLiteral("Typoria 2"));
+    // The installed desktop entry's name: the desktop matches the window to its entry and icon.
+    QApplication::setDesktopFileName(QStringLiteral("org.typoria.Typoria"));
 
     InstallTerminationHandler();
     ProgramRandom().SeedFromClock();

@@ -7,6 +7,7 @@
 #include "translations.h"
 
 #include <QByteArrayView>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringList>
 #include <string>
@@ -117,54 +118,56 @@ QByteArray TPrgReg::Join(const TFile& file) {
     return out;
 }
 
-TPrgReg::TPrgReg() : TPrgReg(ProgramFolderPath(QStringLiteral("typoria.ini"))) {}
+TPrgReg::TPrgReg() : TPrgReg(SettingsFileName(), SettingsDefaultsFileName()) {}
 
-TPrgReg::TPrgReg(QString fileName) : FileName_(std::move(fileName)) {}
+TPrgReg::TPrgReg(QString fileName, QString defaultsFileName)
+    : FileName_(std::move(fileName)), DefaultsFileName_(std::move(defaultsFileName)) {}
 
 void TPrgReg::SetNotifier(TNotifier notifier) {
     Notifier_ = std::move(notifier);
     for (int p = 0; p < ProblemCount && Notifier_; ++p)
         if (Waiting_[p]) {
             Waiting_[p] = false;
-            Notifier_(Message(TProblem(p), Pending_[p]));
+            Notifier_(Message(TProblem(p), PendingFile_[p], Pending_[p]));
         }
 }
 
 // Made when it is told, so a problem met before the message table was loaded still speaks Polish.
-QString TPrgReg::Message(TProblem problem, const QString& detail) const {
+QString TPrgReg::Message(TProblem problem, const QString& fileName, const QString& detail) {
     static const char* const keys[ProblemCount] = {"SettingsTooLarge", "SettingsNotRead", "SettingsNotSaved"};
-    QString message = TranslateFormat(QString::fromLatin1(keys[problem]), {FileName_});
+    QString message = TranslateFormat(QString::fromLatin1(keys[problem]), {fileName});
     if (!detail.isEmpty())
         message += QLatin1Char('\n') + detail;
     return message;
 }
 
-void TPrgReg::Report(TProblem problem, const QString& detail) const {
+void TPrgReg::Report(TProblem problem, const QString& fileName, const QString& detail) const {
     if (Reported_[problem])
         return;
     Reported_[problem] = true;
     if (Notifier_) {
-        Notifier_(Message(problem, detail));
+        Notifier_(Message(problem, fileName, detail));
     } else {
         Waiting_[problem] = true;
+        PendingFile_[problem] = fileName;
         Pending_[problem] = detail;
     }
 }
 
-bool TPrgReg::Load(TFile& file) const {
+bool TPrgReg::Load(const QString& fileName, TFile& file) const {
     QByteArray bytes;
-    const TFileStatus status = ReadRegularFile(FileName_, kMaxFileBytes, bytes);
+    const TFileStatus status = ReadRegularFile(fileName, kMaxFileBytes, bytes);
     switch (status) {
     case TFileStatus::Ok:
         break;
     case TFileStatus::Missing:
         return true;
     case TFileStatus::TooLarge:
-        Report(TooLarge, QString());
+        Report(TooLarge, fileName, QString());
         return false;
     case TFileStatus::NotRegular:
     case TFileStatus::Unreadable:
-        Report(NotRead, QString());
+        Report(NotRead, fileName, QString());
         return false;
     }
     file.Exists = true;
@@ -177,9 +180,13 @@ bool TPrgReg::Load(TFile& file) const {
 }
 
 QString TPrgReg::ReadString(const QString& section, const QString& key, const QString& def) const {
-    TFile file;
     QString value;
-    return Load(file) && Lookup(file.Text, section, key, value) ? value : def;
+    if (TFile file; Load(FileName_, file) && Lookup(file.Text, section, key, value))
+        return value;
+    if (TFile defaults; !DefaultsFileName_.isEmpty() && Load(DefaultsFileName_, defaults) &&
+                        Lookup(defaults.Text, section, key, value))
+        return value;
+    return def;
 }
 
 bool ParseSettingInteger(const QString& text, int& value) {
@@ -237,7 +244,7 @@ bool TPrgReg::WriteString(const QString& section, const QString& key, const QStr
     TFile file;
     // What could not be read is not overwritten: that would lose it. Why it was not read has
     // been told already.
-    if (!Load(file))
+    if (!Load(FileName_, file))
         return false;
     if (!file.Utf8) {
         // A character cp1250 lacks: the whole file becomes UTF-8 (the same text, other bytes).
@@ -312,9 +319,13 @@ bool TPrgReg::WriteString(const QString& section, const QString& key, const QStr
         TranscodeToUtf8(file);
         out = Join(file);
     }
+    // The user's configuration folder may not exist yet; any other missing folder is a fault
+    // the user is told about.
+    if (const QString folder = QFileInfo(FileName_).path(); folder == UserConfigFolder())
+        MakePrivateFolder(folder);
     QSaveFile save(FileName_);
     if (!save.open(QIODevice::WriteOnly) || save.write(out) != out.size() || !save.commit()) {
-        Report(NotSaved, save.errorString());
+        Report(NotSaved, FileName_, save.errorString());
         return false;
     }
     return true;

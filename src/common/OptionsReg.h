@@ -1,7 +1,9 @@
-// TPrgReg: the per-installation settings store, an INI file "typoria.ini" in the program folder
-// with sections of text values. Every call reads (and a write rewrites) the file afresh; nothing
-// is cached, so a value changed by another copy of the program is seen at once. A write changes
-// only the line of its key: every other byte of the file stays as it was.
+// TPrgReg: the per-installation settings store, an INI file "typoria.ini" with sections of text
+// values, in the program folder or, for an installed program, in the user's configuration folder
+// over the program folder's file as read-only defaults (ProgramFolder.h decides). Every call reads
+// (and a write rewrites) the file afresh; nothing is cached, so a value changed by another copy of
+// the program is seen at once. A write changes only the line of its key: every other byte of the
+// file stays as it was.
 #pragma once
 
 #include <QString>
@@ -29,12 +31,14 @@ public:
     using TNotifier = std::function<void(const QString& message)>;
     void SetNotifier(TNotifier notifier);
 
-    // The store of this installation: ProgramFolderPath("typoria.ini").
+    // The store of this installation: SettingsFileName() over SettingsDefaultsFileName().
     TPrgReg();
-    // A store over any file (tests, tools).
-    explicit TPrgReg(QString fileName);
+    // A store over any file (tests, tools). A key missing from it is read from `defaultsFileName`
+    // (when given), which is never written.
+    explicit TPrgReg(QString fileName, QString defaultsFileName = QString());
 
     const QString& FileName() const { return FileName_; }
+    const QString& DefaultsFileName() const { return DefaultsFileName_; }
 
     QString ReadString(const QString& section, const QString& key, const QString& def) const;
     // Decimal text; a "$" prefix marks hexadecimal. The default when missing or not a number.
@@ -60,23 +64,25 @@ public:
     // A page that writes at the user's request says so itself when the store has told its
     // unsaved-file message already (it is told once per run): the message for that.
     bool UnsavedTold() const { return Reported_[NotSaved]; }
-    QString UnsavedMessage() const { return Message(NotSaved, QString()); }
+    QString UnsavedMessage() const { return Message(NotSaved, FileName_, QString()); }
 
 private:
     enum TProblem { TooLarge, NotRead, NotSaved, ProblemCount };
     struct TFile;
-    bool Load(TFile& file) const;
+    bool Load(const QString& fileName, TFile& file) const;
     static void TranscodeToUtf8(TFile& file);
     static QByteArray Join(const TFile& file);
-    void Report(TProblem problem, const QString& detail) const;
-    QString Message(TProblem problem, const QString& detail) const;
+    void Report(TProblem problem, const QString& fileName, const QString& detail) const;
+    static QString Message(TProblem problem, const QString& fileName, const QString& detail);
 
     QString FileName_;
+    QString DefaultsFileName_;
     TNotifier Notifier_;
     // Told (or waiting to be told) once per kind; mutable because reads report too.
     mutable bool Reported_[ProblemCount] = {};
     mutable bool Waiting_[ProblemCount] = {};
-    mutable QString Pending_[ProblemCount]; // the technical detail of a waiting problem
+    mutable QString PendingFile_[ProblemCount]; // the file and technical detail of a waiting problem
+    mutable QString Pending_[ProblemCount];
 };
 
 // The program-wide store: created first at start-up, freed last.

@@ -2,7 +2,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -79,4 +84,71 @@ QString ProgramFolderPath(const QString& relativeName) {
     while (rel.startsWith(QLatin1Char('/')))
         rel.remove(0, 1);
     return ResolvePathCase(ProgramFolder() + rel);
+}
+
+namespace {
+
+QString HomeFolder() {
+    const QString home = qEnvironmentVariable("HOME");
+    if (!home.isEmpty() && QDir::isAbsolutePath(home))
+        return home;
+    if (const passwd* pw = ::getpwuid(::geteuid()); pw && pw->pw_dir)
+        return QFile::decodeName(pw->pw_dir);
+    return QDir::rootPath();
+}
+
+// The base folders' variables must hold absolute paths; anything else is ignored.
+QString XdgFolder(const char* variable, const char* underHome) {
+    QString base = qEnvironmentVariable(variable);
+    if (base.isEmpty() || !QDir::isAbsolutePath(base))
+        base = HomeFolder() + QLatin1Char('/') + QLatin1String(underHome);
+    return QDir::cleanPath(base + QStringLiteral("/typoria"));
+}
+
+} // namespace
+
+bool ProgramFolderIsWritable() {
+    const QString folder = ProgramFolder();
+    if (QFileInfo::exists(folder + QLatin1String(kInstalledMarker)))
+        return false;
+    // The effective user decides, as it does for the writes themselves.
+    return ::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK, AT_EACCESS) == 0;
+}
+
+QString UserConfigFolder() {
+    return XdgFolder("XDG_CONFIG_HOME", ".config");
+}
+
+QString UserDataFolder() {
+    return XdgFolder("XDG_DATA_HOME", ".local/share");
+}
+
+QString SettingsFileName() {
+    if (ProgramFolderIsWritable())
+        return ProgramFolderPath(QStringLiteral("typoria.ini"));
+    return UserConfigFolder() + QStringLiteral("/typoria.ini");
+}
+
+QString SettingsDefaultsFileName() {
+    return ProgramFolderIsWritable() ? QString() : ProgramFolderPath(QStringLiteral("typoria.ini"));
+}
+
+QString LocalDatabaseFolder() {
+    if (ProgramFolderIsWritable())
+        return ProgramFolderPath(QStringLiteral("data"));
+    const QString folder = UserDataFolder() + QStringLiteral("/data");
+    MakePrivateFolder(folder);
+    return folder;
+}
+
+bool MakePrivateFolder(const QString& path) {
+    const QString clean =
+        QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::current().absoluteFilePath(path));
+    if (QFileInfo(clean).isDir())
+        return true;
+    const QString parent = QFileInfo(clean).path();
+    if (parent != clean && !MakePrivateFolder(parent))
+        return false;
+    // Another copy of the program may have made it meanwhile.
+    return ::mkdir(QFile::encodeName(clean).constData(), 0700) == 0 || QFileInfo(clean).isDir();
 }

@@ -15,3 +15,30 @@ QString ProgramFolderPath(const QString& relativeName);
 
 // The same case-insensitive resolution for any path (absolute or relative to the working folder).
 QString ResolvePathCase(const QString& path);
+
+// Where the program keeps what it writes. A program folder it may write holds the settings file
+// and the database folder itself, so a copied folder carries everything with it. An installed
+// folder (the installer leaves the file kInstalledMarker in it, which also holds when the user
+// could write there, as root can) or one the user cannot write is never written: the user's
+// settings then live in $XDG_CONFIG_HOME/typoria/typoria.ini, the local database in
+// $XDG_DATA_HOME/typoria/data/, and the program folder's own "typoria.ini", if any, supplies every
+// key the user's file lacks (an administrator's defaults, say a classroom's "DBPath").
+inline constexpr char kInstalledMarker[] = "installed.txt";
+bool ProgramFolderIsWritable();
+
+// The settings file the program reads and writes.
+QString SettingsFileName();
+// The read-only defaults beneath it: the program folder's "typoria.ini" when the settings file is
+// elsewhere, else empty.
+QString SettingsDefaultsFileName();
+// The folder of the local database: the program folder's "data", or the user's data folder
+// (made, private to the user, when missing).
+QString LocalDatabaseFolder();
+
+// $XDG_CONFIG_HOME/typoria and $XDG_DATA_HOME/typoria, with ~/.config and ~/.local/share when the
+// variable is unset, empty or not an absolute path.
+QString UserConfigFolder();
+QString UserDataFolder();
+
+// Makes the folder and any missing folder above it, each new one readable by its owner only.
+bool MakePrivateFolder(const QString& path);

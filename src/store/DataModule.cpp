@@ -656,7 +656,7 @@ QString TDM::DatabaseFolder() const {
     QString folder;
     QString shown;
     if (DBLocal) {
-        folder = ProgramFolderPath(QStringLiteral("data"));
+        folder = LocalDatabaseFolder();
         shown = folder;
     } else {
         QString path = DBPath;

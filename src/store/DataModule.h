@@ -342,8 +342,9 @@ public:
     // Lock tries that failed and were repeated (semaphores and session locks) since the database opened.
     long long LockRetries() const;
 
-    // The database folder: the program's "data" folder, or DBPath (relative to the program
-    // folder). Throws EDBNotExists when it does not exist.
+    // The database folder: the local one (LocalDatabaseFolder: the program's "data" folder, or the
+    // user's own for an installed program), or DBPath (relative to the program folder). Throws
+    // EDBNotExists when it does not exist.
     QString DatabaseFolder() const;
     // The database file inside the folder.
     static QString DatabaseFileName() { return QStringLiteral("typoria.db"); }

@@ -384,7 +384,9 @@ TEST_F(StoreFixture, FolderWithoutWritePermissionIsReported) {
         QFile::setPermissions(DataFolder(), readOnly | QFileDevice::WriteOwner);
     } else {
         // Root may write anywhere: the workstation without the right is a peer on another account.
-        QFile::setPermissions(Dir.path(), readOnly | QFileDevice::WriteOwner);
+        // The program folder stays writable for it (from a folder it may not write, the program
+        // would take the user's own database folder instead): only the database folder is not.
+        QFile::setPermissions(Dir.path(), readOnly | QFileDevice::WriteOwner | QFileDevice::WriteOther);
         QFile::setPermissions(DataFolder(), readOnly | QFileDevice::WriteOwner);
         TPeer peer(Dir.path(), {QStringLiteral("open")}, true);
         message = peer.ReadLine();

@@ -1,6 +1,9 @@
 // assetgen: draws every picture of the program's archives into a folder tree that the data build
-// packs. Usage: typoria_assetgen <output root>. Deterministic: no clock, no unseeded randomness.
+// packs. Usage: typoria_assetgen <output root>; typoria_assetgen --icons <folder> <id> draws only
+// the desktop icons, which are installed, not packed. Deterministic: no clock, no unseeded
+// randomness.
 #include "AssetKit.h"
+#include "IconArt.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,8 +14,12 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    if (argc == 4 && qstrcmp(argv[1], "--icons") == 0) {
+        assets::DrawIcons(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+        return 0;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: typoria_assetgen <output folder>\n");
+        std::fprintf(stderr, "usage: typoria_assetgen <output folder> | --icons <folder> <id>\n");
         return 2;
     }
     const QString root = QString::fromLocal8Bit(argv[1]);

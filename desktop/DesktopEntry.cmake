@@ -1,0 +1,19 @@
+# Run at install time: writes the desktop entry with the installed command's full path in "Exec",
+# quoted and escaped as desktop entries require, so any prefix starts the right program.
+set(exec "${CMAKE_INSTALL_PREFIX}/bin/typoria")
+if(exec MATCHES "[\n\r\t]")
+  message(FATAL_ERROR "The install prefix \"${CMAKE_INSTALL_PREFIX}\" holds a control character: a desktop entry cannot name it.")
+endif()
+# A path with a reserved character is quoted; inside the quotes ", `, $ and \ take a backslash.
+if(exec MATCHES "[ \"'\\\\><~|&;$*?#()`]")
+  string(REPLACE "\\" "\\\\" exec "${exec}")
+  string(REPLACE "\"" "\\\"" exec "${exec}")
+  string(REPLACE "`" "\\`" exec "${exec}")
+  string(REPLACE "$" "\\$" exec "${exec}")
+  set(exec "\"${exec}\"")
+endif()
+# The value is a string of the entry file too: a backslash doubles again, and "%" starts field codes.
+string(REPLACE "\\" "\\\\" exec "${exec}")
+string(REPLACE "%" "%%" exec "${exec}")
+set(TYPORIA_DESKTOP_EXEC "${exec}")
+configure_file("${TYPORIA_DESKTOP_SOURCE}" "${TYPORIA_DESKTOP_OUTPUT}" @ONLY)
