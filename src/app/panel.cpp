@@ -3,6 +3,9 @@
 #include "Application.h"
 #include "MainForm.h"
 #include "Select.h"
+#include "common/Language.h"
+#include "common/OptionKeys.h"
+#include "common/OptionsReg.h"
 #include "common/ProgramFolder.h"
 #include "common/translations.h"
 #include "course/CourseHooks.h"
@@ -13,6 +16,7 @@
 #include "lesson/KeybList.h"
 #include "lesson/StdLesson.h"
 #include "options.h"
+#include "resources/ArchiveLoaders.h"
 #include "resources/ZLIBArchive.h"
 #include "stats/Statistics.h"
 #include "stats/results.h"
@@ -104,10 +108,9 @@ void TPanelForm::Create() {
         throw EZLBError(std::string(e.what()) + "\n" + archiveName.toStdString());
     }
     SetInterfaceArchive(MainArchive_);
+    language::SetCurrent(PrgReg ? PrgReg->Read(OptKeys::Language) : QString::fromLatin1(language::kPolish));
     Translations_ = std::make_unique<TTranslations>();
-    MainArchive_->LoadWith("messages.txt", [this](QIODevice& stream) {
-        Translations_->LoadFromStream(stream.readAll().toStdString());
-    });
+    LoadMessages();
     Translations = Translations_.get();
     const QString caption = Translate("AppCaption");
 
@@ -156,6 +159,32 @@ void TPanelForm::Create() {
         ShowErrorReportNow(QString::fromStdString(KeybList_->OpenError()) + QLatin1Char('\n') +
                            ProgramFolderPath(QStringLiteral("keyboards.zlb")));
     Ready_ = !refused;
+}
+
+void TPanelForm::LoadMessages() {
+    // A missing "messages.txt" is an error that ends the start (as in every language).
+    MainArchive_->LoadWith(LanguageMember(*MainArchive_, "messages.txt"), [this](QIODevice& stream) {
+        Translations_->LoadFromStream(stream.readAll().toStdString());
+    });
+}
+
+void TPanelForm::LanguageChanged() {
+    if (Translations_ && MainArchive_->Active()) {
+        try {
+            LoadMessages();
+        } catch (const EZLBError& e) {
+            ShowNotice(e.Report()); // the table read before stays in use
+        }
+    }
+    const QString caption = Translate("AppCaption");
+    setWindowTitle(caption);
+    QApplication::setApplicationDisplayName(caption);
+    // Pages (the games' pages too) are the panel's children; each is created again on its next
+    // use and then reads its captions, pictures and help in the new language.
+    const QList<QWidget*> pages = ClearPanel_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (QWidget* page : pages)
+        if (page != ClearPanel_->ClientForm())
+            delete page;
 }
 
 void TPanelForm::closeEvent(QCloseEvent* event) {

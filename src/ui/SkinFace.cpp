@@ -1,6 +1,7 @@
 #include "SkinFace.h"
 
 #include "common/Cp1250.h"
+#include "resources/ArchiveLoaders.h"
 #include "resources/ZLIBArchive.h"
 
 #include <QHideEvent>
@@ -38,7 +39,7 @@ bool LoadBitmapMember(TZLBArchive* archive, const QString& name, QImage& bitmap)
     if (!report.Exact() || archive->IndexOf(member) < 0)
         return false;
     try {
-        const std::string bytes = archive->Extract(member);
+        const std::string bytes = archive->Extract(LanguageMember(*archive, member));
         QImage loaded;
         if (!loaded.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), int(bytes.size()), "BMP"))
             return false;
