@@ -19,6 +19,7 @@
 #include "resources/ArchiveLoaders.h"
 #include "resources/ZLIBArchive.h"
 #include "stats/Statistics.h"
+#include "stats/levels.h"
 #include "stats/results.h"
 #include "store/DataModule.h"
 #include "ui/LessonHTML.h"
@@ -112,6 +113,9 @@ void TPanelForm::Create() {
     Translations_ = std::make_unique<TTranslations>();
     LoadMessages();
     Translations = Translations_.get();
+    // The level words of the results page were read before the language was known.
+    if (language::Current() != QLatin1String(language::kPolish))
+        LoadLevelsOfLanguage();
     const QString caption = Translate("AppCaption");
 
     DM->OpenDatabase();
@@ -168,6 +172,15 @@ void TPanelForm::LoadMessages() {
     });
 }
 
+void TPanelForm::LoadLevelsOfLanguage() {
+    try {
+        LoadLevels();
+    } catch (const std::exception& e) {
+        ShowNotice(QString::fromUtf8(e.what()) + QLatin1Char('\n') +
+                   ProgramFolderPath(QStringLiteral("ty.zlb")));
+    }
+}
+
 void TPanelForm::LanguageChanged() {
     if (Translations_ && MainArchive_->Active()) {
         try {
@@ -179,6 +192,12 @@ void TPanelForm::LanguageChanged() {
     const QString caption = Translate("AppCaption");
     setWindowTitle(caption);
     QApplication::setApplicationDisplayName(caption);
+    LoadLevelsOfLanguage();
+    // The layouts' names are words too.
+    if (KeybList_ && KeybList_->OpenError().empty()) {
+        KeybList_ = std::make_unique<TKeybList>(ProgramFolderPath(QStringLiteral("keyboards.zlb")));
+        KeybList = KeybList_.get();
+    }
     // Pages (the games' pages too) are the panel's children; each is created again on its next
     // use and then reads its captions, pictures and help in the new language.
     const QList<QWidget*> pages = ClearPanel_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);

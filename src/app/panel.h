@@ -117,6 +117,8 @@ private:
     void CenterClearPanel();
     // Reads "messages.txt" of the current language into the message table.
     void LoadMessages();
+    // Reads the level table (its words) of the current language.
+    void LoadLevelsOfLanguage();
 
     TClearPanel* ClearPanel_ = nullptr;
     TZLBArchive* MainArchive_ = nullptr;
