@@ -182,18 +182,19 @@ void TPanelForm::LoadLevelsOfLanguage() {
 }
 
 void TPanelForm::LanguageChanged() {
-    if (Translations_ && MainArchive_->Active()) {
+    // The words the frame read at its creation: the message table, the level words and the names
+    // of the keyboard layouts (a frame not created yet has none of them).
+    if (Translations_) {
         try {
             LoadMessages();
         } catch (const EZLBError& e) {
             ShowNotice(e.Report()); // the table read before stays in use
         }
+        LoadLevelsOfLanguage();
+        const QString caption = Translate("AppCaption");
+        setWindowTitle(caption);
+        QApplication::setApplicationDisplayName(caption);
     }
-    const QString caption = Translate("AppCaption");
-    setWindowTitle(caption);
-    QApplication::setApplicationDisplayName(caption);
-    LoadLevelsOfLanguage();
-    // The layouts' names are words too.
     if (KeybList_ && KeybList_->OpenError().empty()) {
         KeybList_ = std::make_unique<TKeybList>(ProgramFolderPath(QStringLiteral("keyboards.zlb")));
         KeybList = KeybList_.get();
