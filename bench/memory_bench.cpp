@@ -22,11 +22,27 @@
 // Audio started by the first sound played, not by opening the lesson:
 //                               menu rss 37.6 MB, chooser rss 46.5 MB,
 //                               lesson rss 48.1 MB (anonymous 10.7, files 35.6, shared 1.8).
-// What remains in the lesson (--maps): Qt Gui, Widgets and Core 14.3 MB, the heap 7.9 MB (the
-// page's own pictures, about 3.0 MB, are on screen), the C and C++ runtimes 3.0 MB, the window's
-// pixels shared with X 1.8 MB, ICU 1.7 MB, GL dispatch 0.9 MB, fonts 1.5 MB; the libraries that
-// only statistics, printing and sound need (Charts, OpenGL, PrintSupport, Multimedia, Network
-// and the sound server's codecs) about 4 MB, mapped at start-up because they are linked in.
+// Measured again before the next steps (the same build):
+//                               menu rss 39.6 MB, chooser rss 48.7 MB,
+//                               lesson rss 50.4 MB (anonymous 12.6, files 36.0, shared 1.8).
+// Charts, printing and sound as modules beside the executable, loaded on first use (the executable
+// no longer links Qt Charts, Print Support, Multimedia, nor through them OpenGL, Network, Kerberos
+// and the sound server's codecs):
+//                               menu rss 35.3 MB, chooser rss 44.1 MB,
+//                               lesson rss 45.8 MB (anonymous 11.9, files 32.1, shared 1.8).
+// One malloc arena, a fixed mmap threshold (dropped pictures go back to the system):
+//                               menu rss 35.2 MB, chooser rss 44.0 MB,
+//                               lesson rss 45.0 MB (anonymous 11.2, files 32.0, shared 1.8).
+// Bitmaps decoded without offering them to every image plugin first (no plugins, no Qt Svg), and
+// the games' 800 x 600 surface made by the first game instead of at start-up:
+//                               menu rss 33.1 MB, chooser rss 42.0 MB,
+//                               lesson rss 43.0 MB (anonymous 9.3, files 31.8, shared 1.8).
+// What remains in the lesson (--maps): Qt Gui, Widgets and Core 14.3 MB of mapped code (2.7 MB of
+// it paged in by the chooser and the lesson alone), the heap and other private memory 7.6 MB (the
+// lesson's background 1.9 MB and keyboard 0.5 MB are on screen; a massif snapshot puts 0.6 MB in
+// the widgets' style data, 0.7 MB in FreeType and HarfBuzz, 0.25 MB in SQLite), the C and C++
+// runtimes 2.7 MB, the window's pixels shared with X 1.8 MB, ICU 1.7 MB, SQLite 1.2 MB, fonts and
+// shaping about 2.5 MB, X, D-Bus, GL dispatch and glib (all needed by Qt Gui itself) about 3 MB.
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>

@@ -28,6 +28,8 @@ packages=(
   # the Polish word list every dictionary word is checked against, and the spelling dictionary
   # that traces a word form to its lemma when tools/dictionary builds the list
   wpolish hunspell hunspell-pl
+  # photographs of the gallery's picture themes, cut to size at build time (licences: data/README.md)
+  mate-backgrounds lomiri-wallpapers-16.04
 )
 
 missing=()

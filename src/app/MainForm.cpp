@@ -155,7 +155,7 @@ void TMainForm::LoadHints() {
     if (TZLBArchive* archive = InterfaceArchive())
         for (int i = 0; i < kButtonCount; ++i)
             LoadFromArchive(QStringLiteral("MainHint%1.bmp").arg(i).toStdString(), *archive,
-                            [&](QIODevice& stream) { BitmapList[i].load(&stream, "BMP"); });
+                            [&](QIODevice& stream) { BitmapList[i] = DecodePicture(stream, "bmp"); });
 }
 
 void TMainForm::showEvent(QShowEvent* event) {

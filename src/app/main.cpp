@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QTimer>
 #include <exception>
+#include <malloc.h>
 #include <memory>
 
 namespace {
@@ -51,6 +52,13 @@ int RunFrame(TTyApplication& app) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Before any thread starts: one malloc arena for all threads (the work is done on the GUI
+    // thread; the toolkit's helper threads allocate little, yet each would keep an arena of its
+    // own), and a fixed size from which a block gets a mapping of its own, so that the decoded
+    // pictures a page drops go back to the system instead of leaving holes in the heap.
+    mallopt(M_ARENA_MAX, 1);
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+
     TTyApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Typoria 2"));
     QApplication::setApplicationDisplayName(QStringLiteral("Typoria 2"));

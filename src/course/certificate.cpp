@@ -9,6 +9,7 @@
 #include "store/DataModule.h"
 #include "ui/HtmlView.h"
 #include "ui/MsgDialog.h"
+#include "ui/Printing.h"
 #include "ui/TyButton.h"
 #include "ui/TyImage.h"
 #include "ui/TyLang.h"
@@ -18,10 +19,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLocale>
-#include <QPageLayout>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
+#include <QPagedPaintDevice>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTextDocument>
@@ -175,44 +173,38 @@ bool TCertificateForm::Fill(const QString& templatePath, int course) {
     return true;
 }
 
-void TCertificateForm::PrintTo(QPrinter& printer) {
+void TCertificateForm::PrintTo(QPagedPaintDevice& printer, int resolution) {
     QTextDocument doc;
     doc.setDefaultFont(View->document()->defaultFont());
     doc.setHtml(Html_);
     // Laid out on the whole sheet in the document's own units (96 per inch), so the certificate
     // gets the margins of its template and no page numbers.
-    const QRectF page = printer.pageRect(QPrinter::DevicePixel);
-    const qreal scale = kDocumentDpi / printer.resolution();
+    const QRectF page = printer.pageLayout().paintRectPixels(resolution);
+    const qreal scale = kDocumentDpi / resolution;
     doc.setPageSize(QSizeF(page.width() * scale, page.height() * scale));
     doc.setDocumentMargin(kSheetMargin);
     doc.print(&printer);
 }
 
 void TCertificateForm::PrintBtnClick() {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageOrientation(QPageLayout::Portrait);
-    printer.setDocName(Translate("certificate"));
-    if (QPrinterInfo::availablePrinters().isEmpty()) {
-        // No printer on this workstation: the certificate goes into a PDF file.
-        QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        if (folder.isEmpty() || !QFileInfo(folder).isDir())
-            folder = QDir::homePath();
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(QDir(folder).filePath(QStringLiteral("certyfikat.pdf")));
-    }
-    QPrintDialog dialog(&printer, this);
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
-    dialog.setMinMax(1, 9999);
-    dialog.setFromTo(1, 9999);
-    if (dialog.exec() != QDialog::Accepted)
+    QString error;
+    TPrinting* printing = Printing(&error);
+    if (!printing) {
+        ShowMessageDialog(TranslateFormat("PrintModuleMissing", {error}), TMsgDlgType::mtError,
+                          {TMsgDlgBtn::mbOK});
         return;
-    if (printer.printRange() != QPrinter::PageRange)
-        printer.setFromTo(1, 9999);
-    PrintTo(printer);
-    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
-        const QString file = printer.outputFileName();
+    }
+    // Without a printer on this workstation the certificate goes into a PDF file.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        folder = QDir::homePath();
+    TPrintRequest request;
+    request.DocName = Translate("certificate");
+    request.PdfFile = QDir(folder).filePath(QStringLiteral("certyfikat.pdf"));
+    request.Paint = [this](QPagedPaintDevice& device, int resolution) { PrintTo(device, resolution); };
+    const TPrintResult result = printing->Print(this, request);
+    if (result.Outcome == TPrintOutcome::SavedToPdf) {
+        const QString file = result.PdfFile;
         if (QFileInfo(file).isFile())
             ShowNotice(TranslateFormat("CertificateSaved", {QDir::toNativeSeparators(file)}));
         else

@@ -8,7 +8,7 @@
 #include <QDate>
 #include <QString>
 
-class QPrinter;
+class QPagedPaintDevice;
 class TTyButton;
 class TTyHtmlView;
 class TTyImage;
@@ -46,8 +46,9 @@ public:
 
     // Print: the print dialog (pages from 1), then the certificate on the chosen printer or file.
     void PrintBtnClick();
-    // Prints the shown certificate on a configured printer (tests print to a PDF file).
-    void PrintTo(QPrinter& printer);
+    // Prints the shown certificate on a printer or PDF writer of `resolution` dots per inch
+    // (tests print to a PDF file).
+    void PrintTo(QPagedPaintDevice& printer, int resolution);
     void EnterButtonClick();
     void FormShow();
 

@@ -19,13 +19,15 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QTimer>
+#include <memory>
 
 namespace {
 
 struct TGameFrame {
     QPointer<QWidget> Frame;
     std::function<void(QWidget*)> ShowPage;
-    TDrawSurface Surface;
+    // Made by the first game: its 1.9 MB of pixels are no business of any other page.
+    std::unique_ptr<TDrawSurface> Surface;
     TSpriteEngine Sprites;
     QPointer<TGalleryView> Gallery;
     QPointer<TGalleryTopTenForm> GalleryTopTen;
@@ -99,23 +101,47 @@ TGalleryServices Services() {
 void InstallGames(QWidget* frame, std::function<void(QWidget* page)> showPage) {
     Games().Frame = frame;
     Games().ShowPage = std::move(showPage);
-    // The direct start: "--gallery" starts a game with every letter once a student is logged on.
-    if (QCoreApplication::arguments().contains(QStringLiteral("--gallery"))) {
+    // The direct start: a game with every letter once a student is logged on.
+    const TGalleryDirectStart direct = ParseGalleryDirectStart(QCoreApplication::arguments());
+    if (direct.Start) {
         auto* poll = new QTimer(frame);
         poll->setInterval(300);
-        QObject::connect(poll, &QTimer::timeout, poll, [poll] {
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, direct] {
             if (QApplication::activeModalWidget() || CurrentStudent() < 0)
                 return;
             poll->stop();
             poll->deleteLater();
-            StartGalleryGame(std::string(), std::string(), -1, -1);
+            StartGalleryGame(std::string(), std::string(), direct.Level, direct.Theme);
         });
         poll->start();
     }
 }
 
+TGalleryDirectStart ParseGalleryDirectStart(const QStringList& arguments) {
+    TGalleryDirectStart direct;
+    const auto number = [](const QString& argument, const QString& option, int& value) {
+        if (!argument.startsWith(option))
+            return false;
+        bool ok = false;
+        const int n = argument.mid(option.size()).toInt(&ok);
+        value = ok && n >= 0 ? n : -1;
+        return true;
+    };
+    // The first argument is the program itself.
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        if (argument == QLatin1String("--gallery") ||
+            number(argument, QStringLiteral("--gallery-level="), direct.Level) ||
+            number(argument, QStringLiteral("--gallery-theme="), direct.Theme))
+            direct.Start = true;
+    }
+    return direct;
+}
+
 TDrawSurface& GameSurface() {
-    return Games().Surface;
+    if (!Games().Surface)
+        Games().Surface = std::make_unique<TDrawSurface>();
+    return *Games().Surface;
 }
 
 TSpriteEngine& GameSprites() {

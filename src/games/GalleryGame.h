@@ -6,6 +6,7 @@
 #include "platform/DrawSurface.h"
 #include "platform/Sprites.h"
 
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -56,6 +57,16 @@ bool StartGalleryGame(const std::string& allowed, const std::string& preferred, 
 // A course step "Gallery": level from 1, theme at random; when the game cannot start, the page that
 // started it is shown again.
 void StartGalleryFromCourse(const std::string& allowed, const std::string& preferred, int level);
+// The direct start from the command line: "--gallery" starts a game once a student is logged on;
+// "--gallery-level=N" and "--gallery-theme=N" (each from 0; the themes in the theme list's order,
+// which is their archives' file names in order) choose the level and the theme and start it too. A
+// value that is no number leaves the default level or a theme at random.
+struct TGalleryDirectStart {
+    bool Start = false;
+    int Level = -1;
+    int Theme = -1;
+};
+TGalleryDirectStart ParseGalleryDirectStart(const QStringList& arguments);
 // The running game's page, if any (tests).
 TGalleryView* GalleryView();
 // Shows the gallery's top-ten page with the score of the game just finished.

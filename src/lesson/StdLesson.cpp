@@ -5,6 +5,7 @@
 #include "common/OptionKeys.h"
 #include "common/OptionsReg.h"
 #include "common/ProgramFolder.h"
+#include "common/SoundOutput.h"
 #include "common/TextUtils.h"
 #include "common/translations.h"
 #include "exercises/dictionary.h"
@@ -24,7 +25,6 @@
 #include "ui/TyLang.h"
 #include "ui/UiContext.h"
 
-#include <QAudioDevice>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFile>
@@ -34,13 +34,10 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
-#include <QMediaDevices>
 #include <QProgressBar>
 #include <QSlider>
-#include <QSoundEffect>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QUrl>
 #include <algorithm>
 #include <cmath>
 
@@ -108,16 +105,11 @@ std::array<std::string, TLessonWaves::kCount> TLessonWaves::MemberNames(int mach
 
 TLessonWaves::TLessonWaves() = default;
 
-TLessonWaves::~TLessonWaves() {
-    for (QSoundEffect* e : Effects_)
-        delete e;
-}
+TLessonWaves::~TLessonWaves() = default;
 
 int TLessonWaves::Load(int machineType) {
-    for (QSoundEffect*& e : Effects_) {
-        delete e;
-        e = nullptr;
-    }
+    for (auto& e : Effects_)
+        e.reset();
     Data_ = {};
     Started_ = false;
     const QString archivePath = ProgramFolderPath(QStringLiteral("sounds.zlb"));
@@ -136,14 +128,16 @@ int TLessonWaves::Load(int machineType) {
     return int(std::count_if(Data_.begin(), Data_.end(), [](const QByteArray& d) { return !d.isEmpty(); }));
 }
 
-// The audio system (its libraries, the sound server connection, a thread per player) costs
-// several megabytes; it is started by the first sound actually played, never by opening a lesson.
+// The audio system (the sound module and its libraries, the sound server connection, a thread per
+// player) costs several megabytes; it is started by the first sound actually played, never by
+// opening a lesson.
 void TLessonWaves::Start() {
     Started_ = true;
-    DeviceReady_ = !QMediaDevices::audioOutputs().isEmpty();
+    TSoundOutput* output = SoundOutput();
+    DeviceReady_ = output && output->HasOutput();
     if (!DeviceReady_)
         return;
-    // QSoundEffect plays files: each sound is written once into a private folder that lives as
+    // The output plays files: each sound is written once into a private folder that lives as
     // long as this list, so a keystroke never waits for anything but starting the effect.
     Dir_ = std::make_unique<QTemporaryDir>();
     if (!Dir_->isValid())
@@ -156,9 +150,7 @@ void TLessonWaves::Start() {
         if (!f.open(QIODevice::WriteOnly) || f.write(Data_[size_t(i)]) != Data_[size_t(i)].size())
             continue;
         f.close();
-        auto* effect = new QSoundEffect;
-        effect->setSource(QUrl::fromLocalFile(file));
-        Effects_[size_t(i)] = effect;
+        Effects_[size_t(i)] = output->CreateVoice(file);
     }
 }
 
@@ -171,11 +163,10 @@ void TLessonWaves::Play(int index) {
         return;
     if (!Started_)
         Start();
-    QSoundEffect* e = DeviceReady_ ? Effects_[size_t(index)] : nullptr;
-    if (!e || e->status() == QSoundEffect::Error)
+    TSoundVoice* e = DeviceReady_ ? Effects_[size_t(index)].get() : nullptr;
+    if (!e || e->Broken())
         return; // no output, or a damaged sound: silent
-    e->stop();
-    e->play();
+    e->Play();
 }
 
 // ---------------------------------------------------------------------------------------------

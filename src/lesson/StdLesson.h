@@ -23,10 +23,10 @@ class QFrame;
 class QLabel;
 class QProgressBar;
 class QSlider;
-class QSoundEffect;
 class QTemporaryDir;
 class QTimer;
 class TKeyboard;
+class TSoundVoice;
 class TTyButton;
 class TTyCheckbox;
 class TTyImage;
@@ -63,7 +63,7 @@ private:
     bool DeviceReady_ = false;
     std::array<QByteArray, kCount> Data_;
     std::unique_ptr<QTemporaryDir> Dir_;
-    std::array<QSoundEffect*, kCount> Effects_{};
+    std::array<std::unique_ptr<TSoundVoice>, kCount> Effects_;
 };
 
 // The instruction page named by an exercise's "#inst" (or, when that is empty, "#htmlinst")

@@ -1,15 +1,13 @@
 #include "Sound.h"
 
+#include "common/SoundOutput.h"
 #include "resources/ZLIBArchive.h"
 
-#include <QAudioDevice>
 #include <QFile>
-#include <QMediaDevices>
-#include <QSoundEffect>
-#include <QUrl>
 
 bool TSoundDevice::Initialize() {
-    Initialized_ = !QMediaDevices::audioOutputs().isEmpty();
+    TSoundOutput* output = SoundOutput();
+    Initialized_ = output && output->HasOutput();
     return Initialized_;
 }
 
@@ -63,23 +61,21 @@ void TWaveList::Play(int index) {
         return;
     TWave& w = Waves_[size_t(index)];
     // A free voice if there is one, else the one started longest ago.
-    QSoundEffect* voice = nullptr;
+    TSoundVoice* voice = nullptr;
     for (const auto& v : w.Voices)
-        if (!v->isPlaying()) {
+        if (!v->Playing()) {
             voice = v.get();
             break;
         }
     if (!voice && int(w.Voices.size()) < kVoices) {
-        w.Voices.push_back(std::make_unique<QSoundEffect>());
+        w.Voices.push_back(SoundOutput()->CreateVoice(w.File)); // Initialized: the module is there
         voice = w.Voices.back().get();
-        voice->setSource(QUrl::fromLocalFile(w.File));
     }
     if (!voice) {
         voice = w.Voices[size_t(w.Next)].get();
         w.Next = (w.Next + 1) % kVoices;
     }
-    if (voice->status() == QSoundEffect::Error)
+    if (voice->Broken())
         return; // a damaged wave stays silent
-    voice->stop();
-    voice->play();
+    voice->Play();
 }

@@ -8,12 +8,13 @@
 #include <string>
 #include <vector>
 
-class QSoundEffect;
+class TSoundVoice;
 class TZLBArchive;
 
 class TSoundDevice {
 public:
-    // True when the machine has an audio output; a failure leaves the device silent.
+    // True when the machine has an audio output (the sound module is loaded to find out); a
+    // failure leaves the device silent.
     bool Initialize();
     void Finalize() { Initialized_ = false; }
     bool Initialized() const { return Initialized_; }
@@ -45,7 +46,7 @@ public:
 private:
     struct TWave {
         QString File;
-        std::vector<std::unique_ptr<QSoundEffect>> Voices; // made on first play
+        std::vector<std::unique_ptr<TSoundVoice>> Voices; // made on first play
         int Next = 0;
     };
 

@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QImageReader>
 
 std::string LanguageMember(const TZLBArchive& archive, const std::string& member) {
     const QString prefix = language::MemberPrefix();
@@ -62,13 +63,27 @@ PictureKind KindOf(const std::string& member) {
 
 } // namespace
 
+QImage DecodePicture(QIODevice& device, const char* format) {
+    QImageReader reader(&device, format);
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
+QImage DecodePicture(const char* data, size_t size, const char* format) {
+    QByteArray bytes = QByteArray::fromRawData(data, qsizetype(size));
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return QImage();
+    return DecodePicture(buffer, format);
+}
+
 void LoadPictureFromArchive(QImage& picture, const std::string& member, TZLBArchive& archive) {
     const PictureKind kind = KindOf(member); // before anything is read
     const std::string bytes = archive.Extract(LanguageMember(archive, member));
     QImage image;
     if (kind == PictureKind::Bitmap) {
-        if (!image.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), int(bytes.size()), "BMP") ||
-            image.isNull())
+        image = DecodePicture(bytes.data(), bytes.size(), "bmp");
+        if (image.isNull())
             throw EInvalidGraphic("Bitmap image is not valid");
     } else {
         std::string error;

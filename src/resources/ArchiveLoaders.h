@@ -29,4 +29,10 @@ bool LoadFromArchive(const std::string& member, TZLBArchive& archive,
                      const std::function<void(QIODevice&)>& loader);
 // ".bmp" via QImage, ".jpg" via libjpeg (extension case ignored); other extensions throw
 // EInvalidGraphic "unknown extension"; throws on every failure and leaves `picture` unchanged.
+// A picture in the named format ("bmp", "jpg", ...) decoded by the reader of exactly that format; a
+// null image when the bytes are not one. QImage::loadFromData with a format still offers the bytes
+// to every image plugin first, which loads them all (with their libraries) for the first picture.
+QImage DecodePicture(QIODevice& device, const char* format);
+QImage DecodePicture(const char* data, size_t size, const char* format);
+
 void LoadPictureFromArchive(QImage& picture, const std::string& member, TZLBArchive& archive);

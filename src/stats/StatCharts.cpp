@@ -1,89 +1,63 @@
 #include "stats/StatCharts.h"
 
 #include "common/Clock.h"
+#include "common/Module.h"
 #include "common/translations.h"
+#include "stats/ChartModule.h"
 
 #include <QDateTime>
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
-#include <QtCharts/QBarSeries>
-#include <QtCharts/QBarSet>
-#include <QtCharts/QCategoryAxis>
-#include <QtCharts/QDateTimeAxis>
-#include <QtCharts/QLineSeries>
-#include <QtCharts/QValueAxis>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-// Colours the chart pack's settings give in 0x00BBGGRR.
-QColor FromBgr(uint32_t bgr) {
-    return QColor(int(bgr & 0xff), int((bgr >> 8) & 0xff), int((bgr >> 16) & 0xff));
-}
-const QColor kBarColour = FromBgr(0x400080);
-const QColor kBottomWall = FromBgr(0xC08080);
-const QColor kSilver(0xc0, 0xc0, 0xc0);
 const QColor kCpmColour(0x1d, 0x4a, 0x8a);
 const QColor kAccColour(0xd9, 0x7a, 0x06);
 
-QFont AxisFont() {
-    QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(11);
-    return f;
-}
-
-void PlainChart(QChart* chart) {
-    chart->legend()->hide();
-    chart->setTitle(QString());
-    chart->setAnimationOptions(QChart::NoAnimation);
-    chart->setBackgroundRoundness(0);
-    chart->setMargins(QMargins(4, 8, 8, 4));
+// The module's chart fills the control; without the module a notice takes its place.
+template <class Plot> Plot* FillWithPlot(QWidget* control, Plot* plot, const QString& error) {
+    auto* layout = new QVBoxLayout(control);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (plot) {
+        layout->addWidget(plot->Widget());
+    } else {
+        auto* notice = new QLabel(TranslateFormat("ChartModuleMissing", {error}), control);
+        notice->setTextFormat(Qt::PlainText);
+        notice->setWordWrap(true);
+        notice->setAlignment(Qt::AlignCenter);
+        layout->addWidget(notice);
+    }
+    return plot;
 }
 
 } // namespace
 
+TChartMaker* ChartMaker(QString* error) {
+    static QString failure;
+    static TChartMaker* const maker = [] {
+        const auto entry = reinterpret_cast<TChartModuleEntry>(
+            ModuleEntry(QString::fromLatin1(kChartModuleFile), kChartModuleEntry, &failure));
+        TChartMaker* m = entry ? entry(TChartMaker::kVersion) : nullptr;
+        if (entry && !m)
+            failure = QString::fromLatin1(kChartModuleFile);
+        return m;
+    }();
+    if (!maker && error)
+        *error = failure;
+    return maker;
+}
+
 // ---------------------------------------------------------------------------------------------
 
-TBarChartView::TBarChartView(QWidget* parent) : QChartView(parent) {
-    auto* chart = new QChart();
-    PlainChart(chart);
-    chart->setBackgroundBrush(kSilver);
-    chart->setBackgroundPen(Qt::NoPen);
-    // The back wall is white without fill: the frame is drawn with the marks.
-    chart->setPlotAreaBackgroundVisible(false);
-    Series_ = new QBarSeries();
-    Series_->setBarWidth(0.5);
-    Set_ = new QBarSet(QString());
-    Set_->setColor(kBarColour);
-    Set_->setBorderColor(kBarColour.darker(130));
-    Series_->append(Set_);
-    chart->addSeries(Series_);
-    AxisX_ = new QCategoryAxis();
-    AxisX_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionCenter);
-    AxisX_->setLabelsFont(AxisFont());
-    AxisX_->setLabelsColor(Qt::black);
-    AxisX_->setGridLineVisible(false);
-    // "spacja" is a little wider than its slot at this size: shown whole, never "spa...".
-    AxisX_->setTruncateLabels(false);
-    AxisX_->setRange(-0.5, statfig::kBarsPerPage - 0.5);
-    AxisY_ = new QValueAxis();
-    AxisY_->setLabelsFont(AxisFont());
-    AxisY_->setLabelsColor(Qt::black);
-    AxisY_->setLabelFormat(QStringLiteral("%.0f"));
-    AxisY_->setGridLineColor(QColor(0xa8, 0xa8, 0xa8));
-    chart->addAxis(AxisX_, Qt::AlignBottom);
-    chart->addAxis(AxisY_, Qt::AlignLeft);
-    Series_->attachAxis(AxisX_);
-    Series_->attachAxis(AxisY_);
-    setChart(chart);
-    setRenderHint(QPainter::Antialiasing);
-    setFrameShape(QFrame::NoFrame);
-    setInteractive(false);
-    setDragMode(QGraphicsView::NoDrag);
-    setRubberBand(QChartView::NoRubberBand);
+TBarChartView::TBarChartView(QWidget* parent) : QWidget(parent) {
+    QString error;
+    TChartMaker* maker = ChartMaker(&error);
+    Plot_ = FillWithPlot(this, maker ? maker->CreateBarPlot(this) : nullptr, error);
     SetPoints({});
 }
 
@@ -93,8 +67,8 @@ void TBarChartView::SetPoints(std::vector<TPoint> points) {
     for (const TPoint& p : Points_)
         top = std::max(top, p.Value);
     // Room above the highest bar for its mark.
-    AxisY_->setRange(0, top > 0 ? top * 1.15 : 10);
-    AxisY_->applyNiceNumbers();
+    if (Plot_)
+        Plot_->SetTop(top > 0 ? top * 1.15 : 10);
     Page_ = 0;
     SetPage(1);
 }
@@ -104,135 +78,43 @@ void TBarChartView::SetPage(int page) {
     page = std::clamp(page, 1, pages);
     Page_ = page;
     const statfig::TPageSlice slice = statfig::PageSlice(int(Points_.size()), page);
-    QList<qreal> values;
+    QList<double> values;
+    QStringList marks;
     AxisLabels_.clear();
-    for (const QString& l : AxisX_->categoriesLabels())
-        AxisX_->remove(l);
-    AxisX_->setStartValue(-0.5);
     for (int i = 0; i < slice.Count; ++i) {
         const TPoint& p = Points_[size_t(slice.First + i)];
         values << p.Value;
-        QString label = statfig::KeyAxisLabel(p.Label);
-        AxisLabels_ << label;
-        // The axis keeps one category per text: a repeated text is told apart invisibly.
-        while (AxisX_->categoriesLabels().contains(label))
-            label += QChar(0x200B);
-        AxisX_->append(label, i + 0.5);
+        marks << statfig::ValueMark(p.Value);
+        AxisLabels_ << statfig::KeyAxisLabel(p.Label);
     }
-    AxisX_->setRange(-0.5, statfig::kBarsPerPage - 0.5);
-    Set_->remove(0, Set_->count());
-    Set_->append(values);
-    viewport()->update();
+    if (Plot_) {
+        Plot_->ShowPage(AxisLabels_, values, marks, statfig::kBarsPerPage);
+        values = Plot_->Values(); // what the chart really shows
+    }
+    Values_.assign(values.begin(), values.end());
     emit Drawn();
 }
 
 std::vector<double> TBarChartView::PageValues() const {
-    std::vector<double> out;
-    for (int i = 0; i < Set_->count(); ++i)
-        out.push_back(Set_->at(i));
-    return out;
+    return Values_;
 }
 
 QStringList TBarChartView::Marks() const {
     QStringList out;
-    for (double v : PageValues())
+    for (double v : Values_)
         out << statfig::ValueMark(v);
     return out;
 }
 
-void TBarChartView::drawForeground(QPainter* painter, const QRectF& rect) {
-    QChartView::drawForeground(painter, rect);
-    const QRectF plot = chart()->plotArea();
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing, false);
-    painter->setPen(QPen(Qt::white, 1));
-    painter->setBrush(Qt::NoBrush);
-    painter->drawRect(plot);
-    painter->fillRect(QRectF(plot.left(), plot.bottom() + 1, plot.width(), 5), kBottomWall);
-    // The marks: a small light box with the value above each bar.
-    QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(11);
-    painter->setFont(f);
-    const QFontMetrics fm(f);
-    painter->setRenderHint(QPainter::Antialiasing, true);
-    for (int i = 0; i < Set_->count(); ++i) {
-        const QString text = statfig::ValueMark(Set_->at(i));
-        const QPointF top = chart()->mapToPosition(QPointF(i, Set_->at(i)), Series_);
-        const int w = fm.horizontalAdvance(text) + 8, h = fm.height() + 2;
-        QRectF box(top.x() - w / 2.0, top.y() - h - 4, w, h);
-        if (box.top() < plot.top() - 6)
-            box.moveTop(plot.top() - 6);
-        painter->setPen(QPen(QColor(0x80, 0x80, 0x80), 1));
-        painter->setBrush(QColor(0xff, 0xff, 0xe1));
-        painter->drawRect(box);
-        painter->setPen(Qt::black);
-        painter->drawText(box, Qt::AlignCenter, text);
-    }
-    painter->restore();
-}
-
 // ---------------------------------------------------------------------------------------------
 
-TProgressChartView::TProgressChartView(QWidget* parent) : QChartView(parent) {
-    auto* chart = new QChart();
-    PlainChart(chart);
-    chart->legend()->show();
-    chart->legend()->setAlignment(Qt::AlignTop);
-    QFont lf(QStringLiteral("DejaVu Sans"));
-    lf.setPixelSize(11);
-    chart->legend()->setFont(lf);
-    chart->setBackgroundBrush(Qt::white);
-    chart->setBackgroundPen(Qt::NoPen);
-    const auto line = [chart](const QString& name, const QColor& colour, qreal width) {
-        auto* s = new QLineSeries();
-        s->setName(name);
-        QPen pen(colour, width);
-        pen.setCapStyle(Qt::RoundCap);
-        s->setPen(pen);
-        chart->addSeries(s);
-        return s;
-    };
-    QColor light = kCpmColour;
-    light.setAlpha(90);
-    QColor lightAcc = kAccColour;
-    lightAcc.setAlpha(90);
-    Cpm_ = line(Translate("StatSeriesSpeed"), light, 1);
-    CpmAverage_ = line(Translate("StatSeriesSpeedAvg"), kCpmColour, 2.5);
-    Accuracy_ = line(Translate("StatSeriesAccuracy"), lightAcc, 1);
-    AccuracyAverage_ = line(Translate("StatSeriesAccuracyAvg"), kAccColour, 2.5);
-    AxisX_ = new QDateTimeAxis();
-    AxisX_->setFormat(QStringLiteral("dd.MM.yy"));
-    AxisX_->setTickCount(6);
-    AxisX_->setLabelsFont(AxisFont());
-    AxisCpm_ = new QValueAxis();
-    AxisCpm_->setLabelFormat(QStringLiteral("%.0f"));
-    AxisCpm_->setLabelsFont(AxisFont());
-    AxisCpm_->setLabelsColor(kCpmColour);
-    AxisCpm_->setTitleText(Translate("cpm"));
-    AxisCpm_->setTitleFont(AxisFont());
-    AxisAcc_ = new QValueAxis();
-    AxisAcc_->setRange(0, 100);
-    AxisAcc_->setLabelFormat(QStringLiteral("%.0f%%"));
-    AxisAcc_->setLabelsFont(AxisFont());
-    AxisAcc_->setLabelsColor(kAccColour);
-    AxisAcc_->setGridLineVisible(false);
-    chart->addAxis(AxisX_, Qt::AlignBottom);
-    chart->addAxis(AxisCpm_, Qt::AlignLeft);
-    chart->addAxis(AxisAcc_, Qt::AlignRight);
-    for (QLineSeries* s : {Cpm_, CpmAverage_}) {
-        s->attachAxis(AxisX_);
-        s->attachAxis(AxisCpm_);
-    }
-    for (QLineSeries* s : {Accuracy_, AccuracyAverage_}) {
-        s->attachAxis(AxisX_);
-        s->attachAxis(AxisAcc_);
-    }
-    setChart(chart);
-    setRenderHint(QPainter::Antialiasing);
-    setFrameShape(QFrame::NoFrame);
-    setInteractive(false);
-    setRubberBand(QChartView::NoRubberBand);
-
+TProgressChartView::TProgressChartView(QWidget* parent) : QWidget(parent) {
+    QString error;
+    TChartMaker* maker = ChartMaker(&error);
+    const TProgressTexts texts{Translate("StatSeriesSpeed"), Translate("StatSeriesSpeedAvg"),
+                               Translate("StatSeriesAccuracy"), Translate("StatSeriesAccuracyAvg"),
+                               Translate("cpm")};
+    Plot_ = FillWithPlot(this, maker ? maker->CreateProgressPlot(this, texts) : nullptr, error);
     Empty_ = new QLabel(Translate("StatNoProgress"), this);
     Empty_->setAlignment(Qt::AlignCenter);
     Empty_->setStyleSheet(QStringLiteral("color: #4a6280; font-size: 14px; background: transparent;"));
@@ -240,37 +122,22 @@ TProgressChartView::TProgressChartView(QWidget* parent) : QChartView(parent) {
 }
 
 void TProgressChartView::SetProgress(const statfig::TProgress& progress) {
-    const auto points = [](const std::vector<double>& x, const std::vector<double>& y) {
-        QList<QPointF> out;
-        out.reserve(qsizetype(x.size()));
-        for (size_t i = 0; i < x.size(); ++i)
-            out.append(QPointF(x[i], y[i]));
-        return out;
-    };
-    Cpm_->replace(points(progress.X, progress.Cpm));
-    CpmAverage_->replace(points(progress.X, progress.CpmAverage));
-    Accuracy_->replace(points(progress.X, progress.Accuracy));
-    AccuracyAverage_->replace(points(progress.X, progress.AccuracyAverage));
-    double top = 0;
-    for (double v : progress.Cpm)
-        top = std::max(top, v);
-    AxisCpm_->setRange(0, top > 0 ? top * 1.1 : 100);
-    AxisCpm_->applyNiceNumbers();
-    if (progress.Empty()) {
-        const QDateTime now = Clock().Now();
-        AxisX_->setRange(now.addDays(-7), now);
-    } else {
-        // At least a day wide, so one day's exercises are not squeezed onto one line.
-        const double first = progress.X.front(), last = std::max(progress.X.back(), first + 86400000.0);
-        AxisX_->setRange(QDateTime::fromMSecsSinceEpoch(qint64(first)),
-                         QDateTime::fromMSecsSinceEpoch(qint64(last)));
-    }
+    if (Plot_)
+        Plot_->SetLines(
+            {progress.X, progress.Cpm, progress.CpmAverage, progress.Accuracy, progress.AccuracyAverage},
+            Clock().Now());
     Empty_->setGeometry(rect());
-    Empty_->setVisible(progress.Empty());
+    Empty_->setVisible(Plot_ && progress.Empty());
+    Empty_->raise();
 }
 
 int TProgressChartView::PointCount() const {
-    return int(Cpm_->count());
+    return Plot_ ? Plot_->PointCount() : 0;
+}
+
+void TProgressChartView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Empty_->setGeometry(rect());
 }
 
 // ---------------------------------------------------------------------------------------------

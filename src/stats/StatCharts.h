@@ -6,21 +6,18 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
-#include <QtCharts/QChartView>
 #include <vector>
 
-class QBarSeries;
 class QLabel;
-class QBarSet;
-class QCategoryAxis;
-class QValueAxis;
-class QLineSeries;
-class QDateTimeAxis;
+class TBarPlot;
+class TProgressPlot;
 
 // One bar per key, kBarsPerPage bars a page (the last page keeps the same slot width); each bar
-// marked with its value; bottom labels from KeyAxisLabel.
-class TBarChartView : public QChartView {
+// marked with its value; bottom labels from KeyAxisLabel. The chart itself comes from the charts
+// module, made when the control is; without the module the control says so instead.
+class TBarChartView : public QWidget {
     Q_OBJECT
 public:
     explicit TBarChartView(QWidget* parent = nullptr);
@@ -42,41 +39,36 @@ public:
     std::vector<double> PageValues() const;
     QStringList Marks() const;
     int PointCount() const { return int(Points_.size()); }
+    // Whether the chart is drawn (the charts module is there).
+    bool HasPlot() const { return Plot_ != nullptr; }
 
 signals:
     // After every change of data or page: the page buttons follow.
     void Drawn();
 
-protected:
-    void drawForeground(QPainter* painter, const QRectF& rect) override;
-
 private:
     std::vector<TPoint> Points_;
     int Page_ = 1;
     QStringList AxisLabels_;
-    QBarSeries* Series_ = nullptr;
-    QBarSet* Set_ = nullptr;
-    QCategoryAxis* AxisX_ = nullptr;
-    QValueAxis* AxisY_ = nullptr;
+    std::vector<double> Values_; // the current page's
+    TBarPlot* Plot_ = nullptr;
 };
 
 // Speed (left scale) and accuracy (right scale) per exercise over time, each with its moving
-// average; dates on the bottom axis.
-class TProgressChartView : public QChartView {
+// average; dates on the bottom axis. The chart comes from the charts module, as the bar chart's.
+class TProgressChartView : public QWidget {
     Q_OBJECT
 public:
     explicit TProgressChartView(QWidget* parent = nullptr);
     void SetProgress(const statfig::TProgress& progress);
     int PointCount() const;
+    bool HasPlot() const { return Plot_ != nullptr; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QLineSeries* Cpm_ = nullptr;
-    QLineSeries* CpmAverage_ = nullptr;
-    QLineSeries* Accuracy_ = nullptr;
-    QLineSeries* AccuracyAverage_ = nullptr;
-    QDateTimeAxis* AxisX_ = nullptr;
-    QValueAxis* AxisCpm_ = nullptr;
-    QValueAxis* AxisAcc_ = nullptr;
+    TProgressPlot* Plot_ = nullptr;
     QLabel* Empty_ = nullptr;
 };
 

@@ -4,6 +4,7 @@
 #include "common/Language.h"
 #include "common/ProgramFolder.h"
 #include "common/RegularFile.h"
+#include "resources/ArchiveLoaders.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -104,8 +105,15 @@ QVariant TTyHtmlView::loadResource(int type, const QUrl& name) {
         return read ? DecodePage(bytes) : QString(QLatin1String(""));
     case QTextDocument::ImageResource: {
         QImage image;
-        if (read)
-            image.loadFromData(bytes);
+        if (read) {
+            // Decoded by the format its name says first: guessing from the content loads every
+            // image plugin there is (and their libraries) for the first picture.
+            const QByteArray format = QFileInfo(url.toLocalFile()).suffix().toLower().toLatin1();
+            if (!format.isEmpty())
+                image = DecodePicture(bytes.constData(), size_t(bytes.size()), format.constData());
+            if (image.isNull())
+                image.loadFromData(bytes);
+        }
         // Qt's image handler loads a picture by its name when it is given a null one, so a refused
         // or undecodable picture is a transparent dot instead.
         if (image.isNull()) {

@@ -40,8 +40,8 @@ bool LoadBitmapMember(TZLBArchive* archive, const QString& name, QImage& bitmap)
         return false;
     try {
         const std::string bytes = archive->Extract(LanguageMember(*archive, member));
-        QImage loaded;
-        if (!loaded.loadFromData(reinterpret_cast<const uchar*>(bytes.data()), int(bytes.size()), "BMP"))
+        const QImage loaded = DecodePicture(bytes.data(), bytes.size(), "bmp");
+        if (loaded.isNull())
             return false;
         bitmap = loaded;
         return true;

@@ -12,14 +12,18 @@
 #include "lesson/TypingTable.h"
 #include "store/DataModule.h"
 #include "support/StudentDatabase.h"
+#include "ui/Printing.h"
 #include "ui/UiContext.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QPageSize>
+#include <QPdfWriter>
 #include <QPointer>
-#include <QPrinter>
+#include <QPrinterInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -369,11 +373,13 @@ TEST_F(CourseTest, CertificateShowsTheLatestPracticeAndPrintsToPdf) {
     ASSERT_TRUE(page.Fill(QStringLiteral("help\\cert.htm"), 1));
     EXPECT_TRUE(page.Html().contains(QStringLiteral(": 99.50 zn./min, 98.00%")));
 
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(Dir.filePath(QStringLiteral("cert.pdf")));
-    page.PrintTo(printer);
-    QFile pdf(printer.outputFileName());
+    {
+        QPdfWriter printer(Dir.filePath(QStringLiteral("cert.pdf")));
+        printer.setResolution(1200);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        page.PrintTo(printer, printer.resolution());
+    }
+    QFile pdf(Dir.filePath(QStringLiteral("cert.pdf")));
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     const QByteArray bytes = pdf.readAll();
     EXPECT_TRUE(bytes.startsWith("%PDF-"));
@@ -397,6 +403,48 @@ TEST_F(CourseTest, CertificateShowsTheLatestPracticeAndPrintsToPdf) {
     page.EnterButtonClick();
     EXPECT_EQ(Returns, 1);
     EXPECT_EQ(finished, 1);
+}
+
+// The print button's road: the print module (loaded from beside the executable) shows its dialog,
+// and the certificate is painted on the printer chosen; without printers that is a PDF file.
+TEST_F(CourseTest, CertificatePrintsThroughThePrintModule) {
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        GTEST_SKIP() << "a real printer is configured";
+    DM->ChooseCourse(Student, 1);
+    QFile tpl(Dir.filePath(QStringLiteral("help/cert.htm")));
+    ASSERT_TRUE(tpl.open(QIODevice::WriteOnly));
+    tpl.write("<h1>Certyfikat</h1><p>#name</p>");
+    tpl.close();
+    TCertificateForm page;
+    ASSERT_TRUE(page.Fill(QStringLiteral("help\\cert.htm"), 1));
+
+    QString error;
+    TPrinting* printing = Printing(&error);
+    ASSERT_NE(printing, nullptr) << error.toStdString();
+    TPrintRequest request;
+    request.DocName = QStringLiteral("certyfikat");
+    request.PdfFile = Dir.filePath(QStringLiteral("printed.pdf"));
+    int painted = 0;
+    request.Paint = [&](QPagedPaintDevice& device, int resolution) {
+        ++painted;
+        page.PrintTo(device, resolution);
+    };
+    // The dialog is accepted as soon as it shows.
+    QTimer accept;
+    QObject::connect(&accept, &QTimer::timeout, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            dialog->accept();
+    });
+    accept.start(20);
+    const TPrintResult result = printing->Print(&page, request);
+    EXPECT_EQ(result.Outcome, TPrintOutcome::SavedToPdf);
+    EXPECT_EQ(result.PdfFile, request.PdfFile);
+    EXPECT_EQ(painted, 1);
+    QFile pdf(request.PdfFile);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF-"));
+    EXPECT_TRUE(bytes.contains("/Count 1"));
 }
 
 } // namespace

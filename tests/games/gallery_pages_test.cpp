@@ -25,6 +25,7 @@
 #include <QTest>
 #include <QWindow>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace {
 
@@ -33,12 +34,15 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(Dir.isValid());
         const QString program = qEnvironmentVariable("TYPORIA_PROGRAM_DIR");
-        // A program folder of its own: the shipped gallery, dictionary and interface, a new database.
+        // A program folder of its own: the shipped gallery with every theme, dictionary and
+        // interface, a new database.
         ASSERT_TRUE(QDir(Dir.path()).mkpath(QStringLiteral("gallery")));
-        for (const QString& name :
-             {QStringLiteral("interface.zlb"), QStringLiteral("ty.zlb"),
-              QStringLiteral("gallery/gallery.xml"), QStringLiteral("gallery/interface.zlb"),
-              QStringLiteral("gallery/t_pejzaze.zlb")})
+        QStringList names = {QStringLiteral("interface.zlb"), QStringLiteral("ty.zlb"),
+                             QStringLiteral("gallery/gallery.xml"), QStringLiteral("gallery/interface.zlb")};
+        for (const QString& theme :
+             QDir(program + QStringLiteral("/gallery")).entryList({QStringLiteral("t_*.zlb")}, QDir::Files))
+            names << QStringLiteral("gallery/") + theme;
+        for (const QString& name : names)
             ASSERT_TRUE(QFile::copy(program + QLatin1Char('/') + name, Dir.filePath(name)))
                 << name.toStdString();
         SetProgramFolder(Dir.path());
@@ -96,16 +100,20 @@ protected:
     int Finished = 0;
 };
 
-TEST_F(GamePagesTest, ShippedGalleryHasLevelsAndAThemeOfWholePaintings) {
+TEST_F(GamePagesTest, ShippedGalleryHasLevelsAndThreeThemesOfWholePaintings) {
     const auto levels = GalleryLevels();
     ASSERT_GE(levels.size(), 4u);
     for (size_t i = 1; i < levels.size(); ++i) { // from easy to hard
         EXPECT_LE(levels[i].MaxTimePerChar, levels[i - 1].MaxTimePerChar);
         EXPECT_GE(levels[i].ColCnt * levels[i].RowCnt, levels[i - 1].ColCnt * levels[i - 1].RowCnt);
     }
-    ASSERT_GE(GalleryThemes().size(), 1u);
+    // The drawn landscapes and the two photograph themes, each under a name of its own.
+    ASSERT_GE(GalleryThemes().size(), 3u);
+    std::set<std::string> themeNames;
     for (const TThemeItem& theme : GalleryThemes()) {
+        SCOPED_TRACE(theme.ArchivePath);
         EXPECT_FALSE(theme.ThemeName.empty());
+        EXPECT_TRUE(themeNames.insert(theme.ThemeName).second) << "two themes are called " << theme.ThemeName;
         TZLBArchive archive;
         archive.SetArchiveName(QString::fromStdString(theme.ArchivePath));
         ASSERT_NO_THROW(archive.Open());
@@ -259,3 +267,53 @@ TEST_F(GamePagesTest, EscClosesTheGameWithoutAScoreAndReturns) {
 }
 
 } // namespace
+
+TEST(GalleryDirectStart, OptionsStartTheGameAndChooseLevelAndTheme) {
+    struct Case {
+        QStringList arguments;
+        bool start;
+        int level;
+        int theme;
+    } cases[] = {
+        {{"typoria"}, false, -1, -1},
+        {{"--gallery"}, false, -1, -1}, // the program's own name is no option
+        {{"typoria", "--galleryx", "gallery"}, false, -1, -1},
+        {{"typoria", "--gallery"}, true, -1, -1},
+        {{"typoria", "--gallery", "--gallery-theme=2"}, true, -1, 2},
+        {{"typoria", "--gallery-level=1"}, true, 1, -1},
+        {{"typoria", "--gallery-theme=0", "--gallery-level=3"}, true, 3, 0},
+        {{"typoria", "--gallery-theme=x", "--gallery-level=-2"}, true, -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const TGalleryDirectStart direct = ParseGalleryDirectStart(c.arguments);
+        EXPECT_EQ(direct.Start, c.start);
+        EXPECT_EQ(direct.Level, c.level);
+        EXPECT_EQ(direct.Theme, c.theme);
+    }
+}
+
+TEST_F(GamePagesTest, ThemeChosenOnTheCommandLineGivesOneOfItsPaintings) {
+    const auto& themes = GalleryThemes();
+    ASSERT_GE(themes.size(), 3u);
+    for (int index = 0; index < int(themes.size()); ++index) {
+        const TGalleryDirectStart direct =
+            ParseGalleryDirectStart({"typoria", QStringLiteral("--gallery-theme=%1").arg(index)});
+        ASSERT_TRUE(StartGalleryGame(std::string(), std::string(), direct.Level, direct.Theme));
+        TGalleryScene* scene = GalleryView()->Scene();
+        EXPECT_EQ(scene->ThemeArchivePath, themes[size_t(index)].ArchivePath);
+        // The title comes from this theme's titles member.
+        TZLBArchive archive;
+        archive.SetArchiveName(QString::fromStdString(themes[size_t(index)].ArchivePath));
+        ASSERT_NO_THROW(archive.Open());
+        std::vector<std::string> lines;
+        archive.LoadStrings(lines, GalleryParam("TitlesFile"));
+        std::set<std::string> titles;
+        for (const std::string& entry : PaintingEntries(lines))
+            titles.insert(ExtractField(entry, '=', 2));
+        EXPECT_EQ(titles.count(scene->PaintingTitle), 1u) << scene->PaintingTitle;
+        scene->CloseScene();
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}

@@ -656,6 +656,10 @@ TEST(StdLessonSounds, AudioStartsAtTheFirstSoundPlayedNotAtLoading) {
         EXPECT_FALSE(waves.Started());
         waves.Play(3);
         EXPECT_TRUE(waves.Started());
+        // The audio output is the sound module's, loaded from beside the executable.
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(maps.readAll().contains("/libtyporia_sound.so"));
         waves.Play(3); // again at once: no wait, no second start
         EXPECT_TRUE(waves.Started());
         EXPECT_EQ(waves.Load(2), TLessonWaves::kCount); // another machine type: players made anew

@@ -2,16 +2,15 @@
 // brings every key press to the scene wherever the focus is, until the routing goes away; the
 // presenting widget shows the surface.
 #include "ZlbTestUtil.h"
+#include "common/SoundOutput.h"
 #include "platform/DrawView.h"
 #include "platform/KeyRouting.h"
 #include "platform/Sound.h"
 
 #include <QApplication>
-#include <QAudioDevice>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QMediaDevices>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -44,8 +43,11 @@ TEST(Sound, WavesFromArchivesPlayWithoutWaitingOrSilently) {
     TZLBArchive archive;
     archive.OpenFile(path);
 
+    // The audio output comes from the sound module beside the executable.
+    TSoundOutput* output = SoundOutput();
+    ASSERT_NE(output, nullptr);
     TSoundDevice device;
-    EXPECT_EQ(device.Initialize(), !QMediaDevices::audioOutputs().isEmpty());
+    EXPECT_EQ(device.Initialize(), output->HasOutput());
     TWaveList waves(device);
     EXPECT_TRUE(waves.LoadFromArchive(archive, "exp0.wav"));
     EXPECT_FALSE(waves.LoadFromArchive(archive, "bad.wav"));
@@ -63,6 +65,31 @@ TEST(Sound, WavesFromArchivesPlayWithoutWaitingOrSilently) {
     waves.Play(0); // silent
     waves.Clear();
     EXPECT_EQ(waves.Count(), 0);
+}
+
+TEST(Sound, TheModulesVoicesPlayAtOnceAndADamagedFileIsBroken) {
+    TSoundOutput* output = SoundOutput();
+    ASSERT_NE(output, nullptr);
+    QTemporaryDir dir;
+    const QString good = dir.filePath("good.wav"), bad = dir.filePath("bad.wav");
+    for (const auto& [file, bytes] :
+         {std::pair{good, Wave(4000)}, std::pair{bad, QByteArray("RIFF....WAVEjunk")}}) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    const std::unique_ptr<TSoundVoice> voice = output->CreateVoice(good);
+    const std::unique_ptr<TSoundVoice> broken = output->CreateVoice(bad);
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < 10; ++i)
+        voice->Play(); // again while still sounding: starts over, never waits
+    EXPECT_LT(t.elapsed(), 5000);
+    // Without an output every voice fails to start, good or bad: only a real output tells them apart.
+    if (!output->HasOutput())
+        return;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return broken->Broken(); }, 5000));
+    EXPECT_FALSE(voice->Broken());
 }
 
 TEST(KeyRouting, EveryKeyPressReachesTheSceneAndTheFocusedControlUntilDestroyed) {

@@ -1,9 +1,11 @@
 #include "AssetKit.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QStringList>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -94,6 +96,67 @@ void SaveBmp(const QImage& img, const QString& path) {
         std::exit(1);
     }
     Written() << path;
+}
+
+Samples Render(double seconds, const std::function<double(double t, int i)>& f) {
+    Samples s(size_t(seconds * kSampleRate));
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] = f(double(i) / kSampleRate, int(i));
+    return s;
+}
+
+double Env(double t, double attack, double decay) {
+    const double a = attack > 0 ? std::min(1.0, t / attack) : 1.0;
+    return a * std::exp(-t / decay);
+}
+
+namespace {
+void FadeOut(Samples& s, double seconds = 0.008) {
+    const size_t n = std::min(s.size(), size_t(seconds * kSampleRate));
+    for (size_t k = 0; k < n; ++k)
+        s[s.size() - 1 - k] *= double(k) / double(n);
+}
+} // namespace
+
+void WriteWav(const QString& path, Samples s, double peak) {
+    FadeOut(s);
+    double m = 1e-9;
+    for (double v : s)
+        m = std::max(m, std::abs(v));
+    QByteArray pcm;
+    pcm.reserve(int(s.size() * 2));
+    for (double v : s) {
+        const auto x = int16_t(std::lround(v / m * peak * 32767.0));
+        pcm.append(char(x & 0xFF));
+        pcm.append(char((x >> 8) & 0xFF));
+    }
+    auto le32 = [](QByteArray& b, uint32_t v) {
+        for (int k = 0; k < 4; ++k)
+            b.append(char((v >> (8 * k)) & 0xFF));
+    };
+    auto le16 = [](QByteArray& b, uint16_t v) {
+        b.append(char(v & 0xFF));
+        b.append(char(v >> 8));
+    };
+    QByteArray wav("RIFF");
+    le32(wav, uint32_t(36 + pcm.size()));
+    wav.append("WAVEfmt ");
+    le32(wav, 16);
+    le16(wav, 1); // PCM
+    le16(wav, 1); // mono
+    le32(wav, kSampleRate);
+    le32(wav, kSampleRate * 2);
+    le16(wav, 2);
+    le16(wav, 16);
+    wav.append("data");
+    le32(wav, uint32_t(pcm.size()));
+    wav.append(pcm);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(wav) != wav.size()) {
+        std::fprintf(stderr, "assetgen: cannot write %s\n", qPrintable(path));
+        std::exit(1);
+    }
 }
 
 } // namespace assets

@@ -6,7 +6,9 @@
 #include <QFont>
 #include <QImage>
 #include <QString>
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace assets {
 
@@ -51,6 +53,33 @@ QImage FlattenOnKey(const QImage& argb, const QColor& matte);
 
 // Writes a 24-bit Windows bitmap; exits the program with a message on failure.
 void SaveBmp(const QImage& img, const QString& path);
+
+// ---- sound synthesis (short 16-bit mono PCM waves) ----
+
+inline constexpr int kSampleRate = 22050;
+
+// A tiny deterministic noise source (LCG), so runs never differ. Next() is in -1 .. 1.
+class TNoise {
+public:
+    explicit TNoise(uint32_t seed) : State_(seed) {}
+    double Next() {
+        State_ = State_ * 1664525u + 1013904223u;
+        return (double((State_ >> 8) & 0xFFFF) / 32767.5) - 1.0;
+    }
+
+private:
+    uint32_t State_;
+};
+
+using Samples = std::vector<double>;
+
+// `seconds` of samples of f(time in seconds, sample index).
+Samples Render(double seconds, const std::function<double(double t, int i)>& f);
+// Attack ramp to 1 over `attack` seconds, then exponential decay with time constant `decay`.
+double Env(double t, double attack, double decay);
+// Writes a wave normalised to `peak` (0..1) of full scale, its last milliseconds faded out so it
+// never ends in a click of its own; exits the program with a message on failure.
+void WriteWav(const QString& path, Samples s, double peak);
 
 // Every member written so far (relative to the root), for the summary and the checks.
 const QStringList& WrittenMembers();

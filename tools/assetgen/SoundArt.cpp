@@ -3,95 +3,13 @@
 // 16-bit mono PCM waves from fixed formulas and a fixed-seed noise source (byte-identical runs).
 #include "AssetKit.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <cmath>
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <functional>
-#include <vector>
 
 namespace {
 
-constexpr int kRate = 22050;
+using namespace assets;
+
 constexpr double kPi = 3.14159265358979323846;
-
-// A tiny deterministic noise source (LCG), so runs never differ.
-class TNoise {
-public:
-    explicit TNoise(uint32_t seed) : State_(seed) {}
-    double Next() {
-        State_ = State_ * 1664525u + 1013904223u;
-        return (double((State_ >> 8) & 0xFFFF) / 32767.5) - 1.0;
-    }
-
-private:
-    uint32_t State_;
-};
-
-using Samples = std::vector<double>;
-
-Samples Render(double seconds, const std::function<double(double t, int i)>& f) {
-    Samples s(size_t(seconds * kRate));
-    for (size_t i = 0; i < s.size(); ++i)
-        s[i] = f(double(i) / kRate, int(i));
-    return s;
-}
-
-double Env(double t, double attack, double decay) {
-    const double a = attack > 0 ? std::min(1.0, t / attack) : 1.0;
-    return a * std::exp(-t / decay);
-}
-
-// Softens the last few milliseconds so a wave never ends in a click of its own.
-void FadeOut(Samples& s, double seconds = 0.008) {
-    const size_t n = std::min(s.size(), size_t(seconds * kRate));
-    for (size_t k = 0; k < n; ++k)
-        s[s.size() - 1 - k] *= double(k) / double(n);
-}
-
-void WriteWav(const QString& path, Samples s, double peak) {
-    FadeOut(s);
-    double m = 1e-9;
-    for (double v : s)
-        m = std::max(m, std::abs(v));
-    QByteArray pcm;
-    pcm.reserve(int(s.size() * 2));
-    for (double v : s) {
-        const auto x = int16_t(std::lround(v / m * peak * 32767.0));
-        pcm.append(char(x & 0xFF));
-        pcm.append(char((x >> 8) & 0xFF));
-    }
-    auto le32 = [](QByteArray& b, uint32_t v) {
-        for (int k = 0; k < 4; ++k)
-            b.append(char((v >> (8 * k)) & 0xFF));
-    };
-    auto le16 = [](QByteArray& b, uint16_t v) {
-        b.append(char(v & 0xFF));
-        b.append(char(v >> 8));
-    };
-    QByteArray wav("RIFF");
-    le32(wav, uint32_t(36 + pcm.size()));
-    wav.append("WAVEfmt ");
-    le32(wav, 16);
-    le16(wav, 1); // PCM
-    le16(wav, 1); // mono
-    le32(wav, kRate);
-    le32(wav, kRate * 2);
-    le16(wav, 2);
-    le16(wav, 16);
-    wav.append("data");
-    le32(wav, uint32_t(pcm.size()));
-    wav.append(pcm);
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(wav) != wav.size()) {
-        std::fprintf(stderr, "assetgen: cannot write %s\n", qPrintable(path));
-        std::exit(1);
-    }
-}
 
 // Mechanical typewriter: a type bar striking the platen (noise crack plus a low body thump).
 Samples Key1() {

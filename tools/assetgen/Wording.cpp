@@ -83,6 +83,11 @@ const QHash<QString, QString>& English() {
             {"koniec", "finish"},
             {"nowy obraz", "new picture"},
             {"powtórz", "repeat"},
+            // The bomber game.
+            {"poziom", "level"},
+            {"zestrzelone:", "shot down:"},
+            {"pomyłki:", "mistakes:"},
+            {"spadły:", "landed:"},
         };
         QHash<QString, QString> table;
         for (const auto& pair : pairs)
