@@ -12,6 +12,7 @@
 #include "course/ScenarioForm.h"
 #include "course/certificate.h"
 #include "course/studding.h"
+#include "games/BomberGame.h"
 #include "games/GalleryGame.h"
 #include "lesson/KeybList.h"
 #include "lesson/StdLesson.h"
@@ -142,6 +143,7 @@ void TPanelForm::Create() {
     courseHooks.ShowScenarioChooser = [this] { ShowScenarioChooser(); };
     courseHooks.ShowCourse = [this] { ShowCourse(); };
     courseHooks.StartGallery = StartGalleryFromCourse;
+    courseHooks.StartBomber = StartBomberFromCourse;
     SetCourseHooks(std::move(courseHooks));
     InstallGames(this, [this](QWidget* page) { ClearPanel_->SetClientForm(page); });
 
@@ -162,6 +164,7 @@ void TPanelForm::Create() {
     if (!KeybList_->OpenError().empty())
         ShowErrorReportNow(QString::fromStdString(KeybList_->OpenError()) + QLatin1Char('\n') +
                            ProgramFolderPath(QStringLiteral("keyboards.zlb")));
+    LoadTowns();
     Ready_ = !refused;
 }
 

@@ -148,6 +148,14 @@ TSpriteEngine& GameSprites() {
     return Games().Sprites;
 }
 
+QWidget* GameFrame() {
+    return Games().Frame;
+}
+
+void ShowGamePage(QWidget* page) {
+    ShowPage(page);
+}
+
 TGalleryView* GalleryView() {
     return Games().Gallery;
 }

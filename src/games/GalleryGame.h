@@ -24,6 +24,9 @@ class TKeyRouting;
 void InstallGames(QWidget* frame, std::function<void(QWidget* page)> showPage);
 TDrawSurface& GameSurface();
 TSpriteEngine& GameSprites();
+// The frame the games' pages belong to, and its page switching.
+QWidget* GameFrame();
+void ShowGamePage(QWidget* page);
 
 // The page of a running gallery game: the surface, the buttons and the scene it owns.
 class TGalleryView : public QWidget {

@@ -287,13 +287,19 @@ TEST(ShippedCourses, ParseAndNameOnlyFilesThatExist) {
                     EXPECT_TRUE(ParseScenarioInteger(ex.Param(4), level));
                     EXPECT_GE(level, 1);
                     EXPECT_LE(level, 5);
+                } else if (ex.Type == "Bomber") {
+                    // A row of the bomber's difficulty table (three of them).
+                    int level = 0;
+                    EXPECT_TRUE(ParseScenarioInteger(ex.Param(4), level));
+                    EXPECT_GE(level, 1);
+                    EXPECT_LE(level, 3);
                 } else {
                     ADD_FAILURE() << "unexpected type " << ex.Type;
                 }
             }
         }
-        EXPECT_EQ(types,
-                  (std::set<std::string>{"HTML", "ExFix", "ExWords", "ExRandom", "Gallery", "Certificate"}));
+        EXPECT_EQ(types, (std::set<std::string>{"HTML", "ExFix", "ExWords", "ExRandom", "Gallery", "Bomber",
+                                                "Certificate"}));
     }
     SetProgramFolder(QString());
 }

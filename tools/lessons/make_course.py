@@ -98,6 +98,9 @@ def course_one(words):
             # the whole keyboard is known: a gallery game, a level harder each time (up to the fourth)
             games += 1
             add("Gra: galeria", f"Gallery|||{min(games, 4)}")
+            if games % 2 == 0:
+                # and every other time the bomber, its first rows of difficulty
+                add("Gra: bombowiec", f"Bomber|||{min(games // 2, 3)}")
         elif new_lower and usable_words(words, lower) >= MIN_WORDS:
             add("Wyrazy z nowymi literami", f"ExWords|{WORDS}|{lower}|{new_lower}")
         elif new_keys != new_lower:
@@ -110,8 +113,9 @@ def course_one(words):
         line(1, "Tekst na koniec: Poranek na targu", "ExFix|courses\\texts\\mt_01.txt"),
         line(2, "Wyrazy z całej klawiatury", f"ExWords|{WORDS + 40}||"),
         line(3, "Gra: galeria", "Gallery|||3"),
-        line(4, "Co dalej?", "HTML|help\\course\\koniec.htm"),
-        line(5, "Certyfikat", "Certificate|" + CERTIFICATE),
+        line(4, "Gra: bombowiec", "Bomber|||2"),
+        line(5, "Co dalej?", "HTML|help\\course\\koniec.htm"),
+        line(6, "Certyfikat", "Certificate|" + CERTIFICATE),
     ]
     return out
 
@@ -147,6 +151,7 @@ def course_two():
         line(1, "Polskie litery z prawym Altem", "HTML|help\\course\\altgr.htm"),
         line(2, "Litery z ogonkami i kreskami", f"ExRandom|{LETTERS}|{letters}|{polish}"),
         line(3, "Wyrazy z polskimi literami", f"ExWords|{WORDS}|{letters}|{polish}"),
+        line(4, "Gra: bombowiec, polskie litery", f"Bomber|{letters}|{polish}|1"),
         "",
         "@5~Wielkie litery",
         line(1, "Wielkie litery obiema rękami", f"ExRandom|{LETTERS}|{letters}|{capitals}"),
