@@ -551,8 +551,7 @@ void TSelectForm::MenuBtnClick() {
 void TSelectForm::BrowseBtnClick() {
     const QString start =
         FilenameEdit1->text().isEmpty() ? QString() : QFileInfo(FilenameEdit1->text()).path();
-    const QString name = QFileDialog::getOpenFileName(
-        this, QString(), start, QStringLiteral("Pliki tekstowe (*.txt);;Wszystkie pliki (*)"));
+    const QString name = QFileDialog::getOpenFileName(this, QString(), start, Translate("TextFileFilter"));
     if (!name.isEmpty())
         FilenameEdit1->setText(name);
 }

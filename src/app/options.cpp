@@ -1,5 +1,6 @@
 #include "options.h"
 
+#include "common/Language.h"
 #include "common/OptionKeys.h"
 #include "common/OptionsReg.h"
 #include "common/translations.h"
@@ -108,7 +109,7 @@ QComboBox* ColourCombo(QWidget* parent, const char* name, const QRect& geometry)
     combo->setObjectName(QString::fromLatin1(name));
     combo->setIconSize(QSize(28, 14));
     for (const TNamedColour& c : StandardColours())
-        combo->addItem(Swatch(c.Bgr), QString::fromUtf8(c.Name), c.Bgr);
+        combo->addItem(Swatch(c.Bgr), Translate(c.Name), c.Bgr);
     combo->setGeometry(geometry);
     return combo;
 }
@@ -117,13 +118,13 @@ QComboBox* ColourCombo(QWidget* parent, const char* name, const QRect& geometry)
 
 const std::vector<TNamedColour>& StandardColours() {
     static const std::vector<TNamedColour> colours = {
-        {0x000000, "czarny"},    {0x000080, "kasztanowy"}, {0x008000, "zielony"},
-        {0x008080, "oliwkowy"},  {0x800000, "granatowy"},  {0x800080, "purpurowy"},
-        {0x808000, "morski"},    {0x808080, "szary"},      {0xC0C0C0, "srebrny"},
-        {0x0000FF, "czerwony"},  {0x00FF00, "limonkowy"},  {0x00FFFF, "żółty"},
-        {0xFF0000, "niebieski"}, {0xFF00FF, "fuksja"},     {0xFFFF00, "błękitny"},
-        {0xFFFFFF, "biały"},     {0xF0FBFF, "kremowy"},    {0xF0CAA6, "jasnoniebieski"},
-        {0xC0DCC0, "miętowy"},   {0xE0E0E0, "jasnoszary"},
+        {0x000000, "ColourBlack"}, {0x000080, "ColourMaroon"},    {0x008000, "ColourGreen"},
+        {0x008080, "ColourOlive"}, {0x800000, "ColourNavy"},      {0x800080, "ColourPurple"},
+        {0x808000, "ColourTeal"},  {0x808080, "ColourGray"},      {0xC0C0C0, "ColourSilver"},
+        {0x0000FF, "ColourRed"},   {0x00FF00, "ColourLime"},      {0x00FFFF, "ColourYellow"},
+        {0xFF0000, "ColourBlue"},  {0xFF00FF, "ColourFuchsia"},   {0xFFFF00, "ColourAqua"},
+        {0xFFFFFF, "ColourWhite"}, {0xF0FBFF, "ColourCream"},     {0xF0CAA6, "ColourSkyBlue"},
+        {0xC0DCC0, "ColourMint"},  {0xE0E0E0, "ColourLightGray"},
     };
     return colours;
 }
@@ -194,7 +195,8 @@ TOptionsForm::TOptionsForm(QWidget* parent) : TPageForm(parent) {
                           "GroupErrors.Caption",
                           "BackspaceCheckBox.Caption",
                           "WaitCheckBox.Caption",
-                          "EnterButton.Caption"})
+                          "EnterButton.Caption",
+                          "GroupLanguage.Caption"})
         Language_->Properties << QString::fromLatin1(p);
     Language_->SetArchive(InterfaceArchive());
     Language_->Loaded();
@@ -333,10 +335,18 @@ void TOptionsForm::BuildScreenPage() {
 
     LessonSample = new QLabel(p);
     LessonSample->setObjectName(QStringLiteral("LessonSample"));
-    LessonSample->setGeometry(0, 270, 663, 110);
+    LessonSample->setGeometry(0, 270, 449, 110);
     LessonSample->setTextFormat(Qt::RichText);
     LessonSample->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     connect(FontComboBox2, &QComboBox::currentIndexChanged, this, &TOptionsForm::UpdateSample);
+
+    GroupLanguage = Group(p, "GroupLanguage", "język", QRect(463, 264, 200, 116));
+    ComboLanguage = new QComboBox(GroupLanguage);
+    ComboLanguage->setObjectName(QStringLiteral("ComboLanguage"));
+    ComboLanguage->setGeometry(16, 36, 168, 30);
+    // Each language under its own name, so that a student finds his own in any of them.
+    ComboLanguage->addItem(QStringLiteral("polski"), QString::fromLatin1(language::kPolish));
+    ComboLanguage->addItem(QStringLiteral("English"), QString::fromLatin1(language::kEnglish));
     connect(RxSpinEdit1, &QSpinBox::valueChanged, this, &TOptionsForm::UpdateSample);
     connect(CheckBoxBold, &QCheckBox::toggled, this, &TOptionsForm::UpdateSample);
 }
@@ -358,11 +368,14 @@ void TOptionsForm::UpdateSample() {
     const QString tmp = colour(CBTmpColor, OptKeys::TmpColor);
     const QString cor = colour(CBCorColor, OptKeys::CorColor);
     const QString err = colour(CBErrColor, OptKeys::ErrColor);
+    // The sample line, typed in part: its first four letters right, the fifth wrong, then three more.
+    const QString line = Translate("OptionsSample");
+    const auto part = [&line](int from, int count) { return line.mid(from, count).toHtmlEscaped(); };
     LessonSample->setText(
-        QStringLiteral("<span style=\"color:%1\">Zażółć gęślą jaźń.</span><br>"
-                       "<span style=\"color:%2\">Zażó</span><span style=\"color:%3\">k</span>"
-                       "<span style=\"color:%2\">ć gę</span>")
-            .arg(tmp, cor, err));
+        QStringLiteral("<span style=\"color:%1\">%4</span><br>"
+                       "<span style=\"color:%2\">%5</span><span style=\"color:%3\">%6</span>"
+                       "<span style=\"color:%2\">%7</span>")
+            .arg(tmp, cor, err, line.toHtmlEscaped(), part(0, 4), part(4, 1), part(5, 3)));
 }
 
 void TOptionsForm::BuildButtons() {
@@ -439,6 +452,9 @@ void TOptionsForm::FormShow() {
     BackspaceCheckBox->setChecked(PrgBool(OptKeys::UseBackspace));
     WaitCheckBox->setChecked(PrgBool(OptKeys::WaitForCorrect));
 
+    const int languageIndex = ComboLanguage->findData(language::Normalized(PrgString(OptKeys::Language)));
+    ComboLanguage->setCurrentIndex(std::max(0, languageIndex));
+
     ShowDisplayMode();
     LoadPreview();
     UpdateSample();
@@ -449,7 +465,7 @@ void TOptionsForm::SelectColour(QComboBox* combo, int bgr) {
     if (index < 0) {
         // A colour set by hand keeps its value: it is offered as an entry of its own.
         const QColor c = QColor::fromRgb(BgrToRgb(bgr));
-        combo->addItem(Swatch(bgr), QStringLiteral("własny (%1)").arg(c.name()), bgr);
+        combo->addItem(Swatch(bgr), TranslateFormat(QStringLiteral("ColourOwn"), {c.name()}), bgr);
         index = combo->count() - 1;
     }
     combo->setCurrentIndex(index);
@@ -585,6 +601,7 @@ bool TOptionsForm::WriteSettings() {
     saved &= PrgReg->Write(OptKeys::SoundMachineType, SoundOldMachineRadioButton->isChecked() ? 1 : 2);
     saved &= PrgReg->Write(OptKeys::UseBackspace, BackspaceCheckBox->isChecked());
     saved &= PrgReg->Write(OptKeys::WaitForCorrect, WaitCheckBox->isChecked());
+    saved &= PrgReg->Write(OptKeys::Language, ComboLanguage->currentData().toString());
     if (!saved) {
         // The page stays open with the student's choices, so nothing is lost. It speaks unless
         // the store has just told this failure itself: a file that could not even be read is
@@ -600,6 +617,14 @@ bool TOptionsForm::WriteSettings() {
 void TOptionsForm::OkBtnClick() {
     if (!WriteSettings())
         return;
+    // A new language holds from the main menu on: the frame reads the message table again and
+    // builds every page anew when it is next shown.
+    const QString chosen = language::Normalized(ComboLanguage->currentData().toString());
+    if (chosen != language::Current()) {
+        language::SetCurrent(chosen);
+        if (PanelForm)
+            PanelForm->LanguageChanged();
+    }
     if (UiHooks().ShowMainMenu)
         UiHooks().ShowMainMenu();
     ClosePage();

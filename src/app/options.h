@@ -22,10 +22,10 @@ class TTyCheckbox;
 class TTyImage;
 class TTyLanguage;
 
-// One colour of the colour drop-downs: its 0x00BBGGRR value and its Polish name.
+// One colour of the colour drop-downs: its 0x00BBGGRR value and the message key of its name.
 struct TNamedColour {
     int Bgr;
-    const char* Name; // UTF-8
+    const char* Name;
 };
 // The palette offered by the colour drop-downs, in list order.
 const std::vector<TNamedColour>& StandardColours();
@@ -113,6 +113,9 @@ public:
     QComboBox* CBErrColor = nullptr;
     // A line of lesson text in the chosen font and colours, typed in part with one error.
     QLabel* LessonSample = nullptr;
+    // The interface language ("Language"): each language named in its own words.
+    QGroupBox* GroupLanguage = nullptr;
+    QComboBox* ComboLanguage = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -3,6 +3,9 @@
 #include "Application.h"
 #include "MainForm.h"
 #include "Select.h"
+#include "common/Language.h"
+#include "common/OptionKeys.h"
+#include "common/OptionsReg.h"
 #include "common/ProgramFolder.h"
 #include "common/translations.h"
 #include "course/CourseHooks.h"
@@ -15,8 +18,10 @@
 #include "lesson/KeybList.h"
 #include "lesson/StdLesson.h"
 #include "options.h"
+#include "resources/ArchiveLoaders.h"
 #include "resources/ZLIBArchive.h"
 #include "stats/Statistics.h"
+#include "stats/levels.h"
 #include "stats/results.h"
 #include "store/DataModule.h"
 #include "ui/LessonHTML.h"
@@ -106,11 +111,13 @@ void TPanelForm::Create() {
         throw EZLBError(std::string(e.what()) + "\n" + archiveName.toStdString());
     }
     SetInterfaceArchive(MainArchive_);
+    language::SetCurrent(PrgReg ? PrgReg->Read(OptKeys::Language) : QString::fromLatin1(language::kPolish));
     Translations_ = std::make_unique<TTranslations>();
-    MainArchive_->LoadWith("messages.txt", [this](QIODevice& stream) {
-        Translations_->LoadFromStream(stream.readAll().toStdString());
-    });
+    LoadMessages();
     Translations = Translations_.get();
+    // The level words of the results page were read before the language was known.
+    if (language::Current() != QLatin1String(language::kPolish))
+        LoadLevelsOfLanguage();
     const QString caption = Translate("AppCaption");
 
     DM->OpenDatabase();
@@ -160,6 +167,48 @@ void TPanelForm::Create() {
                            ProgramFolderPath(QStringLiteral("keyboards.zlb")));
     LoadTowns();
     Ready_ = !refused;
+}
+
+void TPanelForm::LoadMessages() {
+    // A missing "messages.txt" is an error that ends the start (as in every language).
+    MainArchive_->LoadWith(LanguageMember(*MainArchive_, "messages.txt"), [this](QIODevice& stream) {
+        Translations_->LoadFromStream(stream.readAll().toStdString());
+    });
+}
+
+void TPanelForm::LoadLevelsOfLanguage() {
+    try {
+        LoadLevels();
+    } catch (const std::exception& e) {
+        ShowNotice(QString::fromUtf8(e.what()) + QLatin1Char('\n') +
+                   ProgramFolderPath(QStringLiteral("ty.zlb")));
+    }
+}
+
+void TPanelForm::LanguageChanged() {
+    // The words the frame read at its creation: the message table, the level words and the names
+    // of the keyboard layouts (a frame not created yet has none of them).
+    if (Translations_) {
+        try {
+            LoadMessages();
+        } catch (const EZLBError& e) {
+            ShowNotice(e.Report()); // the table read before stays in use
+        }
+        LoadLevelsOfLanguage();
+        const QString caption = Translate("AppCaption");
+        setWindowTitle(caption);
+        QApplication::setApplicationDisplayName(caption);
+    }
+    if (KeybList_ && KeybList_->OpenError().empty()) {
+        KeybList_ = std::make_unique<TKeybList>(ProgramFolderPath(QStringLiteral("keyboards.zlb")));
+        KeybList = KeybList_.get();
+    }
+    // Pages (the games' pages too) are the panel's children; each is created again on its next
+    // use and then reads its captions, pictures and help in the new language.
+    const QList<QWidget*> pages = ClearPanel_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (QWidget* page : pages)
+        if (page != ClearPanel_->ClientForm())
+            delete page;
 }
 
 void TPanelForm::closeEvent(QCloseEvent* event) {

@@ -94,6 +94,11 @@ public:
     // Shows the remembered page again; the main menu when none is remembered or it is gone.
     void ShowReturnPage();
 
+    // The interface language changed (language::Current()): the message table and the frame's
+    // caption are read again, and every page but the one shown is dropped so that each is built
+    // anew, in the new language, on its next use. The page shown keeps its texts until it closes.
+    void LanguageChanged();
+
     // Display modes.
     void SetWindowMode();
     void SetFullScreenMode();
@@ -111,6 +116,10 @@ protected:
 
 private:
     void CenterClearPanel();
+    // Reads "messages.txt" of the current language into the message table.
+    void LoadMessages();
+    // Reads the level table (its words) of the current language.
+    void LoadLevelsOfLanguage();
 
     TClearPanel* ClearPanel_ = nullptr;
     TZLBArchive* MainArchive_ = nullptr;

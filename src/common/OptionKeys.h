@@ -60,6 +60,9 @@ inline constexpr TIntKey Autopause{kOptions, "Autopause", 5, 1, 3600};
 inline constexpr TIntKey MetronomSpeed{kOptions, "MetronomSpeed", 120};
 inline constexpr TBoolKey Metronom{kOptions, "Metronom", false};
 
+// Interface language: "pl" (the program's own) or "en".
+inline constexpr TStringKey Language{kOptions, "Language", "pl"};
+
 // Log-on
 inline constexpr TBoolKey ShowLogonAtStartup{kOptions, "ShowLogonAtStartup", true};
 inline constexpr TIntKey LastID_STUDENT{kOptions, "LastID_STUDENT", -1, -1, INT_MAX};

@@ -1,11 +1,24 @@
 // Loading one archive member through a loader, and pictures (BMP, JPEG) from archives.
 #include "resources/ArchiveLoaders.h"
 
+#include "common/Language.h"
 #include "resources/Jpeg.h"
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QImageReader>
+
+std::string LanguageMember(const TZLBArchive& archive, const std::string& member) {
+    const QString prefix = language::MemberPrefix();
+    if (prefix.isEmpty() || member.empty())
+        return member;
+    try {
+        const std::string variant = prefix.toStdString() + member;
+        return archive.IndexOf(variant) >= 0 ? variant : member;
+    } catch (const EZLBError&) {
+        return member; // no archive open: the plain name fails as it always did
+    }
+}
 
 bool LoadFromArchiveFile(const QString& archivePath, const std::string& member,
                          const std::function<void(QIODevice&)>& loader) {
@@ -19,7 +32,7 @@ bool LoadFromArchive(const std::string& member, TZLBArchive& archive,
     try {
         QBuffer stream;
         stream.open(QIODevice::ReadWrite);
-        archive.ExtractToStream(stream, member);
+        archive.ExtractToStream(stream, LanguageMember(archive, member));
         stream.seek(0);
         loader(stream);
         return true;
@@ -66,7 +79,7 @@ QImage DecodePicture(const char* data, size_t size, const char* format) {
 
 void LoadPictureFromArchive(QImage& picture, const std::string& member, TZLBArchive& archive) {
     const PictureKind kind = KindOf(member); // before anything is read
-    const std::string bytes = archive.Extract(member);
+    const std::string bytes = archive.Extract(LanguageMember(archive, member));
     QImage image;
     if (kind == PictureKind::Bitmap) {
         image = DecodePicture(bytes.data(), bytes.size(), "bmp");

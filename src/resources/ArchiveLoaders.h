@@ -17,6 +17,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The interface language's variant of `member` (Language.h): "en/<member>" when the archive holds
+// it and English is in use, else `member`. Every loader below looks members up through it.
+std::string LanguageMember(const TZLBArchive& archive, const std::string& member);
+
 // Opens a private reader; archive errors (EZLBError) are passed on, member errors give false.
 bool LoadFromArchiveFile(const QString& archivePath, const std::string& member,
                          const std::function<void(QIODevice&)>& loader);

@@ -1,6 +1,7 @@
 #include "HtmlView.h"
 
 #include "common/Cp1250.h"
+#include "common/Language.h"
 #include "common/ProgramFolder.h"
 #include "common/RegularFile.h"
 #include "resources/ArchiveLoaders.h"
@@ -60,7 +61,7 @@ bool TTyHtmlView::InsideProgramFolder(const QString& absolutePath) {
 }
 
 QString TTyHtmlView::PagePath(const QString& relativePath) {
-    const QString path = ProgramFolderPath(relativePath);
+    const QString path = ProgramFolderPath(language::HelpPage(relativePath));
     return InsideProgramFolder(path) ? path : QString();
 }
 

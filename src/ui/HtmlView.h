@@ -9,8 +9,9 @@ class TTyHtmlView : public QTextBrowser {
 public:
     explicit TTyHtmlView(QWidget* parent = nullptr);
 
-    // The absolute path of a page named relative to the program folder ("help\index.htm"), or an
-    // empty string when the name leads outside the program folder.
+    // The absolute path of a page named relative to the program folder ("help\index.htm"), in the
+    // interface language when there is a page for it, or an empty string when the name leads
+    // outside the program folder.
     static QString PagePath(const QString& relativePath);
     // True when `absolutePath` lies inside the program folder (after resolving "..", links).
     static bool InsideProgramFolder(const QString& absolutePath);

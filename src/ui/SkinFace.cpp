@@ -39,7 +39,7 @@ bool LoadBitmapMember(TZLBArchive* archive, const QString& name, QImage& bitmap)
     if (!report.Exact() || archive->IndexOf(member) < 0)
         return false;
     try {
-        const std::string bytes = archive->Extract(member);
+        const std::string bytes = archive->Extract(LanguageMember(*archive, member));
         const QImage loaded = DecodePicture(bytes.data(), bytes.size(), "bmp");
         if (loaded.isNull())
             return false;

@@ -2,6 +2,7 @@
 // real frame for the display modes; an exercise started afterwards shows that it obeys the page.
 #include "app/options.h"
 #include "app/panel.h"
+#include "common/Language.h"
 #include "common/OptionKeys.h"
 #include "common/OptionsReg.h"
 #include "common/ProgramFolder.h"
@@ -10,6 +11,7 @@
 #include "lesson/Keyboard.h"
 #include "lesson/StdLesson.h"
 #include "lesson/TypingTable.h"
+#include "resources/ArchiveLoaders.h"
 #include "resources/ZLIBArchive.h"
 #include "support/StudentDatabase.h"
 #include "ui/MsgDialog.h"
@@ -20,6 +22,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -84,6 +87,7 @@ protected:
         PanelForm = nullptr;
         Frame.reset();
         Translations = nullptr;
+        language::SetCurrent(QString::fromLatin1(language::kPolish));
         SetInterfaceArchive(nullptr);
         KeybList = nullptr;
         PrgReg = nullptr;
@@ -410,3 +414,37 @@ TEST_F(OptionsFormTest, WaitForCorrectReachesTheNextExerciseOnly) {
 }
 
 } // namespace
+
+// The language is stored like every other choice; the page shown keeps its words, and a page built
+// after OK reads its captions, colour names and pictures in the new language.
+TEST_F(OptionsFormTest, ChoosingEnglishGivesPagesBuiltAfterOkEnglishCaptions) {
+    TOptionsForm* form = Open();
+    EXPECT_EQ(form->GroupSound->title(), QString::fromUtf8("dźwięki"));
+    EXPECT_EQ(form->GroupLanguage->title(), QString::fromUtf8("język"));
+    EXPECT_EQ(form->CBBcgColor->itemText(0), QStringLiteral("czarny"));
+    ASSERT_EQ(form->ComboLanguage->currentData().toString(), QStringLiteral("pl"));
+    form->ComboLanguage->setCurrentIndex(form->ComboLanguage->findData(QStringLiteral("en")));
+    form->OkBtnClick();
+    EXPECT_EQ(Stored("Language"), "en");
+    EXPECT_EQ(language::Current(), "en");
+    EXPECT_EQ(MenusShown, 1);
+    ProcessDeferredDeletes();
+    ASSERT_TRUE(Form.isNull());
+
+    // The frame reads the English message table on the change; this test's table is its own.
+    Messages.LoadFromStream(Archive.Extract(LanguageMember(Archive, "messages.txt")));
+    TOptionsForm* again = Open();
+    EXPECT_EQ(again->GroupSound->title(), QStringLiteral("sounds"));
+    EXPECT_EQ(again->GroupLanguage->title(), QStringLiteral("language"));
+    EXPECT_EQ(again->WaitCheckBox->text(), QStringLiteral("wait until the right letter is typed"));
+    EXPECT_EQ(again->CBBcgColor->itemText(0), QStringLiteral("black"));
+    EXPECT_EQ(again->ComboLanguage->currentData().toString(), QStringLiteral("en"));
+
+    // Back to Polish: stored, and the next page is Polish again.
+    again->ComboLanguage->setCurrentIndex(again->ComboLanguage->findData(QStringLiteral("pl")));
+    again->OkBtnClick();
+    EXPECT_EQ(Stored("Language"), "pl");
+    EXPECT_EQ(language::Current(), "pl");
+    ProcessDeferredDeletes();
+    EXPECT_EQ(Open()->GroupSound->title(), QString::fromUtf8("dźwięki"));
+}

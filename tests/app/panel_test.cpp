@@ -124,3 +124,23 @@ TEST_F(PanelTest, PagesDoNotInheritTheFramesWhiteText) {
     EXPECT_EQ(page->Filter->palette().color(QPalette::WindowText),
               QApplication::palette().color(QPalette::WindowText));
 }
+
+// After a change of language every page but the one shown is built again on its next use, so
+// that it reads its captions and pictures in the new language.
+TEST_F(PanelTest, ANewLanguageDropsEveryPageButTheOneShown) {
+    ChooserPage* old = frame.ShowPage(chooser);
+    old->Filter->setText(QStringLiteral("poems"));
+    frame.SetReturnPage(old);
+    LessonPage* shown = frame.ShowPage(lesson);
+
+    frame.LanguageChanged();
+    EXPECT_TRUE(chooser.isNull());
+    EXPECT_EQ(lesson.data(), shown);
+    EXPECT_EQ(frame.ClearPanel()->ClientForm(), shown);
+    EXPECT_EQ(frame.ReturnPage(), nullptr);
+
+    ChooserPage* fresh = frame.ShowPage(chooser);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_TRUE(fresh->Filter->text().isEmpty());
+    EXPECT_EQ(frame.ClearPanel()->ClientForm(), fresh);
+}

@@ -103,6 +103,37 @@ TEST(DataBuild, ArchivesAndCopiesFollowTheTree) {
     EXPECT_EQ(ErrorOf([&] { BuildData(data, root / "no-assets", out); }), "");
 }
 
+// A language folder inside an archive's folder holds that archive's members in the language: they go
+// into the same archive under "en/", never into an archive of their own.
+TEST(DataBuild, ALanguageFolderGivesMembersOfTheArchiveAbove) {
+    QTemporaryDir dir;
+    const fs::path root = dir.path().toStdString();
+    const fs::path data = root / "data", assets = root / "assets", out = root / "program";
+    WriteText(data / "archives/interface/messages.txt", "OK=Dobrze\n");
+    WriteText(data / "archives/interface/en/messages.txt", "OK=Fine\n");
+    WriteText(assets / "interface/BtnOK_up.bmp", "BMpl");
+    WriteText(assets / "interface/en/BtnOK_up.bmp", "BMen");
+    WriteText(assets / "gallery/interface/en/bar.bmp", "BMbar");
+    WriteText(assets / "gallery/interface/bar.bmp", "BMpasek");
+    BuildData(data, assets, out);
+    EXPECT_FALSE(fs::exists(out / "interface/en.zlb"));
+    EXPECT_FALSE(fs::exists(out / "gallery/interface/en.zlb"));
+
+    TZLBArchive a;
+    a.OpenFile(QString::fromStdString((out / "interface.zlb").string()));
+    ASSERT_EQ(a.Count(), 4);
+    EXPECT_EQ(a.Extract("messages.txt"), "OK=Dobrze\n");
+    EXPECT_EQ(a.Extract("en/messages.txt"), "OK=Fine\n");
+    EXPECT_EQ(a.Extract("en/btnok_up.bmp"), "BMen");
+    EXPECT_EQ(a.Extract("btnok_up.bmp"), "BMpl");
+    const TZLBEntry english = a.GetEntry(a.IndexOf("en/messages.txt"));
+    EXPECT_EQ(english.EntryPath, "en/");
+    EXPECT_EQ(english.EntryName, "messages.txt");
+    a.OpenFile(QString::fromStdString((out / "gallery/interface.zlb").string()));
+    EXPECT_EQ(a.Extract("en/bar.bmp"), "BMbar");
+    EXPECT_EQ(a.Extract("bar.bmp"), "BMpasek");
+}
+
 namespace {
 
 struct ToolRun {

@@ -204,7 +204,13 @@ TEST_F(HtmlWindows, PopUpHelpMissingPageShowsTheFullPathAndEnterIsOk) {
     std::unique_ptr<QString> notice(CaptureNotice());
     EXPECT_FALSE(form.LoadPage("help\\help_missing.htm"));
     EXPECT_EQ(*notice, Program + "help/help_missing.htm");
-    EXPECT_EQ(form.windowTitle(), "Pomoc");
+    EXPECT_EQ(form.windowTitle(), "Help"); // the message table's "Help"; without a table, the key
+
+    TTranslations table;
+    table.LoadFromLines({"Help=Pomoc"});
+    Translations = &table;
+    EXPECT_EQ(TPopUpHelpForm().windowTitle(), "Pomoc");
+    Translations = nullptr;
 
     form.show();
     SendKey(form.View(), Qt::Key_Return);

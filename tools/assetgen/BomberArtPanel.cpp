@@ -3,6 +3,7 @@
 // writes on it, and the faces of the pause and end buttons (idle "zga", hot "zap", pressed
 // "zap-in") in the look of the gallery's buttons.
 #include "BomberArt.h"
+#include "Wording.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -21,14 +22,14 @@ const QColor kGreenKey(0, 255, 0);
 // (screen coordinates); each gets a dark well and a caption to its left.
 struct TCounter {
     int x, y;
-    const char16_t* caption;
+    const char* caption;
 };
 constexpr TCounter kCounters[] = {
-    {330, 533, u"zestrzelone:"}, {330, 566, u"punkty:"}, {470, 533, u"pomyłki:"}, {470, 566, u"spadły:"}};
+    {330, 533, "zestrzelone:"}, {330, 566, "punkty:"}, {470, 533, "pomyłki:"}, {470, 566, "spadły:"}};
 constexpr int kLevelX = 34;
 constexpr int kLevelY = 559;
 
-QImage Panel() {
+QImage Panel(const TWording& w) {
     QImage img(800, kPanelH, QImage::Format_RGB32);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
@@ -54,14 +55,12 @@ QImage Panel() {
     p.drawEllipse(badge, 15, 15);
     p.setFont(Sans(12, true));
     p.setPen(QColor(0xc9, 0xd8, 0xea));
-    p.drawText(QRectF(70, local(kLevelY) - 1, 120, 20), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("poziom"));
+    p.drawText(QRectF(70, local(kLevelY) - 1, 120, 20), Qt::AlignLeft | Qt::AlignVCenter, w("poziom"));
 
     // A title between the badge and the counters.
     p.setFont(Sans(18, true));
     p.setPen(pal::AccentLight);
-    p.drawText(QRectF(70, local(527), 120, 24), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("Bombowiec"));
+    p.drawText(QRectF(70, local(527), 120, 24), Qt::AlignLeft | Qt::AlignVCenter, w("Bombowiec"));
 
     for (const TCounter& c : kCounters) {
         p.setPen(QPen(QColor(0x5d, 0x7f, 0xa8), 1));
@@ -70,7 +69,7 @@ QImage Panel() {
         p.setFont(Sans(13, true));
         p.setPen(QColor(0xc9, 0xd8, 0xea));
         p.drawText(QRectF(c.x - 36 - 120, local(c.y) - 2, 120, 21), Qt::AlignRight | Qt::AlignVCenter,
-                   QString::fromUtf16(c.caption));
+                   w(c.caption));
     }
     p.end();
     bomberart::NoPureBlack(img);
@@ -116,18 +115,23 @@ QImage Button(const QString& caption, const QString& glyph, Face face) {
 }
 
 void DrawBomberInterface(const QString&) {
-    SaveBmp(Panel(), QStringLiteral("bomber/interface/panel.bmp"));
     struct B {
         const char* name;
-        QString caption;
+        const char* caption;
         QString glyph;
-    } buttons[] = {{"pauza", QStringLiteral("pauza"), QStringLiteral("‖")},
-                   {"koniec", QStringLiteral("koniec"), QStringLiteral("✕")}};
-    for (const B& b : buttons) {
-        const QString prefix = QStringLiteral("bomber/interface/button-%1-").arg(QLatin1String(b.name));
-        SaveBmp(Button(b.caption, b.glyph, Face::Idle), prefix + "zga.bmp");
-        SaveBmp(Button(b.caption, b.glyph, Face::Hot), prefix + "zap.bmp");
-        SaveBmp(Button(b.caption, b.glyph, Face::Pressed), prefix + "zap-in.bmp");
+    } buttons[] = {{"pauza", "pauza", QStringLiteral("‖")}, {"koniec", "koniec", QStringLiteral("✕")}};
+    // Every language's panel and buttons: the English ones go to "en/" in the same archive.
+    for (const TWording& w : TWording::All()) {
+        const QString folder = QStringLiteral("bomber/interface/") + w.Folder();
+        SaveBmp(Panel(w), folder + "panel.bmp");
+        for (const B& b : buttons) {
+            if (!w.Needs({b.caption}))
+                continue;
+            const QString prefix = folder + QStringLiteral("button-%1-").arg(QLatin1String(b.name));
+            SaveBmp(Button(w(b.caption), b.glyph, Face::Idle), prefix + "zga.bmp");
+            SaveBmp(Button(w(b.caption), b.glyph, Face::Hot), prefix + "zap.bmp");
+            SaveBmp(Button(w(b.caption), b.glyph, Face::Pressed), prefix + "zap-in.bmp");
+        }
     }
 }
 

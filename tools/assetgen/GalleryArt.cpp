@@ -2,6 +2,7 @@
 // labels of the four status values, the sliding title bar, the four buttons in three faces) and
 // the theme "Pejzaże": eight landscapes at 728 x 486 to uncover tile by tile.
 #include "AssetKit.h"
+#include "Wording.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -52,7 +53,7 @@ QImage GreenKeyed(const QImage& keyed) {
 
 // ---- the frame, bar and buttons ----
 
-QImage Frame() {
+QImage Frame(const TWording& w) {
     QImage img(800, 600, QImage::Format_RGB32);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
@@ -78,10 +79,10 @@ QImage Frame() {
     const auto label = [&p](int right, int top, const QString& text) {
         p.drawText(QRectF(right - 150, top - 1, 150, 18), Qt::AlignRight | Qt::AlignVCenter, text);
     };
-    label(340, 553, QStringLiteral("odsłonięto %:"));
-    label(480, 553, QStringLiteral("punkty:"));
-    label(340, 575, QStringLiteral("znaków/min:"));
-    label(480, 575, QStringLiteral("stracone:"));
+    label(340, 553, w("odsłonięto %:"));
+    label(480, 553, w("punkty:"));
+    label(340, 575, w("znaków/min:"));
+    label(480, 575, w("stracone:"));
     // Wells behind the values.
     p.setPen(QPen(QColor(0x5d, 0x7f, 0xa8), 1));
     p.setBrush(QColor(0x0a, 0x16, 0x28));
@@ -156,20 +157,23 @@ QImage Button(const QString& caption, const QString& glyph, Face face) {
     return GreenKeyed(FlattenOnKey(img, QColor(0x0d, 0x1f, 0x38)));
 }
 
-void WriteButtons() {
+void WriteButtons(const TWording& w) {
     struct B {
         const char* name;
-        QString caption;
+        const char* caption;
         QString glyph;
-    } buttons[] = {{"pauza", QStringLiteral("pauza"), QStringLiteral("‖")},
-                   {"koniec", QStringLiteral("koniec"), QStringLiteral("✕")},
-                   {"nowy", QStringLiteral("nowy obraz"), QStringLiteral("★")},
-                   {"powtorz", QStringLiteral("powtórz"), QStringLiteral("↻")}};
+    } buttons[] = {{"pauza", "pauza", QStringLiteral("‖")},
+                   {"koniec", "koniec", QStringLiteral("✕")},
+                   {"nowy", "nowy obraz", QStringLiteral("★")},
+                   {"powtorz", "powtórz", QStringLiteral("↻")}};
     for (const B& b : buttons) {
-        const QString prefix = QStringLiteral("gallery/interface/button-%1-").arg(QLatin1String(b.name));
-        SaveBmp(Button(b.caption, b.glyph, Face::Idle), prefix + "zga.bmp");
-        SaveBmp(Button(b.caption, b.glyph, Face::Hot), prefix + "zap.bmp");
-        SaveBmp(Button(b.caption, b.glyph, Face::Pressed), prefix + "zap-in.bmp");
+        if (!w.Needs({b.caption}))
+            continue;
+        const QString prefix =
+            QStringLiteral("gallery/interface/%1button-%2-").arg(w.Folder(), QLatin1String(b.name));
+        SaveBmp(Button(w(b.caption), b.glyph, Face::Idle), prefix + "zga.bmp");
+        SaveBmp(Button(w(b.caption), b.glyph, Face::Hot), prefix + "zap.bmp");
+        SaveBmp(Button(w(b.caption), b.glyph, Face::Pressed), prefix + "zap-in.bmp");
     }
 }
 
@@ -330,9 +334,11 @@ QImage Paint(const Landscape& l) {
 }
 
 void DrawGallery(const QString&) {
-    SaveBmp(Frame(), QStringLiteral("gallery/interface/obrazytlo.bmp"));
     SaveBmp(Bar(), QStringLiteral("gallery/interface/bar.bmp"));
-    WriteButtons();
+    for (const TWording& w : TWording::All()) {
+        SaveBmp(Frame(w), QStringLiteral("gallery/interface/%1obrazytlo.bmp").arg(w.Folder()));
+        WriteButtons(w);
+    }
 
     const Landscape pictures[] = {
         {"swit.bmp", 11, QColor(0x3b, 0x4d, 0x8f), QColor(0xf6, 0xb0, 0x8a), QPointF(520, 250),

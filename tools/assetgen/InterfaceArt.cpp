@@ -2,18 +2,22 @@
 // screens and the course state icons, all in one palette (navy title band, light blue pages,
 // white panels, blue pill buttons with an orange hover ring).
 #include "AssetKit.h"
+#include "Wording.h"
 
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <cmath>
+#include <tuple>
 #include <vector>
 
 namespace assets {
 namespace {
 
-const QString Dir = QStringLiteral("interface/");
+const QString Base = QStringLiteral("interface/");
+// Where the pictures being drawn go: Base, or Base + "en/" while the English ones are drawn.
+QString Dir = Base;
 
 enum class Face { Up, Over, Down, Disabled };
 enum class Tab { Out, Over, Check, OverCheck };
@@ -397,7 +401,7 @@ void DrawKeyboardStrip(QImage& img, const QRect& area) {
     }
 }
 
-void DrawMainMenu() {
+void DrawMainMenu(const TWording& w) {
     QImage img = PageBase(800, 600, QString());
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
@@ -430,7 +434,7 @@ void DrawMainMenu() {
     p.setFont(Sans(15, false));
     p.setPen(QColor(0xcf, 0xe2, 0xf7));
     p.drawText(QRect(0, 82, 800, 24), Qt::AlignHCenter | Qt::AlignVCenter,
-               QStringLiteral("nauka pisania bezwzrokowego wszystkimi dziesięcioma palcami"));
+               w("nauka pisania bezwzrokowego wszystkimi dziesięcioma palcami"));
 
     // The hint screen: a dark bezel around the 213 x 109 picture at 288, 260.
     const QRectF screen(288, 260, 213, 109);
@@ -516,20 +520,22 @@ const MenuEntry MenuEntries[] = {
     {"BtnExit", "Wyjście", "\u2715", "Zakończ pracę z programem."},
 };
 
-void DrawMenuButtonsAndHints() {
+void DrawMenuButtonsAndHints(const TWording& w) {
     int tag = 0;
     for (const MenuEntry& e : MenuEntries) {
-        const QString caption = QString::fromUtf8(e.caption);
+        const QString caption = w(e.caption);
         const Scheme scheme = QString::fromUtf8(e.prefix) == "BtnExit" ? Scheme::Red : Scheme::Blue;
         // "BtnHelp" is also the plain help button of other pages: it keeps its glyph there too.
-        WriteButton(e.prefix, 150, 38, caption, scheme, QString::fromUtf8(e.glyph));
-        SaveBmp(HintScreen(QString::fromUtf8(e.glyph), caption, QString::fromUtf8(e.hintText)),
-                Dir + QStringLiteral("MainHint%1.bmp").arg(tag));
+        if (w.Needs({e.caption}))
+            WriteButton(e.prefix, 150, 38, caption, scheme, QString::fromUtf8(e.glyph));
+        if (w.Needs({e.caption, e.hintText}))
+            SaveBmp(HintScreen(QString::fromUtf8(e.glyph), caption, w(e.hintText)),
+                    Dir + QStringLiteral("MainHint%1.bmp").arg(tag));
         ++tag;
     }
-    SaveBmp(HintScreen(QStringLiteral("T"), QStringLiteral("Typoria 2"),
-                       QStringLiteral("Wskaż przycisk myszą, a tu pojawi się jego opis.")),
-            Dir + "MainHintX.bmp");
+    const char* idle = "Wskaż przycisk myszą, a tu pojawi się jego opis.";
+    if (w.Needs({idle}))
+        SaveBmp(HintScreen(QStringLiteral("T"), QStringLiteral("Typoria 2"), w(idle)), Dir + "MainHintX.bmp");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -569,93 +575,16 @@ QImage StateIcon(bool done) {
 
 // ---------------------------------------------------------------------------------------------
 
-void DrawInterface(const QString&) {
-    DrawMainMenu();
-    DrawMenuButtonsAndHints();
-
-    // Push buttons of the pages (150 x 38) and of the lesson page's side column (140 x 38).
-    WriteButton("BtnOK", 150, 38, QStringLiteral("OK"));
-    WriteButton("BtnCancel", 150, 38, QStringLiteral("Anuluj"));
-    WriteButton("BtnMenu", 150, 38, QStringLiteral("Menu"));
-    WriteButton("BtnStart", 150, 38, QStringLiteral("Start"));
-    WriteButton("BtnPrint", 150, 38, QStringLiteral("Drukuj"));
-    WriteButton("BtnCourses", 150, 38, QStringLiteral("Kursy"));
-    WriteButton("BtnReport", 150, 38, QStringLiteral("Raport klasy"));
-    WriteButton("BtsTips", 140, 38, QStringLiteral("Wskazówki"));
-    WriteButton("BtsPause", 140, 38, QStringLiteral("Pauza"));
-    WriteButton("BtsHelp", 140, 38, QStringLiteral("Pomoc"));
-    WriteButton("BtsExit", 140, 38, QStringLiteral("Koniec"), Scheme::Red);
-    // Students window (120 x 34).
-    WriteButton("NewStudentBtn", 120, 34, QStringLiteral("Nowy"));
-    WriteButton("DeleteStudentBtn", 120, 34, QStringLiteral("Usuń"), Scheme::Red);
-    WriteButton("HelpStudentBtn", 120, 34, QStringLiteral("Pomoc"));
-    WriteButton("OKStudentBtn", 120, 34, QStringLiteral("OK"));
-    WriteButton("CancelStudentBtn", 120, 34, QStringLiteral("Anuluj"));
+// Pictures without words: drawn once, for every language.
+void DrawWordless() {
     const std::pair<Face, const char*> arrowFaces[] = {
         {Face::Up, "_up"}, {Face::Over, "_over"}, {Face::Down, "_down"}, {Face::Disabled, "_disabled"}};
     for (const auto& [face, suffix] : arrowFaces) {
         SaveBmp(ArrowFace(32, true, face), Dir + "btsmLeft" + suffix + ".bmp");
         SaveBmp(ArrowFace(32, false, face), Dir + "btsmRight" + suffix + ".bmp");
     }
-
-    // Tab strips.
-    WriteTab("BtpDril", 117, QStringLiteral("Ćwiczenia"));
-    WriteTab("BtpGen", 110, QStringLiteral("Generator"));
-    WriteTab("BtpMank", 110, QStringLiteral("Wiersze"));
-    WriteTab("BtpFing", 110, QStringLiteral("Palce"));
-    WriteTab("BtpTxt", 110, QStringLiteral("Teksty"));
-    WriteTab("BtpTextOwn", 110, QStringLiteral("Własny tekst"));
-    WriteTab("BtpKeyb", 111, QStringLiteral("Klawiatura"));
-    WriteTab("BtpScreen", 112, QStringLiteral("Ekran"));
-    WriteTab("BtpKurs", 117, QStringLiteral("Przegląd"));
-    WriteTab("BtpSpeed", 117, QStringLiteral("Szybkość"));
-    WriteTab("BtpCorr", 117, QStringLiteral("Poprawność"));
-    WriteTab("BtpProgress", 117, QStringLiteral("Postępy"));
-    WriteTab("BtpGal", 118, QStringLiteral("Galeria"));
-    WriteTab("BtpBomb", 118, QStringLiteral("Bombowiec"));
-
-    // Page backgrounds.
-    SavePage(TabbedPage(800, 600, QStringLiteral("Ćwiczenia")), "exercises_bcg.bmp");
-    SavePage(TabbedPage(800, 600, QStringLiteral("Gry")), "games_bcg.bmp");
-    SavePage(TabbedPage(800, 600, QStringLiteral("Statystyka")), "stat_bcg.bmp");
-    {
-        // The options page: its tab strip and page area sit further right and lower than on the
-        // 800 x 600 tab pages, and its buttons are 39 pixels from the bottom edge.
-        QImage img = PageBase(757, 571, QStringLiteral("Opcje"));
-        DrawPanel(img, QRect(52, 93, 691, 420));
-        DrawButtonShelf(img, 522);
-        SavePage(img, "options_bcg.bmp");
-    }
-    {
-        QImage img = ViewPage(800, 600, QStringLiteral("Pomoc"), QRect(32, 62, 736, 473));
-        DrawButtonShelf(img, 546);
-        SavePage(img, "help_bcg.bmp");
-        QImage lesson = ViewPage(800, 600, QStringLiteral("Lekcja"), QRect(32, 62, 736, 473));
-        DrawButtonShelf(lesson, 546);
-        SavePage(lesson, "lessonhtml_bcg.bmp");
-    }
     SavePage(ViewPage(600, 400, QString(), QRect(11, 11, 578, 330), 0), "popuphelp_bcg.bmp");
     SavePage(ViewPage(528, 318, QString(), QRect(8, 8, 512, 259), 0), "instruction_bcg.bmp");
-    {
-        QImage img = PageBase(800, 600, QStringLiteral("Wyniki ćwiczenia"));
-        DrawPanel(img, QRect(60, 70, 680, 440));
-        DrawButtonShelf(img, 522);
-        SavePage(img, "results_bcg.bmp");
-    }
-    {
-        QImage img = PageBase(800, 600, QStringLiteral("Wybór kursu"));
-        DrawPanel(img, QRect(32, 62, 736, 452));
-        DrawButtonShelf(img, 522);
-        SavePage(img, "scenario_bcg.bmp");
-        QImage course = PageBase(800, 600, QStringLiteral("Kurs"));
-        DrawPanel(course, QRect(32, 62, 736, 452));
-        DrawButtonShelf(course, 522);
-        SavePage(course, "course_bcg.bmp");
-        QImage cert = PageBase(800, 600, QStringLiteral("Certyfikat"));
-        DrawPanel(cert, QRect(32, 62, 736, 452));
-        DrawButtonShelf(cert, 522);
-        SavePage(cert, "certificate_bcg.bmp");
-    }
     {
         // Lesson page: the typing table on top, the keyboard below, the side column on the right.
         QImage img = PageBase(800, 600, QString());
@@ -669,13 +598,100 @@ void DrawInterface(const QString&) {
         p.end();
         SavePage(img, "stdlesson_bcg.bmp");
     }
+    SaveBmp(StateIcon(true), Dir + "course_done.bmp");
+    SaveBmp(StateIcon(false), Dir + "course_todo.bmp");
+}
+
+// Pictures with words, in the language of `w`.
+void DrawWorded(const TWording& w) {
+    if (w.Needs({"nauka pisania bezwzrokowego wszystkimi dziesięcioma palcami"}))
+        DrawMainMenu(w);
+    DrawMenuButtonsAndHints(w);
+
+    // Push buttons of the pages (150 x 38) and of the lesson page's side column (140 x 38).
+    struct TButton {
+        const char* Prefix;
+        int Width, Height;
+        const char* Caption;
+        Scheme Colours;
+    };
+    const TButton buttons[] = {
+        {"BtnOK", 150, 38, "OK", Scheme::Blue},
+        {"BtnCancel", 150, 38, "Anuluj", Scheme::Blue},
+        {"BtnMenu", 150, 38, "Menu", Scheme::Blue},
+        {"BtnStart", 150, 38, "Start", Scheme::Blue},
+        {"BtnPrint", 150, 38, "Drukuj", Scheme::Blue},
+        {"BtnCourses", 150, 38, "Kursy", Scheme::Blue},
+        {"BtnReport", 150, 38, "Raport klasy", Scheme::Blue},
+        {"BtsTips", 140, 38, "Wskazówki", Scheme::Blue},
+        {"BtsPause", 140, 38, "Pauza", Scheme::Blue},
+        {"BtsHelp", 140, 38, "Pomoc", Scheme::Blue},
+        {"BtsExit", 140, 38, "Koniec", Scheme::Red},
+        // Students window (120 x 34).
+        {"NewStudentBtn", 120, 34, "Nowy", Scheme::Blue},
+        {"DeleteStudentBtn", 120, 34, "Usuń", Scheme::Red},
+        {"HelpStudentBtn", 120, 34, "Pomoc", Scheme::Blue},
+        {"OKStudentBtn", 120, 34, "OK", Scheme::Blue},
+        {"CancelStudentBtn", 120, 34, "Anuluj", Scheme::Blue},
+    };
+    for (const TButton& b : buttons)
+        if (w.Needs({b.Caption}))
+            WriteButton(b.Prefix, b.Width, b.Height, w(b.Caption), b.Colours);
+
+    // Tab strips.
+    const std::tuple<const char*, int, const char*> tabs[] = {
+        {"BtpDril", 117, "Ćwiczenia"},  {"BtpGen", 110, "Generator"},   {"BtpMank", 110, "Wiersze"},
+        {"BtpFing", 110, "Palce"},      {"BtpTxt", 110, "Teksty"},      {"BtpTextOwn", 110, "Własny tekst"},
+        {"BtpKeyb", 111, "Klawiatura"}, {"BtpScreen", 112, "Ekran"},    {"BtpKurs", 117, "Przegląd"},
+        {"BtpSpeed", 117, "Szybkość"},  {"BtpCorr", 117, "Poprawność"}, {"BtpProgress", 117, "Postępy"},
+        {"BtpGal", 118, "Galeria"},     {"BtpBomb", 118, "Bombowiec"},
+    };
+    for (const auto& [prefix, width, caption] : tabs)
+        if (w.Needs({caption}))
+            WriteTab(prefix, width, w(caption));
+
+    // Page backgrounds: the title in the band is their only word.
+    SavePage(TabbedPage(800, 600, w("Ćwiczenia")), "exercises_bcg.bmp");
+    SavePage(TabbedPage(800, 600, w("Gry")), "games_bcg.bmp");
+    SavePage(TabbedPage(800, 600, w("Statystyka")), "stat_bcg.bmp");
     {
-        QImage img = PageBase(420, 320, QStringLiteral("Uczniowie"));
+        // The options page: its tab strip and page area sit further right and lower than on the
+        // 800 x 600 tab pages, and its buttons are 39 pixels from the bottom edge.
+        QImage img = PageBase(757, 571, w("Opcje"));
+        DrawPanel(img, QRect(52, 93, 691, 420));
+        DrawButtonShelf(img, 522);
+        SavePage(img, "options_bcg.bmp");
+    }
+    {
+        QImage img = ViewPage(800, 600, w("Pomoc"), QRect(32, 62, 736, 473));
+        DrawButtonShelf(img, 546);
+        SavePage(img, "help_bcg.bmp");
+        QImage lesson = ViewPage(800, 600, w("Lekcja"), QRect(32, 62, 736, 473));
+        DrawButtonShelf(lesson, 546);
+        SavePage(lesson, "lessonhtml_bcg.bmp");
+    }
+    {
+        QImage img = PageBase(800, 600, w("Wyniki ćwiczenia"));
+        DrawPanel(img, QRect(60, 70, 680, 440));
+        DrawButtonShelf(img, 522);
+        SavePage(img, "results_bcg.bmp");
+    }
+    const std::pair<const char*, const char*> panelPages[] = {{"Wybór kursu", "scenario_bcg.bmp"},
+                                                              {"Kurs", "course_bcg.bmp"},
+                                                              {"Certyfikat", "certificate_bcg.bmp"}};
+    for (const auto& [title, name] : panelPages) {
+        QImage img = PageBase(800, 600, w(title));
+        DrawPanel(img, QRect(32, 62, 736, 452));
+        DrawButtonShelf(img, 522);
+        SavePage(img, name);
+    }
+    {
+        QImage img = PageBase(420, 320, w("Uczniowie"));
         DrawPanel(img, QRect(16, 56, 388, 196));
         SavePage(img, "students_bcg.bmp");
     }
     {
-        QImage img = PageBase(800, 600, QStringLiteral("Najlepsze wyniki"));
+        QImage img = PageBase(800, 600, w("Najlepsze wyniki"));
         DrawPanel(img, QRect(140, 120, 520, 390));
         QPainter p(&img);
         for (int row = 0; row < 10; ++row)
@@ -685,9 +701,16 @@ void DrawInterface(const QString&) {
         DrawButtonShelf(img, 522);
         SavePage(img, "topten_bcg.bmp");
     }
+}
 
-    SaveBmp(StateIcon(true), Dir + "course_done.bmp");
-    SaveBmp(StateIcon(false), Dir + "course_todo.bmp");
+void DrawInterface(const QString&) {
+    Dir = Base;
+    DrawWordless();
+    for (const TWording& w : TWording::All()) {
+        Dir = Base + w.Folder();
+        DrawWorded(w);
+    }
+    Dir = Base;
 }
 
 const bool Registered = RegisterDrawer("interface", &DrawInterface);

@@ -43,6 +43,18 @@ struct ArchiveSource {
     std::vector<fs::path> Files; // member files from both trees
 };
 
+// The folders of an archive's members in another interface language: data/archives/interface/en/
+// holds the English members of interface.zlb, stored with the folder part "en/".
+bool IsLanguageFolder(const fs::path& folder) {
+    return folder.filename() == "en";
+}
+
+// The folder part a member file is stored with: its language folder, or none.
+std::string MemberPath(const fs::path& file) {
+    const fs::path folder = file.parent_path();
+    return IsLanguageFolder(folder) ? folder.filename().string() + "/" : std::string();
+}
+
 // Collects, per archive path relative to `root`, the regular files directly inside each folder.
 void CollectArchives(const fs::path& root, std::map<std::string, ArchiveSource>& archives,
                      std::vector<fs::path>& inputs) {
@@ -63,8 +75,10 @@ void CollectArchives(const fs::path& root, std::map<std::string, ArchiveSource>&
         inputs.push_back(p);
         if (!fs::is_regular_file(p))
             continue;
-        const fs::path folder = p.parent_path().lexically_relative(root);
-        if (folder == ".")
+        fs::path folder = p.parent_path().lexically_relative(root);
+        if (IsLanguageFolder(folder) && folder.has_parent_path())
+            folder = folder.parent_path(); // a language's members belong to the archive above
+        if (folder == "." || folder.empty())
             continue; // loose files at the top belong to no archive (the assets stamp lives there)
         archives[folder.generic_string()].Files.push_back(p);
     }
@@ -104,19 +118,22 @@ DataBuildResult BuildData(const fs::path& source, const fs::path& assets, const 
     CollectArchives(source / "archives", archives, result.Inputs);
     CollectArchives(assets, archives, result.Inputs);
     for (auto& [name, src] : archives) {
-        std::sort(src.Files.begin(), src.Files.end(),
-                  [](const fs::path& a, const fs::path& b) { return a.filename() < b.filename(); });
+        std::sort(src.Files.begin(), src.Files.end(), [](const fs::path& a, const fs::path& b) {
+            return std::make_pair(MemberPath(a), a.filename()) < std::make_pair(MemberPath(b), b.filename());
+        });
         std::vector<zlbwrite::Member> members;
         std::map<std::string, fs::path> seen;
         for (const fs::path& file : src.Files) {
             // Members are lower-case names, whatever case the generated files came in.
             const std::string member = Folded(file.filename().string());
-            const auto [it, fresh] = seen.emplace(member, file);
+            const std::string path = MemberPath(file);
+            const auto [it, fresh] = seen.emplace(path + member, file);
             if (!fresh)
-                throw std::runtime_error(file.string() + ": member \"" + member + "\" of " + name +
+                throw std::runtime_error(file.string() + ": member \"" + path + member + "\" of " + name +
                                          ".zlb also comes from " + it->second.string());
             zlbwrite::Member m;
             m.Name = member;
+            m.Path = path;
             m.Data = Prepared(file);
             members.push_back(std::move(m));
         }

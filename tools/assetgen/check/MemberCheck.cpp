@@ -20,7 +20,8 @@ QString Lower(const std::string& bytes) {
     return cp1250::Decode(bytes).toLower();
 }
 
-// Member names (lower case) of one archive; empty when it cannot be read.
+// Member names (lower case) of one archive; empty when it cannot be read. A language's member
+// ("en/btnok_up.bmp") is listed with its folder.
 QSet<QString> Members(const QString& path) {
     QSet<QString> names;
     try {
@@ -48,11 +49,21 @@ int main(int argc, char** argv) {
     const QString program = QString::fromLocal8Bit(argv[1]);
     const QSet<QString> interface = Members(program + "/interface.zlb");
     QSet<QString> everywhere;
-    QDirIterator archives(program, {"*.zlb"}, QDir::Files, QDirIterator::Subdirectories);
-    while (archives.hasNext())
-        everywhere.unite(Members(archives.next()));
-
     int missing = 0;
+    QDirIterator archives(program, {"*.zlb"}, QDir::Files, QDirIterator::Subdirectories);
+    while (archives.hasNext()) {
+        const QString path = archives.next();
+        const QSet<QString> names = Members(path);
+        // A language's variant stands in for a plain member: one without it is never found.
+        for (const QString& name : names)
+            if (name.startsWith(QLatin1String("en/")) && !names.contains(name.mid(3))) {
+                std::fprintf(stderr, "membercheck: %s holds \"%s\" but not \"%s\"\n", qPrintable(path),
+                             qPrintable(name), qPrintable(name.mid(3)));
+                ++missing;
+            }
+        everywhere.unite(names);
+    }
+
     QFile list(QString::fromLocal8Bit(argv[2]));
     if (!list.open(QIODevice::ReadOnly | QIODevice::Text)) {
         std::fprintf(stderr, "membercheck: cannot read %s\n", argv[2]);

@@ -1,0 +1,38 @@
+// The interface language ("pl", the program's own, or "en") and the one rule that finds a
+// language's variant of an archive member or a program-folder file: for a language other than
+// Polish the name with the language's folder in front ("en/messages.txt", "help\en\index.htm")
+// when that exists, else the name itself.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace language {
+
+inline constexpr const char* kPolish = "pl";
+inline constexpr const char* kEnglish = "en";
+
+// The languages the program speaks, in the order the options page offers them.
+QStringList Codes();
+// A known code as it is, anything else Polish.
+QString Normalized(const QString& code);
+
+// The language in use. The frame sets it from the settings store at start and when the options
+// page changes it; pages read it whenever they look a member up.
+QString Current();
+void SetCurrent(const QString& code);
+
+// The folder part of the current language's variants: "" for Polish, "en/" for English.
+QString MemberPrefix();
+
+// The current language's variant of an archive member: MemberPrefix() + name when `exists` says
+// the archive holds it, else `name`.
+QString VariantName(const QString& name, const std::function<bool(const QString&)>& exists);
+
+// The current language's variant of a help page named relative to the program folder with "\"
+// separators ("help\index.htm" -> "help\en\index.htm", "help\course\kurs_1.htm" ->
+// "help\en\course\kurs_1.htm") when that file exists; every other name is returned as it is.
+QString HelpPage(const QString& relativeName);
+
+} // namespace language
