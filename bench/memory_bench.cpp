@@ -52,6 +52,16 @@
 // the widgets' style data, 0.7 MB in FreeType and HarfBuzz, 0.25 MB in SQLite), the C and C++
 // runtimes 2.7 MB, the window's pixels shared with X 1.8 MB, ICU 1.7 MB, SQLite 1.2 MB, fonts and
 // shaping about 2.5 MB, X, D-Bus, GL dispatch and glib (all needed by Qt Gui itself) about 3 MB.
+// Exercise folders matched without the regular-expression engine (libpcre2-16 no longer paged in,
+// 0.4 MB) and the chooser's headers styled by the page's one style sheet:
+//                               menu rss 33.0 MB, chooser rss 41.6 MB,
+//                               lesson rss 42.6 MB (anonymous 9.3, files 31.4, shared 1.8).
+// Measured by trial builds, not kept: without any style sheet on the chooser and the lesson page
+// (QStyleSheetStyle's rule caches and what it pages in of libm) lesson rss 41.1 MB (anonymous 8.3,
+// files 31.0); also without the chooser's five HTML views loading their pages (their layout and the
+// oblique and bold-italic faces of the help pages' italic notes) 40.1 MB (anonymous 7.8, files
+// 30.5). Letting the hidden chooser's pages go while a lesson runs freed their heap blocks but
+// returned only 0.07 MB to the system: they lie between blocks that stay.
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
