@@ -103,8 +103,17 @@ bool CopyTree(const QString& from, const QString& to) {
     return true;
 }
 
+// What a failure must not leave running: std::exit runs no destructors.
+QProcess* RunningX = nullptr;
+QProcess* RunningProgram = nullptr;
+
 [[noreturn]] void Fail(const char* what) {
     std::fprintf(stderr, "memory_bench: %s\n", what);
+    for (QProcess* p : {RunningProgram, RunningX})
+        if (p && p->state() != QProcess::NotRunning) {
+            p->kill();
+            p->waitForFinished(5000);
+        }
     std::exit(1);
 }
 
@@ -224,6 +233,7 @@ public:
     ~TProgram() { Stop(); }
     void Start(const QStringList& wrapper = {}) {
         Process_ = std::make_unique<QProcess>();
+        RunningProgram = Process_.get();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), Display_);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -321,6 +331,7 @@ int main(int argc, char** argv) {
     // A headless X server of our own unless one is given.
     QString display = qEnvironmentVariable("DISPLAY");
     QProcess xvfb;
+    RunningX = &xvfb;
     if (display.isEmpty()) {
         for (int n = 140 + int(QCoreApplication::applicationPid() % 50); n < 400 && display.isEmpty(); ++n)
             if (!QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
