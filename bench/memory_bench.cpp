@@ -7,6 +7,15 @@
 //   build/bench/memory_bench --maps also the resident size per mapped file in the lesson and under
 //                                   the main menu, biggest in the lesson first
 //
+//   build/bench/memory_bench --wrap "heaptrack -o /tmp/lesson" --slow 10 --kill
+//                                   runs the measured start under a profiler (the first start, which
+//                                   only makes the database, runs bare), waits F times longer for
+//                                   every page, and with --kill ends the program with SIGKILL in the
+//                                   lesson, so that heaptrack's "leaked" figures are what the lesson
+//                                   holds live; massif (valgrind --tool=massif) works the same way.
+//   build/bench/memory_bench --hold S   waits S seconds on the menu, the chooser and the lesson (the
+//                                   pid is printed) to look into /proc or take a screenshot.
+//
 // DISPLAY in the environment is used when set; otherwise the bench starts its own Xvfb.
 // Needs Xvfb and xdotool (scripts/deps.sh).
 //
@@ -43,6 +52,16 @@
 // the widgets' style data, 0.7 MB in FreeType and HarfBuzz, 0.25 MB in SQLite), the C and C++
 // runtimes 2.7 MB, the window's pixels shared with X 1.8 MB, ICU 1.7 MB, SQLite 1.2 MB, fonts and
 // shaping about 2.5 MB, X, D-Bus, GL dispatch and glib (all needed by Qt Gui itself) about 3 MB.
+// Exercise folders matched without the regular-expression engine (libpcre2-16 no longer paged in,
+// 0.4 MB) and the chooser's headers styled by the page's one style sheet:
+//                               menu rss 33.0 MB, chooser rss 41.6 MB,
+//                               lesson rss 42.6 MB (anonymous 9.3, files 31.4, shared 1.8).
+// Measured by trial builds, not kept: without any style sheet on the chooser and the lesson page
+// (QStyleSheetStyle's rule caches and what it pages in of libm) lesson rss 41.1 MB (anonymous 8.3,
+// files 31.0); also without the chooser's five HTML views loading their pages (their layout and the
+// oblique and bold-italic faces of the help pages' italic notes) 40.1 MB (anonymous 7.8, files
+// 30.5). Letting the hidden chooser's pages go while a lesson runs freed their heap blocks but
+// returned only 0.07 MB to the system: they lie between blocks that stay.
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -84,13 +103,25 @@ bool CopyTree(const QString& from, const QString& to) {
     return true;
 }
 
+// What a failure must not leave running: std::exit runs no destructors.
+QProcess* RunningX = nullptr;
+QProcess* RunningProgram = nullptr;
+
 [[noreturn]] void Fail(const char* what) {
     std::fprintf(stderr, "memory_bench: %s\n", what);
+    for (QProcess* p : {RunningProgram, RunningX})
+        if (p && p->state() != QProcess::NotRunning) {
+            p->kill();
+            p->waitForFinished(5000);
+        }
     std::exit(1);
 }
 
+// How much slower the measured program runs (a profiler); every wait is stretched by it.
+double Slowdown = 1.0;
+
 void Sleep(int ms) {
-    QThread::msleep(ulong(ms));
+    QThread::msleep(ulong(ms * Slowdown));
 }
 
 QString Run(const QString& program, const QStringList& args, const QString& display) {
@@ -166,31 +197,74 @@ QString SessionPage(const QString& dbFile) {
     return page;
 }
 
+// The pid of the program itself: `root` or, when root is a wrapper that starts it as a child
+// (heaptrack), the descendant named "typoria".
+qint64 ProgramPid(qint64 root) {
+    QHash<qint64, qint64> parent;
+    QList<qint64> named;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool ok = false;
+        const qint64 pid = entry.toLongLong(&ok);
+        if (!ok)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (comm) state ppid ...": the name may hold blanks, so read after the last ')'.
+        const QByteArray line = stat.readAll();
+        const int close = line.lastIndexOf(')');
+        const QList<QByteArray> rest = line.mid(close + 2).split(' ');
+        if (close < 0 || rest.size() < 2)
+            continue;
+        parent[pid] = rest[1].toLongLong();
+        if (line.mid(line.indexOf('(') + 1, close - line.indexOf('(') - 1) == "typoria")
+            named.append(pid);
+    }
+    for (qint64 pid : named)
+        for (qint64 p = pid; p > 1; p = parent.value(p, 0))
+            if (p == root)
+                return pid;
+    return root;
+}
+
 class TProgram {
 public:
     TProgram(const QString& folder, const QString& display) : Folder_(folder), Display_(display) {}
     ~TProgram() { Stop(); }
-    void Start() {
+    void Start(const QStringList& wrapper = {}) {
         Process_ = std::make_unique<QProcess>();
+        RunningProgram = Process_.get();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), Display_);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         Process_->setProcessEnvironment(env);
         Process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         Process_->setWorkingDirectory(Folder_);
-        Process_->start(Folder_ + QStringLiteral("/typoria"), {});
+        const QString exe = Folder_ + QStringLiteral("/typoria");
+        if (wrapper.isEmpty())
+            Process_->start(exe, {});
+        else
+            Process_->start(wrapper.front(), wrapper.mid(1) << exe);
         if (!Process_->waitForStarted(10000))
             Fail("the program does not start");
+        Pid_ = 0;
     }
-    void Stop() {
+    // SIGTERM lets the program close as a student would; SIGKILL leaves a profiler the state of
+    // the moment.
+    void Stop(int signal = SIGTERM) {
         if (!Process_ || Process_->state() == QProcess::NotRunning)
             return;
-        ::kill(pid_t(Process_->processId()), SIGTERM);
-        if (!Process_->waitForFinished(10000))
+        ::kill(pid_t(Pid()), signal);
+        // A profiler still has its data to write when the program is gone.
+        if (!Process_->waitForFinished(int(10000 * Slowdown)))
             Process_->kill();
         Process_->waitForFinished(5000);
     }
-    qint64 Pid() const { return Process_->processId(); }
+    qint64 Pid() const {
+        if (Pid_ == 0)
+            Pid_ = ProgramPid(Process_->processId());
+        return Pid_;
+    }
     // The program's visible windows, the frame first.
     QStringList Windows() const {
         return Run(QStringLiteral("xdotool"),
@@ -206,13 +280,14 @@ private:
     QString Folder_;
     QString Display_;
     std::unique_ptr<QProcess> Process_;
+    mutable qint64 Pid_ = 0;
 };
 
 // Waits until the session shows a page other than `from` (or any page when `from` is empty).
 QString WaitForPage(const TProgram& program, const QString& db, const QString& from) {
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < 30000) {
+    while (t.elapsed() < 30000 * Slowdown) {
         if (!program.Running())
             Fail("the program ended");
         const QString page = SessionPage(db);
@@ -227,6 +302,20 @@ QString WaitForPage(const TProgram& program, const QString& db, const QString& f
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    QStringList wrapper;
+    bool kill = false;
+    int holdSeconds = 0;
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == QStringLiteral("--wrap") && i + 1 < args.size())
+            wrapper = args[++i].split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        else if (args[i] == QStringLiteral("--slow") && i + 1 < args.size())
+            Slowdown = std::max(1.0, args[++i].toDouble());
+        else if (args[i] == QStringLiteral("--kill"))
+            kill = true;
+        else if (args[i] == QStringLiteral("--hold") && i + 1 < args.size())
+            holdSeconds = args[++i].toInt();
+    }
     const QByteArray env = qgetenv("TYPORIA_PROGRAM_DIR");
     const QString built =
         env.isEmpty() ? QStringLiteral(TYPORIA_DEFAULT_PROGRAM_DIR) : QString::fromLocal8Bit(env);
@@ -242,6 +331,7 @@ int main(int argc, char** argv) {
     // A headless X server of our own unless one is given.
     QString display = qEnvironmentVariable("DISPLAY");
     QProcess xvfb;
+    RunningX = &xvfb;
     if (display.isEmpty()) {
         for (int n = 140 + int(QCoreApplication::applicationPid() % 50); n < 400 && display.isEmpty(); ++n)
             if (!QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
@@ -295,7 +385,7 @@ int main(int argc, char** argv) {
     }
     QSqlDatabase::removeDatabase(QStringLiteral("setup"));
 
-    program.Start();
+    program.Start(wrapper);
     const QString menu = WaitForPage(program, db, QString());
     Sleep(2000);
     const QStringList windows = program.Windows();
@@ -303,7 +393,17 @@ int main(int argc, char** argv) {
         Fail("no window");
     const QString frame = windows.front();
     const double menuRss = RssMb(program.Pid());
+    // With --hold the program waits on every page for a look from outside.
+    const auto Hold = [&](const char* page) {
+        if (holdSeconds <= 0)
+            return;
+        std::printf("%s: pid %lld on display %s for %d s\n", page, program.Pid(), qPrintable(display),
+                    holdSeconds);
+        std::fflush(stdout);
+        QThread::sleep(ulong(holdSeconds));
+    };
     const QList<QPair<qint64, QString>> menuMaps = RssByFile(program.Pid());
+    Hold("menu");
 
     // The main menu's exercises button (64, 230, 150 x 38 in the frame).
     program.Xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), frame, QStringLiteral("139"),
@@ -311,6 +411,7 @@ int main(int argc, char** argv) {
     const QString chooser = WaitForPage(program, db, menu);
     Sleep(2000);
     const double chooserRss = RssMb(program.Pid());
+    Hold("chooser");
 
     // Enter starts the first standard exercise; its instruction page is closed with Enter.
     program.Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), frame, QStringLiteral("key"),
@@ -329,9 +430,10 @@ int main(int argc, char** argv) {
     const double file = StatusMb(program.Pid(), "RssFile");
     const double shmem = StatusMb(program.Pid(), "RssShmem");
     const QList<QPair<qint64, QString>> maps = RssByFile(program.Pid());
-    program.Stop();
+    Hold("lesson");
+    program.Stop(kill ? SIGKILL : SIGTERM);
 
-    if (QCoreApplication::arguments().contains(QStringLiteral("--maps"))) {
+    if (args.contains(QStringLiteral("--maps"))) {
         QHash<QString, qint64> atMenu;
         for (const auto& row : menuMaps)
             atMenu[row.second] = row.first;

@@ -58,6 +58,8 @@ constexpr int kButtonsTop = 541;
 
 const char* const kStyle = R"(
 QLabel { color: #1b2f4a; font-size: 13px; }
+QLabel#Panel1, QLabel#Panel2, QLabel#Panel3, QLabel#Panel4, QLabel#Panel5, QLabel#Panel6 {
+    color: #17375e; font-size: 17px; font-weight: bold; }
 QLabel#Keys1Label, QLabel#Keys2Label { color: #a85f05; font-family: "DejaVu Sans Mono"; font-weight: bold; }
 QListWidget { border: 1px solid #b4c7dd; border-radius: 6px; background: #ffffff; color: #1b2f4a;
               font-size: 14px; padding: 4px; outline: 0; }
@@ -92,8 +94,7 @@ std::string LetterSetField(const QString& text) {
 
 QLabel* Header(QWidget* page, const QString& objectName, const QString& caption) {
     auto* label = new QLabel(caption, page);
-    label->setObjectName(objectName);
-    label->setStyleSheet(QStringLiteral("color: #17375e; font-size: 17px; font-weight: bold;"));
+    label->setObjectName(objectName); // its look comes from the page's style sheet, by this name
     label->setTextFormat(Qt::PlainText);
     label->setGeometry(4, 0, 688, 26);
     return label;

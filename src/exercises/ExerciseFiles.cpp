@@ -8,7 +8,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <algorithm>
 
 namespace {
@@ -19,6 +18,43 @@ std::string UpperName(const QString& fileName) {
 }
 
 } // namespace
+
+// A plain matcher rather than a regular expression: the chooser lists four folders, and building
+// a regular expression for each would load the whole regular-expression engine into a program
+// that has no other use for it.
+bool MatchesFileMask(const QString& name, const QString& mask) {
+    // The length of the character at i: a surrogate pair is one character.
+    const auto width = [](const QString& s, qsizetype i) -> qsizetype {
+        return i + 1 < s.size() && s[i].isHighSurrogate() && s[i + 1].isLowSurrogate() ? 2 : 1;
+    };
+    // Greedy with one point of return: after a "*" a mismatch retries one character further on.
+    qsizetype n = 0, m = 0, starMask = -1, starName = 0;
+    while (n < name.size()) {
+        const qsizetype nw = width(name, n);
+        if (m < mask.size() && mask[m] == QLatin1Char('*')) {
+            starMask = m++;
+            starName = n;
+            continue;
+        }
+        if (m < mask.size()) {
+            const qsizetype mw = width(mask, m);
+            if (mask[m] == QLatin1Char('?') || QStringView(mask).mid(m, mw).compare(
+                                                   QStringView(name).mid(n, nw), Qt::CaseInsensitive) == 0) {
+                m += mw;
+                n += nw;
+                continue;
+            }
+        }
+        if (starMask < 0)
+            return false;
+        m = starMask + 1;
+        starName += width(name, starName);
+        n = starName;
+    }
+    while (m < mask.size() && mask[m] == QLatin1Char('*'))
+        ++m;
+    return m == mask.size();
+}
 
 TItem ReadExerciseItem(const QString& filePath) {
     // The markers sit at the top: the head of the file is enough, however long the file is.
@@ -42,8 +78,6 @@ void ListExerciseFolder(const QString& mask, std::vector<TItem>& list) {
     const qsizetype slash = resolved.lastIndexOf(QLatin1Char('/'));
     const QString folder = resolved.left(slash + 1);
     const QString pattern = resolved.mid(slash + 1);
-    const QRegularExpression match(QRegularExpression::wildcardToRegularExpression(pattern),
-                                   QRegularExpression::CaseInsensitiveOption);
 
     // A folder, a FIFO or a device (after following links) is left out: it cannot be typed, and
     // opening one could hang the listing. A link to nothing stays, so its reader reports it.
@@ -53,7 +87,7 @@ void ListExerciseFolder(const QString& mask, std::vector<TItem>& list) {
     };
     std::vector<TName> found;
     for (const QString& name : names)
-        if (match.match(name).hasMatch() && RegularFileStatus(folder + name) != TFileStatus::NotRegular)
+        if (MatchesFileMask(name, pattern) && RegularFileStatus(folder + name) != TFileStatus::NotRegular)
             found.push_back({name.toUpper(), name});
     std::sort(found.begin(), found.end(), [](const TName& a, const TName& b) {
         const int c = a.Upper.compare(b.Upper, Qt::CaseInsensitive);

@@ -33,6 +33,11 @@ inline constexpr const char* kFingerDrillsMask = "courses\\fingers\\ph_*.txt";
 // EExerciseFileError at the first file that cannot be read.
 void ListExerciseFolder(const QString& mask, std::vector<TItem>& list);
 
+// True when the file name `name` matches the folder mask's last part `mask`: "*" stands for any
+// run of characters (none included), "?" for exactly one, and letters match without regard to
+// case. Every other character stands for itself ("[" included, as in the masks of a file dialog).
+bool MatchesFileMask(const QString& name, const QString& mask);
+
 // The entry of one file (path as it exists), from the markers in its head. Throws
 // EExerciseFileError when it cannot be read.
 TItem ReadExerciseItem(const QString& filePath);

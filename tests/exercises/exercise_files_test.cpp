@@ -188,3 +188,33 @@ TEST(ShippedExercises, FoldersHoldTitledExercisesWithTheirPages) {
     }
     SetProgramFolder(QString());
 }
+
+TEST(FileMaskTest, WildcardsAndLetterCase) {
+    const struct {
+        const char* Name;
+        const char* Mask;
+        bool Matches;
+    } cases[] = {
+        {"l_01.txt", "l_*.txt", true},
+        {"L_01.TXT", "l_*.txt", true},
+        {"l_.txt", "l_*.txt", true},        // "*" may stand for nothing
+        {"l_01.txt.bak", "l_*.txt", false}, // the mask is anchored at both ends
+        {"xl_01.txt", "l_*.txt", false},
+        {"l_a.txt.txt", "l_*.txt", true}, // a "*" retries past a first false end
+        {"pm_ąę.txt", "PM_*.TXT", true},
+        {"Łódź.txt", "łÓDŹ.txt", true}, // Polish letters ignore case as well
+        {"l_1.txt", "l_?.txt", true},
+        {"l_12.txt", "l_?.txt", false},
+        {"l_\U0001F600.txt", "l_?.txt", true}, // "?" is one character, a surrogate pair included
+        {"l_[1].txt", "l_[1].txt", true},      // brackets are plain characters
+        {"l_1.txt", "l_[1].txt", false},
+        {"anything", "*", true},
+        {"", "*", true},
+        {"", "?", false},
+        {"a", "", false},
+        {"abc", "a**c", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MatchesFileMask(QString::fromUtf8(c.Name), QString::fromUtf8(c.Mask)), c.Matches)
+            << c.Name << " against " << c.Mask;
+}
