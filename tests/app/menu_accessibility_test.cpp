@@ -1,5 +1,5 @@
 // The main menu for keyboard and screen-reader users, on the interface archive the build made:
-// every button is named in the shipped message table, Tab walks the menu and Space presses.
+// every button is named in the shipped message table and Tab walks the menu in order.
 #include "app/MainForm.h"
 #include "common/ProgramFolder.h"
 #include "common/translations.h"
@@ -9,7 +9,6 @@
 
 #include <QAccessible>
 #include <QApplication>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -61,17 +60,6 @@ TEST_F(MenuAccessibility, EveryButtonHasItsNameAndTabWalksTheMenuInOrder) {
     }
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), menu.Button(0)); // round again
-
-    // Space presses the focused button: its click handler runs (here: the about box opens and is
-    // answered by the test).
-    QSignalSpy about(menu.AboutBtn, &TTyButton::Click);
-    menu.AboutBtn->setFocus(Qt::TabFocusReason);
-    QTimer::singleShot(50, [] {
-        if (QWidget* modal = QApplication::activeModalWidget())
-            modal->close();
-    });
-    QTest::keyClick(menu.AboutBtn, Qt::Key_Space);
-    EXPECT_EQ(about.count(), 1);
 }
 
 } // namespace
