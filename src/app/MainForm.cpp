@@ -117,7 +117,6 @@ TMainForm::TMainForm(QWidget* parent) : TPageForm(parent) {
         b->SetFaceNames(QString::fromLatin1(m.Prefix));
         b->SetArchive(InterfaceArchive());
         b->setMouseTracking(true);
-        b->setFocusPolicy(Qt::NoFocus);
         connect(b, &TTyButton::MouseEnter, this, [this, b] { ButtonMouseEnter(b); });
         connect(b, &TTyButton::MouseLeave, this, &TMainForm::ButtonMouseLeave);
         Buttons_[tag] = b;

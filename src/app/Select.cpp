@@ -166,7 +166,6 @@ void TSelectForm::BuildTabs() {
         tab->SetTabFaceNames(QString::fromLatin1(kTabs[i].Prefix));
         tab->SetArchive(InterfaceArchive());
         tab->setGeometry(x, kTabsTop, kTabs[i].Width, 45);
-        tab->setFocusPolicy(Qt::NoFocus);
         connect(tab, &TTyCheckbox::Click, this, [this, tab] { TabClick(tab); });
         Tabs_[i] = tab;
         x += kTabs[i].Width;
@@ -303,7 +302,7 @@ void TSelectForm::BuildOwnFilePage() {
     BrowseBtn = new QPushButton(QStringLiteral("Przeglądaj…"), p);
     BrowseBtn->setObjectName(QStringLiteral("BrowseBtn"));
     BrowseBtn->setGeometry(586, 64, 110, 30);
-    BrowseBtn->setFocusPolicy(Qt::NoFocus);
+    BrowseBtn->setAutoDefault(true); // Enter on the focused button browses rather than starts
     connect(BrowseBtn, &QPushButton::clicked, this, &TSelectForm::BrowseBtnClick);
     TextView = MakeView(p, QRect(0, 108, 696, 296));
     TextView->setObjectName(QStringLiteral("TextView"));
@@ -322,7 +321,6 @@ void TSelectForm::BuildButtons() {
         }
         b->SetArchive(InterfaceArchive());
         b->setGeometry(x, kButtonsTop, 150, 38);
-        b->setFocusPolicy(Qt::NoFocus);
         return b;
     };
     HelpBtn = make("HelpBtn", QStringLiteral("BtnHelp"), 40, true);

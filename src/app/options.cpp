@@ -217,7 +217,6 @@ void TOptionsForm::BuildTabs() {
         tab->SetTabFaceNames(QString::fromLatin1(kTabs[i].Prefix));
         tab->SetArchive(InterfaceArchive());
         tab->setGeometry(kTabs[i].X, kTabsTop, kTabs[i].Width, 45);
-        tab->setFocusPolicy(Qt::NoFocus);
         connect(tab, &TTyCheckbox::Click, this, [this, tab] { TabClick(tab); });
         Tabs_[i] = tab;
     }
@@ -388,7 +387,6 @@ void TOptionsForm::BuildButtons() {
         b->SetFNameOver(p + QStringLiteral("_over.bmp"));
         b->SetArchive(InterfaceArchive());
         b->setGeometry(x, kButtonsTop, 150, 38);
-        b->setFocusPolicy(Qt::NoFocus);
         return b;
     };
     TyButton1 = make("TyButton1", "BtnOK", 427);

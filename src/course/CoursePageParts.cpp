@@ -19,7 +19,6 @@ TTyButton* MakeButton(QWidget* parent, const QString& name, const QString& prefi
     b->SetFNameDown(prefix + QStringLiteral("_down.bmp"));
     b->SetArchive(InterfaceArchive());
     b->setGeometry(geometry);
-    b->setFocusPolicy(Qt::NoFocus);
     return b;
 }
 

@@ -82,7 +82,6 @@ TTopTenForm::TTopTenForm(TGame game, QWidget* parent) : TPageForm(parent), Game_
     BtnOK->SetFNameOver(QStringLiteral("BtnOK_over.bmp"));
     BtnOK->SetArchive(InterfaceArchive());
     BtnOK->setGeometry(593, 531, 150, 38);
-    BtnOK->setFocusPolicy(Qt::NoFocus);
     connect(BtnOK, &TTyButton::Click, this, &TTopTenForm::BtnOKClick);
 
     BtnHelp = new TTyButton(this);
@@ -92,7 +91,6 @@ TTopTenForm::TTopTenForm(TGame game, QWidget* parent) : TPageForm(parent), Game_
     BtnHelp->SetFNameOver(QStringLiteral("BtnHelp_over.bmp"));
     BtnHelp->SetArchive(InterfaceArchive());
     BtnHelp->setGeometry(58, 532, 150, 38);
-    BtnHelp->setFocusPolicy(Qt::NoFocus);
     connect(BtnHelp, &TTyButton::Click, this, &TTopTenForm::BtnHelpClick);
 
     Language_ = new TTyLanguage(this);

@@ -32,7 +32,9 @@ TTypingTable::TTypingTable(QWidget* parent) : QWidget(parent), Logic_(ReadTyping
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled, true);
     setAttribute(Qt::WA_OpaquePaintEvent, true);
+    InstallTypingTableAccessibility();
     Logic_.OnKeyTyped = [this](unsigned char expected, unsigned char typed) {
+        LastKey_ = {expected, typed};
         if (const auto handler = OnKeyTyped) // a copy: the owner may delete the table in the call
             handler(expected, typed);
     };
@@ -97,6 +99,7 @@ int TTypingTable::LoadExerciseText(const QString& path, qint64 maxBytes) {
     if (alive) {
         InvalidateAll();
         RestartCaret();
+        NotifyTypingTableLoaded(this);
     }
     return result;
 }
@@ -116,6 +119,7 @@ void TTypingTable::LoadLines(std::vector<std::string> lines) {
     if (alive) {
         InvalidateAll();
         RestartCaret();
+        NotifyTypingTableLoaded(this);
     }
 }
 
@@ -191,6 +195,7 @@ void TTypingTable::TypeKey(unsigned char c) {
     const int oldTop = Logic_.TopLine();
     const int oldLength = static_cast<int>(Logic_.TypedLines()[static_cast<size_t>(oldLine)].size());
     const QRect oldCaret = CaretRectNoMetrics();
+    const TTypingTableSpot before{oldLine, Logic_.Column(), LastKey_, Logic_.Finished()};
     QPointer<TTypingTable> alive(this);
     Logic_.TypeKey(c);
     if (!alive)
@@ -208,6 +213,7 @@ void TTypingTable::TypeKey(unsigned char c) {
         Invalidate(oldCaret);
     }
     RestartCaret();
+    NotifyTypingTableKey(this, before);
 }
 
 void TTypingTable::TypeText(const QString& text) {

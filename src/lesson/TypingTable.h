@@ -4,6 +4,7 @@
 #pragma once
 
 #include "lesson/TypingLogic.h"
+#include "lesson/TypingTableAccessible.h"
 
 #include <QRegion>
 #include <QTimer>
@@ -58,6 +59,8 @@ public:
     const std::optional<std::vector<std::string>>& SourceLines() const { return Logic_.SourceLines(); }
     const TTypingLogic& Logic() const { return Logic_; }
     TTypingLogic& Logic() { return Logic_; }
+    // The logic's last report (expected, typed), for screen readers.
+    TTypedKey LastKey() const { return LastKey_; }
 
     // Metrics of the current font and size (computed on demand).
     int CharsPerLine();
@@ -106,6 +109,7 @@ private:
     QRect CaretRectNoMetrics() const;
 
     TTypingLogic Logic_;
+    TTypedKey LastKey_;
     int BcgColor_ = 0xFFFFFF;
     int TmpColor_ = 0;
     int ErrColor_ = 0x0000FF;

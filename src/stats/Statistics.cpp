@@ -80,7 +80,6 @@ TTyButton* MakeButton(QWidget* parent, const char* name, const QString& prefix, 
         b->SetFNameOver(prefix + QStringLiteral("_over.bmp"));
     }
     b->SetArchive(InterfaceArchive());
-    b->setFocusPolicy(Qt::NoFocus);
     return b;
 }
 
@@ -178,7 +177,6 @@ void TStatForm::BuildTabs() {
         tab->SetTabFaceNames(QString::fromLatin1(kTabs[i].Prefix));
         tab->SetArchive(InterfaceArchive());
         tab->setGeometry(x, kTabsTop, kTabWidth, 45);
-        tab->setFocusPolicy(Qt::NoFocus);
         connect(tab, &TTyCheckbox::Click, this, [this, tab] { TabClick(tab); });
         Tabs_[size_t(i)] = tab;
         x += kTabWidth;
@@ -274,8 +272,6 @@ void TStatForm::BuildProgressPage() {
     RadioHeatErrors = new QRadioButton(Translate("StatHeatErrors"), p);
     RadioHeatErrors->setObjectName(QStringLiteral("RadioHeatErrors"));
     RadioHeatErrors->setGeometry(532, 272, 164, 22);
-    for (QRadioButton* r : {RadioHeatSpeed, RadioHeatErrors})
-        r->setFocusPolicy(Qt::NoFocus);
     auto* group = new QButtonGroup(p);
     group->addButton(RadioHeatSpeed);
     group->addButton(RadioHeatErrors);

@@ -130,7 +130,6 @@ TResultsForm::TResultsForm(QWidget* parent) : TPageForm(parent) {
     EnterButton->SetFNameOver(QStringLiteral("BtnOK_over.bmp"));
     EnterButton->SetArchive(InterfaceArchive());
     EnterButton->setGeometry(325, 541, 150, 38);
-    EnterButton->setFocusPolicy(Qt::NoFocus);
     connect(EnterButton, &TTyButton::Click, this, &TResultsForm::EnterButtonClick);
 
     // The OK face carries its own word, so only the row captions are translated.

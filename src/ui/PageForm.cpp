@@ -32,6 +32,26 @@ TPageForm::TPageForm(QWidget* parent) : QWidget(parent) {
     setPalette(pal);
 }
 
+bool TPageForm::focusNextPrevChild(bool next) {
+    QWidget* start = QApplication::focusWidget();
+    if (!start || !isAncestorOf(start))
+        start = this;
+    QWidget* w = start;
+    // The focus chain is a ring through the whole window; one lap at most.
+    for (int steps = 0; steps < 100000; ++steps) {
+        w = next ? w->nextInFocusChain() : w->previousInFocusChain();
+        if (!w || w == start)
+            break;
+        if (w != this && isAncestorOf(w) && w->isVisible() && w->isEnabled() && !w->focusProxy() &&
+            (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus) {
+            w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    // The only stop keeps the focus; a page without stops lets the key go on as a key.
+    return start != this;
+}
+
 void TPageForm::ClosePage() {
     hide();
     deleteLater();

@@ -1,6 +1,6 @@
 // TPageForm: the base of every full-size page shown in the frame. A page that is replaced stays
 // alive, hidden, with its state; a page that closes itself is destroyed after the current event
-// and created anew by its next "Show".
+// and created anew by its next "Show". Tab and Shift+Tab go round the page's own controls.
 #pragma once
 
 #include <QColor>
@@ -24,6 +24,11 @@ public:
     void ClosePage();
 
 protected:
+    // Moves the focus to the page's next (previous) control that Tab reaches, round within the
+    // page: the frame's other pages are no stops, nor is the page itself, which holds the focus
+    // when it is shown so that its keys (Enter for the default action) reach it.
+    bool focusNextPrevChild(bool next) override;
+
     // The page's background picture over the whole page. Without a `fill` the page never erases
     // itself under the picture (no flicker); with one the page is that colour where no picture is.
     TTyImage* SetPageBackground(const QString& bitmapName, const QColor& fill = QColor());

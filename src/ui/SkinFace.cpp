@@ -3,13 +3,17 @@
 #include "common/Cp1250.h"
 #include "resources/ArchiveLoaders.h"
 #include "resources/ZLIBArchive.h"
+#include "ui/SkinAccessible.h"
 
+#include <QAccessible>
 #include <QHideEvent>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QShortcutEvent>
 #include <QShowEvent>
+#include <algorithm>
 
 TSkinFace MakeSkinFace(const QImage& bitmap) {
     TSkinFace face;
@@ -55,6 +59,10 @@ TSkinnedControl::TSkinnedControl(int faceCount, int referenceFace, int hotFace, 
       HotFace_(hotFace) {
     setMouseTracking(true);
     setAttribute(Qt::WA_NoSystemBackground);
+    // Reached with Tab, never taken by a click: the mouse leaves the focus where the keys go.
+    // Pages whose keys are typed text (the lesson, the games) set NoFocus.
+    setFocusPolicy(Qt::TabFocus);
+    InstallSkinnedAccessibility();
 }
 
 void TSkinnedControl::SetArchive(TZLBArchive* archive) {
@@ -119,9 +127,11 @@ void TSkinnedControl::SetFaceBitmap(int index, const QImage& bitmap) {
 void TSkinnedControl::UseAsShape(const TSkinFace& face) {
     if (face.Empty()) {
         ShapeMask_ = QImage();
+        FocusMark_ = QImage();
         return;
     }
     resize(face.Image.size());
+    FocusMark_ = QImage();
     TransparentColor_ = face.TransparentColor;
     ShapeMask_ = face.Image.convertToFormat(QImage::Format_Alpha8);
 }
@@ -164,6 +174,23 @@ void TSkinnedControl::SetCaption(const QString& caption) {
     Caption_ = caption;
     UpdateAccelerator();
     update();
+    if (QAccessible::isActive()) {
+        QAccessibleEvent changed(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&changed);
+    }
+}
+
+QString TSkinnedControl::FaceNameKey() const {
+    QString name = Names_[ReferenceFace_].isEmpty() ? Names_[HotFace_] : Names_[ReferenceFace_];
+    if (const int dot = name.lastIndexOf('.'); dot > 0)
+        name.truncate(dot);
+    if (const int state = name.lastIndexOf('_'); state > 0)
+        name.truncate(state);
+    return name.isEmpty() ? QString() : QStringLiteral("Acc") + name;
+}
+
+bool TSkinnedControl::PlainKey(const QKeyEvent* event) {
+    return !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
 }
 
 void TSkinnedControl::UpdateAccelerator() {
@@ -197,4 +224,61 @@ void TSkinnedControl::PaintFace(int index, bool shifted) {
             r.translate(1, 1);
         p.drawText(r, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextShowMnemonic, Caption_);
     }
+    if (hasFocus())
+        DrawFocusMark(p);
+}
+
+namespace {
+
+// The focus mark of a shape: a line two pixels wide running one pixel inside the shape's edge,
+// so the face's own border stays and the mark follows any outline (a pill, a tab, a circle).
+QImage FocusMarkOf(const QImage& mask) {
+    constexpr int kFar = 8;
+    constexpr QRgb kInk = 0xe6ffc21a; // amber at 90 %, premultiplied below
+    const int w = mask.width();
+    const int h = mask.height();
+    // Chessboard distance to the nearest transparent pixel (outside the picture counts as one),
+    // in two passes; only distances up to kFar matter.
+    std::vector<int> d(size_t(w) * size_t(h));
+    auto at = [&](int x, int y) { return x < 0 || y < 0 || x >= w || y >= h ? 0 : d[size_t(y) * w + x]; };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            int v = mask.constScanLine(y)[x] == 0 ? 0 : kFar;
+            if (v)
+                v = std::min(
+                    {v, at(x - 1, y) + 1, at(x - 1, y - 1) + 1, at(x, y - 1) + 1, at(x + 1, y - 1) + 1});
+            d[size_t(y) * w + x] = v;
+        }
+    for (int y = h - 1; y >= 0; --y)
+        for (int x = w - 1; x >= 0; --x) {
+            int& v = d[size_t(y) * w + x];
+            if (v)
+                v = std::min(
+                    {v, at(x + 1, y) + 1, at(x + 1, y + 1) + 1, at(x, y + 1) + 1, at(x - 1, y + 1) + 1});
+        }
+    QImage mark(w, h, QImage::Format_ARGB32_Premultiplied);
+    mark.fill(Qt::transparent);
+    const QRgb ink = qPremultiply(kInk);
+    for (int y = 0; y < h; ++y) {
+        QRgb* line = reinterpret_cast<QRgb*>(mark.scanLine(y));
+        for (int x = 0; x < w; ++x)
+            if (const int v = d[size_t(y) * w + x]; v == 2 || v == 3)
+                line[x] = ink;
+    }
+    return mark;
+}
+
+} // namespace
+
+void TSkinnedControl::DrawFocusMark(QPainter& painter) {
+    if (ShapeMask_.isNull()) {
+        // No face to follow: the same line along the control's rectangle.
+        painter.setPen(QPen(QColor(0xff, 0xc2, 0x1a, 0xe6), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(rect()).adjusted(2, 2, -2, -2));
+        return;
+    }
+    if (FocusMark_.isNull())
+        FocusMark_ = FocusMarkOf(ShapeMask_);
+    painter.drawImage(0, 0, FocusMark_);
 }

@@ -1,6 +1,7 @@
 // The common part of the skinned controls: faces loaded by member name from an archive, made
 // transparent where they have the colour of their bottom-left pixel, a shape mask taken from the
-// reference face, the hit test, and the size forced to the reference face.
+// reference face, the hit test, the size forced to the reference face, and the keyboard focus
+// (reached with Tab, shown by a mark that follows the shape).
 #pragma once
 
 #include "resources/ZLIBArchive.h"
@@ -11,6 +12,9 @@
 #include <QString>
 #include <QWidget>
 #include <vector>
+
+class QKeyEvent;
+class QPainter;
 
 // A face as drawn: pixels of the transparent colour have alpha 0. An empty face draws nothing.
 struct TSkinFace {
@@ -48,6 +52,11 @@ public:
     const TSkinFace& Face(int index) const { return Faces_[index]; }
     QSize sizeHint() const override;
 
+    // The message key that names a picture-only control for screen readers: "Acc" and the member
+    // name of the reference face without its state ("BtnOK_up.bmp" -> "AccBtnOK"); empty without
+    // a face name.
+    QString FaceNameKey() const;
+
 public slots:
     // The archive was opened: load every face again and repaint.
     void ArchiveChanged(TZLBArchive* archive);
@@ -65,6 +74,8 @@ protected:
     void SetHover(bool hover) { Hover_ = hover; }
     // Draws `index` (or nothing when empty) and the caption, shifted by (1, 1) when `shifted`.
     void PaintFace(int index, bool shifted);
+    // Space and Enter come here from the subclasses' key handling only with no Ctrl, Alt or Meta.
+    static bool PlainKey(const QKeyEvent* event);
     // Clicks the control when its caption's accelerator is pressed.
     virtual void AcceleratorClick() {}
 
@@ -80,6 +91,7 @@ private:
     void FaceChanged(int index);
     void UseAsShape(const TSkinFace& face);
     void UpdateAccelerator();
+    void DrawFocusMark(QPainter& painter);
 
     std::vector<TSkinFace> Faces_;
     std::vector<QString> Names_;
@@ -87,6 +99,7 @@ private:
     int HotFace_;
     TArchiveClientLink Archive_{this};
     QImage ShapeMask_; // alpha of the reference face; null when there is none
+    QImage FocusMark_; // made from the shape when first needed; null again when the shape changes
     QColor TransparentColor_;
     QString Caption_;
     int Tag_ = 0;

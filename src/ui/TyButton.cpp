@@ -1,6 +1,8 @@
 #include "TyButton.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <utility>
 
 TTyButton::TTyButton(QWidget* parent) : TSkinnedControl(4, Up, Over, parent) {}
 
@@ -76,4 +78,52 @@ void TTyButton::changeEvent(QEvent* event) {
         update();
     }
     QWidget::changeEvent(event);
+}
+
+void TTyButton::Press() {
+    if (isEnabled())
+        emit Click();
+}
+
+void TTyButton::keyPressEvent(QKeyEvent* event) {
+    if (PlainKey(event)) {
+        switch (event->key()) {
+        case Qt::Key_Space:
+            if (!event->isAutoRepeat() && isEnabled() && State_ == TButtonState::Normal) {
+                SpaceHeld_ = true;
+                State_ = TButtonState::Pressed;
+                update();
+            }
+            return;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            // A held Enter clicks once: the repeats would run the page's action again and again.
+            if (!event->isAutoRepeat())
+                Press();
+            return;
+        default:
+            break;
+        }
+    }
+    TSkinnedControl::keyPressEvent(event); // the page's own keys (Escape, arrows) go on to the page
+}
+
+void TTyButton::keyReleaseEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat() && SpaceHeld_) {
+        SpaceHeld_ = false;
+        if (State_ == TButtonState::Pressed) {
+            State_ = TButtonState::Normal;
+            update();
+            emit Click();
+        }
+        return;
+    }
+    TSkinnedControl::keyReleaseEvent(event);
+}
+
+void TTyButton::focusOutEvent(QFocusEvent* event) {
+    // Space held while the focus moves away: the button comes up without a click.
+    if (std::exchange(SpaceHeld_, false) && State_ == TButtonState::Pressed)
+        State_ = TButtonState::Normal;
+    TSkinnedControl::focusOutEvent(event);
 }

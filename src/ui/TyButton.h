@@ -1,5 +1,6 @@
 // Skinned push buttons: TTyButton draws up, down, hot and disabled faces named by archive members;
-// TJetButton is the same button with its faces held by the page.
+// TJetButton is the same button with its faces held by the page. A focused button is pressed with
+// Space (the down face while the key is held, the click on its release) or Enter.
 #pragma once
 
 #include "ui/SkinFace.h"
@@ -30,6 +31,8 @@ public:
     TButtonState State() const { return State_; }
     // The face the button shows now (after the fall-back to the up face).
     int ShownFace() const;
+    // Clicks an enabled button, as Enter does (and a screen reader's "press").
+    void Press();
 
 signals:
     void Click();
@@ -43,10 +46,14 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void AcceleratorClick() override { emit Click(); }
 
 private:
     TButtonState State_ = TButtonState::Normal;
+    bool SpaceHeld_ = false; // the down face is shown for a held Space, not for the mouse
 };
 
 class TJetButton : public TTyButton {

@@ -1,6 +1,9 @@
 #include "TyCheckbox.h"
 
+#include <QAccessible>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <utility>
 
 TTyCheckbox::TTyCheckbox(QWidget* parent) : TSkinnedControl(5, UncheckedFace, OverUnchecked, parent) {}
 
@@ -15,10 +18,17 @@ void TTyCheckbox::SetTabFaceNames(const QString& prefix) {
 void TTyCheckbox::SetChecked(bool checked) {
     // Setting the same value still puts the shown state in step: a click has flipped the face
     // already, and a tab strip re-checks its checked tab to keep it checked.
+    const bool changed = Checked_ != checked;
     Checked_ = checked;
     if (Shown_ != TCheckState::Disabled)
         Shown_ = checked ? TCheckState::Checked : TCheckState::Unchecked;
     update();
+    if (changed && QAccessible::isActive()) {
+        QAccessible::State state;
+        state.checked = true;
+        QAccessibleStateChangeEvent event(this, state);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 int TTyCheckbox::ShownFace() const {
@@ -59,14 +69,48 @@ void TTyCheckbox::mouseReleaseEvent(QMouseEvent* event) {
     if (!HitTest(event->position().toPoint()))
         return;
     SetHover(true);
+    FlipShownState();
+    emit Click();
+    update();
+}
+
+void TTyCheckbox::FlipShownState() {
     // The shown state flips at once; the page's click handler then sets Checked, which puts the
     // face and the field in step again (a tab strip checks the clicked tab even when it was checked).
     if (Shown_ == TCheckState::Unchecked)
         Shown_ = TCheckState::Checked;
     else if (Shown_ == TCheckState::Checked)
         Shown_ = TCheckState::Unchecked;
+}
+
+void TTyCheckbox::Toggle() {
+    if (!isEnabled())
+        return;
+    FlipShownState();
     emit Click();
     update();
+}
+
+void TTyCheckbox::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Space && PlainKey(event)) {
+        if (!event->isAutoRepeat())
+            SpaceHeld_ = true;
+        return;
+    }
+    TSkinnedControl::keyPressEvent(event); // Enter goes on to the page: its default action
+}
+
+void TTyCheckbox::keyReleaseEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat() && std::exchange(SpaceHeld_, false)) {
+        Toggle();
+        return;
+    }
+    TSkinnedControl::keyReleaseEvent(event);
+}
+
+void TTyCheckbox::focusOutEvent(QFocusEvent* event) {
+    SpaceHeld_ = false;
+    TSkinnedControl::focusOutEvent(event);
 }
 
 void TTyCheckbox::leaveEvent(QEvent* event) {

@@ -1,4 +1,5 @@
 // Skinned two-state box (tab strips and toggles) with unchecked, checked, hot and disabled faces.
+// A focused box is clicked with Space, on the key's release.
 #pragma once
 
 #include "ui/SkinFace.h"
@@ -40,6 +41,9 @@ public:
     void SetChecked(bool checked);
     TCheckState ShownState() const { return Shown_; }
     int ShownFace() const;
+    // Clicks an enabled box as the mouse does: the shown state flips, then the click (the page's
+    // handler sets Checked). Space and a screen reader's "toggle" come here.
+    void Toggle();
 
 signals:
     void Click();
@@ -51,9 +55,15 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void AcceleratorClick() override { emit Click(); }
 
 private:
+    void FlipShownState();
+
     bool Checked_ = false;
+    bool SpaceHeld_ = false;
     TCheckState Shown_ = TCheckState::Unchecked;
 };

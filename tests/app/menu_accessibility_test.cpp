@@ -1,0 +1,65 @@
+// The main menu for keyboard and screen-reader users, on the interface archive the build made:
+// every button is named in the shipped message table and Tab walks the menu in order.
+#include "app/MainForm.h"
+#include "common/ProgramFolder.h"
+#include "common/translations.h"
+#include "resources/ZLIBArchive.h"
+#include "ui/TyButton.h"
+#include "ui/UiContext.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class MenuAccessibility : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Dir.isValid());
+        SetProgramFolder(Dir.path());
+        Archive.SetArchiveName(qEnvironmentVariable("TYPORIA_PROGRAM_DIR") +
+                               QStringLiteral("/interface.zlb"));
+        ASSERT_NO_THROW(Archive.Open());
+        SetInterfaceArchive(&Archive);
+        Archive.LoadWith("messages.txt",
+                         [this](QIODevice& s) { Messages.LoadFromStream(s.readAll().toStdString()); });
+        Translations = &Messages;
+        TMainForm::SetStartupLogonPending(false);
+    }
+    void TearDown() override {
+        SetInterfaceArchive(nullptr);
+        Translations = nullptr;
+        SetProgramFolder(QString());
+    }
+    QTemporaryDir Dir;
+    TZLBArchive Archive;
+    TTranslations Messages;
+};
+
+TEST_F(MenuAccessibility, EveryButtonHasItsNameAndTabWalksTheMenuInOrder) {
+    const char* const names[TMainForm::kButtonCount] = {"Kurs",       "Ćwiczenia", "Gry",   "Wyniki",
+                                                        "Opcje",      "Uczniowie", "Pomoc", "O programie",
+                                                        "Strona WWW", "Wyjście"};
+    TMainForm menu;
+    menu.show();
+    menu.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&menu));
+    ASSERT_EQ(QApplication::focusWidget(), &menu); // shown with no button chosen
+    for (int tag = 0; tag < TMainForm::kButtonCount; ++tag) {
+        TTyButton* button = menu.Button(tag);
+        SCOPED_TRACE(button->objectName().toStdString());
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(button);
+        ASSERT_NE(iface, nullptr);
+        EXPECT_EQ(iface->role(), QAccessible::PushButton);
+        EXPECT_EQ(iface->text(QAccessible::Name), QString::fromUtf8(names[tag]));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), button);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), menu.Button(0)); // round again
+}
+
+} // namespace
