@@ -84,12 +84,7 @@ QPushButton#BrowseBtn:hover { background: #3f7fc1; }
 // character the code page lacks is on no key, so it is left out rather than stood in for by "?",
 // which would add a letter the student did not ask for.
 std::string LetterSetField(const QString& text) {
-    std::string out;
-    const QList<uint> codes = text.toUcs4();
-    for (uint c : codes)
-        if (auto b = cp1250::FromUnicode(char32_t(c)))
-            out.push_back(char(*b));
-    return out;
+    return cp1250::EncodeKnown(text);
 }
 
 QLabel* Header(QWidget* page, const QString& objectName, const QString& caption) {

@@ -1,5 +1,6 @@
 #include "Cp1250.h"
 
+#include <QList>
 #include <array>
 
 namespace cp1250 {
@@ -163,3 +164,11 @@ unsigned char ToLower(unsigned char byte) {
 }
 
 } // namespace cp1250
+
+std::string cp1250::EncodeKnown(QStringView text) {
+    std::string out;
+    for (uint c : text.toUcs4())
+        if (auto b = FromUnicode(char32_t(c)))
+            out.push_back(char(*b));
+    return out;
+}

@@ -34,6 +34,9 @@ struct TEncodeReport {
 std::string Encode(QStringView text, TEncodeReport* report = nullptr);
 // One character under the same policy.
 char EncodeChar(char32_t ch);
+// Only the characters the code page has; the others are left out (for sets of keys typed by the
+// student, where a stand-in would add a key nobody asked for).
+std::string EncodeKnown(QStringView text);
 
 // True when `bytes` is valid UTF-8 holding at least one multi-byte sequence.
 bool LooksLikeUtf8(std::string_view bytes);

@@ -77,11 +77,7 @@ QComboBox { font-size: 14px; color: #1b2f4a; }
 // Letters typed by the student for a game. A letter set is a set of keys: a character the code
 // page lacks is on no key, so it is left out rather than stood in for by "?".
 std::string LetterSetField(const QString& text) {
-    std::string out;
-    for (uint c : text.toUcs4())
-        if (auto b = cp1250::FromUnicode(char32_t(c)))
-            out.push_back(char(*b));
-    return out;
+    return cp1250::EncodeKnown(text);
 }
 
 template <class T> T* Named(T* widget, const char* name) {
