@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QGuiApplication>
 #include <QImageReader>
 
 std::string LanguageMember(const TZLBArchive& archive, const std::string& member) {
@@ -77,9 +78,11 @@ QImage DecodePicture(const char* data, size_t size, const char* format) {
     return DecodePicture(buffer, format);
 }
 
-void LoadPictureFromArchive(QImage& picture, const std::string& member, TZLBArchive& archive) {
-    const PictureKind kind = KindOf(member); // before anything is read
-    const std::string bytes = archive.Extract(LanguageMember(archive, member));
+namespace {
+// Decodes exactly the member `name` (no language lookup) into `picture`.
+void DecodeMember(QImage& picture, const std::string& name, TZLBArchive& archive) {
+    const PictureKind kind = KindOf(name); // before anything is read
+    const std::string bytes = archive.Extract(name);
     QImage image;
     if (kind == PictureKind::Bitmap) {
         image = DecodePicture(bytes.data(), bytes.size(), "bmp");
@@ -92,4 +95,39 @@ void LoadPictureFromArchive(QImage& picture, const std::string& member, TZLBArch
             throw EInvalidGraphic("JPEG error: " + error);
     }
     picture = std::move(image);
+}
+} // namespace
+
+void LoadPictureFromArchive(QImage& picture, const std::string& member, TZLBArchive& archive) {
+    DecodeMember(picture, LanguageMember(archive, member), archive);
+}
+
+int PictureRatio() {
+    return qGuiApp && qGuiApp->devicePixelRatio() > 1.0 ? 2 : 1;
+}
+
+std::string HiDpiName(const std::string& member) {
+    const size_t slash = member.find_last_of("/\\");
+    const size_t dot = member.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return member + "@2x";
+    return member.substr(0, dot) + "@2x" + member.substr(dot);
+}
+
+std::string RatioMember(const TZLBArchive& archive, const std::string& member, int ratio) {
+    const std::string base = LanguageMember(archive, member);
+    if (ratio < 2 || base.empty())
+        return base;
+    try {
+        const std::string hi = HiDpiName(base);
+        return archive.IndexOf(hi) >= 0 ? hi : base;
+    } catch (const EZLBError&) {
+        return base; // no archive open: the plain name fails as it always did
+    }
+}
+
+void LoadScaledPicture(QImage& picture, const std::string& member, TZLBArchive& archive, int ratio) {
+    const std::string name = RatioMember(archive, member, ratio);
+    DecodeMember(picture, name, archive);
+    picture.setDevicePixelRatio(name == LanguageMember(archive, member) ? 1.0 : 2.0);
 }

@@ -36,3 +36,21 @@ QImage DecodePicture(QIODevice& device, const char* format);
 QImage DecodePicture(const char* data, size_t size, const char* format);
 
 void LoadPictureFromArchive(QImage& picture, const std::string& member, TZLBArchive& archive);
+
+// ---- pictures for high-density screens ----
+// Every picture member may have a version with twice the pixels in each direction beside it,
+// named "<stem>@2x<extension>" (HiDpiName). A screen whose device pixel ratio is above 1
+// (QT_SCALE_FACTOR=2, a HiDPI monitor) shows those, at the same size in the program's pixels.
+
+// 2 while the application's device pixel ratio is above 1, else 1.
+int PictureRatio();
+// "a/b.bmp" -> "a/b@2x.bmp".
+std::string HiDpiName(const std::string& member);
+// The member to show at `ratio`: HiDpiName of LanguageMember(archive, member) when ratio is 2 and
+// the archive holds it, else LanguageMember(archive, member).
+std::string RatioMember(const TZLBArchive& archive, const std::string& member, int ratio);
+// LoadPictureFromArchive of RatioMember(archive, member, ratio); a 2x member comes with device
+// pixel ratio 2, so QImage::deviceIndependentSize() is the 1x member's size and QPainter draws it
+// in the same place. Throws as LoadPictureFromArchive.
+void LoadScaledPicture(QImage& picture, const std::string& member, TZLBArchive& archive,
+                       int ratio = PictureRatio());

@@ -14,10 +14,15 @@
 namespace assets {
 
 namespace {
-std::map<std::string, Drawer>& Drawers() {
-    static std::map<std::string, Drawer> drawers; // sorted by name: a fixed order of work
+struct TDrawerEntry {
+    Drawer Draw;
+    bool AlsoAt2x = false;
+};
+std::map<std::string, TDrawerEntry>& Drawers() {
+    static std::map<std::string, TDrawerEntry> drawers; // sorted by name: a fixed order of work
     return drawers;
 }
+int PassScale = 1;
 QStringList& Written() {
     static QStringList written;
     return written;
@@ -25,17 +30,33 @@ QStringList& Written() {
 QString RootDir;
 } // namespace
 
-bool RegisterDrawer(const char* name, Drawer drawer) {
-    Drawers()[name] = std::move(drawer);
+bool RegisterDrawer(const char* name, Drawer drawer, bool alsoAt2x) {
+    Drawers()[name] = TDrawerEntry{std::move(drawer), alsoAt2x};
     return true;
 }
 
 void RunDrawers(const QString& root) {
     RootDir = QDir(root).absolutePath();
-    for (auto& [name, drawer] : Drawers()) {
-        std::printf("assetgen: %s\n", name.c_str());
-        drawer(RootDir);
+    for (const int scale : {1, 2}) {
+        PassScale = scale;
+        for (auto& [name, entry] : Drawers()) {
+            if (scale == 2 && !entry.AlsoAt2x)
+                continue;
+            std::printf("assetgen: %s%s\n", name.c_str(), scale == 2 ? " (2x)" : "");
+            entry.Draw(RootDir);
+        }
     }
+    PassScale = 1;
+}
+
+int Scale() {
+    return PassScale;
+}
+
+QString HiDpiName(const QString& path) {
+    const int slash = int(path.lastIndexOf('/'));
+    const int dot = int(path.lastIndexOf('.'));
+    return dot > slash ? path.left(dot) + "@2x" + path.mid(dot) : path + "@2x";
 }
 
 const QStringList& WrittenMembers() {
@@ -60,7 +81,8 @@ QFont Sans(int pixelSize, bool bold) {
 }
 
 QImage Canvas(int w, int h) {
-    QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
+    QImage img(w * PassScale, h * PassScale, QImage::Format_ARGB32_Premultiplied);
+    img.setDevicePixelRatio(PassScale);
     img.fill(Qt::transparent);
     return img;
 }
@@ -68,6 +90,7 @@ QImage Canvas(int w, int h) {
 QImage FlattenOnKey(const QImage& argb, const QColor& matte) {
     const QImage src = argb.convertToFormat(QImage::Format_ARGB32);
     QImage out(src.size(), QImage::Format_RGB32);
+    out.setDevicePixelRatio(argb.devicePixelRatio());
     for (int y = 0; y < src.height(); ++y) {
         const QRgb* in = reinterpret_cast<const QRgb*>(src.constScanLine(y));
         QRgb* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
@@ -87,7 +110,12 @@ QImage FlattenOnKey(const QImage& argb, const QColor& matte) {
     return out;
 }
 
-void SaveBmp(const QImage& img, const QString& path) {
+void SaveBmp(const QImage& img, const QString& given) {
+    if (PassScale != 1 && img.devicePixelRatio() != PassScale) {
+        std::fprintf(stderr, "assetgen: %s was not drawn at %dx\n", qPrintable(given), PassScale);
+        std::exit(1);
+    }
+    const QString path = PassScale == 1 ? given : HiDpiName(given);
     const QString full = RootDir.isEmpty() ? path : RootDir + "/" + path;
     QDir().mkpath(QFileInfo(full).absolutePath());
     const QImage rgb = img.convertToFormat(QImage::Format_RGB888);
@@ -119,6 +147,8 @@ void FadeOut(Samples& s, double seconds = 0.008) {
 } // namespace
 
 void WriteWav(const QString& path, Samples s, double peak) {
+    if (PassScale != 1)
+        return; // sounds have no scale: written once
     FadeOut(s);
     double m = 1e-9;
     for (double v : s)

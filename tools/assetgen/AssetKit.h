@@ -14,8 +14,21 @@ namespace assets {
 
 // A drawer writes its members below `root` (e.g. root + "/interface/main_bcg.bmp").
 using Drawer = std::function<void(const QString& root)>;
-bool RegisterDrawer(const char* name, Drawer drawer);
+// A drawer registered `alsoAt2x` runs a second time at Scale() 2, after every drawer's first pass:
+// its Canvas() pictures then have twice the pixels (device pixel ratio 2, so the same painter
+// code draws the same picture sharper) and SaveBmp() writes them as "<name>@2x.bmp" beside the
+// 1x members. Files other than pictures are written in the first pass only (FirstPass()).
+bool RegisterDrawer(const char* name, Drawer drawer, bool alsoAt2x = false);
 void RunDrawers(const QString& root);
+
+// The scale of the pass under way: 1, or 2 in the second pass of a drawer registered alsoAt2x.
+int Scale();
+inline bool FirstPass() {
+    return Scale() == 1;
+}
+// "a/b.bmp" -> "a/b@2x.bmp": the member name of a picture's 2x version (the same rule as the
+// program's RatioMember).
+QString HiDpiName(const QString& path);
 
 // The transparent key of every shaped face: skinned controls take it from the bottom-left pixel.
 inline const QColor KeyColor(255, 0, 255);
@@ -44,14 +57,16 @@ QColor PageColorAt(int y, int h = 600);
 // A sans-serif font at a pixel size, hinting off so the output does not depend on the screen.
 QFont Sans(int pixelSize, bool bold = false);
 
-// A transparent ARGB canvas.
+// A transparent ARGB canvas of w x h of the program's pixels: w*Scale() x h*Scale() pixels with
+// that device pixel ratio, so painting in program pixels fills it at either scale.
 QImage Canvas(int w, int h);
 
 // Turns an anti-aliased ARGB drawing into an opaque face: pixels mostly transparent become the
 // key colour, the rest are blended over `matte` (the colour the face will stand on).
 QImage FlattenOnKey(const QImage& argb, const QColor& matte);
 
-// Writes a 24-bit Windows bitmap; exits the program with a message on failure.
+// Writes a 24-bit Windows bitmap; exits the program with a message on failure. In a 2x pass the
+// file is HiDpiName(path), and the picture must have come from a Canvas of that pass (its ratio 2).
 void SaveBmp(const QImage& img, const QString& path);
 
 // ---- sound synthesis (short 16-bit mono PCM waves) ----
@@ -78,7 +93,7 @@ Samples Render(double seconds, const std::function<double(double t, int i)>& f);
 // Attack ramp to 1 over `attack` seconds, then exponential decay with time constant `decay`.
 double Env(double t, double attack, double decay);
 // Writes a wave normalised to `peak` (0..1) of full scale, its last milliseconds faded out so it
-// never ends in a click of its own; exits the program with a message on failure.
+// never ends in a click of its own; exits the program with a message on failure. Nothing in a 2x pass.
 void WriteWav(const QString& path, Samples s, double peak);
 
 // Every member written so far (relative to the root), for the summary and the checks.
