@@ -207,8 +207,14 @@ changed_and_settled() {
     fail "a window \"$(xdotool getwindowname "$dialog")\" came up unexpectedly"
   fi
 }
-changed() {
-  [ "$(frame_hash)" != "$before" ] && no_dialog
+animating() {
+  local h1 h2 h3
+  h1="$(frame_hash)"
+  sleep 0.2
+  h2="$(frame_hash)"
+  sleep 0.2
+  h3="$(frame_hash)"
+  [ "$h1" != "$h2" ] && [ "$h2" != "$h3" ] && no_dialog
 }
 wait_page() {
   wait_for "$1" 20 changed_and_settled
@@ -356,16 +362,13 @@ stop_program
 start_program --bomber
 wait_for "the program's frame (second start)" 30 find_frame
 wait_for "the students window (second start)" 20 find_dialog
-remember
 keys_to "$dialog" Return # the student created above, chosen as the last one
 wait_for "the bomber (the students window closing)" 20 no_dialog
-wait_for "the bomber" 20 changed
-sleep 1.5 # the game's page comes after the main menu's first paint
+# The menu stands still once painted; the game's page moves all the time, before the first space too.
+wait_for "the bomber" 20 animating
 keys_to "$frame" space
 sleep "$game_seconds" # bombs fall for a while
-remember
-sleep 0.3
-wait_for "the bomber in play" 2 changed # a running game never stands still
+wait_for "the bomber in play" 5 animating
 shot game
 stop_program
 
