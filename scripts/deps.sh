@@ -23,8 +23,8 @@ packages=(
   clang libclang-rt-14-dev
   # fonts the pages are drawn with
   fonts-dejavu-core fonts-liberation2
-  # headless runs and screenshots
-  xvfb xauth xdotool imagemagick
+  # headless runs and screenshots (tools/screenshots.sh reads the saved exercise with sqlite3)
+  xvfb xauth xdotool imagemagick sqlite3
   # printed pages (PDF) as pictures to look at
   poppler-utils
   # the Polish word list every dictionary word is checked against, and the spelling dictionary

@@ -47,7 +47,7 @@ if [ -z "$out" ]; then
   out="$root/docs/screenshots"
 fi
 [ -x "$program_dir/typoria" ] || die "no program in '$program_dir' (build it first: cmake --build build)"
-for tool in Xvfb xdotool import convert identify iconv md5sum; do
+for tool in Xvfb xdotool import convert identify iconv md5sum sqlite3; do
   command -v "$tool" >/dev/null || die "'$tool' is missing (scripts/deps.sh installs it)"
 done
 mkdir -p "$out"
@@ -193,16 +193,20 @@ frame_hash() {
   import -window root -crop "${frame_w}x${frame_h}+${frame_x}+${frame_y}" +repage rgb:- | md5sum | cut -c1-32
 }
 
-# Waits until the frame shows something other than `before` and has stopped changing (two grabs
-# 0.2 s apart agree), with no window of the program over it.
+# True when two grabs 0.2 s apart agree; `settled_hash` holds the grab.
+settled_hash=""
+settled() {
+  local h
+  h="$(frame_hash)"
+  sleep 0.2
+  settled_hash="$(frame_hash)"
+  [ "$h" = "$settled_hash" ]
+}
+# Waits until the frame shows something other than `before` and has stopped changing, with no
+# window of the program over it.
 before=""
 changed_and_settled() {
-  local h1 h2
-  h1="$(frame_hash)"
-  [ "$h1" != "$before" ] || return 1
-  sleep 0.2
-  h2="$(frame_hash)"
-  [ "$h1" = "$h2" ] || return 1
+  settled && [ "$settled_hash" != "$before" ] || return 1
   if find_dialog; then
     fail "a window \"$(xdotool getwindowname "$dialog")\" came up unexpectedly"
   fi
@@ -287,12 +291,11 @@ wait_for "the program's frame" 30 find_frame
 wait_for "the students window" 20 find_dialog
 students="$dialog"
 xdotool mousemove --window "$students" $((STUDENTS_NEW[0] * scale)) $((STUDENTS_NEW[1] * scale)) click 1
-sleep 0.3
 xdotool windowfocus --sync "$students"
 xdotool type --delay 80 "$student"
 xdotool mousemove --window "$students" $((STUDENTS_GIRL[0] * scale)) $((STUDENTS_GIRL[1] * scale)) click 1
 mouse_away
-sleep 0.6 # the line edit's caret blinks; let the page settle
+wait_for "the new student's page" 10 settled
 shot students
 
 keys_to "$students" Return
@@ -332,7 +335,12 @@ for ((i = 4; i < ${#typed[@]}; i++)); do
   [ "$i" -lt $((${#typed[@]} - 1)) ] || remember
   keys_to "$frame" Return
 done
-wait_page "the results page"
+# The lesson page settles too when a key went astray; the saved exercise tells the two apart.
+saved_and_shown() {
+  [ "$(sqlite3 -readonly "$tmp/typoria/data/typoria.db" 'SELECT COUNT(*) FROM "practice"' 2>/dev/null)" = 1 ] &&
+    changed_and_settled
+}
+wait_for "the results page (the exercise saved)" 30 saved_and_shown
 shot results
 
 remember
