@@ -1,6 +1,6 @@
-// The on-screen keyboard: a keyboard picture at scale 1 (in program pixels; a high-density
-// screen gets the picture with twice the pixels) with the key or keys of one character tinted, plus the
-// readers of the two layout text files (key rectangles, character map).
+// The on-screen keyboard: a keyboard picture at scale 1 with the key or keys of one character
+// tinted, plus the readers of the two layout text files (key rectangles, character map). Key
+// rectangles are program pixels; a high-density screen shows the picture with twice the pixels.
 #pragma once
 
 #include <QImage>
