@@ -152,9 +152,16 @@ TMainForm::TMainForm(QWidget* parent) : TPageForm(parent) {
 void TMainForm::LoadHints() {
     BitmapList.assign(kButtonCount, QImage());
     if (TZLBArchive* archive = InterfaceArchive())
-        for (int i = 0; i < kButtonCount; ++i)
-            LoadFromArchive(QStringLiteral("MainHint%1.bmp").arg(i).toStdString(), *archive,
-                            [&](QIODevice& stream) { BitmapList[i] = DecodePicture(stream, "bmp"); });
+        for (int i = 0; i < kButtonCount; ++i) {
+            // The hint for a high-density screen when the archive has it.
+            const std::string member = QStringLiteral("MainHint%1.bmp").arg(i).toStdString();
+            const std::string shown = RatioMember(*archive, member, PictureRatio());
+            LoadFromArchive(shown, *archive, [&](QIODevice& stream) {
+                BitmapList[i] = DecodePicture(stream, "bmp");
+                if (shown != LanguageMember(*archive, member))
+                    BitmapList[i].setDevicePixelRatio(2.0);
+            });
+        }
 }
 
 void TMainForm::showEvent(QShowEvent* event) {

@@ -49,7 +49,7 @@ public:
             for (auto [image, member] :
                  {std::pair{&Done_, "course_done.bmp"}, std::pair{&Todo_, "course_todo.bmp"}}) {
                 try {
-                    LoadPictureFromArchive(*image, member, *archive);
+                    LoadScaledPicture(*image, member, *archive, PictureRatio());
                 } catch (const std::exception&) {
                     // without its icon the row still shows its name
                 }
@@ -65,9 +65,10 @@ public:
         p->fillRect(option.rect, option.palette.color(QPalette::Base));
         const QImage& icon = done ? Done_ : Todo_;
         if (!icon.isNull())
-            p->drawImage(
-                QPoint(option.rect.left(), option.rect.top() + (option.rect.height() - icon.height()) / 2),
-                icon);
+            p->drawImage(QPoint(option.rect.left(),
+                                option.rect.top() +
+                                    (option.rect.height() - int(icon.deviceIndependentSize().height())) / 2),
+                         icon);
         QFont f = option.font;
         f.setBold(selected);
         p->setFont(f);

@@ -107,10 +107,13 @@ void ReadCharFile(const std::vector<std::string>& lines, const std::vector<TKeyD
 void BlendRect(QImage& picture, const TKeyRect& rect, QRgb color) {
     if (picture.isNull())
         return;
-    const int64_t left = std::max<int64_t>(rect.Left, 0);
-    const int64_t top = std::max<int64_t>(rect.Top, 0);
-    const int64_t right = std::min<int64_t>(rect.Right, picture.width() - 1);
-    const int64_t bottom = std::min<int64_t>(rect.Bottom, picture.height() - 1);
+    // Program pixels to the picture's own: a picture for a high-density screen has `scale`
+    // pixels for each.
+    const int64_t scale = picture.devicePixelRatio() > 1.0 ? 2 : 1;
+    const int64_t left = std::max<int64_t>(int64_t(rect.Left) * scale, 0);
+    const int64_t top = std::max<int64_t>(int64_t(rect.Top) * scale, 0);
+    const int64_t right = std::min<int64_t>((int64_t(rect.Right) + 1) * scale - 1, picture.width() - 1);
+    const int64_t bottom = std::min<int64_t>((int64_t(rect.Bottom) + 1) * scale - 1, picture.height() - 1);
     const int a = qAlpha(color);
     const int r = qRed(color), g = qGreen(color), b = qBlue(color);
     auto mix = [a](int over, int under) { return (over * a + under * (255 - a) + 127) / 255; };
@@ -144,12 +147,12 @@ void TKeyboard::LoadLayout(TZLBArchive& archive, const std::string& picture, con
     CharMap.clear();
     QImage image;
     try {
-        LoadPictureFromArchive(image, picture, archive);
+        LoadScaledPicture(image, picture, archive, PictureRatio());
     } catch (const std::exception&) {
         image = QImage(); // a missing or unreadable picture shows nothing
     }
     Picture_ = image.isNull() ? QImage() : image.convertToFormat(QImage::Format_RGB32);
-    resize(Picture_.size());
+    resize(sizeHint());
     updateGeometry();
     update();
 
@@ -196,7 +199,7 @@ std::vector<QRect> TKeyboard::TintedRects(int index) const {
             continue;
         const TKeyDef& key = Keys[size_t(ref)];
         for (int r = 0; r < key.RectCount; ++r) {
-            const QRect pixels = KeyPixels(key.Rects[size_t(r)]) & Picture_.rect();
+            const QRect pixels = KeyPixels(key.Rects[size_t(r)]) & QRect(QPoint(0, 0), sizeHint());
             if (!pixels.isEmpty())
                 rects.push_back(pixels);
         }
@@ -228,7 +231,7 @@ QImage TKeyboard::RenderedPicture() const {
 }
 
 QSize TKeyboard::sizeHint() const {
-    return Picture_.size();
+    return Picture_.deviceIndependentSize().toSize();
 }
 
 void TKeyboard::paintEvent(QPaintEvent* event) {
@@ -238,7 +241,9 @@ void TKeyboard::paintEvent(QPaintEvent* event) {
     // Only the asked-for parts of the picture are drawn (a change of highlight asks for the keys
     // it changes), straight from the picture loaded with the layout, then the tint over them.
     QPainter p(this);
+    const qreal scale = Picture_.devicePixelRatio();
     for (const QRect& r : event->region())
-        p.drawImage(r.topLeft(), Picture_, r);
+        p.drawImage(QRectF(r), Picture_,
+                    QRectF(r.x() * scale, r.y() * scale, r.width() * scale, r.height() * scale));
     PaintTint(p);
 }

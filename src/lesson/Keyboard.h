@@ -1,5 +1,6 @@
 // The on-screen keyboard: a keyboard picture at scale 1 with the key or keys of one character
-// tinted, plus the readers of the two layout text files (key rectangles, character map).
+// tinted, plus the readers of the two layout text files (key rectangles, character map). Key
+// rectangles are program pixels; a high-density screen shows the picture with twice the pixels.
 #pragma once
 
 #include <QImage>
@@ -58,7 +59,8 @@ void ReadCharFile(const std::vector<std::string>& lines, const std::vector<TKeyD
                   std::vector<TCharDef>& charMap);
 
 // Blends `color` (its alpha is the opacity) over `picture` within the rectangle, edges included,
-// clipped to the picture. `picture` must be Format_RGB32 or Format_ARGB32.
+// clipped to the picture. The rectangle is in program pixels: on a picture of device pixel ratio
+// 2 each of its pixels is a block of 2 x 2. `picture` must be Format_RGB32 or Format_ARGB32.
 void BlendRect(QImage& picture, const TKeyRect& rect, QRgb color);
 
 // The pixels of a key rectangle (edges included) as a QRect; empty when it has no pixels.

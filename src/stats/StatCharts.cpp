@@ -154,10 +154,12 @@ void THeatMapView::paintEvent(QPaintEvent*) {
         return;
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    QSizeF size = Picture_.size();
+    // In program pixels: a keyboard picture for a high-density screen has twice the pixels.
+    const QSizeF natural = Picture_.deviceIndependentSize();
+    QSizeF size = natural;
     size.scale(QSizeF(width(), height()), Qt::KeepAspectRatio);
-    if (size.width() > Picture_.width())
-        size = Picture_.size();
+    if (size.width() > natural.width())
+        size = natural;
     const QRectF target((width() - size.width()) / 2, (height() - size.height()) / 2, size.width(),
                         size.height());
     p.drawImage(target, Picture_);

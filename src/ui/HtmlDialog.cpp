@@ -23,7 +23,7 @@ bool THtmlDialog::LoadPage(const QString& pagePath) {
 void THtmlDialog::showEvent(QShowEvent* event) {
     const QImage& picture = Parts_.Background->Picture();
     if (!picture.isNull())
-        setFixedSize(picture.size()); // the client area takes the picture's size
+        setFixedSize(picture.deviceIndependentSize().toSize()); // the client area takes the picture's size
     CenterOnHost(this);
     QDialog::showEvent(event);
     Parts_.View->setFocus(Qt::OtherFocusReason); // Enter and Escape close it without a click

@@ -105,6 +105,13 @@ QVariant TTyHtmlView::loadResource(int type, const QUrl& name) {
         return read ? DecodePage(bytes) : QString(QLatin1String(""));
     case QTextDocument::ImageResource: {
         QImage image;
+        // A high-density screen shows the picture's "@2x" file when one lies beside it.
+        QByteArray sharper;
+        const bool twice =
+            read && PictureRatio() > 1 &&
+            ReadInside(QString::fromStdString(HiDpiName(url.toLocalFile().toStdString())), sharper);
+        if (twice)
+            bytes = sharper;
         if (read) {
             // Decoded by the format its name says first: guessing from the content loads every
             // image plugin there is (and their libraries) for the first picture.
@@ -113,6 +120,8 @@ QVariant TTyHtmlView::loadResource(int type, const QUrl& name) {
                 image = DecodePicture(bytes.constData(), size_t(bytes.size()), format.constData());
             if (image.isNull())
                 image.loadFromData(bytes);
+            if (twice)
+                image.setDevicePixelRatio(2.0);
         }
         // Qt's image handler loads a picture by its name when it is given a null one, so a refused
         // or undecodable picture is a transparent dot instead.

@@ -31,10 +31,38 @@ TSkinFace MakeSkinFace(const QImage& bitmap) {
                 line[x] |= 0xff000000u;
     }
     face.Image = img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    face.Image.setDevicePixelRatio(bitmap.devicePixelRatio());
     return face;
 }
 
-bool LoadBitmapMember(TZLBArchive* archive, const QString& name, QImage& bitmap) {
+QImage ShapeOf(const TSkinFace& face) {
+    if (face.Empty())
+        return QImage();
+    if (!face.Shape.isNull())
+        return face.Shape;
+    QImage alpha = face.Image.convertToFormat(QImage::Format_Alpha8);
+    alpha.setDevicePixelRatio(1.0);
+    if (face.Image.devicePixelRatio() <= 1.0)
+        return alpha;
+    const QSize size = face.Size();
+    QImage shape(size, QImage::Format_Alpha8);
+    for (int y = 0; y < size.height(); ++y) {
+        uchar* out = shape.scanLine(y);
+        for (int x = 0; x < size.width(); ++x) {
+            int opaque = 0;
+            for (int dy = 0; dy < 2; ++dy)
+                for (int dx = 0; dx < 2; ++dx) {
+                    const int sx = 2 * x + dx, sy = 2 * y + dy;
+                    if (sx < alpha.width() && sy < alpha.height() && alpha.constScanLine(sy)[sx] != 0)
+                        ++opaque;
+                }
+            out[x] = opaque >= 2 ? 0xff : 0;
+        }
+    }
+    return shape;
+}
+
+bool LoadBitmapMember(TZLBArchive* archive, const QString& name, QImage& bitmap, int ratio) {
     if (!archive || !archive->Active() || name.isEmpty())
         return false;
     // A name with a stand-in would find some other member, if any.
@@ -43,10 +71,13 @@ bool LoadBitmapMember(TZLBArchive* archive, const QString& name, QImage& bitmap)
     if (!report.Exact() || archive->IndexOf(member) < 0)
         return false;
     try {
-        const std::string bytes = archive->Extract(LanguageMember(*archive, member));
-        const QImage loaded = DecodePicture(bytes.data(), bytes.size(), "bmp");
+        const std::string shown = RatioMember(*archive, member, ratio);
+        const std::string bytes = archive->Extract(shown);
+        QImage loaded = DecodePicture(bytes.data(), bytes.size(), "bmp");
         if (loaded.isNull())
             return false;
+        if (shown != LanguageMember(*archive, member))
+            loaded.setDevicePixelRatio(2.0);
         bitmap = loaded;
         return true;
     } catch (const std::exception&) {
@@ -115,8 +146,19 @@ void TSkinnedControl::showEvent(QShowEvent* event) {
 
 void TSkinnedControl::LoadFace(int index) {
     QImage bitmap;
-    if (LoadBitmapMember(Archive(), Names_[index], bitmap))
-        SetFaceBitmap(index, bitmap);
+    if (!LoadBitmapMember(Archive(), Names_[index], bitmap, PictureRatio()))
+        return;
+    TSkinFace face = MakeSkinFace(bitmap);
+    if (bitmap.devicePixelRatio() > 1.0 && (index == ReferenceFace_ || index == HotFace_)) {
+        // A face that may give the shape takes it from its plain member: the edge pixels of a
+        // drawing at twice the pixels need not fall the same way, and a click must hit the same
+        // pixels of the program at every ratio.
+        QImage plain;
+        if (LoadBitmapMember(Archive(), Names_[index], plain, 1))
+            face.Shape = ShapeOf(MakeSkinFace(plain));
+    }
+    Faces_[index] = std::move(face);
+    FaceChanged(index);
 }
 
 void TSkinnedControl::SetFaceBitmap(int index, const QImage& bitmap) {
@@ -130,10 +172,10 @@ void TSkinnedControl::UseAsShape(const TSkinFace& face) {
         FocusMark_ = QImage();
         return;
     }
-    resize(face.Image.size());
+    resize(face.Size());
     FocusMark_ = QImage();
     TransparentColor_ = face.TransparentColor;
-    ShapeMask_ = face.Image.convertToFormat(QImage::Format_Alpha8);
+    ShapeMask_ = ShapeOf(face);
 }
 
 void TSkinnedControl::FaceChanged(int index) {
@@ -155,17 +197,17 @@ bool TSkinnedControl::HitTest(const QPoint& p) const {
 QSize TSkinnedControl::sizeHint() const {
     const TSkinFace& ref = Faces_[ReferenceFace_];
     if (!ref.Empty())
-        return ref.Image.size();
+        return ref.Size();
     if (!Faces_[HotFace_].Empty())
-        return Faces_[HotFace_].Image.size();
+        return Faces_[HotFace_].Size();
     return QWidget::sizeHint();
 }
 
 void TSkinnedControl::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     const TSkinFace& ref = Faces_[ReferenceFace_];
-    if (!ref.Empty() && event->size() != ref.Image.size())
-        resize(ref.Image.size());
+    if (!ref.Empty() && event->size() != ref.Size())
+        resize(ref.Size());
 }
 
 void TSkinnedControl::SetCaption(const QString& caption) {

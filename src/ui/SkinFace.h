@@ -17,18 +17,30 @@ class QKeyEvent;
 class QPainter;
 
 // A face as drawn: pixels of the transparent colour have alpha 0. An empty face draws nothing.
+// On a high-density screen the picture has twice the pixels (device pixel ratio 2); its size and
+// its shape stay in the program's pixels.
 struct TSkinFace {
     QImage Image;
     QColor TransparentColor;
+    // The opaque pixels in program pixels (Format_Alpha8), taken from the plain member of a face
+    // drawn at ratio 2 so the shape is the same at every ratio; null: the shape of Image.
+    QImage Shape;
     bool Empty() const { return Image.isNull() || Image.width() <= 0 || Image.height() <= 0; }
+    // The size in the program's pixels.
+    QSize Size() const { return Image.deviceIndependentSize().toSize(); }
 };
+
+// The opaque pixels of a face in program pixels (Format_Alpha8, 0 where transparent): its own
+// alpha at ratio 1; at ratio 2 a pixel is opaque when at least two of its four pixels are.
+QImage ShapeOf(const TSkinFace& face);
 
 // Turns a loaded bitmap into a face: the transparent colour is the pixel at (0, height - 1).
 TSkinFace MakeSkinFace(const QImage& bitmap);
 
 // Reads member `name` of `archive` as a Windows bitmap. False (and `bitmap` untouched) with no
-// archive, a closed archive, no such member or a member that does not decode.
-bool LoadBitmapMember(TZLBArchive* archive, const QString& name, QImage& bitmap);
+// archive, a closed archive, no such member or a member that does not decode. At `ratio` 2 the
+// member's "@2x" version is read when the archive holds it, with device pixel ratio 2.
+bool LoadBitmapMember(TZLBArchive* archive, const QString& name, QImage& bitmap, int ratio = 1);
 
 class TSkinnedControl : public QWidget {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "TyImage.h"
 
+#include "resources/ArchiveLoaders.h"
 #include "resources/ZLIBArchive.h"
 #include "ui/SkinFace.h"
 
@@ -31,7 +32,7 @@ void TTyImage::ArchiveChanged(TZLBArchive*) {
 void TTyImage::LoadPicture() {
     Dropped_ = false;
     QImage bitmap;
-    if (LoadBitmapMember(Archive(), BitmapName_, bitmap))
+    if (LoadBitmapMember(Archive(), BitmapName_, bitmap, PictureRatio()))
         SetPicture(bitmap);
 }
 
@@ -72,11 +73,13 @@ void TTyImage::SetStretch(bool on) {
 }
 
 void TTyImage::PictureChanged() {
-    if (AutoSize_ && !Picture_.isNull() && Picture_.width() > 0 && Picture_.height() > 0)
-        resize(Picture_.size());
+    // Sizes in the program's pixels: a picture for a high-density screen has twice the pixels.
+    const QSize size = Picture_.deviceIndependentSize().toSize();
+    if (AutoSize_ && !Picture_.isNull() && size.width() > 0 && size.height() > 0)
+        resize(size);
     // Opaque unless the picture leaves part of the control uncovered.
     const bool covers =
-        !Picture_.isNull() && (Stretch_ || (Picture_.width() >= width() && Picture_.height() >= height()));
+        !Picture_.isNull() && (Stretch_ || (size.width() >= width() && size.height() >= height()));
     setAttribute(Qt::WA_OpaquePaintEvent, covers);
     update();
 }
@@ -88,9 +91,10 @@ void TTyImage::paintEvent(QPaintEvent*) {
     if (Stretch_) {
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.drawImage(rect(), Picture_);
-    } else if (Center_)
-        p.drawImage((width() - Picture_.width()) / 2, (height() - Picture_.height()) / 2, Picture_);
-    else
+    } else if (Center_) {
+        const QSize size = Picture_.deviceIndependentSize().toSize();
+        p.drawImage((width() - size.width()) / 2, (height() - size.height()) / 2, Picture_);
+    } else
         p.drawImage(0, 0, Picture_);
 }
 

@@ -4,6 +4,7 @@
 #include "common/Cp1250.h"
 #include "lesson/KeybList.h"
 #include "lesson/Keyboard.h"
+#include "resources/ArchiveLoaders.h"
 #include "resources/ZLIBArchive.h"
 #include "support/FuzzReplay.h"
 
@@ -178,7 +179,10 @@ protected:
     void SetUp() override {
         QImage picture(20, 10, QImage::Format_RGB32);
         picture.fill(White);
+        QImage twice(40, 20, QImage::Format_RGB32); // shown on a high-density screen only
+        twice.fill(White);
         Write("kb.zlb", {{"kb.bmp", BmpBytes(picture)},
+                         {"kb@2x.bmp", BmpBytes(twice)},
                          {"kb_keys.txt", "Aa;0;0;2;1\r\nSh;10;8;3;1\r\nEn;15;0;2;2;17;3;2;2\r\n"},
                          {"kb_chars.txt", "a;Aa\r\nA;Aa;Sh\r\n\xb6;En\r\n ;Sp\r\n"},
                          {"bad_keys.txt", "Aa;0;0;2;1\r\nSh;10;eight;3;1\r\nEn;15;0;2;2\r\n"},
@@ -326,6 +330,56 @@ TEST_F(KeyboardArchiveTest, AHighlightChangeRepaintsOnlyTheKeysItChanges) {
     kb.ClearHighlight();
     EXPECT_EQ(shown(), kb.Picture());
     EXPECT_EQ(paints.Painted, letter);
+}
+
+TEST(BlendRect, OnAPictureOfRatio2EveryProgramPixelIsTwoByTwo) {
+    QImage img(12, 8, QImage::Format_RGB32);
+    img.setDevicePixelRatio(2.0);
+    img.fill(White);
+    BlendRect(img, TKeyRect{2, 1, 3, 2}, 0x80000080); // program pixels 2..3 x 1..2
+    BlendRect(img, TKeyRect{5, 3, 9, 9}, 0x80000080); // clipped at the picture's edge (6 x 4)
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 12; ++x) {
+            const bool tinted = (x >= 4 && x <= 7 && y >= 2 && y <= 5) || (x >= 10 && y >= 6);
+            ASSERT_EQ(img.pixel(x, y), tinted ? TintedWhite : White) << x << "," << y;
+        }
+}
+
+// At a device pixel ratio of 2 (the keyboard_tests_2x run) the keyboard shows the 2x picture at
+// the same size, and the tint of a key covers exactly its device pixels, also when only the
+// changed keys are painted again.
+TEST_F(KeyboardArchiveTest, HiDpiTintLandsOnTheKeysDevicePixels) {
+    if (PictureRatio() < 2)
+        GTEST_SKIP() << "needs a device pixel ratio of 2 (run as keyboard_tests_2x)";
+    QWidget window;
+    window.resize(40, 30);
+    TKeyboard kb(&window);
+    kb.LoadLayout(Archive, "kb.bmp", "kb_keys.txt", "kb_chars.txt");
+    EXPECT_EQ(kb.size(), QSize(20, 10));
+    EXPECT_EQ(kb.Picture().size(), QSize(40, 20));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto shown = [&] {
+        QCoreApplication::processEvents();
+        const QImage all = window.screen()->grabWindow(window.winId()).toImage();
+        return all.copy(QRect(kb.geometry().topLeft() * 2, kb.geometry().size() * 2))
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    shown();
+    kb.Highlight('a');
+    shown();
+    kb.Highlight('A'); // only Shift is painted again
+    const QImage screen = shown();
+    ASSERT_EQ(screen.size(), QSize(40, 20));
+    QImage rendered = kb.RenderedPicture();
+    rendered.setDevicePixelRatio(1.0);
+    EXPECT_EQ(screen, rendered);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 40; ++x) {
+            const int px = x / 2, py = y / 2; // the program pixel under device pixel (x, y)
+            const bool tinted = (px <= 2 && py <= 1) || (px >= 10 && px <= 13 && py >= 8 && py <= 9);
+            ASSERT_EQ(screen.pixel(x, y), tinted ? TintedWhite : White) << x << "," << y;
+        }
 }
 
 TEST(KeyboardTint, PaintedTintMatchesTheBlendOnEveryLevel) {

@@ -1,5 +1,6 @@
 // Loading members through loaders, and BMP / JPEG pictures from archives.
 #include "ZlbTestUtil.h"
+#include "common/Language.h"
 #include "common/TextUtils.h"
 #include "resources/ArchiveLoaders.h"
 #include "resources/Jpeg.h"
@@ -147,6 +148,58 @@ TEST_F(Loaders, PicturesLoadByExtension) {
     ASSERT_EQ(picture.size(), QSize(5, 3));
     EXPECT_EQ(picture.pixelColor(0, 0), QColor(10, 200, 30));
     EXPECT_EQ(picture.pixelColor(4, 2), QColor(250, 0, 0));
+}
+
+// Which member a screen of ratio 1 or 2 is shown, in Polish and in English: the "@2x" version of
+// the language's own variant, never one of another language.
+TEST(HiDpiMembers, RatioMemberPrefersTheTwiceSizedVersionOfTheLanguagesVariant) {
+    TempArchives tmp;
+    const std::string bmp = MakeBmp();
+    auto en = [&bmp](const char* name) { return M(name, bmp, Storage::Auto, "en/"); };
+    const QString path = tmp.Write(zlbwrite::WriteArchive({
+        M("both.bmp", bmp),
+        M("both@2x.bmp", bmp), // 2x present
+        M("plain.bmp", bmp),   // 2x absent
+        M("worded.bmp", bmp),
+        M("worded@2x.bmp", bmp),
+        en("worded.bmp"),
+        en("worded@2x.bmp"),
+        M("label.bmp", bmp),
+        M("label@2x.bmp", bmp),
+        en("label.bmp"), // English without its 2x
+        M("noext", "x"),
+        M("noext@2x", "x"),
+    }));
+    TZLBArchive archive;
+    archive.OpenFile(path);
+    struct Case {
+        const char* language;
+        const char* member;
+        int ratio;
+        const char* shown;
+    } cases[] = {
+        {"pl", "both.bmp", 1, "both.bmp"},        {"pl", "both.bmp", 2, "both@2x.bmp"},
+        {"pl", "plain.bmp", 2, "plain.bmp"},      {"pl", "worded.bmp", 2, "worded@2x.bmp"},
+        {"en", "worded.bmp", 1, "en/worded.bmp"}, {"en", "worded.bmp", 2, "en/worded@2x.bmp"},
+        {"en", "label.bmp", 2, "en/label.bmp"}, // not the Polish picture's 2x
+        {"en", "both.bmp", 2, "both@2x.bmp"},   // no English variant at all
+        {"pl", "noext", 2, "noext@2x"},           {"pl", "missing.bmp", 2, "missing.bmp"},
+    };
+    for (const Case& c : cases) {
+        language::SetCurrent(QString::fromLatin1(c.language));
+        EXPECT_EQ(RatioMember(archive, c.member, c.ratio), c.shown)
+            << c.language << " " << c.member << " at " << c.ratio;
+    }
+    language::SetCurrent(QString::fromLatin1(language::kPolish));
+
+    // The picture of a 2x member says so; a plain one keeps ratio 1.
+    QImage picture;
+    LoadScaledPicture(picture, "both.bmp", archive, 2);
+    EXPECT_EQ(picture.devicePixelRatio(), 2.0);
+    LoadScaledPicture(picture, "plain.bmp", archive, 2);
+    EXPECT_EQ(picture.devicePixelRatio(), 1.0);
+    LoadScaledPicture(picture, "both.bmp", archive, 1);
+    EXPECT_EQ(picture.devicePixelRatio(), 1.0);
 }
 
 TEST_F(Loaders, FailedPicturesRaiseAndKeepThePreviousPicture) {

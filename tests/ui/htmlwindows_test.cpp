@@ -2,6 +2,7 @@
 // reported with its full path, the lesson page counts as read only when it was shown.
 #include "common/ProgramFolder.h"
 #include "common/translations.h"
+#include "resources/ArchiveLoaders.h"
 #include "ui/HTMLInstruction.h"
 #include "ui/HtmlView.h"
 #include "ui/LessonHTML.h"
@@ -166,6 +167,38 @@ TEST_F(HtmlWindows, PageResourcesStayInsideTheProgramFolder) {
         const QImage image = view.loadResource(QTextDocument::ImageResource, QUrl(refused)).value<QImage>();
         EXPECT_EQ(image.size(), QSize(1, 1)) << refused;
     }
+}
+
+// At a device pixel ratio of 2 (the ui_tests_2x run) a page's picture with an "@2x" file beside it
+// shows that one at the picture's own size; an "@2x" file that leads out of the program folder is
+// refused like any other, and the plain picture is shown.
+TEST_F(HtmlWindows, HiDpiPicturesOfAPageComeFromTheirTwiceSizedFile) {
+    if (PictureRatio() < 2)
+        GTEST_SKIP() << "needs a device pixel ratio of 2 (run as ui_tests_2x)";
+    ASSERT_TRUE(Filled(12, 10, Qt::green).save(Program + "help/pic.png"));
+    ASSERT_TRUE(Filled(24, 20, Qt::blue).save(Program + "help/pic@2x.png"));
+    ASSERT_TRUE(Filled(12, 10, Qt::green).save(Program + "help/other.png"));
+    ASSERT_TRUE(Filled(24, 20, Qt::red).save(Root.filePath("outside.png")));
+    QFile::link(Root.filePath("outside.png"), Program + "help/other@2x.png");
+    WriteFile(Program + "help/pics.htm",
+              "<html><body><img src=\"pic.png\"><img src=\"other.png\"></body></html>");
+
+    TTyHtmlView view;
+    view.resize(300, 200);
+    ASSERT_TRUE(view.LoadPage("help\\pics.htm"));
+    const QImage sharp = view.loadResource(QTextDocument::ImageResource, QUrl("pic.png")).value<QImage>();
+    EXPECT_EQ(sharp.size(), QSize(24, 20));
+    EXPECT_EQ(sharp.devicePixelRatio(), 2.0);
+    const QImage refused = view.loadResource(QTextDocument::ImageResource, QUrl("other.png")).value<QImage>();
+    EXPECT_EQ(refused.size(), QSize(12, 10));
+    EXPECT_EQ(refused.devicePixelRatio(), 1.0);
+
+    view.show();
+    QApplication::processEvents();
+    const QImage shot = view.grab().toImage();
+    EXPECT_EQ(PixelsOf(shot, qRgb(0, 0, 255)), 24 * 20); // drawn at 12 x 10 of the program's pixels
+    EXPECT_EQ(PixelsOf(shot, qRgb(255, 0, 0)), 0);
+    EXPECT_EQ(PixelsOf(shot, qRgb(0, 255, 0)), 24 * 20); // the plain one, doubled by the screen
 }
 
 TEST_F(HtmlWindows, PagesThatAreNotRegularFilesOrTooLargeAreNotLoaded) {

@@ -87,6 +87,16 @@ QImage Canvas(int w, int h) {
     return img;
 }
 
+QImage OpaqueCanvas(int w, int h, QImage::Format format) {
+    QImage img(w * PassScale, h * PassScale, format);
+    img.setDevicePixelRatio(PassScale);
+    return img;
+}
+
+QSize ProgramSize(const QImage& img) {
+    return img.deviceIndependentSize().toSize();
+}
+
 QImage FlattenOnKey(const QImage& argb, const QColor& matte) {
     const QImage src = argb.convertToFormat(QImage::Format_ARGB32);
     QImage out(src.size(), QImage::Format_RGB32);

@@ -60,6 +60,10 @@ QFont Sans(int pixelSize, bool bold = false);
 // A transparent ARGB canvas of w x h of the program's pixels: w*Scale() x h*Scale() pixels with
 // that device pixel ratio, so painting in program pixels fills it at either scale.
 QImage Canvas(int w, int h);
+// An opaque picture of w x h program pixels (its pixels not yet set), scaled as Canvas().
+QImage OpaqueCanvas(int w, int h, QImage::Format format = QImage::Format_RGB32);
+// The size of a picture in program pixels, whatever the pass.
+QSize ProgramSize(const QImage& img);
 
 // Turns an anti-aliased ARGB drawing into an opaque face: pixels mostly transparent become the
 // key colour, the rest are blended over `matte` (the colour the face will stand on).

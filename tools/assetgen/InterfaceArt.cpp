@@ -275,14 +275,14 @@ void DrawMark(QPainter& p, const QRectF& r) {
 
 // Soft gradient, a few faint circles for depth and, with a title, the navy title band.
 QImage PageBase(int w, int h, const QString& title, int band = 40) {
-    QImage img(w, h, QImage::Format_RGB32);
+    QImage img = OpaqueCanvas(w, h);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     QLinearGradient g(0, 0, 0, h);
     g.setColorAt(0, pal::PageTop);
     g.setColorAt(1, pal::PageBottom);
-    p.fillRect(img.rect(), g);
+    p.fillRect(QRect(0, 0, w, h), g);
 
     struct Bubble {
         double x, y, r;
@@ -340,8 +340,9 @@ void DrawPanel(QImage& img, const QRect& r, int radius = 10) {
 // A thin bar behind a page's bottom buttons.
 void DrawButtonShelf(QImage& img, int y, int h = 56) {
     QPainter p(&img);
-    p.fillRect(QRect(0, y, img.width(), 1), QColor(255, 255, 255, 160));
-    p.fillRect(QRect(0, y + 1, img.width(), 1), QColor(0x9d, 0xb3, 0xcc, 120));
+    const int w = ProgramSize(img).width();
+    p.fillRect(QRect(0, y, w, 1), QColor(255, 255, 255, 160));
+    p.fillRect(QRect(0, y + 1, w, 1), QColor(0x9d, 0xb3, 0xcc, 120));
     (void)h;
 }
 
@@ -463,18 +464,19 @@ void DrawMainMenu(const TWording& w) {
 // Main menu hint screens (213 x 109), one per button tag, plus the idle screen.
 
 QImage HintScreen(const QString& glyph, const QString& title, const QString& text) {
-    QImage img(213, 109, QImage::Format_RGB32);
+    QImage img = OpaqueCanvas(213, 109);
+    const QRect all(0, 0, 213, 109);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     QLinearGradient g(0, 0, 0, 109);
     g.setColorAt(0, QColor(0x1c, 0x46, 0x74));
     g.setColorAt(1, QColor(0x0d, 0x22, 0x3b));
-    p.fillRect(img.rect(), g);
+    p.fillRect(all, g);
     QRadialGradient glow(QPointF(30, 20), 90);
     glow.setColorAt(0, QColor(0x5d, 0xa2, 0xee, 90));
     glow.setColorAt(1, QColor(0x5d, 0xa2, 0xee, 0));
-    p.fillRect(img.rect(), glow);
+    p.fillRect(all, glow);
 
     const QRectF badge(10, 12, 38, 38);
     QLinearGradient bg(badge.topLeft(), badge.bottomLeft());
@@ -542,7 +544,7 @@ void DrawMenuButtonsAndHints(const TWording& w) {
 // Course state icons (31 x 26), drawn on the list's white.
 
 QImage StateIcon(bool done) {
-    QImage img(31, 26, QImage::Format_RGB32);
+    QImage img = OpaqueCanvas(31, 26);
     img.fill(Qt::white);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
@@ -713,7 +715,7 @@ void DrawInterface(const QString&) {
     Dir = Base;
 }
 
-const bool Registered = RegisterDrawer("interface", &DrawInterface);
+const bool Registered = RegisterDrawer("interface", &DrawInterface, /*alsoAt2x=*/true);
 
 } // namespace
 } // namespace assets

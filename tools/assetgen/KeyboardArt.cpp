@@ -392,7 +392,7 @@ void DrawCap(QPainter& p, const Key& k, bool coloured) {
 }
 
 QImage DrawPicture(const Layout& layout, bool coloured) {
-    QImage img(PictureW, PictureH, QImage::Format_RGB32);
+    QImage img = OpaqueCanvas(PictureW, PictureH);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
@@ -436,11 +436,12 @@ void DrawKeyboards(const QString& root) {
         const QString base = QStringLiteral("keyboards/") + QString::fromLatin1(src.Id);
         SaveBmp(DrawPicture(layout, false), base + "_plain.bmp");
         SaveBmp(DrawPicture(layout, true), base + "_colour.bmp");
-        WriteText(root, base + "_keys.txt", KeyFile(layout));
+        if (FirstPass()) // the key rectangles are program pixels, the same at every scale
+            WriteText(root, base + "_keys.txt", KeyFile(layout));
     }
 }
 
-const bool Registered = RegisterDrawer("keyboards", &DrawKeyboards);
+const bool Registered = RegisterDrawer("keyboards", &DrawKeyboards, /*alsoAt2x=*/true);
 
 } // namespace
 } // namespace assets

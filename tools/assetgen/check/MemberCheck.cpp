@@ -1,6 +1,8 @@
 // Build check: every archive member the program asks for exists. Names come from an explicit
 // list (names built at run time) and from string literals in the sources that end in ".bmp" or
 // ".jpg"; listed names must be in interface.zlb, scanned ones in some archive of the program folder.
+// A picture's version for high-density screens ("x@2x.bmp") must stand beside its plain member
+// ("x.bmp") and be exactly twice its width and height.
 // Usage: typoria_membercheck <program folder> <required list> <source folder>...
 #include "common/Cp1250.h"
 #include "resources/ZLIBArchive.h"
@@ -11,7 +13,9 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTextStream>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 
 namespace {
@@ -35,6 +39,56 @@ QSet<QString> Members(const QString& path) {
         std::fprintf(stderr, "membercheck: %s: %s\n", qPrintable(path), e.what());
     }
     return names;
+}
+
+// Width and height of a Windows bitmap from its header; false when it is no bitmap.
+bool BitmapSize(const std::string& bytes, int& width, int& height) {
+    if (bytes.size() < 26 || bytes[0] != 'B' || bytes[1] != 'M')
+        return false;
+    auto le32 = [&bytes](size_t at) {
+        uint32_t v = 0;
+        for (size_t k = 0; k < 4; ++k)
+            v |= uint32_t(uint8_t(bytes[at + k])) << (8 * k);
+        return int32_t(v);
+    };
+    width = le32(18);
+    height = std::abs(le32(22)); // negative: stored top-down
+    return true;
+}
+
+// Every "@2x" member of the archive has its plain member of exactly half the size; the count of
+// those that do not.
+int CheckHiDpiMembers(const QString& path) {
+    int bad = 0;
+    try {
+        TZLBArchive archive;
+        archive.OpenFile(path);
+        for (int i = 0; i < archive.Count(); ++i) {
+            const TZLBEntry e = archive.GetEntry(i);
+            const std::string name = e.EntryPath + e.EntryName;
+            const size_t at = name.rfind("@2x");
+            if (at == std::string::npos)
+                continue;
+            const std::string plain = name.substr(0, at) + name.substr(at + 3);
+            int w2 = 0, h2 = 0, w1 = 0, h1 = 0;
+            const char* problem = nullptr;
+            if (archive.IndexOf(plain) < 0)
+                problem = "has no plain member";
+            else if (!BitmapSize(archive.Extract(name), w2, h2) ||
+                     !BitmapSize(archive.Extract(plain), w1, h1))
+                problem = "or its plain member is not a bitmap";
+            else if (w2 != 2 * w1 || h2 != 2 * h1)
+                problem = "is not twice the size of its plain member";
+            if (problem) {
+                std::fprintf(stderr, "membercheck: %s: \"%s\" %s\n", qPrintable(path), name.c_str(), problem);
+                ++bad;
+            }
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "membercheck: %s: %s\n", qPrintable(path), e.what());
+        ++bad;
+    }
+    return bad;
 }
 
 } // namespace
@@ -62,6 +116,7 @@ int main(int argc, char** argv) {
                 ++missing;
             }
         everywhere.unite(names);
+        missing += CheckHiDpiMembers(path);
     }
 
     QFile list(QString::fromLocal8Bit(argv[2]));
