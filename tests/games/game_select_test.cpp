@@ -22,6 +22,7 @@
 #include "ui/TyCheckbox.h"
 #include "ui/UiContext.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -460,6 +461,105 @@ TEST_F(GameSelectTest, HelpOpensThePageOfTheActiveTabAndMenuClosesThePage) {
     EXPECT_EQ(MenusShown, 1);
     SettleDeletes();
     EXPECT_TRUE(Form.isNull());
+}
+
+// Round the page with Tab and back with Shift+Tab: the tabs, the lists, the chosen option and the
+// field of each letter group, the buttons; each control once and each named for screen readers.
+TEST_F(GameSelectTest, TabReachesEveryControlOnceAndEachHasAName) {
+    CopyBomber(); // no town list, no stop on it
+    TGameSelectForm* form = MakeForm();
+    Frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame));
+    for (const bool gallery : {true, false}) {
+        SCOPED_TRACE(gallery ? "gallery" : "bomber");
+        if (!gallery)
+            QTest::mouseClick(form->TyCheckbox1, Qt::LeftButton, {}, QPoint(20, 20));
+        const std::vector<QWidget*> ring =
+            gallery ? std::vector<QWidget*>{form->TyCheckbox2, form->TyCheckbox1, form->ComboBox4,
+                                            form->ComboBox1,   form->RadioDone,   form->Edit3,
+                                            form->RadioPref,   form->Edit4,       form->TyButton1,
+                                            form->TyButton2,   form->TyButton3}
+                    : std::vector<QWidget*>{form->TyCheckbox2,  form->TyCheckbox1,  form->ComboBox3,
+                                            form->ComboBox2,    form->RadioBomDone, form->Edit6,
+                                            form->RadioBomPref, form->Edit5,        form->TyButton1,
+                                            form->TyButton2,    form->TyButton3};
+        ASSERT_EQ(QApplication::focusWidget(), ring[2]); // the page's first list
+        for (size_t step = 1; step <= ring.size(); ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* w = QApplication::focusWidget();
+            ASSERT_EQ(w, ring[(2 + step) % ring.size()])
+                << "step " << step << ": " << (w ? w->objectName().toStdString() : "none");
+            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+            ASSERT_NE(iface, nullptr);
+            EXPECT_FALSE(iface->text(QAccessible::Name).trimmed().isEmpty()) << w->objectName().toStdString();
+        }
+        for (size_t step = 1; step <= ring.size(); ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+            ASSERT_EQ(QApplication::focusWidget(), ring[(2 + ring.size() - step) % ring.size()]) << step;
+        }
+    }
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(form->TyCheckbox1)->text(QAccessible::Name),
+              QStringLiteral("Bombowiec"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(form->Edit3)->text(QAccessible::Name),
+              QStringLiteral("asdfjkl; + inne:"));
+}
+
+// The tabs by keyboard: Ctrl+Tab anywhere, Left and Right (and Space) on the strip; the arrows
+// choose in an option group; Space on Start starts the game.
+TEST_F(GameSelectTest, KeysSwitchTheTabsChooseOptionsAndStartTheGame) {
+    TGameSelectForm* form = MakeForm();
+    Frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame));
+    ASSERT_EQ(QApplication::focusWidget(), form->ComboBox4);
+
+    QTest::keyClick(form->ComboBox4, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(form->ActivePage(), QStringLiteral("0"));
+    EXPECT_TRUE(form->TyCheckbox1->Checked());
+    EXPECT_TRUE(form->ComboBox3->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), form->ComboBox3);
+    QTest::keyClick(form->ComboBox3, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(form->ActivePage(), QStringLiteral("1"));
+
+    form->TyCheckbox2->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form->TyCheckbox2, Qt::Key_Right);
+    EXPECT_EQ(form->ActivePage(), QStringLiteral("0"));
+    EXPECT_EQ(QApplication::focusWidget(), form->TyCheckbox1); // the focus stays on the strip
+    QTest::keyClick(form->TyCheckbox1, Qt::Key_Right);         // no tab further right
+    EXPECT_EQ(form->ActivePage(), QStringLiteral("0"));
+    QTest::keyClick(form->TyCheckbox1, Qt::Key_Left);
+    EXPECT_EQ(form->ActivePage(), QStringLiteral("1"));
+    EXPECT_TRUE(form->TyCheckbox2->Checked());
+    EXPECT_FALSE(form->TyCheckbox1->Checked());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(form->TyCheckbox1, Qt::Key_Space);
+    EXPECT_EQ(form->ActivePage(), QStringLiteral("0"));
+    EXPECT_EQ(QApplication::focusWidget(), form->TyCheckbox1);
+    QTest::keyClick(form->TyCheckbox1, Qt::Key_Left);
+    ASSERT_EQ(form->ActivePage(), QStringLiteral("1"));
+
+    // Up from the practised letters to every letter; Space on the field's option.
+    form->RadioDone->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form->RadioDone, Qt::Key_Up);
+    EXPECT_TRUE(form->RadioAll->isChecked());
+    EXPECT_EQ(QApplication::focusWidget(), form->RadioAll);
+    form->RadioOther->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(form->RadioOther, Qt::Key_Space);
+    EXPECT_TRUE(form->RadioOther->isChecked());
+    form->Edit4->setText(QStringLiteral("aeiou"));
+
+    // Shift+Tab from the strip goes round to Start.
+    form->TyCheckbox2->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form->TyCheckbox2, Qt::Key_Backtab);
+    ASSERT_EQ(QApplication::focusWidget(), form->TyButton3);
+    QTest::keyClick(form->TyButton3, Qt::Key_Space);
+    TGalleryView* view = GalleryView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(Shown, view);
+    EXPECT_EQ(view->Scene()->AllowedLetters, "");
+    EXPECT_EQ(view->Scene()->PreferredLetters, "aeiou");
+    QTest::keyClick(Frame.windowHandle(), Qt::Key_Escape);
+    SettleDeletes();
+    EXPECT_EQ(Shown, form);
 }
 
 TEST_F(GameSelectTest, TheGalleryStartsWithEnterAndTheChooserReturnsAsItWasLeft) {
