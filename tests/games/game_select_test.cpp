@@ -1,6 +1,7 @@
 // The games window on a temporary program folder (the shipped interface, dictionary and gallery, a
 // real database with one student) whose frame is stood in for by the page hooks: lists, letter
 // sets, the checks at Start, help, and a whole gallery game started from it and returned from.
+#include "GalleryFixture.h"
 #include "common/Clock.h"
 #include "common/Cp1250.h"
 #include "common/ProgramFolder.h"
@@ -15,7 +16,7 @@
 #include "games/TopTen.h"
 #include "resources/ZLIBArchive.h"
 #include "stats/tempstat.h"
-#include "support/StudentDatabase.h"
+#include "support/PageTest.h"
 #include "ui/HtmlView.h"
 #include "ui/PopUpHelp.h"
 #include "ui/TyButton.h"
@@ -42,36 +43,13 @@ namespace {
 
 const QString kHomeRow = QStringLiteral("a s d f j k l ; ");
 
-class GameSelectTest : public ::testing::Test {
+class GameSelectTest : public TPageTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(Dir.isValid());
-        const QString program = qEnvironmentVariable("TYPORIA_PROGRAM_DIR");
-        ASSERT_TRUE(QDir(Dir.path()).mkpath(QStringLiteral("gallery")));
-        ASSERT_TRUE(QDir(Dir.path()).mkpath(QStringLiteral("help")));
-        for (const QString& name :
-             {QStringLiteral("interface.zlb"), QStringLiteral("ty.zlb"),
-              QStringLiteral("gallery/gallery.xml"), QStringLiteral("gallery/interface.zlb"),
-              QStringLiteral("gallery/t_pejzaze.zlb"), QStringLiteral("help/help_games_0.htm"),
-              QStringLiteral("help/help_games_1.htm")})
-            ASSERT_TRUE(QFile::copy(program + QLatin1Char('/') + name, Dir.filePath(name)))
-                << name.toStdString();
-        SetProgramFolder(Dir.path());
-        Db.Open(Dir.path(), QStringLiteral("Ala"), QStringLiteral("W"));
-        ASSERT_TRUE(Db.LoggedOn);
-        Archive.SetArchiveName(Dir.filePath(QStringLiteral("interface.zlb")));
-        ASSERT_NO_THROW(Archive.Open());
-        SetInterfaceArchive(&Archive);
-        Messages.LoadFromStream(Archive.Extract("messages.txt"));
-        Translations = &Messages;
-
-        // The frame: one page in view at a time, the return page remembered.
-        TUiHooks hooks;
-        hooks.UpdateSession = [this](const QString& i1, const QString&, const QString&) { Sessions << i1; };
-        hooks.SetReturnPage = [this](QWidget* page) { ReturnPage = page; };
-        hooks.ShowReturnPage = [this] { Show(ReturnPage); };
-        hooks.ShowMainMenu = [this] { ++MenusShown; };
-        SetUiHooks(hooks);
+        TPageTest::SetUp();
+        CopyFromProgram({QStringLiteral("ty.zlb"), QStringLiteral("gallery/gallery.xml"),
+                         QStringLiteral("gallery/interface.zlb"), QStringLiteral("gallery/t_pejzaze.zlb"),
+                         QStringLiteral("help/help_games_0.htm"), QStringLiteral("help/help_games_1.htm")});
         Frame.resize(800, 600);
         Frame.show();
         InstallGames(&Frame, [this](QWidget* page) { Show(page); });
@@ -94,15 +72,16 @@ protected:
         LoadThemes();
         ReloadTownsHere();
     }
+    // The frame: one page in view at a time, the return page remembered.
+    void AddHooks(TUiHooks& hooks) override {
+        hooks.SetReturnPage = [this](QWidget* page) { ReturnPage = page; };
+        hooks.ShowReturnPage = [this] { Show(ReturnPage); };
+    }
     void TearDown() override {
         delete BomberView();
         delete Form.data();
         InstallGames(nullptr, nullptr);
-        SetUiHooks({});
-        SetInterfaceArchive(nullptr);
-        Translations = nullptr;
-        Db.Close();
-        SetProgramFolder(QString());
+        TPageTest::TearDown();
     }
 
     static void ReloadTownsHere() {
@@ -113,10 +92,11 @@ protected:
         }
     }
     void CopyBomber() {
-        ASSERT_TRUE(QDir(Dir.path()).mkpath(QStringLiteral("bomber")));
-        const QDir shipped(qEnvironmentVariable("TYPORIA_PROGRAM_DIR") + QStringLiteral("/bomber"));
-        for (const QString& name : shipped.entryList({QStringLiteral("*.zlb")}, QDir::Files))
-            ASSERT_TRUE(QFile::copy(shipped.filePath(name), Dir.filePath(QStringLiteral("bomber/") + name)));
+        QStringList names;
+        for (const QString& name :
+             QDir(ProgramDir() + QStringLiteral("/bomber")).entryList({QStringLiteral("*.zlb")}, QDir::Files))
+            names << QStringLiteral("bomber/") + name;
+        CopyFromProgram(names);
         ReloadTownsHere();
         ASSERT_GE(TownList().size(), 2u);
     }
@@ -169,24 +149,18 @@ protected:
         return items;
     }
 
-    QTemporaryDir Dir;
-    TStudentDatabase Db;
-    TZLBArchive Archive;
-    TTranslations Messages;
     QWidget Frame;
     QPointer<TGameSelectForm> Form;
     QPointer<QWidget> Shown;
     QPointer<QWidget> ReturnPage;
-    QStringList Sessions;
     QStringList ModalTexts;
     QStringList HelpPages;
-    int MenusShown = 0;
     QTimer Closer;
 };
 
 TEST_F(GameSelectTest, CreationFillsTheListsAndAStudentWithoutPracticeSeesTheHomeRow) {
     TGameSelectForm* form = MakeForm();
-    EXPECT_EQ(Sessions, QStringList{QStringLiteral("wybór gry")});
+    EXPECT_EQ(SessionPages(), QStringList{QStringLiteral("wybór gry")});
     EXPECT_EQ(form->ActivePage(), QStringLiteral("1"));
     EXPECT_TRUE(form->TyCheckbox2->Checked());
     EXPECT_FALSE(form->TyCheckbox1->Checked());
@@ -458,7 +432,7 @@ TEST_F(GameSelectTest, HelpOpensThePageOfTheActiveTabAndMenuClosesThePage) {
 
     form->TyButton2->Click();
     EXPECT_TRUE(form->isHidden());
-    EXPECT_EQ(MenusShown, 1);
+    EXPECT_EQ(Menus, 1);
     SettleDeletes();
     EXPECT_TRUE(Form.isNull());
 }
@@ -591,17 +565,7 @@ TEST_F(GameSelectTest, TheGalleryStartsWithEnterAndTheChooserReturnsAsItWasLeft)
     ASSERT_NE(window, nullptr);
     QTest::keyClick(window, Qt::Key_Space);
     ASSERT_EQ(scene->State, TGalleryState::Running);
-    while (scene->State == TGalleryState::Running) {
-        for (int i = 0; i < 10 && scene->CurrentWord.empty(); ++i) {
-            clock.Advance(100);
-            scene->GameClock();
-        }
-        for (char ch : std::string(scene->CurrentWord)) {
-            clock.Advance(100);
-            const QString text(QChar(cp1250::ToUnicode(static_cast<unsigned char>(ch))));
-            QTest::sendKeyEvent(QTest::Click, window, Qt::Key_unknown, text, Qt::NoModifier);
-        }
-    }
+    gallerytest::PlayToTheEnd(*scene, clock, window);
     QTest::keyClick(window, Qt::Key_Return);
     SettleDeletes();
     auto* top = qobject_cast<TGalleryTopTenForm*>(Shown.data());
@@ -609,7 +573,7 @@ TEST_F(GameSelectTest, TheGalleryStartsWithEnterAndTheChooserReturnsAsItWasLeft)
     EXPECT_TRUE(form->isHidden());
 
     // Its OK: the chooser again, the same page in the state it was left in.
-    const int sessionsBefore = Sessions.count(QStringLiteral("wybór gry"));
+    const int sessionsBefore = SessionPages().count(QStringLiteral("wybór gry"));
     QTest::keyClick(top, Qt::Key_Return);
     SettleDeletes();
     ASSERT_FALSE(Form.isNull());
@@ -621,7 +585,7 @@ TEST_F(GameSelectTest, TheGalleryStartsWithEnterAndTheChooserReturnsAsItWasLeft)
     EXPECT_TRUE(form->RadioOther->isChecked());
     EXPECT_EQ(form->Edit4->text(), QStringLiteral("aeiou"));
     EXPECT_EQ(form->Edit3->text(), QStringLiteral("zx"));
-    EXPECT_EQ(Sessions.count(QStringLiteral("wybór gry")), sessionsBefore + 1);
+    EXPECT_EQ(SessionPages().count(QStringLiteral("wybór gry")), sessionsBefore + 1);
 
     // A game left with Esc has no top-ten page: straight back to the chooser.
     ASSERT_TRUE(form->StartGame());
