@@ -11,6 +11,8 @@ packages=(
   # toolkit
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-charts-dev libqt6opengl6-dev
   qt6-multimedia-dev libqt6svg6 qt6-qpa-plugins
+  # Qt's own dialogs and context menus in the interface language (qtbase_pl.qm)
+  qt6-translations-l10n
   # libraries called directly
   zlib1g-dev libjpeg-dev libsqlite3-dev libpq-dev
   # the PostgreSQL backend: Qt's driver, and the server the tests and the classroom benchmark start

@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QShowEvent>
 #include <QUrl>
+#include <algorithm>
 
 namespace {
 
@@ -119,6 +120,7 @@ TMainForm::TMainForm(QWidget* parent) : TPageForm(parent) {
         b->setMouseTracking(true);
         connect(b, &TTyButton::MouseEnter, this, [this, b] { ButtonMouseEnter(b); });
         connect(b, &TTyButton::MouseLeave, this, &TMainForm::ButtonMouseLeave);
+        b->installEventFilter(this); // the focus shows the hint as the mouse does
         Buttons_[tag] = b;
     }
     CourseBtn = Buttons_[0];
@@ -206,6 +208,15 @@ void TMainForm::UpdateMenuSession() {
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+        auto* button = qobject_cast<TTyButton*>(watched);
+        if (button && std::find(Buttons_.begin(), Buttons_.end(), button) != Buttons_.end()) {
+            if (event->type() == QEvent::FocusIn)
+                ShowHint(button->Tag());
+            else if (button->Tag() == HoverTag && !button->Hover())
+                ButtonMouseLeave(); // the focus has left and the mouse is not over it: fade out
+        }
+    }
     // The background covers the page, so the first paint of either is the menu's first paint.
     if (event->type() == QEvent::Paint && (watched == this || watched == Background_) &&
         g_startupLogonPending && DatabaseOpen()) {
@@ -299,8 +310,12 @@ void TMainForm::ButtonMouseEnter(QObject* sender) {
     auto* button = qobject_cast<TTyButton*>(sender);
     if (!button || button->Tag() == HoverTag)
         return;
+    ShowHint(button->Tag());
+}
+
+void TMainForm::ShowHint(int tag) {
     HintTimer.stop();
-    HoverTag = button->Tag();
+    HoverTag = tag;
     if (HoverTag >= 0 && HoverTag < int(BitmapList.size()))
         Image32->SetPicture(BitmapList[HoverTag]);
     Image32->SetAlpha(255);

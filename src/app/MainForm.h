@@ -77,6 +77,8 @@ public:
 
     void ButtonMouseEnter(QObject* sender);
     void ButtonMouseLeave();
+    // The hint of the button with this tag, fully opaque: under the mouse or focused by keyboard.
+    void ShowHint(int tag);
     void HintTimerTimer();
 
     // The log-on step runs at the first paint of the menu in the program's life; tests reset it.

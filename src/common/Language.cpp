@@ -2,11 +2,18 @@
 
 #include "ProgramFolder.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QPointer>
+#include <QTranslator>
+#include <memory>
 
 namespace language {
 namespace {
 QString CurrentCode = QString::fromLatin1(kPolish);
+// Owned by the application object, so it goes with it.
+QPointer<QTranslator> ToolkitTranslator;
 } // namespace
 
 QStringList Codes() {
@@ -24,6 +31,28 @@ QString Current() {
 
 void SetCurrent(const QString& code) {
     CurrentCode = Normalized(code);
+    LoadToolkitTranslation(ToolkitTranslationFolder());
+}
+
+QString ToolkitTranslationFolder() {
+    return QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+}
+
+bool LoadToolkitTranslation(const QString& folder) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (ToolkitTranslator) {
+        QCoreApplication::removeTranslator(ToolkitTranslator);
+        delete ToolkitTranslator.data();
+    }
+    if (!app || CurrentCode == QLatin1String(kEnglish))
+        return false;
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(QStringLiteral("qtbase_") + CurrentCode, folder) ||
+        !QCoreApplication::installTranslator(translator.get()))
+        return false;
+    ToolkitTranslator = translator.release();
+    ToolkitTranslator->setParent(app);
+    return true;
 }
 
 QString MemberPrefix() {

@@ -19,9 +19,18 @@ QStringList Codes();
 QString Normalized(const QString& code);
 
 // The language in use. The frame sets it from the settings store at start and when the options
-// page changes it; pages read it whenever they look a member up.
+// page changes it; pages read it whenever they look a member up. Setting it also puts the
+// toolkit's own texts (file and colour dialogs, standard buttons, the text fields' context menus)
+// in that language, from Qt's installed translations (see LoadToolkitTranslation).
 QString Current();
 void SetCurrent(const QString& code);
+
+// Installs Qt's own translation of the current language ("qtbase_pl.qm") from `folder` in place of
+// the one installed before; English needs none. False, and Qt's English texts, when there is no
+// application object or the folder has no such translation: not an error.
+bool LoadToolkitTranslation(const QString& folder);
+// The folder Qt's translations are installed in.
+QString ToolkitTranslationFolder();
 
 // The folder part of the current language's variants: "" for Polish, "en/" for English.
 QString MemberPrefix();

@@ -5,6 +5,7 @@
 #include "games/GalleryGame.h"
 #include "store/DataModule.h"
 #include "ui/MsgDialog.h"
+#include "ui/PageParts.h"
 #include "ui/PopUpHelp.h"
 #include "ui/TyButton.h"
 #include "ui/TyCheckbox.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <algorithm>
 #include <stdexcept>
@@ -85,15 +87,8 @@ template <class T> T* Named(T* widget, const char* name) {
     return widget;
 }
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, const QRect& at) {
-    auto* label = Named(new QLabel(text, parent), name);
-    label->setTextFormat(Qt::PlainText);
-    label->setGeometry(at);
-    return label;
-}
-
 QLabel* LettersLabel(QWidget* parent, const char* name, const QRect& at) {
-    QLabel* label = MakeLabel(parent, name, QString(), at);
+    QLabel* label = MakePlainLabel(parent, QLatin1String(name), QString(), at);
     label->setProperty("letters", true);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -104,6 +99,17 @@ QRadioButton* Radio(QWidget* parent, const char* name, const QString& text, cons
     auto* radio = Named(new QRadioButton(text, parent), name);
     radio->setGeometry(at);
     return radio;
+}
+
+// In an option group Tab stops at the chosen option only; the arrows move between the options.
+void TabStopOnChecked(const std::vector<QRadioButton*>& group) {
+    const auto update = [group] {
+        for (QRadioButton* r : group)
+            r->setFocusPolicy(r->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+    };
+    for (QRadioButton* r : group)
+        QObject::connect(r, &QAbstractButton::toggled, r, update);
+    update();
 }
 
 void ShowWarning(const QString& text) {
@@ -187,8 +193,18 @@ TGameSelectForm::TGameSelectForm(QWidget* parent) : TPageForm(parent) {
         Language_->Properties << QLatin1String(name) + QLatin1String(".Caption");
     Language_->SetArchive(InterfaceArchive());
     Language_->Loaded();
+    NameFields();
 
     setFocusPolicy(Qt::StrongFocus);
+    // Ctrl+Tab (and Ctrl+Shift+Tab) from anywhere on the page, a field included: the other tab.
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)}) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this,
+                [this] { TabClick(ActivePage_ == kPageGallery ? TyCheckbox1 : TyCheckbox2); });
+    }
     TabClick(TyCheckbox2);
     FillLists();
     LoadLetters();
@@ -203,7 +219,6 @@ void TGameSelectForm::BuildTabs() {
         t->SetTabFaceNames(QLatin1String(prefix));
         t->SetArchive(InterfaceArchive());
         t->setGeometry(x, 48, 118, 45);
-        t->setFocusPolicy(Qt::NoFocus);
         connect(t, &TTyCheckbox::Click, this, [this, t] { TabClick(t); });
         return t;
     };
@@ -213,13 +228,14 @@ void TGameSelectForm::BuildTabs() {
 
 void TGameSelectForm::BuildPage(int page, const TPageNames& n) {
     QWidget* p = Notebook->widget(page);
-    QLabel* header = MakeLabel(p, n.Header, QString::fromUtf8(n.HeaderCaption), QRect(4, 0, 655, 26));
+    QLabel* header =
+        MakePlainLabel(p, QLatin1String(n.Header), QString::fromUtf8(n.HeaderCaption), QRect(4, 0, 655, 26));
     header->setStyleSheet(QStringLiteral("color: #17375e; font-size: 17px; font-weight: bold;"));
 
     // The two lists side by side, each under its caption.
     const auto list = [p](const char* captionName, const char* caption, const char* name, int x) {
-        QLabel* label =
-            MakeLabel(p, captionName, QString::fromUtf8(caption), QRect(x + 2, 36, kColumnWidth, 20));
+        QLabel* label = MakePlainLabel(p, QLatin1String(captionName), QString::fromUtf8(caption),
+                                       QRect(x + 2, 36, kColumnWidth, 20));
         label->setProperty("caption", true);
         auto* box = Named(new QComboBox(p), name);
         box->setGeometry(x, 58, kColumnWidth, 30);
@@ -230,7 +246,7 @@ void TGameSelectForm::BuildPage(int page, const TPageNames& n) {
     Lists_[page][1] = list(n.RightCaptionName, n.RightCaption, n.RightList, kRightColumn);
 
     // What the game is about, under the options.
-    QLabel* info = MakeLabel(p, n.Info, Translate(n.InfoKey), QRect(0, 298, 663, 72));
+    QLabel* info = MakePlainLabel(p, QLatin1String(n.Info), Translate(n.InfoKey), QRect(0, 298, 663, 72));
     info->setProperty("info", true);
     info->setWordWrap(true);
     info->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -245,9 +261,9 @@ void TGameSelectForm::BuildPage(int page, const TPageNames& n) {
     g.Done->setChecked(true);
     g.Practised = LettersLabel(allow, n.Practised, QRect(38, 76, 266, 52));
     g.HomeRow = Radio(allow, n.HomeRow, QString(), QRect(14, 138, 22, 22));
-    QLabel* homeRow =
-        MakeLabel(allow, n.HomeRowLabel, QStringLiteral("asdfjkl; + inne:"), QRect(38, 138, 120, 22));
-    homeRow->setBuddy(g.HomeRow);
+    g.HomeRowLabel = MakePlainLabel(allow, QLatin1String(n.HomeRowLabel), QStringLiteral("asdfjkl; + inne:"),
+                                    QRect(38, 138, 120, 22));
+    g.HomeRowLabel->setBuddy(g.HomeRow);
     g.AllowedField = Named(new QLineEdit(allow), n.AllowedField);
     g.AllowedField->setGeometry(fieldX, 136, fieldWidth, 26);
     // Typing letters into a field chooses that field's option.
@@ -264,6 +280,8 @@ void TGameSelectForm::BuildPage(int page, const TPageNames& n) {
     g.PreferredField = Named(new QLineEdit(pref), n.PreferredField);
     g.PreferredField->setGeometry(fieldX, 136, fieldWidth, 26);
     connect(g.PreferredField, &QLineEdit::textEdited, g.Other, [r = g.Other] { r->setChecked(true); });
+    TabStopOnChecked({g.All, g.Done, g.HomeRow});
+    TabStopOnChecked({g.Equal, g.Pref, g.Other});
 }
 
 void TGameSelectForm::BuildButtons() {
@@ -275,7 +293,6 @@ void TGameSelectForm::BuildButtons() {
         b->SetFNameOver(p + QStringLiteral("_over.bmp"));
         b->SetArchive(InterfaceArchive());
         b->setGeometry(x, y, 150, 38);
-        b->setFocusPolicy(Qt::NoFocus);
         return b;
     };
     TyButton1 = button("TyButton1", "BtnHelp", 58, 532);
@@ -371,13 +388,34 @@ void TGameSelectForm::FormShow() {
         Lists_[ActivePage_][0]->setFocus();
 }
 
+void TGameSelectForm::NameFields() {
+    // The radio button of "asdfjkl; + inne:" has its words in a label beside it, and the fields
+    // belong to the option in front of them: a screen reader speaks those words for them.
+    for (const TLetterGroups& g : Groups_) {
+        const QString homeRow = g.HomeRowLabel->text();
+        g.HomeRow->setAccessibleName(homeRow);
+        g.AllowedField->setAccessibleName(homeRow);
+        g.PreferredField->setAccessibleName(g.Other->text());
+    }
+}
+
+bool TGameSelectForm::TabsHaveFocus() const {
+    const QWidget* focused = focusWidget();
+    return focused && (focused == TyCheckbox1 || focused == TyCheckbox2);
+}
+
 void TGameSelectForm::TabClick(TTyCheckbox* tab) {
+    const bool fromTabs = TabsHaveFocus();
     for (TTyCheckbox* t : {TyCheckbox1, TyCheckbox2})
         t->SetChecked(t == tab);
     ActivePage_ = tab->Tag();
     Notebook->setCurrentIndex(ActivePage_);
-    // The page's first list takes the keys, so the arrows choose and Enter starts.
-    Lists_[ActivePage_][0]->setFocus();
+    // Chosen on the tab strip by keyboard, the focus stays on the strip, on the chosen tab.
+    // Otherwise the page's first list takes the keys, so the arrows choose and Enter starts.
+    if (fromTabs)
+        tab->setFocus(Qt::OtherFocusReason);
+    else
+        Lists_[ActivePage_][0]->setFocus();
 }
 
 QString TGameSelectForm::HelpPageName() const {
@@ -461,6 +499,17 @@ void TGameSelectForm::TyButton3Click() {
 }
 
 void TGameSelectForm::keyPressEvent(QKeyEvent* event) {
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    // Left and Right on the tab strip: the tab on that side (the gallery's is on the left).
+    if ((event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) && modifiers == Qt::NoModifier &&
+        TabsHaveFocus()) {
+        TTyCheckbox* to = event->key() == Qt::Key_Left ? TyCheckbox2 : TyCheckbox1;
+        if (to->Checked())
+            to->setFocus(Qt::OtherFocusReason);
+        else
+            TabClick(to);
+        return;
+    }
     // Enter anywhere on the page acts as the hidden default button.
     // (the keypad's Enter comes with the keypad modifier).
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&

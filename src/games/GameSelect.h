@@ -1,5 +1,6 @@
 // The games window: two tabs (the gallery and the bomber), each with its level, its pictures or
 // town and the two letter sets, and the start of the chosen game on the frame's drawing surface.
+// Every control is reached with Tab; Ctrl+Tab, or Left and Right on the tab strip, change the tab.
 #pragma once
 
 #include "exercises/dictionary.h"
@@ -55,6 +56,7 @@ public:
 
     // Handlers.
     void FormShow();
+    // A tab chosen by click, Space, the arrows on the strip or Ctrl+Tab.
     void TabClick(TTyCheckbox* tab);
     void TyButton1Click(); // Help
     void TyButton2Click(); // Menu
@@ -112,6 +114,7 @@ private:
         QRadioButton* Done = nullptr;
         QLabel* Practised = nullptr;
         QRadioButton* HomeRow = nullptr;
+        QLabel* HomeRowLabel = nullptr;
         QLineEdit* AllowedField = nullptr;
         QRadioButton* Equal = nullptr;
         QRadioButton* Pref = nullptr;
@@ -126,6 +129,9 @@ private:
     void BuildPage(int page, const TPageNames& names);
     void BuildButtons();
     void FillLists();
+    // Accessible names for the controls whose words stand beside them (after the translation).
+    void NameFields();
+    bool TabsHaveFocus() const;
     void LoadLetters();
 
     int ActivePage_ = kPageGallery;

@@ -10,12 +10,17 @@ QFont PageFont(int pixelSize, bool bold) {
     return f;
 }
 
-QLabel* MakePageLabel(QWidget* parent, const QString& name, const QString& text, const QRect& geometry,
-                      Qt::Alignment align, const QFont& font, const QColor& colour) {
+QLabel* MakePlainLabel(QWidget* parent, const QString& name, const QString& text, const QRect& geometry) {
     auto* l = new QLabel(text, parent);
     l->setObjectName(name);
     l->setTextFormat(Qt::PlainText);
     l->setGeometry(geometry);
+    return l;
+}
+
+QLabel* MakePageLabel(QWidget* parent, const QString& name, const QString& text, const QRect& geometry,
+                      Qt::Alignment align, const QFont& font, const QColor& colour) {
+    QLabel* l = MakePlainLabel(parent, name, text, geometry);
     l->setAlignment(align | Qt::AlignVCenter);
     l->setFont(font);
     QPalette pal = l->palette();

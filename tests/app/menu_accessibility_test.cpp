@@ -62,4 +62,28 @@ TEST_F(MenuAccessibility, EveryButtonHasItsNameAndTabWalksTheMenuInOrder) {
     EXPECT_EQ(QApplication::focusWidget(), menu.Button(0)); // round again
 }
 
+// The hint a button shows under the mouse shows for the keyboard's focus too, and fades when the
+// focus leaves the buttons.
+TEST_F(MenuAccessibility, TheFocusedButtonShowsItsHint) {
+    TMainForm menu;
+    menu.show();
+    menu.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&menu));
+    ASSERT_TRUE(menu.Image32->isHidden());
+    for (int tag : {0, 1}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), menu.Button(tag));
+        EXPECT_FALSE(menu.Image32->isHidden());
+        EXPECT_EQ(menu.Image32->Alpha(), 255);
+        EXPECT_FALSE(menu.BitmapList[tag].isNull());
+        EXPECT_EQ(menu.Image32->Picture(), menu.BitmapList[tag]);
+        EXPECT_FALSE(menu.HintTimer.isActive());
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(menu.Image32->Picture(), menu.BitmapList[0]);
+
+    menu.setFocus();
+    EXPECT_TRUE(menu.HintTimer.isActive()); // fading out, as after the mouse leaves
+}
+
 } // namespace

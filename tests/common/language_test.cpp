@@ -2,6 +2,7 @@
 #include "common/Language.h"
 #include "common/ProgramFolder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSet>
@@ -74,4 +75,24 @@ TEST_F(LanguageTest, HelpPagesInEnglishFallBackToTheirPolishPage) {
         EXPECT_EQ(language::HelpPage(QString::fromLatin1(c.Asked)), QString::fromLatin1(c.English))
             << c.Asked;
     }
+}
+
+// Qt's own words (here a standard button's) follow the language from its installed translation;
+// without one they stay English, with no error.
+TEST_F(LanguageTest, TheToolkitsOwnTextsFollowTheLanguage) {
+    const auto cancel = [] { return QCoreApplication::translate("QPlatformTheme", "Cancel"); };
+    ASSERT_TRUE(QFileInfo::exists(language::ToolkitTranslationFolder() + QStringLiteral("/qtbase_pl.qm")))
+        << "Qt's translations are installed by scripts/deps.sh";
+    language::SetCurrent(QStringLiteral("pl"));
+    EXPECT_EQ(cancel(), QStringLiteral("Anuluj"));
+    language::SetCurrent(QStringLiteral("en"));
+    EXPECT_EQ(cancel(), QStringLiteral("Cancel"));
+    language::SetCurrent(QStringLiteral("pl"));
+    EXPECT_EQ(cancel(), QStringLiteral("Anuluj"));
+
+    // A machine without the translations: the Polish one goes, none comes, English stays.
+    EXPECT_FALSE(language::LoadToolkitTranslation(dir.path()));
+    EXPECT_EQ(cancel(), QStringLiteral("Cancel"));
+    EXPECT_TRUE(language::LoadToolkitTranslation(language::ToolkitTranslationFolder()));
+    EXPECT_EQ(cancel(), QStringLiteral("Anuluj"));
 }

@@ -3,8 +3,6 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QProcessEnvironment>
-#include <csignal>
 
 namespace {
 
@@ -39,38 +37,9 @@ ProgramRun::ProgramRun() {
     QDir().mkpath(File(QStringLiteral("data")));
 }
 
-ProgramRun::~ProgramRun() {
-    if (Process_ && Process_->state() != QProcess::NotRunning) {
-        Process_->kill();
-        Process_->waitForFinished(5000);
-    }
-}
+ProgramRun::~ProgramRun() = default;
 
 void ProgramRun::Start() {
-    Process_ = std::make_unique<QProcess>();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    Process_->setProcessEnvironment(env);
-    Process_->setProcessChannelMode(QProcess::MergedChannels);
-    Process_->setWorkingDirectory(Dir_.path());
-    Process_->start(File(QStringLiteral("typoria")), {});
-    Process_->waitForStarted(10000);
-}
-
-bool ProgramRun::StaysUp(int ms) {
-    return Process_ && !Process_->waitForFinished(ms) && Process_->state() == QProcess::Running;
-}
-
-int ProgramRun::Terminate(int timeoutMs) {
-    if (!Process_)
-        return -1;
-    if (Process_->state() == QProcess::Running)
-        ::kill(static_cast<pid_t>(Process_->processId()), SIGTERM);
-    if (!Process_->waitForFinished(timeoutMs))
-        return -1;
-    return Process_->exitStatus() == QProcess::NormalExit ? Process_->exitCode() : -1;
-}
-
-QString ProgramRun::Output() const {
-    return Process_ ? QString::fromLocal8Bit(Process_->readAll()) : QString();
+    Process_ = std::make_unique<TProgramProcess>();
+    Process_->Start(File(QStringLiteral("typoria")), {}, Dir_.path());
 }

@@ -1,10 +1,12 @@
 // Runs the real program on a temporary copy of the built program folder, headless.
 #pragma once
 
-#include <QProcess>
+#include "support/ProgramProcess.h"
+
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
+#include <string>
 
 class ProgramRun {
 public:
@@ -16,15 +18,20 @@ public:
     QString Folder() const { return Dir_.path(); }
     QString File(const QString& relative) const { return Dir_.path() + QLatin1Char('/') + relative; }
 
+    // Starts the copy's program; a second start begins a new run.
     void Start();
     // True when the program is still running after `ms` milliseconds.
-    bool StaysUp(int ms);
+    bool StaysUp(int ms) { return Process_ && Process_->StaysUp(ms); }
     // Sends SIGTERM and waits for the end; returns the exit code, or -1 when it crashed or hung.
-    int Terminate(int timeoutMs = 10000);
-    QString Output() const;
+    int Terminate(int timeoutMs = 10000) { return Process_ ? Process_->Terminate(timeoutMs) : -1; }
+    std::string Output() { return Process_ ? Process_->Output() : std::string(); }
+    // The first column of the rows `sql` gives in the copy's database.
+    QStringList Query(const QString& sql, const QVariantList& values = {}) const {
+        return QueryDatabase(File(QStringLiteral("data/typoria.db")), sql, values);
+    }
 
 private:
     QTemporaryDir Dir_;
-    std::unique_ptr<QProcess> Process_;
+    std::unique_ptr<TProgramProcess> Process_;
     bool Valid_ = false;
 };

@@ -1,8 +1,6 @@
 #include "ProgramRun.h"
 
 #include <QFile>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
 #include <gtest/gtest.h>
@@ -12,9 +10,9 @@ TEST(Program, StartsOnAFreshFolderCreatesTheDatabaseAndEndsCleanly) {
     ProgramRun run;
     ASSERT_TRUE(run.Valid());
     run.Start();
-    ASSERT_TRUE(run.StaysUp(3000)) << run.Output().toStdString();
+    ASSERT_TRUE(run.StaysUp(3000)) << run.Output();
     EXPECT_TRUE(QFile::exists(run.File(QStringLiteral("data/typoria.db"))));
-    EXPECT_EQ(run.Terminate(), 0) << run.Output().toStdString();
+    EXPECT_EQ(run.Terminate(), 0) << run.Output();
 }
 
 // A start-up step that fails shows its message and the program ends with an error code; it never
@@ -25,7 +23,7 @@ TEST(Program, AMissingInterfaceArchiveEndsTheStart) {
     ASSERT_TRUE(QFile::remove(run.File(QStringLiteral("interface.zlb"))));
     run.Start();
     run.StaysUp(2000); // the error report waits for the user
-    EXPECT_EQ(run.Terminate(), 1) << run.Output().toStdString();
+    EXPECT_EQ(run.Terminate(), 1) << run.Output();
     EXPECT_FALSE(QFile::exists(run.File(QStringLiteral("data/typoria.db"))));
 }
 
@@ -38,36 +36,8 @@ TEST(Program, AMissingDatabaseFolderEndsTheStart) {
     ini.close();
     run.Start();
     run.StaysUp(2000);
-    EXPECT_EQ(run.Terminate(), 1) << run.Output().toStdString();
+    EXPECT_EQ(run.Terminate(), 1) << run.Output();
 }
-
-namespace {
-
-// Runs `sql` with `values` on the program folder's database and returns the first column of
-// every row; the connection is closed again at once so that the program's locks are not held.
-QStringList Query(const ProgramRun& run, const QString& sql, const QVariantList& values = {}) {
-    QStringList out;
-    const QString name = QStringLiteral("e2e-peek");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(run.File(QStringLiteral("data/typoria.db")));
-        if (db.open()) {
-            QSqlQuery q(db);
-            q.prepare(sql);
-            for (const QVariant& v : values)
-                q.addBindValue(v);
-            if (q.exec())
-                while (q.next())
-                    out << q.value(0).toString();
-            q.finish();
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return out;
-}
-
-} // namespace
 
 // Without the students window at start-up, the last student is logged on again by himself; the
 // session ends with the program.
@@ -75,11 +45,11 @@ TEST(Program, LogsTheLastStudentOnAgainWhenTheStudentsWindowIsNotWanted) {
     ProgramRun run;
     ASSERT_TRUE(run.Valid());
     run.Start(); // creates the database; the students window waits for a student
-    ASSERT_TRUE(run.StaysUp(3000)) << run.Output().toStdString();
-    ASSERT_EQ(run.Terminate(), 0) << run.Output().toStdString();
-    Query(run, QStringLiteral("INSERT INTO \"student\" (\"ID_GROUP\", \"NAME\", \"COURSE\", \"SEX\") "
-                              "VALUES (-1, 'Ala', -1, 'W')"));
-    const QStringList ids = Query(run, QStringLiteral("SELECT \"ID_STUDENT\" FROM \"student\""));
+    ASSERT_TRUE(run.StaysUp(3000)) << run.Output();
+    ASSERT_EQ(run.Terminate(), 0) << run.Output();
+    run.Query(QStringLiteral("INSERT INTO \"student\" (\"ID_GROUP\", \"NAME\", \"COURSE\", \"SEX\") "
+                             "VALUES (-1, 'Ala', -1, 'W')"));
+    const QStringList ids = run.Query(QStringLiteral("SELECT \"ID_STUDENT\" FROM \"student\""));
     ASSERT_EQ(ids.size(), 1);
     QFile ini(run.File(QStringLiteral("typoria.ini")));
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
@@ -92,15 +62,15 @@ TEST(Program, LogsTheLastStudentOnAgainWhenTheStudentsWindowIsNotWanted) {
     const QString menu = QString::fromUtf8("menu główne");
     bool loggedOn = false;
     for (int i = 0; i < 100 && !loggedOn; ++i) {
-        loggedOn = Query(run, QStringLiteral("SELECT \"INFO1\" FROM \"SESSIONS\" WHERE \"ID_STUDENT\" = ?"),
-                         {ids.front().toInt()}) == QStringList{menu};
+        loggedOn = run.Query(QStringLiteral("SELECT \"INFO1\" FROM \"SESSIONS\" WHERE \"ID_STUDENT\" = ?"),
+                             {ids.front().toInt()}) == QStringList{menu};
         if (!loggedOn) {
-            ASSERT_TRUE(run.StaysUp(100)) << run.Output().toStdString();
+            ASSERT_TRUE(run.StaysUp(100)) << run.Output();
         }
     }
     EXPECT_TRUE(loggedOn);
-    EXPECT_EQ(run.Terminate(), 0) << run.Output().toStdString();
-    EXPECT_TRUE(Query(run, QStringLiteral("SELECT \"ID_SESSION\" FROM \"SESSIONS\"")).isEmpty());
+    EXPECT_EQ(run.Terminate(), 0) << run.Output();
+    EXPECT_TRUE(run.Query(QStringLiteral("SELECT \"ID_SESSION\" FROM \"SESSIONS\"")).isEmpty());
 }
 
 // A settings file that is a FIFO used to hang the start in open() with no window: it is not even
@@ -111,9 +81,9 @@ TEST(Program, SettingsFileThatIsAFifoDoesNotHangTheStart) {
     const QString ini = run.File(QStringLiteral("typoria.ini"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(ini).constData(), 0644), 0);
     run.Start();
-    ASSERT_TRUE(run.StaysUp(3000)) << run.Output().toStdString();
+    ASSERT_TRUE(run.StaysUp(3000)) << run.Output();
     EXPECT_TRUE(QFile::exists(run.File(QStringLiteral("data/typoria.db"))));
-    EXPECT_EQ(run.Terminate(), 0) << run.Output().toStdString();
+    EXPECT_EQ(run.Terminate(), 0) << run.Output();
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(ini).constData(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));

@@ -4,6 +4,7 @@
 
 #include "ZlbWriter.h"
 #include "common/Clock.h"
+#include "common/Cp1250.h"
 #include "games/GalleryScene.h"
 #include "platform/Sprites.h"
 
@@ -11,6 +12,8 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -41,6 +44,22 @@ inline void WriteArchive(const QString& path,
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     const std::string bytes = zlbwrite::WriteArchive(list);
     file.write(bytes.data(), qint64(bytes.size()));
+}
+
+// Plays a running scene to its end as a student would: each word typed as it comes, 100 ms a
+// letter on `clock`, through the application (`window`) as the frame's keys go.
+inline void PlayToTheEnd(TGalleryScene& scene, TFakeClock& clock, QWindow* window) {
+    while (scene.State == TGalleryState::Running) {
+        for (int i = 0; i < 10 && scene.CurrentWord.empty(); ++i) {
+            clock.Advance(100);
+            scene.GameClock();
+        }
+        for (char ch : std::string(scene.CurrentWord)) {
+            clock.Advance(100);
+            const QString text(QChar(cp1250::ToUnicode(static_cast<unsigned char>(ch))));
+            QTest::sendKeyEvent(QTest::Click, window, Qt::Key_unknown, text, Qt::NoModifier);
+        }
+    }
 }
 
 class GalleryFixture : public ::testing::Test {

@@ -1,5 +1,6 @@
 // The top-ten pages on a real database, and a whole gallery game started the way the frame starts
 // it (direct start on the shipped gallery), finished, stored and listed.
+#include "GalleryFixture.h"
 #include "common/Clock.h"
 #include "common/Cp1250.h"
 #include "common/ProgramFolder.h"
@@ -13,7 +14,7 @@
 #include "resources/ArchiveLoaders.h"
 #include "resources/ZLIBArchive.h"
 #include "store/Schema.h"
-#include "support/StudentDatabase.h"
+#include "support/PageTest.h"
 #include "ui/TyButton.h"
 #include "ui/UiContext.h"
 
@@ -29,38 +30,17 @@
 
 namespace {
 
-class GamePagesTest : public ::testing::Test {
+class GamePagesTest : public TPageTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(Dir.isValid());
-        const QString program = qEnvironmentVariable("TYPORIA_PROGRAM_DIR");
-        // A program folder of its own: the shipped gallery with every theme, dictionary and
-        // interface, a new database.
-        ASSERT_TRUE(QDir(Dir.path()).mkpath(QStringLiteral("gallery")));
-        QStringList names = {QStringLiteral("interface.zlb"), QStringLiteral("ty.zlb"),
-                             QStringLiteral("gallery/gallery.xml"), QStringLiteral("gallery/interface.zlb")};
-        for (const QString& theme :
-             QDir(program + QStringLiteral("/gallery")).entryList({QStringLiteral("t_*.zlb")}, QDir::Files))
+        TPageTest::SetUp();
+        // The shipped gallery with every theme and the dictionary in the test's program folder.
+        QStringList names = {QStringLiteral("ty.zlb"), QStringLiteral("gallery/gallery.xml"),
+                             QStringLiteral("gallery/interface.zlb")};
+        for (const QString& theme : QDir(ProgramDir() + QStringLiteral("/gallery"))
+                                        .entryList({QStringLiteral("t_*.zlb")}, QDir::Files))
             names << QStringLiteral("gallery/") + theme;
-        for (const QString& name : names)
-            ASSERT_TRUE(QFile::copy(program + QLatin1Char('/') + name, Dir.filePath(name)))
-                << name.toStdString();
-        SetProgramFolder(Dir.path());
-        Db.Open(Dir.path(), QStringLiteral("Ala"), QStringLiteral("W"));
-        ASSERT_TRUE(Db.LoggedOn);
-        Archive.SetArchiveName(Dir.filePath(QStringLiteral("interface.zlb")));
-        ASSERT_NO_THROW(Archive.Open());
-        SetInterfaceArchive(&Archive);
-        Archive.LoadWith("messages.txt",
-                         [this](QIODevice& s) { Messages.LoadFromStream(s.readAll().toStdString()); });
-        Translations = &Messages;
-        TUiHooks hooks;
-        hooks.UpdateSession = [this](const QString& i1, const QString&, const QString&) {
-            Sessions.push_back(i1);
-        };
-        hooks.ShowReturnPage = [this] { ++Returns; };
-        hooks.ExerciseFinished = [this] { ++Finished; };
-        SetUiHooks(hooks);
+        CopyFromProgram(names);
         Frame.resize(800, 600);
         Frame.show();
         InstallGames(&Frame, [this](QWidget* page) {
@@ -71,13 +51,12 @@ protected:
         LoadGalleryConfig();
         LoadThemes();
     }
+    void AddHooks(TUiHooks& hooks) override {
+        hooks.ExerciseFinished = [this] { ++Finished; };
+    }
     void TearDown() override {
         InstallGames(nullptr, nullptr);
-        SetUiHooks({});
-        SetInterfaceArchive(nullptr);
-        Translations = nullptr;
-        Db.Close();
-        SetProgramFolder(QString());
+        TPageTest::TearDown();
     }
 
     // Rows shown: name and score of every visible row, in order.
@@ -89,14 +68,8 @@ protected:
         return rows;
     }
 
-    QTemporaryDir Dir;
-    TStudentDatabase Db;
-    TZLBArchive Archive;
-    TTranslations Messages;
     QWidget Frame;
     QWidget* Shown = nullptr;
-    std::vector<QString> Sessions;
-    int Returns = 0;
     int Finished = 0;
 };
 
@@ -144,7 +117,7 @@ TEST_F(GamePagesTest, EmptyTablesShowNoGalleryRowsAndTenBomberPlaceholders) {
     ASSERT_EQ(rows.size(), 10u);
     for (const auto& row : rows)
         EXPECT_EQ(row, std::make_pair(QStringLiteral(".."), QStringLiteral("0")));
-    EXPECT_EQ(Sessions, (std::vector<QString>{QStringLiteral("TOP 10"), Translate("TOP10")}));
+    EXPECT_EQ(SessionPages(), (QStringList{QStringLiteral("TOP 10"), Translate("TOP10")}));
 }
 
 TEST_F(GamePagesTest, StoredGamesAreListedBestFirstAndOthersKeepPlaceholders) {
@@ -209,7 +182,7 @@ TEST_F(GamePagesTest, DirectStartPlaysAWholeGameToItsTopTenPage) {
     const auto levels = GalleryLevels();
     EXPECT_EQ(scene->Cols, levels[0].ColCnt);
     EXPECT_EQ(scene->Rows, levels[0].RowCnt);
-    EXPECT_EQ(Sessions.front(), QStringLiteral("galeria"));
+    EXPECT_EQ(SessionPages().front(), QStringLiteral("galeria"));
     EXPECT_TRUE(view->PauseButton->isVisibleTo(view));
     EXPECT_EQ(view->PauseButton->geometry().topLeft(), QPoint(640, 541));
 
@@ -218,17 +191,7 @@ TEST_F(GamePagesTest, DirectStartPlaysAWholeGameToItsTopTenPage) {
     ASSERT_NE(window, nullptr);
     QTest::keyClick(window, Qt::Key_Space);
     EXPECT_EQ(scene->State, TGalleryState::Running);
-    while (scene->State == TGalleryState::Running) {
-        for (int i = 0; i < 10 && scene->CurrentWord.empty(); ++i) {
-            clock.Advance(100);
-            scene->GameClock();
-        }
-        for (char ch : std::string(scene->CurrentWord)) {
-            clock.Advance(100);
-            const QString text(QChar(cp1250::ToUnicode(static_cast<unsigned char>(ch))));
-            QTest::sendKeyEvent(QTest::Click, window, Qt::Key_unknown, text, Qt::NoModifier);
-        }
-    }
+    gallerytest::PlayToTheEnd(*scene, clock, window);
     EXPECT_EQ(scene->State, TGalleryState::Finished);
     EXPECT_EQ(scene->RevealedPercent(), 100);
     const int score = scene->RoundedScore();

@@ -1,6 +1,7 @@
 // The games window on a temporary program folder (the shipped interface, dictionary and gallery, a
 // real database with one student) whose frame is stood in for by the page hooks: lists, letter
 // sets, the checks at Start, help, and a whole gallery game started from it and returned from.
+#include "GalleryFixture.h"
 #include "common/Clock.h"
 #include "common/Cp1250.h"
 #include "common/ProgramFolder.h"
@@ -15,13 +16,14 @@
 #include "games/TopTen.h"
 #include "resources/ZLIBArchive.h"
 #include "stats/tempstat.h"
-#include "support/StudentDatabase.h"
+#include "support/PageTest.h"
 #include "ui/HtmlView.h"
 #include "ui/PopUpHelp.h"
 #include "ui/TyButton.h"
 #include "ui/TyCheckbox.h"
 #include "ui/UiContext.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -41,36 +43,13 @@ namespace {
 
 const QString kHomeRow = QStringLiteral("a s d f j k l ; ");
 
-class GameSelectTest : public ::testing::Test {
+class GameSelectTest : public TPageTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(Dir.isValid());
-        const QString program = qEnvironmentVariable("TYPORIA_PROGRAM_DIR");
-        ASSERT_TRUE(QDir(Dir.path()).mkpath(QStringLiteral("gallery")));
-        ASSERT_TRUE(QDir(Dir.path()).mkpath(QStringLiteral("help")));
-        for (const QString& name :
-             {QStringLiteral("interface.zlb"), QStringLiteral("ty.zlb"),
-              QStringLiteral("gallery/gallery.xml"), QStringLiteral("gallery/interface.zlb"),
-              QStringLiteral("gallery/t_pejzaze.zlb"), QStringLiteral("help/help_games_0.htm"),
-              QStringLiteral("help/help_games_1.htm")})
-            ASSERT_TRUE(QFile::copy(program + QLatin1Char('/') + name, Dir.filePath(name)))
-                << name.toStdString();
-        SetProgramFolder(Dir.path());
-        Db.Open(Dir.path(), QStringLiteral("Ala"), QStringLiteral("W"));
-        ASSERT_TRUE(Db.LoggedOn);
-        Archive.SetArchiveName(Dir.filePath(QStringLiteral("interface.zlb")));
-        ASSERT_NO_THROW(Archive.Open());
-        SetInterfaceArchive(&Archive);
-        Messages.LoadFromStream(Archive.Extract("messages.txt"));
-        Translations = &Messages;
-
-        // The frame: one page in view at a time, the return page remembered.
-        TUiHooks hooks;
-        hooks.UpdateSession = [this](const QString& i1, const QString&, const QString&) { Sessions << i1; };
-        hooks.SetReturnPage = [this](QWidget* page) { ReturnPage = page; };
-        hooks.ShowReturnPage = [this] { Show(ReturnPage); };
-        hooks.ShowMainMenu = [this] { ++MenusShown; };
-        SetUiHooks(hooks);
+        TPageTest::SetUp();
+        CopyFromProgram({QStringLiteral("ty.zlb"), QStringLiteral("gallery/gallery.xml"),
+                         QStringLiteral("gallery/interface.zlb"), QStringLiteral("gallery/t_pejzaze.zlb"),
+                         QStringLiteral("help/help_games_0.htm"), QStringLiteral("help/help_games_1.htm")});
         Frame.resize(800, 600);
         Frame.show();
         InstallGames(&Frame, [this](QWidget* page) { Show(page); });
@@ -93,15 +72,16 @@ protected:
         LoadThemes();
         ReloadTownsHere();
     }
+    // The frame: one page in view at a time, the return page remembered.
+    void AddHooks(TUiHooks& hooks) override {
+        hooks.SetReturnPage = [this](QWidget* page) { ReturnPage = page; };
+        hooks.ShowReturnPage = [this] { Show(ReturnPage); };
+    }
     void TearDown() override {
         delete BomberView();
         delete Form.data();
         InstallGames(nullptr, nullptr);
-        SetUiHooks({});
-        SetInterfaceArchive(nullptr);
-        Translations = nullptr;
-        Db.Close();
-        SetProgramFolder(QString());
+        TPageTest::TearDown();
     }
 
     static void ReloadTownsHere() {
@@ -112,10 +92,11 @@ protected:
         }
     }
     void CopyBomber() {
-        ASSERT_TRUE(QDir(Dir.path()).mkpath(QStringLiteral("bomber")));
-        const QDir shipped(qEnvironmentVariable("TYPORIA_PROGRAM_DIR") + QStringLiteral("/bomber"));
-        for (const QString& name : shipped.entryList({QStringLiteral("*.zlb")}, QDir::Files))
-            ASSERT_TRUE(QFile::copy(shipped.filePath(name), Dir.filePath(QStringLiteral("bomber/") + name)));
+        QStringList names;
+        for (const QString& name :
+             QDir(ProgramDir() + QStringLiteral("/bomber")).entryList({QStringLiteral("*.zlb")}, QDir::Files))
+            names << QStringLiteral("bomber/") + name;
+        CopyFromProgram(names);
         ReloadTownsHere();
         ASSERT_GE(TownList().size(), 2u);
     }
@@ -168,24 +149,18 @@ protected:
         return items;
     }
 
-    QTemporaryDir Dir;
-    TStudentDatabase Db;
-    TZLBArchive Archive;
-    TTranslations Messages;
     QWidget Frame;
     QPointer<TGameSelectForm> Form;
     QPointer<QWidget> Shown;
     QPointer<QWidget> ReturnPage;
-    QStringList Sessions;
     QStringList ModalTexts;
     QStringList HelpPages;
-    int MenusShown = 0;
     QTimer Closer;
 };
 
 TEST_F(GameSelectTest, CreationFillsTheListsAndAStudentWithoutPracticeSeesTheHomeRow) {
     TGameSelectForm* form = MakeForm();
-    EXPECT_EQ(Sessions, QStringList{QStringLiteral("wybór gry")});
+    EXPECT_EQ(SessionPages(), QStringList{QStringLiteral("wybór gry")});
     EXPECT_EQ(form->ActivePage(), QStringLiteral("1"));
     EXPECT_TRUE(form->TyCheckbox2->Checked());
     EXPECT_FALSE(form->TyCheckbox1->Checked());
@@ -457,9 +432,108 @@ TEST_F(GameSelectTest, HelpOpensThePageOfTheActiveTabAndMenuClosesThePage) {
 
     form->TyButton2->Click();
     EXPECT_TRUE(form->isHidden());
-    EXPECT_EQ(MenusShown, 1);
+    EXPECT_EQ(Menus, 1);
     SettleDeletes();
     EXPECT_TRUE(Form.isNull());
+}
+
+// Round the page with Tab and back with Shift+Tab: the tabs, the lists, the chosen option and the
+// field of each letter group, the buttons; each control once and each named for screen readers.
+TEST_F(GameSelectTest, TabReachesEveryControlOnceAndEachHasAName) {
+    CopyBomber(); // no town list, no stop on it
+    TGameSelectForm* form = MakeForm();
+    Frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame));
+    for (const bool gallery : {true, false}) {
+        SCOPED_TRACE(gallery ? "gallery" : "bomber");
+        if (!gallery)
+            QTest::mouseClick(form->TyCheckbox1, Qt::LeftButton, {}, QPoint(20, 20));
+        const std::vector<QWidget*> ring =
+            gallery ? std::vector<QWidget*>{form->TyCheckbox2, form->TyCheckbox1, form->ComboBox4,
+                                            form->ComboBox1,   form->RadioDone,   form->Edit3,
+                                            form->RadioPref,   form->Edit4,       form->TyButton1,
+                                            form->TyButton2,   form->TyButton3}
+                    : std::vector<QWidget*>{form->TyCheckbox2,  form->TyCheckbox1,  form->ComboBox3,
+                                            form->ComboBox2,    form->RadioBomDone, form->Edit6,
+                                            form->RadioBomPref, form->Edit5,        form->TyButton1,
+                                            form->TyButton2,    form->TyButton3};
+        ASSERT_EQ(QApplication::focusWidget(), ring[2]); // the page's first list
+        for (size_t step = 1; step <= ring.size(); ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* w = QApplication::focusWidget();
+            ASSERT_EQ(w, ring[(2 + step) % ring.size()])
+                << "step " << step << ": " << (w ? w->objectName().toStdString() : "none");
+            QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+            ASSERT_NE(iface, nullptr);
+            EXPECT_FALSE(iface->text(QAccessible::Name).trimmed().isEmpty()) << w->objectName().toStdString();
+        }
+        for (size_t step = 1; step <= ring.size(); ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+            ASSERT_EQ(QApplication::focusWidget(), ring[(2 + ring.size() - step) % ring.size()]) << step;
+        }
+    }
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(form->TyCheckbox1)->text(QAccessible::Name),
+              QStringLiteral("Bombowiec"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(form->Edit3)->text(QAccessible::Name),
+              QStringLiteral("asdfjkl; + inne:"));
+}
+
+// The tabs by keyboard: Ctrl+Tab anywhere, Left and Right (and Space) on the strip; the arrows
+// choose in an option group; Space on Start starts the game.
+TEST_F(GameSelectTest, KeysSwitchTheTabsChooseOptionsAndStartTheGame) {
+    TGameSelectForm* form = MakeForm();
+    Frame.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Frame));
+    ASSERT_EQ(QApplication::focusWidget(), form->ComboBox4);
+
+    QTest::keyClick(form->ComboBox4, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(form->ActivePage(), QStringLiteral("0"));
+    EXPECT_TRUE(form->TyCheckbox1->Checked());
+    EXPECT_TRUE(form->ComboBox3->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), form->ComboBox3);
+    QTest::keyClick(form->ComboBox3, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(form->ActivePage(), QStringLiteral("1"));
+
+    form->TyCheckbox2->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form->TyCheckbox2, Qt::Key_Right);
+    EXPECT_EQ(form->ActivePage(), QStringLiteral("0"));
+    EXPECT_EQ(QApplication::focusWidget(), form->TyCheckbox1); // the focus stays on the strip
+    QTest::keyClick(form->TyCheckbox1, Qt::Key_Right);         // no tab further right
+    EXPECT_EQ(form->ActivePage(), QStringLiteral("0"));
+    QTest::keyClick(form->TyCheckbox1, Qt::Key_Left);
+    EXPECT_EQ(form->ActivePage(), QStringLiteral("1"));
+    EXPECT_TRUE(form->TyCheckbox2->Checked());
+    EXPECT_FALSE(form->TyCheckbox1->Checked());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(form->TyCheckbox1, Qt::Key_Space);
+    EXPECT_EQ(form->ActivePage(), QStringLiteral("0"));
+    EXPECT_EQ(QApplication::focusWidget(), form->TyCheckbox1);
+    QTest::keyClick(form->TyCheckbox1, Qt::Key_Left);
+    ASSERT_EQ(form->ActivePage(), QStringLiteral("1"));
+
+    // Up from the practised letters to every letter; Space on the field's option.
+    form->RadioDone->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form->RadioDone, Qt::Key_Up);
+    EXPECT_TRUE(form->RadioAll->isChecked());
+    EXPECT_EQ(QApplication::focusWidget(), form->RadioAll);
+    form->RadioOther->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(form->RadioOther, Qt::Key_Space);
+    EXPECT_TRUE(form->RadioOther->isChecked());
+    form->Edit4->setText(QStringLiteral("aeiou"));
+
+    // Shift+Tab from the strip goes round to Start.
+    form->TyCheckbox2->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form->TyCheckbox2, Qt::Key_Backtab);
+    ASSERT_EQ(QApplication::focusWidget(), form->TyButton3);
+    QTest::keyClick(form->TyButton3, Qt::Key_Space);
+    TGalleryView* view = GalleryView();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(Shown, view);
+    EXPECT_EQ(view->Scene()->AllowedLetters, "");
+    EXPECT_EQ(view->Scene()->PreferredLetters, "aeiou");
+    QTest::keyClick(Frame.windowHandle(), Qt::Key_Escape);
+    SettleDeletes();
+    EXPECT_EQ(Shown, form);
 }
 
 TEST_F(GameSelectTest, TheGalleryStartsWithEnterAndTheChooserReturnsAsItWasLeft) {
@@ -491,17 +565,7 @@ TEST_F(GameSelectTest, TheGalleryStartsWithEnterAndTheChooserReturnsAsItWasLeft)
     ASSERT_NE(window, nullptr);
     QTest::keyClick(window, Qt::Key_Space);
     ASSERT_EQ(scene->State, TGalleryState::Running);
-    while (scene->State == TGalleryState::Running) {
-        for (int i = 0; i < 10 && scene->CurrentWord.empty(); ++i) {
-            clock.Advance(100);
-            scene->GameClock();
-        }
-        for (char ch : std::string(scene->CurrentWord)) {
-            clock.Advance(100);
-            const QString text(QChar(cp1250::ToUnicode(static_cast<unsigned char>(ch))));
-            QTest::sendKeyEvent(QTest::Click, window, Qt::Key_unknown, text, Qt::NoModifier);
-        }
-    }
+    gallerytest::PlayToTheEnd(*scene, clock, window);
     QTest::keyClick(window, Qt::Key_Return);
     SettleDeletes();
     auto* top = qobject_cast<TGalleryTopTenForm*>(Shown.data());
@@ -509,7 +573,7 @@ TEST_F(GameSelectTest, TheGalleryStartsWithEnterAndTheChooserReturnsAsItWasLeft)
     EXPECT_TRUE(form->isHidden());
 
     // Its OK: the chooser again, the same page in the state it was left in.
-    const int sessionsBefore = Sessions.count(QStringLiteral("wybór gry"));
+    const int sessionsBefore = SessionPages().count(QStringLiteral("wybór gry"));
     QTest::keyClick(top, Qt::Key_Return);
     SettleDeletes();
     ASSERT_FALSE(Form.isNull());
@@ -521,7 +585,7 @@ TEST_F(GameSelectTest, TheGalleryStartsWithEnterAndTheChooserReturnsAsItWasLeft)
     EXPECT_TRUE(form->RadioOther->isChecked());
     EXPECT_EQ(form->Edit4->text(), QStringLiteral("aeiou"));
     EXPECT_EQ(form->Edit3->text(), QStringLiteral("zx"));
-    EXPECT_EQ(Sessions.count(QStringLiteral("wybór gry")), sessionsBefore + 1);
+    EXPECT_EQ(SessionPages().count(QStringLiteral("wybór gry")), sessionsBefore + 1);
 
     // A game left with Esc has no top-ten page: straight back to the chooser.
     ASSERT_TRUE(form->StartGame());

@@ -1,6 +1,8 @@
 // The installed program: this build installed into a temporary prefix (with a space in its name,
 // as a user's folder may have), checked file by file, its desktop entry and metainfo validated,
 // and the program started from the entry's Exec line with its program folder read-only.
+#include "support/ProgramProcess.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -9,12 +11,9 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QVariant>
-#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -76,30 +75,6 @@ void SetWritable(const QString& root, bool writable) {
     }
 }
 
-// The rows of the first column of `sql` in the database file `db`; closed again at once, so the
-// program's locks are never held.
-QStringList Query(const QString& db, const QString& sql, const QVariantList& values = {}) {
-    QStringList out;
-    const QString name = QStringLiteral("install-peek");
-    {
-        QSqlDatabase con = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        con.setDatabaseName(db);
-        if (con.open()) {
-            QSqlQuery q(con);
-            q.prepare(sql);
-            for (const QVariant& v : values)
-                q.addBindValue(v);
-            if (q.exec())
-                while (q.next())
-                    out << q.value(0).toString();
-            q.finish();
-        }
-        con.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return out;
-}
-
 // One user of the installed program: his own home and XDG folders.
 struct TUser {
     QTemporaryDir Home;
@@ -109,49 +84,29 @@ struct TUser {
 
 // The installed program started as the desktop starts it: the Exec line of the entry through the
 // shell (whose double quotes follow the entry's quoting rules).
-class TProgram {
+class TProgram : public TProgramProcess {
 public:
     TProgram(const QString& exec, const TUser& user) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        QProcessEnvironment env;
         env.insert(QStringLiteral("HOME"), user.Home.path());
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), user.Home.path() + QStringLiteral("/config"));
         env.insert(QStringLiteral("XDG_DATA_HOME"), user.Home.path() + QStringLiteral("/share"));
-        Process_.setProcessEnvironment(env);
-        Process_.setProcessChannelMode(QProcess::MergedChannels);
-        Process_.setWorkingDirectory(user.Home.path());
-        Process_.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exec ") + exec});
-        Process_.waitForStarted(10000);
-    }
-    ~TProgram() {
-        if (Process_.state() != QProcess::NotRunning) {
-            Process_.kill();
-            Process_.waitForFinished(5000);
-        }
+        Start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exec ") + exec},
+              user.Home.path(), env);
     }
     // True when `ready` holds within 30 s and the program is still running a second later (by
     // then past its start-up, which a SIGTERM would cut short with exit code 1).
     bool WaitFor(const std::function<bool()>& ready) {
         for (int i = 0; i < 300; ++i) {
             if (ready())
-                return !Process_.waitForFinished(1000);
-            if (Process_.waitForFinished(100))
+                return StaysUp(1000);
+            if (!StaysUp(100))
                 return false;
         }
         return false;
     }
-    // SIGTERM ends the program the ordinary way; its exit code, or -1 when it crashed or hung.
-    int Terminate() {
-        if (Process_.state() == QProcess::Running)
-            ::kill(static_cast<pid_t>(Process_.processId()), SIGTERM);
-        if (!Process_.waitForFinished(15000))
-            return -1;
-        return Process_.exitStatus() == QProcess::NormalExit ? Process_.exitCode() : -1;
-    }
-    std::string Output() { return QString::fromLocal8Bit(Process_.readAll()).toStdString(); }
-
-private:
-    QProcess Process_;
+    // SIGTERM ends the program the ordinary way.
+    int Terminate() { return TProgramProcess::Terminate(15000); }
 };
 
 class InstallTest : public ::testing::Test {
@@ -304,9 +259,9 @@ TEST_F(InstallTest, AReadOnlyInstallKeepsSettingsAndDatabaseInTheUsersFolders) {
     EXPECT_EQ(FilesBelow(ProgramFolder()), before);
 
     // A student logged on: at the end the program stores him, in the user's settings file.
-    Query(db, QStringLiteral("INSERT INTO \"student\" (\"ID_GROUP\", \"NAME\", \"COURSE\", \"SEX\") "
-                             "VALUES (-1, 'Ala', -1, 'W')"));
-    const QStringList ids = Query(db, QStringLiteral("SELECT \"ID_STUDENT\" FROM \"student\""));
+    QueryDatabase(db, QStringLiteral("INSERT INTO \"student\" (\"ID_GROUP\", \"NAME\", \"COURSE\", \"SEX\") "
+                                     "VALUES (-1, 'Ala', -1, 'W')"));
+    const QStringList ids = QueryDatabase(db, QStringLiteral("SELECT \"ID_STUDENT\" FROM \"student\""));
     ASSERT_EQ(ids.size(), 1);
     QDir().mkpath(user.Config());
     WriteFile(
@@ -314,8 +269,9 @@ TEST_F(InstallTest, AReadOnlyInstallKeepsSettingsAndDatabaseInTheUsersFolders) {
         QStringLiteral("[Options]\nShowLogonAtStartup=0\nLastID_STUDENT=%1\n").arg(ids.front()).toUtf8());
     TProgram again(Exec(), user);
     ASSERT_TRUE(again.WaitFor([&] {
-        return !Query(db, QStringLiteral("SELECT \"ID_SESSION\" FROM \"SESSIONS\" WHERE \"ID_STUDENT\" = ?"),
-                      {ids.front().toInt()})
+        return !QueryDatabase(
+                    db, QStringLiteral("SELECT \"ID_SESSION\" FROM \"SESSIONS\" WHERE \"ID_STUDENT\" = ?"),
+                    {ids.front().toInt()})
                     .isEmpty();
     })) << again.Output();
     EXPECT_EQ(again.Terminate(), 0) << again.Output();
@@ -333,9 +289,9 @@ TEST_F(InstallTest, MachineWideDefaultsReachTheProgramAndAreNeverWritten) {
         ASSERT_TRUE(first.WaitFor([&] { return QFile::exists(db); })) << first.Output();
         EXPECT_EQ(first.Terminate(), 0) << first.Output();
     }
-    Query(db, QStringLiteral("INSERT INTO \"student\" (\"ID_GROUP\", \"NAME\", \"COURSE\", \"SEX\") "
-                             "VALUES (-1, 'Ola', -1, 'W')"));
-    const QStringList ids = Query(db, QStringLiteral("SELECT \"ID_STUDENT\" FROM \"student\""));
+    QueryDatabase(db, QStringLiteral("INSERT INTO \"student\" (\"ID_GROUP\", \"NAME\", \"COURSE\", \"SEX\") "
+                                     "VALUES (-1, 'Ola', -1, 'W')"));
+    const QStringList ids = QueryDatabase(db, QStringLiteral("SELECT \"ID_STUDENT\" FROM \"student\""));
     ASSERT_EQ(ids.size(), 1);
     {
         const QByteArray machine =
@@ -345,9 +301,10 @@ TEST_F(InstallTest, MachineWideDefaultsReachTheProgramAndAreNeverWritten) {
         const TMachineDefaults defaults(ProgramFolder(), machine);
         TProgram program(Exec(), user);
         ASSERT_TRUE(program.WaitFor([&] {
-            return !Query(db,
-                          QStringLiteral("SELECT \"ID_SESSION\" FROM \"SESSIONS\" WHERE \"ID_STUDENT\" = ?"),
-                          {ids.front().toInt()})
+            return !QueryDatabase(
+                        db,
+                        QStringLiteral("SELECT \"ID_SESSION\" FROM \"SESSIONS\" WHERE \"ID_STUDENT\" = ?"),
+                        {ids.front().toInt()})
                         .isEmpty();
         })) << program.Output();
         EXPECT_EQ(program.Terminate(), 0) << program.Output();

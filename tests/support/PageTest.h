@@ -10,7 +10,11 @@
 #include "support/StudentDatabase.h"
 #include "ui/UiContext.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocale>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <vector>
@@ -50,6 +54,22 @@ protected:
 
     // The program folder the build made (pictures, texts, layouts).
     static QString ProgramDir() { return qEnvironmentVariable("TYPORIA_PROGRAM_DIR"); }
+    // Copies files of the built program folder (names relative to it, "/" separators) into this
+    // test's program folder, for the pages that read them from there.
+    void CopyFromProgram(const QStringList& names) {
+        for (const QString& name : names) {
+            const QString to = Dir.filePath(name);
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(to).path()));
+            ASSERT_TRUE(QFile::copy(ProgramDir() + QLatin1Char('/') + name, to)) << name.toStdString();
+        }
+    }
+    // INFO1 of every activity report: the pages reached, in order.
+    QStringList SessionPages() const {
+        QStringList pages;
+        for (const QString& s : Sessions)
+            pages << s.section(QLatin1Char('|'), 0, 0);
+        return pages;
+    }
 
     QTemporaryDir Dir;
     TStudentDatabase Db;
