@@ -535,7 +535,7 @@ void DrawMenuButtonsAndHints(const TWording& w) {
                     Dir + QStringLiteral("MainHint%1.bmp").arg(tag));
         ++tag;
     }
-    const char* idle = "Wskaż przycisk myszą, a tu pojawi się jego opis.";
+    const char* idle = "Wskaż przycisk myszą lub klawiszem Tab, a tu pojawi się jego opis.";
     if (w.Needs({idle}))
         SaveBmp(HintScreen(QStringLiteral("T"), QStringLiteral("Typoria 2"), w(idle)), Dir + "MainHintX.bmp");
 }

@@ -38,8 +38,8 @@ const QHash<QString, QString>& English() {
             {"Kilka słów o Typorii 2.", "A few words about Typoria 2."},
             {"Strona projektu w Twojej przeglądarce.", "The project's website in your browser."},
             {"Zakończ pracę z programem.", "Close the program."},
-            {"Wskaż przycisk myszą, a tu pojawi się jego opis.",
-             "Point at a button with the mouse and its description appears here."},
+            {"Wskaż przycisk myszą lub klawiszem Tab, a tu pojawi się jego opis.",
+             "Point at a button with the mouse or the Tab key and its description appears here."},
             // Push buttons.
             {"OK", "OK"},
             {"Anuluj", "Cancel"},
