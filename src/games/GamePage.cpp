@@ -18,6 +18,7 @@ struct TGameFrame {
     // Made by the first game: its pixels are no business of any other page.
     std::unique_ptr<TDrawSurface> Surface;
     TSpriteEngine Sprites;
+    int Pages = 0; // game pages alive: each one's view shows the surface
 };
 
 TGameFrame& Games() {
@@ -57,9 +58,10 @@ void ShowGamePage(QWidget* page) {
 TGamePage::TGamePage(const QString& objectName, QWidget* parent) : QWidget(parent) {
     setObjectName(objectName);
     setFixedSize(TDrawSurface::kWidth, TDrawSurface::kHeight);
-    // No scene holds the surface between games: a screen of another density gets a new one.
-    if (Games().Surface && Games().Surface->Ratio() != PictureRatio())
+    // Between games nothing shows the surface: a screen of another density gets a new one.
+    if (Games().Pages == 0 && Games().Surface && Games().Surface->Ratio() != PictureRatio())
         Games().Surface.reset();
+    ++Games().Pages;
     View_ = new TDrawView(GameSurface(), this);
     View_->setGeometry(0, 0, TDrawSurface::kWidth, TDrawSurface::kHeight);
     Routing_ = std::make_unique<TKeyRouting>([this](const QKeyEvent& event) {
@@ -75,6 +77,7 @@ TGamePage::~TGamePage() {
     Scene_.reset();
     GameSprites().Clear();
     GameSurface().OnFlip = nullptr;
+    --Games().Pages;
 }
 
 void TGamePage::SetScene(std::unique_ptr<QObject> scene) {
