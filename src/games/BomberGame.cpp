@@ -7,10 +7,6 @@
 #include "games/BomberView.h"
 #include "games/GalleryGame.h"
 #include "games/TopTen.h"
-#include "platform/DrawView.h"
-#include "platform/KeyRouting.h"
-#include "resources/ArchiveLoaders.h"
-#include "resources/ZLIBArchive.h"
 #include "store/DataModule.h"
 #include "store/Schema.h"
 #include "ui/MsgDialog.h"
@@ -65,10 +61,8 @@ TBomberServices Services() {
     s.Closed = [](int level, int score) {
         // The scene and its page go once the key, click or frame that closed them has been handled.
         QTimer::singleShot(0, [level, score] {
-            if (TBomberView* view = Bomber().View) {
-                view->hide();
-                view->deleteLater();
-            }
+            if (TBomberView* view = Bomber().View)
+                view->Discard();
             ShowBomberTopTen(level, score);
             if (UiHooks().ExerciseFinished)
                 UiHooks().ExerciseFinished();
@@ -131,74 +125,33 @@ void LoadTowns() {
     InstallDirectStart();
 }
 
-TBomberView::TBomberView(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("BomberScene"));
-    setFixedSize(TDrawSurface::kWidth, TDrawSurface::kHeight);
-    View_ = new TDrawView(GameSurface(), this);
-    View_->setGeometry(0, 0, TDrawSurface::kWidth, TDrawSurface::kHeight);
-    Scene_ = std::make_unique<TBomberScene>(GameSurface(), GameSprites(), BomberSoundDevice(), Services());
-
-    const auto button = [this](const char* name, int x, int y) {
-        auto* b = new TJetButton(this);
-        b->setObjectName(QLatin1String(name));
-        b->setGeometry(x, y, 130, 26);
-        b->setFocusPolicy(Qt::NoFocus);
-        b->hide();
-        return b;
-    };
-    PauseButton = button("PauseButton", TBomberScene::kPauseButtonX, TBomberScene::kPauseButtonY);
-    EndButton = button("EndButton", TBomberScene::kEndButtonX, TBomberScene::kEndButtonY);
-    TBomberScene* scene = Scene_.get();
+TBomberView::TBomberView(QWidget* parent) : TGamePage(QStringLiteral("BomberScene"), parent) {
+    SetScene(std::make_unique<TBomberScene>(GameSurface(), GameSprites(), BomberSoundDevice(), Services()));
+    PauseButton =
+        AddButton("PauseButton", QRect(TBomberScene::kPauseButtonX, TBomberScene::kPauseButtonY, 130, 26));
+    EndButton = AddButton("EndButton", QRect(TBomberScene::kEndButtonX, TBomberScene::kEndButtonY, 130, 26));
+    TBomberScene* scene = Scene();
     connect(PauseButton, &TTyButton::Click, this, [scene] { scene->TogglePause(); });
     connect(EndButton, &TTyButton::Click, this, [scene] { scene->CloseScene(); });
     scene->OnShownChanged = [this](bool shown) {
         PauseButton->setVisible(shown);
         EndButton->setVisible(shown);
     };
-    Routing_ = std::make_unique<TKeyRouting>([this](const QKeyEvent& event) { OnKey(event); });
-    setFocusPolicy(Qt::StrongFocus);
 }
 
-TBomberView::~TBomberView() {
-    Routing_.reset();
-    Scene_.reset();
-    GameSprites().Clear();
-    GameSurface().OnFlip = nullptr;
+TBomberScene* TBomberView::Scene() const {
+    return static_cast<TBomberScene*>(SceneObject());
 }
 
-void TBomberView::OnKey(const QKeyEvent& event) {
-    // Only while this page is the one shown (a dialog over it takes its own keys).
-    if (!isVisible() || QApplication::activeModalWidget() || !Scene_)
-        return;
-    Scene_->KeyDown(event.key());
+void TBomberView::GameKey(const QKeyEvent& event) {
+    Scene()->KeyDown(event.key());
     const QString text = event.text();
     if (!text.isEmpty())
-        Scene_->KeyChar(static_cast<unsigned char>(cp1250::EncodeChar(text.at(0).unicode())));
+        Scene()->KeyChar(static_cast<unsigned char>(cp1250::EncodeChar(text.at(0).unicode())));
 }
 
 void TBomberView::LoadButtons() {
-    TZLBArchive archive;
-    archive.SetArchiveName(Scene_->InterfaceArchivePath);
-    try {
-        archive.Open();
-    } catch (const std::exception&) {
-        return; // the buttons stay plain; the game runs without their faces
-    }
-    const auto faces = [&archive](TJetButton* b, const char* name) {
-        const std::string base = std::string("button-") + name;
-        QImage up, over, down;
-        try {
-            LoadPictureFromArchive(up, base + "-zga.bmp", archive);
-            LoadPictureFromArchive(over, base + "-zap.bmp", archive);
-            LoadPictureFromArchive(down, base + "-zap-in.bmp", archive);
-        } catch (const std::exception&) {
-        }
-        b->SetBitmapUp(up);
-        b->SetBitmapOver(over);
-        b->SetBitmapDown(down);
-    };
-    faces(PauseButton, "pauza");
-    faces(EndButton, "koniec");
+    LoadButtonFaces(Scene()->InterfaceArchivePath, {{PauseButton, "pauza"}, {EndButton, "koniec"}});
 }
 
 bool StartBomberGame(const std::string& allowed, const std::string& preferred, int difficulty, int town) {
@@ -224,18 +177,13 @@ bool StartBomberGame(const std::string& allowed, const std::string& preferred, i
         scene->Params.PrefLetters = preferred;
         scene->Params.TownIndex = town;
         ProgramRandom().SeedFromClock();
-        GameSurface().OnFlip = [v = QPointer<TDrawView>(view->View())] {
-            if (v)
-                v->update();
-        };
         if (!scene->StartGame()) {
             delete view;
             return false;
         }
         view->LoadButtons();
         Bomber().View = view;
-        ShowGamePage(view);
-        view->setFocus();
+        view->Present();
         return true;
     } catch (const std::exception& e) {
         ShowMessageDialog(QString::fromUtf8(e.what()), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});

@@ -18,10 +18,11 @@ namespace {
 
 constexpr QRgb kBlack = 0x00000000;
 
-QImage LoadMember(TZLBArchive& archive, const std::string& member) {
+// The member at `ratio`: its version at twice the pixels for a surface of ratio 2, when there is one.
+QImage LoadMember(TZLBArchive& archive, const std::string& member, int ratio) {
     QImage picture;
     try {
-        LoadPictureFromArchive(picture, member, archive);
+        LoadScaledPicture(picture, member, archive, ratio);
     } catch (const std::exception&) {
         // A missing or broken member leaves its picture empty, as every loader does.
     }
@@ -241,11 +242,11 @@ void TBomberScene::LoadTown(int index) {
             const std::string name = PictureName(stage.Member);
             const TPictureItem* item = ILTown.Find(name);
             if (!item) {
-                const QImage picture = LoadMember(archive, stage.Member);
+                const QImage picture = LoadMember(archive, stage.Member, Surface_.Ratio());
                 item = ILTown.Add(name, picture, 0, 0, kBlack);
             }
             if (slot.StagePicture.empty())
-                slot.Width = item->Picture.width();
+                slot.Width = item->Width();
             slot.StagePicture.push_back(name);
             slot.StageY.push_back(stage.Y);
             slot.StageRoof.push_back(stage.Y + stage.H);
@@ -259,7 +260,7 @@ void TBomberScene::LoadTown(int index) {
     SlotCount = int(Slots.size());
     // The background is the bottom layer and covers the whole town: drawn opaque, so a black
     // pixel in it never shows what an earlier frame left there.
-    ILTown.Add("background", LoadMember(archive, "background.bmp"));
+    ILTown.Add("background", LoadMember(archive, "background.bmp", Surface_.Ratio()));
 }
 
 bool TBomberScene::StartGame() {
@@ -276,7 +277,7 @@ bool TBomberScene::StartGame() {
             TZLBArchive interface;
             interface.SetArchiveName(InterfaceArchivePath);
             interface.Open();
-            const QImage panel = LoadMember(interface, "panel.bmp");
+            const QImage panel = LoadMember(interface, "panel.bmp", Surface_.Ratio());
             if (!panel.isNull())
                 ILInterface.Add("panel", panel);
         }
@@ -284,10 +285,11 @@ bool TBomberScene::StartGame() {
         TZLBArchive bomber;
         bomber.SetArchiveName(BomberArchivePath);
         bomber.Open();
-        ILBigExplosion.LoadFromArchive(bomber, "BIGEXPLOSION.DXG");
-        ILMidExplosion.LoadFromArchive(bomber, "MIDEXPLOSION.DXG");
-        ILBombExplosion.LoadFromArchive(bomber, "BOMBEXPLOSION.DXG");
-        ILBombs.LoadFromArchive(bomber, "BOMBS.DXG");
+        const int ratio = Surface_.Ratio();
+        ILBigExplosion.LoadFromArchive(bomber, "BIGEXPLOSION.DXG", ratio);
+        ILMidExplosion.LoadFromArchive(bomber, "MIDEXPLOSION.DXG", ratio);
+        ILBombExplosion.LoadFromArchive(bomber, "BOMBEXPLOSION.DXG", ratio);
+        ILBombs.LoadFromArchive(bomber, "BOMBS.DXG", ratio);
     } catch (const std::exception& e) {
         if (Services_.ShowError)
             Services_.ShowError(QString::fromUtf8(e.what()));
@@ -307,7 +309,7 @@ bool TBomberScene::StartGame() {
     if (const TPictureItem* panel = ILInterface.Find("panel")) {
         auto* sprite = DXSpriteEngine.Make<TImageSprite>();
         sprite->SetImage(panel);
-        sprite->Y = background ? background->Picture.height() : 0;
+        sprite->Y = background ? background->Height() : 0;
         sprite->Z = -2;
     }
 
@@ -393,7 +395,8 @@ void TBomberScene::BombLanded(TBombeSprite& bomb, int g) {
     }
     if (slot.Stage > 0) {
         --slot.Stage;
-        // The damage is drawn once into the town picture and stays for the rest of the game.
+        // The damage is drawn once into the town picture and stays for the rest of the game; a
+        // picture at twice the pixels takes it at its own pixels (the surface has its ratio).
         TPictureItem* background = ILTown.Find("background");
         const TPictureItem* stage = ILTown.Find(slot.StagePicture[size_t(slot.Stage)]);
         if (background && stage && !stage->Picture.isNull()) {

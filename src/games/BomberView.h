@@ -2,37 +2,25 @@
 // routing that sends every key press of the application to the scene it owns.
 #pragma once
 
+#include "games/GamePage.h"
 #include "platform/Sound.h"
 
-#include <QWidget>
-#include <memory>
-
-class QKeyEvent;
 class TBomberScene;
-class TDrawView;
-class TJetButton;
-class TKeyRouting;
 
-class TBomberView : public QWidget {
+class TBomberView : public TGamePage {
     Q_OBJECT
 public:
     explicit TBomberView(QWidget* parent = nullptr);
-    ~TBomberView() override;
 
-    TBomberScene* Scene() const { return Scene_.get(); }
-    TDrawView* View() const { return View_; }
+    TBomberScene* Scene() const;
     TJetButton* PauseButton = nullptr;
     TJetButton* EndButton = nullptr;
 
     // Loads the buttons' faces from the bomber's interface archive.
     void LoadButtons();
 
-private:
-    void OnKey(const QKeyEvent& event);
-
-    std::unique_ptr<TBomberScene> Scene_;
-    std::unique_ptr<TKeyRouting> Routing_;
-    TDrawView* View_ = nullptr;
+protected:
+    void GameKey(const QKeyEvent& event) override;
 };
 
 // The running game's page, if any (tests).

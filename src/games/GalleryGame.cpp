@@ -5,10 +5,6 @@
 #include "games/GalleryConfig.h"
 #include "games/GalleryScene.h"
 #include "games/TopTen.h"
-#include "platform/DrawView.h"
-#include "platform/KeyRouting.h"
-#include "resources/ArchiveLoaders.h"
-#include "resources/ZLIBArchive.h"
 #include "store/DataModule.h"
 #include "store/Schema.h"
 #include "ui/MsgDialog.h"
@@ -23,30 +19,14 @@
 
 namespace {
 
-struct TGameFrame {
-    QPointer<QWidget> Frame;
-    std::function<void(QWidget*)> ShowPage;
-    // Made by the first game: its 1.9 MB of pixels are no business of any other page.
-    std::unique_ptr<TDrawSurface> Surface;
-    TSpriteEngine Sprites;
+struct TGalleryFrame {
     QPointer<TGalleryView> Gallery;
     QPointer<TGalleryTopTenForm> GalleryTopTen;
 };
 
-TGameFrame& Games() {
-    static TGameFrame games;
+TGalleryFrame& Games() {
+    static TGalleryFrame games;
     return games;
-}
-
-void ShowPage(QWidget* page) {
-    if (Games().ShowPage)
-        Games().ShowPage(page);
-    else
-        page->show();
-}
-
-QWidget* PageParent() {
-    return Games().Frame;
 }
 
 int CurrentStudent() {
@@ -81,10 +61,8 @@ TGalleryServices Services() {
     s.Closed = [](bool finished, int score) {
         // The scene and its page go once the key or click that closed them has been handled.
         QTimer::singleShot(0, [finished, score] {
-            if (TGalleryView* view = Games().Gallery) {
-                view->hide();
-                view->deleteLater();
-            }
+            if (TGalleryView* view = Games().Gallery)
+                view->Discard();
             if (UiHooks().ExerciseFinished)
                 UiHooks().ExerciseFinished();
             if (finished)
@@ -99,8 +77,7 @@ TGalleryServices Services() {
 } // namespace
 
 void InstallGames(QWidget* frame, std::function<void(QWidget* page)> showPage) {
-    Games().Frame = frame;
-    Games().ShowPage = std::move(showPage);
+    SetGameFrame(frame, std::move(showPage));
     // The direct start: a game with every letter once a student is logged on.
     const TGalleryDirectStart direct = ParseGalleryDirectStart(QCoreApplication::arguments());
     if (direct.Start) {
@@ -138,49 +115,19 @@ TGalleryDirectStart ParseGalleryDirectStart(const QStringList& arguments) {
     return direct;
 }
 
-TDrawSurface& GameSurface() {
-    if (!Games().Surface)
-        Games().Surface = std::make_unique<TDrawSurface>();
-    return *Games().Surface;
-}
-
-TSpriteEngine& GameSprites() {
-    return Games().Sprites;
-}
-
-QWidget* GameFrame() {
-    return Games().Frame;
-}
-
-void ShowGamePage(QWidget* page) {
-    ShowPage(page);
-}
-
 TGalleryView* GalleryView() {
     return Games().Gallery;
 }
 
-TGalleryView::TGalleryView(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("GalleryScene"));
-    setFixedSize(TDrawSurface::kWidth, TDrawSurface::kHeight);
-    View_ = new TDrawView(GameSurface(), this);
-    View_->setGeometry(0, 0, TDrawSurface::kWidth, TDrawSurface::kHeight);
-    Scene_ = std::make_unique<TGalleryScene>(GameSurface(), GameSprites(), Services());
+TGalleryView::TGalleryView(QWidget* parent) : TGamePage(QStringLiteral("GalleryScene"), parent) {
+    SetScene(std::make_unique<TGalleryScene>(GameSurface(), GameSprites(), Services()));
     ProgramRandom().SeedFromClock();
 
-    const auto button = [this](const char* name, int x, int y) {
-        auto* b = new TJetButton(this);
-        b->setObjectName(QLatin1String(name));
-        b->setGeometry(x, y, 150, 26);
-        b->setFocusPolicy(Qt::NoFocus);
-        b->hide();
-        return b;
-    };
-    PauseButton = button("PauseButton", 640, 541);
-    EndButton = button("EndButton", 640, 571);
-    NewButton = button("NewButton", 0, 541);
-    RepeatButton = button("RepeatButton", 0, 571);
-    TGalleryScene* scene = Scene_.get();
+    PauseButton = AddButton("PauseButton", QRect(640, 541, 150, 26));
+    EndButton = AddButton("EndButton", QRect(640, 571, 150, 26));
+    NewButton = AddButton("NewButton", QRect(0, 541, 150, 26));
+    RepeatButton = AddButton("RepeatButton", QRect(0, 571, 150, 26));
+    TGalleryScene* scene = Scene();
     connect(PauseButton, &TTyButton::Click, this, [scene] { scene->TogglePause(); });
     connect(EndButton, &TTyButton::Click, this, [scene] { scene->CloseScene(); });
     connect(NewButton, &TTyButton::Click, this, [scene] {
@@ -197,49 +144,20 @@ TGalleryView::TGalleryView(QWidget* parent) : QWidget(parent) {
         for (TJetButton* b : {PauseButton, EndButton, NewButton, RepeatButton})
             b->setVisible(shown);
     };
-    Routing_ = std::make_unique<TKeyRouting>([this](const QKeyEvent& event) { OnKey(event); });
-    setFocusPolicy(Qt::StrongFocus);
 }
 
-TGalleryView::~TGalleryView() {
-    Routing_.reset();
-    Scene_.reset();
-    GameSprites().Clear();
-    GameSurface().OnFlip = nullptr;
+TGalleryScene* TGalleryView::Scene() const {
+    return static_cast<TGalleryScene*>(SceneObject());
 }
 
-void TGalleryView::OnKey(const QKeyEvent& event) {
-    // Only while this page is the one shown (a dialog over it takes its own keys).
-    if (!isVisible() || QApplication::activeModalWidget() || !Scene_)
-        return;
-    Scene_->KeyPress(event.key(), event.text());
+void TGalleryView::GameKey(const QKeyEvent& event) {
+    Scene()->KeyPress(event.key(), event.text());
 }
 
 void TGalleryView::LoadButtons() {
-    TZLBArchive archive;
-    archive.SetArchiveName(Scene_->InterfaceArchivePath);
-    try {
-        archive.Open();
-    } catch (const std::exception&) {
-        return; // the scene's preparation has told the student already
-    }
-    const auto faces = [&archive](TJetButton* b, const char* name) {
-        const std::string base = std::string("button-") + name;
-        QImage up, over, down;
-        try {
-            LoadPictureFromArchive(up, base + "-zga.bmp", archive);
-            LoadPictureFromArchive(over, base + "-zap.bmp", archive);
-            LoadPictureFromArchive(down, base + "-zap-in.bmp", archive);
-        } catch (const std::exception&) {
-        }
-        b->SetBitmapUp(up);
-        b->SetBitmapOver(over);
-        b->SetBitmapDown(down);
-    };
-    faces(PauseButton, "pauza");
-    faces(EndButton, "koniec");
-    faces(NewButton, "nowy");
-    faces(RepeatButton, "powtorz");
+    LoadButtonFaces(
+        Scene()->InterfaceArchivePath,
+        {{PauseButton, "pauza"}, {EndButton, "koniec"}, {NewButton, "nowy"}, {RepeatButton, "powtorz"}});
 }
 
 bool StartGalleryGame(const std::string& allowed, const std::string& preferred, int level, int theme) {
@@ -263,7 +181,7 @@ bool StartGalleryGame(const std::string& allowed, const std::string& preferred, 
 
         if (Games().Gallery)
             delete Games().Gallery;
-        auto* view = new TGalleryView(PageParent());
+        auto* view = new TGalleryView(GameFrame());
         TGalleryScene* scene = view->Scene();
         scene->AllowedLetters = allowed;
         scene->PreferredLetters = preferred;
@@ -280,12 +198,7 @@ bool StartGalleryGame(const std::string& allowed, const std::string& preferred, 
         }
         view->LoadButtons();
         Games().Gallery = view;
-        GameSurface().OnFlip = [v = QPointer<TDrawView>(view->View())] {
-            if (v)
-                v->update();
-        };
-        ShowPage(view);
-        view->setFocus();
+        view->Present();
         scene->NewGame();
         return true;
     } catch (const std::exception& e) {
@@ -300,10 +213,10 @@ void StartGalleryFromCourse(const std::string& allowed, const std::string& prefe
 }
 
 TGalleryTopTenForm* ShowGalleryTopTen(int score) {
-    TGameFrame& games = Games();
+    TGalleryFrame& games = Games();
     if (!games.GalleryTopTen)
-        games.GalleryTopTen = new TGalleryTopTenForm(PageParent());
+        games.GalleryTopTen = new TGalleryTopTenForm(GameFrame());
     games.GalleryTopTen->SetScore(score);
-    ShowPage(games.GalleryTopTen);
+    ShowGamePage(games.GalleryTopTen);
     return games.GalleryTopTen;
 }

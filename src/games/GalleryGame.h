@@ -3,40 +3,27 @@
 // start, and the gallery's top-ten page.
 #pragma once
 
-#include "platform/DrawSurface.h"
-#include "platform/Sprites.h"
+#include "games/GamePage.h"
 
 #include <QStringList>
-#include <QWidget>
 #include <functional>
-#include <memory>
 #include <string>
 
-class QKeyEvent;
-class TDrawView;
 class TGalleryScene;
 class TGalleryTopTenForm;
-class TJetButton;
-class TKeyRouting;
 
-// The games' share of the frame: its drawing surface, sprite engine and page switching. Installed
-// once by the frame; `showPage` makes a page the frame's full-size page.
+// The games' share of the frame: its drawing surface, sprite engine and page switching (see
+// GamePage.h), and the gallery's direct start. Installed once by the frame; `showPage` makes a
+// page the frame's full-size page.
 void InstallGames(QWidget* frame, std::function<void(QWidget* page)> showPage);
-TDrawSurface& GameSurface();
-TSpriteEngine& GameSprites();
-// The frame the games' pages belong to, and its page switching.
-QWidget* GameFrame();
-void ShowGamePage(QWidget* page);
 
 // The page of a running gallery game: the surface, the buttons and the scene it owns.
-class TGalleryView : public QWidget {
+class TGalleryView : public TGamePage {
     Q_OBJECT
 public:
     explicit TGalleryView(QWidget* parent = nullptr);
-    ~TGalleryView() override;
 
-    TGalleryScene* Scene() const { return Scene_.get(); }
-    TDrawView* View() const { return View_; }
+    TGalleryScene* Scene() const;
     TJetButton* PauseButton = nullptr;
     TJetButton* EndButton = nullptr;
     TJetButton* NewButton = nullptr;
@@ -45,12 +32,8 @@ public:
     // Loads the buttons' faces from the gallery's interface archive.
     void LoadButtons();
 
-private:
-    void OnKey(const QKeyEvent& event);
-
-    std::unique_ptr<TGalleryScene> Scene_;
-    std::unique_ptr<TKeyRouting> Routing_;
-    TDrawView* View_ = nullptr;
+protected:
+    void GameKey(const QKeyEvent& event) override;
 };
 
 // Starts a gallery game with the given letter sets, level (index from 0 into the configuration's

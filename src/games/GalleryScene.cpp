@@ -22,10 +22,11 @@ const char* const kFrameItem = "obrazytlo.bmp";
 const char* const kBarItem = "bar.bmp";
 const char* const kPaintingItem = "Painting";
 
-QImage LoadMember(TZLBArchive& archive, const std::string& member) {
+// The member at `ratio`: its version at twice the pixels for a surface of ratio 2, when there is one.
+QImage LoadMember(TZLBArchive& archive, const std::string& member, int ratio) {
     QImage picture;
     try {
-        LoadPictureFromArchive(picture, member, archive);
+        LoadScaledPicture(picture, member, archive, ratio);
     } catch (const std::exception&) {
         // A missing or broken member leaves its picture empty, as every loader does.
     }
@@ -69,12 +70,14 @@ bool TGalleryScene::Prepare() {
         interface.SetArchiveName(InterfaceArchivePath);
         interface.Open();
         Images_.Clear();
-        const QImage frame = LoadMember(interface, kFrameItem);
+        const int ratio = Surface_.Ratio();
+        const QImage frame = LoadMember(interface, kFrameItem, ratio);
         if (!frame.isNull())
             Images_.Add(kFrameItem, frame, 0, 0, kKeyGreen);
-        const QImage bar = LoadMember(interface, kBarItem);
-        if (!bar.isNull() && bar.width() >= 3)
-            Images_.Add(kBarItem, bar, bar.width() / 3, bar.height(), kKeyGreen);
+        const QImage bar = LoadMember(interface, kBarItem, ratio);
+        const QSize barSize = bar.deviceIndependentSize().toSize();
+        if (!bar.isNull() && barSize.width() >= 3)
+            Images_.Add(kBarItem, bar, barSize.width() / 3, barSize.height(), kKeyGreen);
         interface.Close();
 
         ThemeArchive_.SetArchiveName(QString::fromStdString(ThemeArchivePath));
@@ -106,13 +109,17 @@ void TGalleryScene::ChoosePainting() {
     const std::string rest = entry.substr(member.size() + 1);
     PaintingTitle = rest.substr(0, rest.find('='));
     Images_.Delete(kPaintingItem);
-    QImage picture = LoadMember(ThemeArchive_, member);
+    QImage picture = LoadMember(ThemeArchive_, member, Surface_.Ratio());
     if (picture.isNull()) {
         picture = QImage(kAreaWidth, kAreaHeight, QImage::Format_ARGB32_Premultiplied);
         picture.fill(Qt::darkGray);
-    } else if (picture.size() != QSize(kAreaWidth, kAreaHeight)) {
-        // Tiles are cut from a picture of the play area's size.
-        picture = picture.scaled(kAreaWidth, kAreaHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    } else if (picture.deviceIndependentSize().toSize() != QSize(kAreaWidth, kAreaHeight)) {
+        // Tiles are cut from a picture of the play area's size (in program pixels; a picture at
+        // twice the pixels keeps them).
+        const int scale = PictureScale(picture);
+        picture = picture.scaled(kAreaWidth * scale, kAreaHeight * scale, Qt::IgnoreAspectRatio,
+                                 Qt::SmoothTransformation);
+        picture.setDevicePixelRatio(scale);
     }
     Images_.Add(kPaintingItem, picture);
 }

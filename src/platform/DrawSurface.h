@@ -1,5 +1,10 @@
 // The games' drawing surface and off-screen surfaces: 32-bit premultiplied ARGB pixels, with
 // keyed (transparent-colour) blits, row-wise horizontal offsets and saturating additive blending.
+//
+// Positions and sizes are in the program's pixels. A surface of ratio 2 (a high-density screen)
+// holds twice the pixels in each direction (its image has device pixel ratio 2); pictures of
+// ratio 2 are copied pixel for pixel onto it, pictures of ratio 1 are doubled, so a scene draws the
+// same in either case and its sprites and backgrounds are sharp where they come at ratio 2.
 #pragma once
 
 #include <QImage>
@@ -12,21 +17,26 @@ public:
     static constexpr int kWidth = 800;
     static constexpr int kHeight = 600;
 
-    // Black, opaque.
-    explicit TDrawSurface(int width = kWidth, int height = kHeight);
-    // Any picture; kept as premultiplied ARGB.
+    // Black, opaque; width x height program pixels at `ratio` (1 or 2) device pixels each.
+    explicit TDrawSurface(int width = kWidth, int height = kHeight, int ratio = 1);
+    // Any picture; kept as premultiplied ARGB, with the picture's device pixel ratio.
     explicit TDrawSurface(const QImage& picture);
 
-    int Width() const { return Image_.width(); }
-    int Height() const { return Image_.height(); }
+    // In program pixels.
+    int Width() const { return Image_.width() / Ratio_; }
+    int Height() const { return Image_.height() / Ratio_; }
+    // Device pixels per program pixel: 1 or 2.
+    int Ratio() const { return Ratio_; }
     QImage& Image() { return Image_; }
     const QImage& Image() const { return Image_; }
 
     void Fill(QRgb color);
 
     // Copies `rect` of `source` (premultiplied ARGB) with its top-left at (x, y), clipped to the
-    // surface. Pixels whose colour equals `transparent` are skipped. With `rowOffsets`, row r of
-    // the rectangle is moved right by rowOffsets[r] (the list has rect.height() entries).
+    // surface; (x, y) and `rect` are in program pixels, the source's own ratio tells how many of its
+    // pixels make one. Pixels whose colour equals `transparent` are skipped. With `rowOffsets`, each
+    // device row of the rectangle on the surface (rect.height() * Ratio() of them) is moved right by
+    // its entry, in device pixels.
     void Draw(int x, int y, const QImage& source, const QRect& rect, std::optional<QRgb> transparent = {},
               const int* rowOffsets = nullptr);
     // Like Draw, but each colour channel of the source times weight / 255 is added to the surface,
@@ -47,7 +57,12 @@ private:
               const int* rowOffsets, Op op);
 
     QImage Image_;
+    int Ratio_ = 1;
 };
 
-// Converts a picture to the surfaces' pixel format (premultiplied ARGB, opaque pixels stay opaque).
+// The ratio of a picture's pixels to program pixels: 2 for a picture of device pixel ratio 2, else 1.
+int PictureScale(const QImage& picture);
+
+// Converts a picture to the surfaces' pixel format (premultiplied ARGB, opaque pixels stay opaque);
+// its device pixel ratio stays.
 QImage SurfacePicture(const QImage& picture);

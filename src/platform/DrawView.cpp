@@ -19,10 +19,11 @@ QPoint TDrawView::SurfaceOrigin() const {
 void TDrawView::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QPoint origin = SurfaceOrigin();
-    const QRect shown(origin, Surface_.Image().size());
+    const QRect shown(origin, QSize(Surface_.Width(), Surface_.Height()));
     // Black around the picture when the widget is larger (full screen).
     const QRegion around = QRegion(rect()).subtracted(shown);
     for (const QRect& r : around)
         p.fillRect(r, Qt::black);
+    // A surface of ratio 2 fills the same place with twice the pixels, one to one on such a screen.
     p.drawImage(origin, Surface_.Image());
 }

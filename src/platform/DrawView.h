@@ -14,7 +14,7 @@ public:
     ~TDrawView() override;
 
     TDrawSurface& Surface() const { return Surface_; }
-    QSize sizeHint() const override { return Surface_.Image().size(); }
+    QSize sizeHint() const override { return QSize(Surface_.Width(), Surface_.Height()); }
     // Where the surface's top-left pixel is shown.
     QPoint SurfaceOrigin() const;
 

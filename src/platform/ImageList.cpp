@@ -1,6 +1,7 @@
 #include "ImageList.h"
 
 #include "common/Cp1250.h"
+#include "resources/ArchiveLoaders.h"
 #include "resources/ZLIBArchive.h"
 
 namespace {
@@ -59,13 +60,20 @@ void TImageList::Delete(const std::string& name) {
         Items_.erase(Items_.begin() + i);
 }
 
-void TImageList::LoadFromBytes(const QByteArray& bytes) {
-    Items_ = ReadImageListFile(bytes);
+void TImageList::LoadFromBytes(const QByteArray& bytes, int ratio) {
+    Items_ = ReadImageListFile(bytes, ratio);
 }
 
-void TImageList::LoadFromArchive(TZLBArchive& archive, const std::string& member) {
-    const std::string bytes = archive.Extract(member);
-    LoadFromBytes(QByteArray(bytes.data(), qsizetype(bytes.size())));
+void TImageList::LoadFromArchive(TZLBArchive& archive, const std::string& member, int ratio) {
+    // The member as named when the archive has no 2x version of it (RatioMember's language lookup
+    // is for interface pictures; a list's name is exact).
+    std::string name = member;
+    if (ratio >= 2 && archive.IndexOf(HiDpiName(member)) >= 0)
+        name = HiDpiName(member);
+    else
+        ratio = 1;
+    const std::string bytes = archive.Extract(name);
+    LoadFromBytes(QByteArray(bytes.data(), qsizetype(bytes.size())), ratio);
 }
 
 void DrawPattern(TDrawSurface& surface, const TPictureItem& item, int pattern, int x, int y) {

@@ -26,10 +26,13 @@ public:
     void Delete(const std::string& name);
     void Clear() { Items_.clear(); }
 
-    // Replaces the content with an image-list file; EImageListError leaves the list unchanged.
-    void LoadFromBytes(const QByteArray& bytes);
-    // The same from an archive member; archive errors (EZLBError) and EImageListError go on.
-    void LoadFromArchive(TZLBArchive& archive, const std::string& member);
+    // Replaces the content with an image-list file (of `ratio`, see ReadImageListFile);
+    // EImageListError leaves the list unchanged.
+    void LoadFromBytes(const QByteArray& bytes, int ratio = 1);
+    // The same from an archive member: at `ratio` 2 its version at twice the pixels
+    // ("BOMBS@2x.DXG" beside "BOMBS.DXG") when the archive holds one. Archive errors (EZLBError)
+    // and EImageListError go on.
+    void LoadFromArchive(TZLBArchive& archive, const std::string& member, int ratio = 1);
     QByteArray SaveToBytes() const { return WriteImageListFile(Items_); }
 
 private:

@@ -62,14 +62,14 @@ int TPictureItem::PatternCount() const {
     const int pw = PatternW(), ph = PatternH();
     if (pw <= 0 || ph <= 0)
         return 0;
-    return (Picture.width() / pw) * (Picture.height() / ph);
+    return (Width() / pw) * (Height() / ph);
 }
 
 QRect TPictureItem::PatternRect(int pattern) const {
     const int count = PatternCount();
     if (count == 0 || pattern < 0 || pattern >= count)
         return {};
-    const int perRow = Picture.width() / PatternW();
+    const int perRow = Width() / PatternW();
     return QRect((pattern % perRow) * PatternW(), (pattern / perRow) * PatternH(), PatternW(), PatternH());
 }
 
@@ -84,8 +84,9 @@ QByteArray WriteImageListFile(const TPictureItems& items) {
         out.append(item->Name.data(), qsizetype(item->Name.size()));
         PutU16(out, unsigned(rgb.width()));
         PutU16(out, unsigned(rgb.height()));
-        PutU16(out, unsigned(item->PatternW()));
-        PutU16(out, unsigned(item->PatternH()));
+        // The file counts pixels: a picture of ratio 2 has patterns of twice its program size.
+        PutU16(out, unsigned(item->PatternW() * item->Scale()));
+        PutU16(out, unsigned(item->PatternH() * item->Scale()));
         out.append(char(item->Transparent ? 1 : 0));
         out.append(char(qRed(item->TransparentColor)))
             .append(char(qGreen(item->TransparentColor)))
@@ -97,7 +98,9 @@ QByteArray WriteImageListFile(const TPictureItems& items) {
     return out;
 }
 
-TPictureItems ReadImageListFile(const QByteArray& bytes) {
+TPictureItems ReadImageListFile(const QByteArray& bytes, int ratio) {
+    if (ratio != 1 && ratio != 2)
+        throw EImageListError("Invalid image list ratio");
     if (size_t(bytes.size()) < kMagicSize + 8 || bytes.left(kMagicSize) != QByteArray(kMagic, kMagicSize))
         throw EImageListError("Not an image list");
     const size_t body = size_t(bytes.size()) - 4;
@@ -123,6 +126,11 @@ TPictureItems ReadImageListFile(const QByteArray& bytes) {
         if (item->PatternWidth == 0 || item->PatternHeight == 0 || item->PatternWidth > w ||
             item->PatternHeight > h)
             throw EImageListError("Invalid pattern size in image list item \"" + item->Name + "\"");
+        if (w % ratio != 0 || h % ratio != 0 || item->PatternWidth % ratio != 0 ||
+            item->PatternHeight % ratio != 0)
+            throw EImageListError("Invalid pattern size in image list item \"" + item->Name + "\"");
+        item->PatternWidth /= ratio;
+        item->PatternHeight /= ratio;
         if (transparent > 1)
             throw EImageListError("Invalid transparency in image list item \"" + item->Name + "\"");
         item->Transparent = transparent == 1;
@@ -138,6 +146,7 @@ TPictureItems ReadImageListFile(const QByteArray& bytes) {
             for (int x = 0; x < w; ++x, p += 3)
                 row[x] = qRgb(p[0], p[1], p[2]);
         }
+        picture.setDevicePixelRatio(ratio);
         item->Picture = std::move(picture);
         items.push_back(std::move(item));
     }

@@ -33,7 +33,10 @@ TMessageSprite::TMessageSprite(TSpriteEngine& engine, TDrawSurface& surface, TEn
     Height = metrics.height();
     // X, Y stay 0: the bounds used in overlap tests are (0, 0, Width, Height).
     if (Width > 0 && Height > 0) {
-        TextImage = QImage(Width, Height, QImage::Format_ARGB32_Premultiplied);
+        // At the surface's ratio: on a high-density screen the letters get its finer pixels.
+        const int ratio = Surface.Ratio();
+        TextImage = QImage(Width * ratio, Height * ratio, QImage::Format_ARGB32_Premultiplied);
+        TextImage.setDevicePixelRatio(ratio);
         TextImage.fill(qRgb(0, 0, 0));
         QPainter p(&TextImage);
         p.setFont(font);
@@ -67,11 +70,15 @@ int TMessageSprite::Amplitude() const {
     return int(std::trunc(2500.0 / (Elapsed / 2.0 + 1.0))) + 1;
 }
 
-int TMessageSprite::RowOffset(int row) const {
+double TMessageSprite::Wave(double row) const {
     constexpr double kTwoPi = 6.283185307179586476925286766559;
-    const double angle = kTwoPi * (Phase() / 256.0 + double(row) / Height);
+    const double angle = kTwoPi * (Phase() / 256.0 + row / Height);
+    return Amplitude() * std::sin(angle);
+}
+
+int TMessageSprite::RowOffset(int row) const {
     // Rounded half to even, as the games' arithmetic did.
-    return int(std::nearbyint(Amplitude() * std::sin(angle)));
+    return int(std::nearbyint(Wave(row)));
 }
 
 void TMessageSprite::DoDraw(TDrawSurface& surface) {
@@ -80,9 +87,13 @@ void TMessageSprite::DoDraw(TDrawSurface& surface) {
     const QRgb transparent = TextImage.pixel(0, 0);
     const int x = (Surface.Width() - Width) / 2;
     const int y = (Surface.Height() - Height) / 2;
-    std::vector<int> offsets(size_t(TextImage.height()));
-    for (int r = 0; r < TextImage.height(); ++r)
-        offsets[size_t(r)] = RowOffset(r);
-    surface.DrawAdd(x + 1, y + 1, TextImage, TextImage.rect(), kShadowWeight, transparent, offsets.data());
-    surface.DrawAdd(x, y, TextImage, TextImage.rect(), kTextWeight, transparent, offsets.data());
+    // One shift per device row of the surface: at ratio 2 the wave runs through twice the rows
+    // and moves twice the pixels, the same curve drawn finer.
+    const int ratio = surface.Ratio();
+    std::vector<int> offsets(size_t(Height) * size_t(ratio));
+    for (size_t r = 0; r < offsets.size(); ++r)
+        offsets[r] = ratio == 1 ? RowOffset(int(r)) : int(std::nearbyint(ratio * Wave(double(r) / ratio)));
+    const QRect text(0, 0, Width, Height);
+    surface.DrawAdd(x + 1, y + 1, TextImage, text, kShadowWeight, transparent, offsets.data());
+    surface.DrawAdd(x, y, TextImage, text, kTextWeight, transparent, offsets.data());
 }

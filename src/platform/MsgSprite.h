@@ -43,7 +43,7 @@ public:
     TFontStyles FontStyle;
     int Lifetime;
     TEndNotify OnEnd;
-    QImage TextImage;
+    QImage TextImage; // at the surface's device pixel ratio
     uint32_t Elapsed = 0;
     int64_t LastTick = 0;
 
@@ -54,6 +54,8 @@ public:
     int Amplitude() const;
     int Phase() const { return int(Elapsed / 4); }
     int RowOffset(int row) const;
+    // The unrounded shift at a (possibly fractional) row of the text.
+    double Wave(double row) const;
 
     static constexpr int kShadowWeight = 60;
     static constexpr int kTextWeight = 75;

@@ -19,13 +19,16 @@
 namespace bombertest {
 
 using gallerytest::Bmp;
+using gallerytest::BmpOf;
 using gallerytest::WriteArchive;
 
+// Patterns of patternW x patternH program pixels; at `ratio` 2 the picture has twice the pixels.
 inline std::unique_ptr<TPictureItem> Item(const std::string& name, int patternW, int patternH, int patterns,
-                                          QColor colour) {
+                                          QColor colour, int ratio = 1) {
     auto item = std::make_unique<TPictureItem>();
     item->Name = name;
-    QImage picture(patternW * patterns, patternH, QImage::Format_ARGB32_Premultiplied);
+    QImage picture(patternW * patterns * ratio, patternH * ratio, QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(ratio);
     picture.fill(colour);
     item->Picture = picture;
     item->PatternWidth = patternW;
@@ -90,7 +93,9 @@ protected:
         Translations = nullptr;
     }
 
-    void WriteBomberArchive(const std::string& levels, const std::string& bombs = std::string()) {
+    // `bombs2x`: a "BOMBS@2x.DXG" member too.
+    void WriteBomberArchive(const std::string& levels, const std::string& bombs = std::string(),
+                            const std::string& bombs2x = std::string()) {
         std::vector<std::unique_ptr<TPictureItem>> big, mid, small, bombList;
         big.push_back(Item("big1", 60, 40, 1, QColor(250, 120, 0)));
         big.push_back(Item("big2", 60, 40, 1, QColor(200, 80, 0)));
@@ -98,14 +103,17 @@ protected:
         small.push_back(Item("Explosion", 20, 20, 4, QColor(255, 255, 0)));
         for (const char* letter : {"a", "b", "A"})
             bombList.push_back(Item(letter, 10, 16, 2, QColor(90, 90, 90)));
-        WriteArchive(Dir.filePath("bomber/bomber.zlb"),
-                     {{"levels.ini", levels},
-                      {"config.ini", "TownLibMask=bomber\\TOWN_*.zlb\r\nTownInfoFile=town.txt\r\n"
-                                     "DefTown=Town_Test.ZLB\r\n"},
-                      {"BIGEXPLOSION.DXG", ImageListBytes(std::move(big))},
-                      {"MIDEXPLOSION.DXG", ImageListBytes(std::move(mid))},
-                      {"BOMBEXPLOSION.DXG", ImageListBytes(std::move(small))},
-                      {"BOMBS.DXG", bombs.empty() ? ImageListBytes(std::move(bombList)) : bombs}});
+        std::vector<std::pair<std::string, std::string>> members = {
+            {"levels.ini", levels},
+            {"config.ini", "TownLibMask=bomber\\TOWN_*.zlb\r\nTownInfoFile=town.txt\r\n"
+                           "DefTown=Town_Test.ZLB\r\n"},
+            {"BIGEXPLOSION.DXG", ImageListBytes(std::move(big))},
+            {"MIDEXPLOSION.DXG", ImageListBytes(std::move(mid))},
+            {"BOMBEXPLOSION.DXG", ImageListBytes(std::move(small))},
+            {"BOMBS.DXG", bombs.empty() ? ImageListBytes(std::move(bombList)) : bombs}};
+        if (!bombs2x.empty())
+            members.push_back({"BOMBS@2x.DXG", bombs2x});
+        WriteArchive(Dir.filePath("bomber/bomber.zlb"), members);
     }
 
     void WriteTown(const QString& file, const std::string& info, const std::string& layout) {

@@ -21,14 +21,18 @@
 
 namespace gallerytest {
 
-inline std::string Bmp(int w, int h, QColor colour) {
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(colour);
+inline std::string BmpOf(const QImage& image) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "BMP");
     return bytes.toStdString();
+}
+
+inline std::string Bmp(int w, int h, QColor colour) {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(colour);
+    return BmpOf(image);
 }
 
 inline void WriteArchive(const QString& path,

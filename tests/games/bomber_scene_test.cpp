@@ -6,6 +6,8 @@
 #include "common/TextUtils.h"
 #include "platform/MsgSprite.h"
 
+#include <set>
+
 using namespace bombertest;
 
 namespace {
@@ -509,6 +511,73 @@ TEST_F(BomberFixture, ShippedTownsAllStartWithEveryDifficultyAndPolishLetters) {
                           scene.ILInterface.Find("panel")->Picture.height(),
                       600);
         }
+}
+
+// On a surface of ratio 2 the town, its stages and the bombs come from their "@2x" members (a list
+// without one, the plain list), sized in program pixels as at ratio 1; a landing draws its stage
+// into the town picture over exactly the program pixels it covers at ratio 1.
+TEST_F(BomberFixture, AtRatioTwoDamageChangesTheSameProgramPixelsAsAtOne) {
+    // A stage picture with a see-through strip on its left, which the damage must leave alone.
+    const auto stage = [](int ratio) {
+        QImage img(100 * ratio, 40 * ratio, QImage::Format_RGB32);
+        img.fill(QColor(0, 200, 0));
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < 20 * ratio; ++x)
+                img.setPixel(x, y, qRgb(0, 0, 0));
+        return BmpOf(img);
+    };
+    WriteArchive(Dir.filePath("bomber/town_test.zlb"),
+                 {{"town.txt", "name=Test\r\nGround=500\r\n"},
+                  {"town.ini", kTownIni},
+                  {"background.bmp", Bmp(800, 520, QColor(20, 60, 120))},
+                  {"background@2x.bmp", Bmp(1600, 1040, QColor(20, 60, 120))},
+                  {"a0.bmp", Bmp(100, 60, QColor(200, 0, 0))},
+                  {"a0@2x.bmp", Bmp(200, 120, QColor(200, 0, 0))},
+                  {"a1.bmp", stage(1)},
+                  {"a1@2x.bmp", stage(2)},
+                  {"b0.bmp", Bmp(120, 30, QColor(200, 200, 0))}});
+    std::vector<std::unique_ptr<TPictureItem>> bombs2x;
+    for (const char* letter : {"a", "b", "A"})
+        bombs2x.push_back(Item(letter, 10, 16, 2, QColor(90, 90, 90), 2));
+    WriteBomberArchive(LevelsIni(), std::string(), ImageListBytes(std::move(bombs2x)));
+
+    std::set<std::pair<int, int>> changed[3];
+    int devicePixels[3] = {0, 0, 0};
+    for (const int ratio : {1, 2}) {
+        SCOPED_TRACE(ratio);
+        Surface = TDrawSurface(TDrawSurface::kWidth, TDrawSurface::kHeight, ratio);
+        auto scene = Running();
+        const TPictureItem* bomb = scene->BombImage('a');
+        ASSERT_NE(bomb, nullptr);
+        EXPECT_EQ(bomb->Picture.devicePixelRatio(), ratio);
+        EXPECT_EQ(QSize(bomb->PatternW(), bomb->PatternH()), QSize(10, 16));
+        EXPECT_EQ(bomb->PatternCount(), 2);
+        EXPECT_EQ(scene->ILMidExplosion.Item(0)->Picture.devicePixelRatio(), 1.0);
+        EXPECT_EQ(scene->Background()->Picture.devicePixelRatio(), ratio);
+        EXPECT_EQ(QSize(scene->Background()->Width(), scene->Background()->Height()), QSize(800, 520));
+        EXPECT_EQ(scene->Slots[0].Width, 100);
+        EXPECT_EQ(scene->Slots[1].X, 100);
+
+        const QImage before = scene->Background()->Picture;
+        TBombeSprite* b = Bomb(*scene, 0);
+        FramesUntilLanded(*scene, b);
+        ASSERT_EQ(scene->Slots[0].Stage, 1);
+        const QImage after = scene->Background()->Picture;
+        ASSERT_EQ(after.size(), before.size());
+        EXPECT_EQ(after.devicePixelRatio(), ratio);
+        for (int y = 0; y < after.height(); ++y)
+            for (int x = 0; x < after.width(); ++x)
+                if (after.pixel(x, y) != before.pixel(x, y)) {
+                    changed[ratio].insert({x / ratio, y / ratio});
+                    ++devicePixels[ratio];
+                }
+    }
+    // The stage picture less its see-through strip: 80 x 40 program pixels from (20, 400).
+    EXPECT_EQ(changed[1].size(), 80u * 40u);
+    ASSERT_FALSE(changed[1].empty());
+    EXPECT_EQ(*changed[1].begin(), std::make_pair(20, 400));
+    EXPECT_EQ(changed[2], changed[1]);
+    EXPECT_EQ(devicePixels[2], 4 * devicePixels[1]);
 }
 
 } // namespace

@@ -303,3 +303,53 @@ TEST_F(GalleryFixture, RevealedTilesShowThePaintingThroughTheFrame) {
 }
 
 } // namespace
+
+// On a surface of ratio 2 the frame and the painting come from their "@2x" members, sized in
+// program pixels as the plain ones, and a revealed tile is copied pixel for pixel (not doubled).
+TEST_F(GalleryFixture, AtRatioTwoThePicturesComeAtTwiceThePixelsAndTilesStaySharp) {
+    QImage frame(1600, 1200, QImage::Format_RGB32);
+    frame.fill(Qt::black);
+    for (int y = 76; y < 76 + 972; ++y)
+        for (int x = 72; x < 72 + 1456; ++x)
+            frame.setPixel(x, y, qRgb(0, 255, 0));
+    // Columns of alternating colour, one device pixel wide: doubling would pair them up.
+    QImage painting(1456, 972, QImage::Format_RGB32);
+    for (int y = 0; y < painting.height(); ++y)
+        for (int x = 0; x < painting.width(); ++x)
+            painting.setPixel(x, y, x % 2 ? qRgb(200, 30, 30) : qRgb(30, 30, 200));
+    WriteArchive(Dir.filePath("interface.zlb"), {{"obrazytlo.bmp", Bmp(800, 600, Qt::black)},
+                                                 {"obrazytlo@2x.bmp", BmpOf(frame)},
+                                                 {"bar.bmp", Bmp(60, 24, Qt::darkBlue)}});
+    WriteArchive(Dir.filePath("theme.zlb"), {{"titles.txt", "#ThemeName=Próba\r\np1.bmp=Obraz\r\n"},
+                                             {"p1.bmp", Bmp(728, 486, QColor(200, 180, 40))},
+                                             {"p1@2x.bmp", BmpOf(painting)}});
+    Surface = TDrawSurface(TDrawSurface::kWidth, TDrawSurface::kHeight, 2);
+    auto scene = MakeScene(2, 2);
+    ASSERT_TRUE(scene->Prepare());
+    scene->NewGame();
+
+    const TPictureItem* frameItem = scene->Images().Find("obrazytlo.bmp");
+    const TPictureItem* paintingItem = scene->Images().Find("Painting");
+    const TPictureItem* bar = scene->Images().Find("bar.bmp"); // no 2x member: the plain one
+    ASSERT_TRUE(frameItem && paintingItem && bar);
+    EXPECT_EQ(frameItem->Picture.devicePixelRatio(), 2.0);
+    EXPECT_EQ(QSize(frameItem->Width(), frameItem->Height()), QSize(800, 600));
+    EXPECT_EQ(paintingItem->Picture.devicePixelRatio(), 2.0);
+    EXPECT_EQ(paintingItem->PatternRect(3), QRect(364, 243, 364, 243));
+    EXPECT_EQ(bar->Picture.devicePixelRatio(), 1.0);
+    EXPECT_EQ(bar->PatternW(), 20);
+
+    scene->Tiles[3] = Revealed;
+    Surface.Fill(0xFF000000);
+    scene->DrawScene();
+    const QRect tile = scene->TileRect(3); // program pixels
+    EXPECT_EQ(tile, QRect(36 + 364, 38 + 243, 364, 243));
+    const QImage& shown = Surface.Image();
+    ASSERT_EQ(shown.size(), QSize(1600, 1200));
+    const QPoint at = tile.center() * 2;
+    EXPECT_EQ(shown.pixel(at), painting.pixel(at - QPoint(72, 76)));
+    EXPECT_EQ(shown.pixel(at + QPoint(1, 0)), painting.pixel(at + QPoint(1, 0) - QPoint(72, 76)));
+    EXPECT_NE(shown.pixel(at), shown.pixel(at + QPoint(1, 0)));
+    // Tile 0 stays covered: black through the green of the frame.
+    EXPECT_EQ(shown.pixel(scene->TileRect(0).center() * 2), qRgb(0, 0, 0));
+}

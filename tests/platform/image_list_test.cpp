@@ -121,6 +121,61 @@ TEST(ImageList, LoadsFromAnArchiveMember) {
     EXPECT_EQ(list.Count(), 3);
 }
 
+// A list at twice the pixels: patterns in program pixels in memory, pixels in the file, and the
+// archive's "@2x" member taken at ratio 2 only (a list without one comes plain).
+TEST(ImageList, AtRatioTwoTheDoubledListKeepsProgramSizes) {
+    QImage doubled = Pattern(192, 128, 4);
+    doubled.setDevicePixelRatio(2);
+    TImageList hi;
+    hi.Add("Explosion", doubled, 32, 32, qRgb(0, 0, 0));
+    const QByteArray file = hi.SaveToBytes();
+    // The first item's pattern width in the file (after magic, count, name length, name, w, h).
+    const int at = 8 + 4 + 2 + 9 + 2 + 2;
+    EXPECT_EQ(uchar(file[at]) | uchar(file[at + 1]) << 8, 64);
+    // Read plain it is a list of bigger patterns; at ratio 2 the same patterns as the plain list.
+    TImageList asPlain;
+    asPlain.LoadFromBytes(file);
+    EXPECT_EQ(asPlain.Item(0)->PatternW(), 64);
+    TImageList back;
+    back.LoadFromBytes(file, 2);
+    const TPictureItem& item = *back.Item(0);
+    EXPECT_EQ(item.Picture.devicePixelRatio(), 2.0);
+    EXPECT_EQ(QSize(item.Width(), item.Height()), QSize(96, 64));
+    EXPECT_EQ(QSize(item.PatternW(), item.PatternH()), QSize(32, 32));
+    EXPECT_EQ(item.PatternCount(), 6);
+    EXPECT_EQ(item.PatternRect(4), QRect(32, 32, 32, 32));
+    // Sizes that do not halve are no list at twice the pixels.
+    TImageList odd;
+    odd.Add("odd", Pattern(21, 10, 5), 7, 10);
+    EXPECT_THROW(back.LoadFromBytes(odd.SaveToBytes(), 2), EImageListError);
+    EXPECT_EQ(back.Count(), 1);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("game.zlb");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray::fromStdString(
+        zlbtest::Plain({zlbtest::M("LIST.DXG", Sample().SaveToBytes().toStdString()),
+                        zlbtest::M("LIST@2x.DXG", file.toStdString()),
+                        zlbtest::M("PLAIN.DXG", odd.SaveToBytes().toStdString())})));
+    f.close();
+    TZLBArchive archive;
+    archive.OpenFile(path);
+    struct Case {
+        const char* member;
+        int ratio;
+        int items;
+        double pictureRatio;
+    } cases[] = {{"LIST.DXG", 1, 3, 1.0}, {"LIST.DXG", 2, 1, 2.0}, {"PLAIN.DXG", 2, 1, 1.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.member) + " at " + std::to_string(c.ratio));
+        TImageList list;
+        list.LoadFromArchive(archive, c.member, c.ratio);
+        ASSERT_EQ(list.Count(), c.items);
+        EXPECT_EQ(list.Item(0)->Picture.devicePixelRatio(), c.pictureRatio);
+    }
+}
+
 TEST(ImageList, ShippedBombExplosionReadsAndAnimates) {
     const QString archivePath = qEnvironmentVariable("TYPORIA_PROGRAM_DIR") + "/bomber/bomber.zlb";
     ASSERT_TRUE(QFileInfo::exists(archivePath)) << archivePath.toStdString();

@@ -35,6 +35,38 @@ TEST(DrawSurface, AdditiveBlendingWeighsAndSaturates) {
     EXPECT_EQ(t.Image().pixel(0, 0), qRgb(255, 128, 0));
 }
 
+// A surface of ratio 2 takes positions in program pixels: a picture of ratio 2 lands pixel for
+// pixel, one of ratio 1 doubled, a source rectangle clipped in program pixels either way.
+TEST(DrawSurface, AtRatioTwoPicturesLandOnTheSameProgramPixels) {
+    QImage fine(4, 2, QImage::Format_ARGB32_Premultiplied); // 2 x 1 program pixels
+    fine.setDevicePixelRatio(2);
+    for (int x = 0; x < 4; ++x)
+        for (int y = 0; y < 2; ++y)
+            fine.setPixel(x, y, qRgb(x * 60, y * 100, 7));
+    fine.setPixel(3, 1, qRgb(0, 0, 0)); // see-through
+    const QImage coarse = Solid(2, 1, qRgb(200, 0, 0));
+    TDrawSurface s(4, 2, 2);
+    ASSERT_EQ(s.Image().size(), QSize(8, 4));
+    EXPECT_EQ(QSize(s.Width(), s.Height()), QSize(4, 2));
+    s.Fill(qRgb(9, 9, 9));
+    s.Draw(1, 0, fine, QRect(0, 0, 2, 1), qRgb(0, 0, 0));
+    for (int x = 0; x < 4; ++x)
+        for (int y = 0; y < 2; ++y) {
+            SCOPED_TRACE(x * 10 + y);
+            EXPECT_EQ(s.Image().pixel(2 + x, y), x == 3 && y == 1 ? qRgb(9, 9, 9) : fine.pixel(x, y));
+        }
+    // Beyond the source's program width nothing is read: only its second program pixel lands.
+    s.Draw(0, 1, coarse, QRect(1, 0, 5, 1));
+    for (int x = 0; x < 8; ++x)
+        for (int y = 2; y < 4; ++y) {
+            SCOPED_TRACE(x * 10 + y);
+            EXPECT_EQ(s.Image().pixel(x, y), x < 2 ? qRgb(200, 0, 0) : qRgb(9, 9, 9));
+        }
+    // A surface made from a picture of ratio 2 has that ratio.
+    EXPECT_EQ(TDrawSurface(fine).Ratio(), 2);
+    EXPECT_EQ(TDrawSurface(fine).Width(), 2);
+}
+
 TEST(DrawSurface, TransparentColourIsSkippedAndRowsShiftAndClip) {
     QImage src = Solid(3, 3, qRgb(0, 0, 0));
     src.setPixel(1, 0, qRgb(255, 0, 0));

@@ -47,13 +47,14 @@ QImage KeyOnBlack(const QImage& argb, const QColor& matte, int solid = 200);
 void NoPureBlack(QImage& img);
 
 struct TListItem {
-    std::string Name; // cp1250 bytes
-    QImage Picture;   // black-keyed, opaque
-    int PatternWidth = 0;
+    std::string Name;     // cp1250 bytes
+    QImage Picture;       // black-keyed, opaque, at the pass's scale
+    int PatternWidth = 0; // program pixels
     int PatternHeight = 0;
 };
 
-// Writes an image list (transparent colour black) to root + "/" + relative path.
+// Writes an image list (transparent colour black) to root + "/" + relative path; in a 2x pass to
+// its HiDpiName, the pictures at twice the pixels and the same patterns.
 void WriteBlackKeyedList(const QString& root, const QString& relative, const std::vector<TListItem>& items);
 
 } // namespace bomberart

@@ -26,6 +26,8 @@ QImage KeyOnBlack(const QImage& argb, const QColor& matte, int solid) {
     static constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
     const QImage src = argb.convertToFormat(QImage::Format_ARGB32);
     QImage out(src.size(), QImage::Format_RGB32);
+    out.setDevicePixelRatio(argb.devicePixelRatio());
+    // The dither runs over the picture's own pixels, at either scale.
     for (int y = 0; y < src.height(); ++y) {
         const QRgb* in = reinterpret_cast<const QRgb*>(src.constScanLine(y));
         QRgb* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
@@ -49,7 +51,9 @@ QImage KeyOnBlack(const QImage& argb, const QColor& matte, int solid) {
 }
 
 void NoPureBlack(QImage& img) {
+    const qreal ratio = img.devicePixelRatio();
     img = img.convertToFormat(QImage::Format_RGB32);
+    img.setDevicePixelRatio(ratio);
     for (int y = 0; y < img.height(); ++y) {
         QRgb* row = reinterpret_cast<QRgb*>(img.scanLine(y));
         for (int x = 0; x < img.width(); ++x)
@@ -70,7 +74,8 @@ void WriteBlackKeyedList(const QString& root, const QString& relative, const std
         item->TransparentColor = 0;
         list.push_back(std::move(item));
     }
-    const QString path = root + "/" + relative;
+    // In a 2x pass the list of the same items at twice the pixels: "BOMBS.DXG" -> "BOMBS@2x.DXG".
+    const QString path = root + "/" + (assets::FirstPass() ? relative : assets::HiDpiName(relative));
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile out(path);
     const QByteArray bytes = WriteImageListFile(list);

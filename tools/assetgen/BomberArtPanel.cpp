@@ -1,8 +1,9 @@
 // The bomber's interface, "bomber\interface.zlb": "panel.bmp", the status panel under the town
 // (800 x 88, from y 512 to the bottom of the screen) with the captions of the counters the game
 // writes on it, and the faces of the pause and end buttons (idle "zga", hot "zap", pressed
-// "zap-in") in the look of the gallery's buttons.
+// "zap-in"), the gallery's buttons a little narrower. Every picture also at twice the pixels.
 #include "BomberArt.h"
+#include "GameArt.h"
 #include "Wording.h"
 
 #include <QLinearGradient>
@@ -16,7 +17,6 @@ using namespace assets;
 // The town pictures end at this height; the panel fills the rest of the 600-pixel screen.
 constexpr int kPanelTop = 512;
 constexpr int kPanelH = 600 - kPanelTop;
-const QColor kGreenKey(0, 255, 0);
 
 // The counters are written by the game white, 12 point bold, centred on x with their top at y
 // (screen coordinates); each gets a dark well and a caption to its left.
@@ -30,13 +30,13 @@ constexpr int kLevelX = 34;
 constexpr int kLevelY = 559;
 
 QImage Panel(const TWording& w) {
-    QImage img(800, kPanelH, QImage::Format_RGB32);
+    QImage img = OpaqueCanvas(800, kPanelH);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient bg(0, 0, 0, kPanelH);
     bg.setColorAt(0, pal::Navy);
     bg.setColorAt(1, QColor(0x0d, 0x1f, 0x38));
-    p.fillRect(img.rect(), bg);
+    p.fillRect(QRect(0, 0, 800, kPanelH), bg);
     // A lit edge along the top, where the town's street ends.
     p.fillRect(QRectF(0, 0, 800, 3), pal::Accent);
     p.fillRect(QRectF(0, 3, 800, 1), QColor(0x0a, 0x16, 0x28));
@@ -76,65 +76,17 @@ QImage Panel(const TWording& w) {
     return img;
 }
 
-enum class Face { Idle, Hot, Pressed };
-
-QImage Button(const QString& caption, const QString& glyph, Face face) {
-    constexpr int w = 140;
-    constexpr int h = 26;
-    QImage img = Canvas(w, h);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF body(1, face == Face::Pressed ? 2 : 1, w - 2, h - 3);
-    QLinearGradient g(body.topLeft(), body.bottomLeft());
-    if (face == Face::Idle) {
-        g.setColorAt(0, pal::NavyLight);
-        g.setColorAt(1, pal::Navy);
-    } else if (face == Face::Hot) {
-        g.setColorAt(0, pal::AccentLight);
-        g.setColorAt(1, pal::Accent);
-    } else {
-        g.setColorAt(0, QColor(0xc8, 0x7a, 0x10));
-        g.setColorAt(1, pal::Accent);
-    }
-    p.setBrush(g);
-    p.setPen(QPen(face == Face::Idle ? QColor(0x5d, 0x7f, 0xa8) : QColor(0xff, 0xe2, 0xa0), 1.5));
-    p.drawRoundedRect(body, body.height() / 2, body.height() / 2);
-    p.setPen(face == Face::Idle ? QColor(0xe6, 0xee, 0xf7) : pal::Ink);
-    p.setFont(Sans(14, true));
-    p.drawText(QRectF(body.left() + 12, body.top(), 22, body.height()), Qt::AlignCenter, glyph);
-    p.setFont(Sans(13, true));
-    p.drawText(body.adjusted(34, 0, -10, 0), Qt::AlignLeft | Qt::AlignVCenter, caption);
-    p.end();
-    // The region buttons take the bottom-left pixel's colour as their transparent colour.
-    QImage flat = FlattenOnKey(img, QColor(0x0d, 0x1f, 0x38)).convertToFormat(QImage::Format_RGB32);
-    for (int y = 0; y < flat.height(); ++y)
-        for (int x = 0; x < flat.width(); ++x)
-            if (flat.pixel(x, y) == KeyColor.rgb())
-                flat.setPixel(x, y, kGreenKey.rgb());
-    return flat;
-}
-
 void DrawBomberInterface(const QString&) {
-    struct B {
-        const char* name;
-        const char* caption;
-        QString glyph;
-    } buttons[] = {{"pauza", "pauza", QStringLiteral("‖")}, {"koniec", "koniec", QStringLiteral("✕")}};
     // Every language's panel and buttons: the English ones go to "en/" in the same archive.
     for (const TWording& w : TWording::All()) {
         const QString folder = QStringLiteral("bomber/interface/") + w.Folder();
         SaveBmp(Panel(w), folder + "panel.bmp");
-        for (const B& b : buttons) {
-            if (!w.Needs({b.caption}))
-                continue;
-            const QString prefix = folder + QStringLiteral("button-%1-").arg(QLatin1String(b.name));
-            SaveBmp(Button(w(b.caption), b.glyph, Face::Idle), prefix + "zga.bmp");
-            SaveBmp(Button(w(b.caption), b.glyph, Face::Hot), prefix + "zap.bmp");
-            SaveBmp(Button(w(b.caption), b.glyph, Face::Pressed), prefix + "zap-in.bmp");
-        }
+        WriteGameButtons(
+            w, folder, 140,
+            {{"pauza", "pauza", QStringLiteral("‖")}, {"koniec", "koniec", QStringLiteral("✕")}});
     }
 }
 
-const bool Registered = assets::RegisterDrawer("bomber-interface", &DrawBomberInterface);
+const bool Registered = assets::RegisterDrawer("bomber-interface", &DrawBomberInterface, /*alsoAt2x=*/true);
 
 } // namespace

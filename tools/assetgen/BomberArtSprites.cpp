@@ -7,7 +7,9 @@
 //   list's items, one per frame): a flash, a burst throwing bricks and a thinning cloud of dust.
 // - "BIGEXPLOSION.DXG": a blast on the ground, one 128 x 128 item per frame whose bottom edge is
 //   the ground: a fireball rising into a smoke mushroom over a ground ring of dust.
+// Each list also at twice the pixels ("BOMBS@2x.DXG" and so on), the same items and patterns.
 #include "BomberArt.h"
+#include "GameArt.h"
 #include "common/Cp1250.h"
 
 #include <QLinearGradient>
@@ -159,7 +161,7 @@ QImage BombPattern(const QString& letter, const TBombLook& look, int frame) {
 }
 
 QImage BombStrip(const QString& letter, const TBombLook& look) {
-    QImage strip(kBombW * kBombFrames, kBombH, QImage::Format_RGB32);
+    QImage strip = assets::OpaqueCanvas(kBombW * kBombFrames, kBombH);
     strip.fill(Qt::black);
     QPainter p(&strip);
     for (int f = 0; f < kBombFrames; ++f)
@@ -368,6 +370,6 @@ void DrawBomberSprites(const QString& root) {
     WriteExplosions(root);
 }
 
-const bool Registered = assets::RegisterDrawer("bomber-sprites", &DrawBomberSprites);
+const bool Registered = assets::RegisterDrawer("bomber-sprites", &DrawBomberSprites, /*alsoAt2x=*/true);
 
 } // namespace

@@ -6,7 +6,12 @@
 // down to a jagged line, holed, scorched and heaped with rubble, laid over the same backdrop. A
 // stage picture covers the whole area the building or any of its stages ever covers (so drawing
 // it over an earlier stage erases what fell) and is pure black, the transparent colour, elsewhere.
+//
+// Every picture also at twice the pixels ("background@2x.bmp", "k1_0@2x.bmp", ...). The stage
+// pictures must land on the same program pixels at either scale, so the 2x pass cuts them from
+// the rows the first pass measured (town.ini holds those) instead of measuring its own drawing.
 #include "BomberArt.h"
+#include "GameArt.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -543,11 +549,12 @@ std::vector<double> Jagged(TLcg& rnd, int width, double base, double amp, double
 }
 
 // The building broken for stage `stage` of b.Stages (0: razed, b.Stages - 1: lightly damaged).
-QImage DamagedLayer(const TTown& town, const TBuilding& b, const QImage& intact, int stage) {
+// `top` is the intact building's highest row (TopIn of `intact` in the first pass).
+QImage DamagedLayer(const TTown& town, const TBuilding& b, const QImage& intact, int top, int stage) {
     QImage layer = intact.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(intact.devicePixelRatio());
     TLcg rnd(b.Seed * 31u + uint32_t(stage) * 7919u + 17u);
     const int ground = town.Ground;
-    const int top = TopIn(intact, 0, b.Width, ground);
     const double hb = ground - top;
     const double f = double(b.Stages - stage) / b.Stages; // 1: razed
     const bool razed = stage == 0;
@@ -556,11 +563,19 @@ QImage DamagedLayer(const TTown& town, const TBuilding& b, const QImage& intact,
     const double tilt = rnd.Range(-0.18, 0.18) * (razed ? 0.3 : 1.0);
     const std::vector<double> line = Jagged(rnd, b.Width, breakBase, razed ? 6 : 3 + 6 * f, tilt);
 
-    // Everything above the break falls; below it the wall is scorched.
-    for (int y = 0; y < kH; ++y) {
-        QRgb* row = reinterpret_cast<QRgb*>(layer.scanLine(y));
-        for (int x = 0; x < b.Width; ++x) {
-            const double edge = line[size_t(x)];
+    // Everything above the break falls; below it the wall is scorched. Each of the layer's pixels
+    // is judged at its centre in program pixels (at scale 1 exactly its column and row), the break
+    // line running straight between its points.
+    const int scale = assets::Scale();
+    const auto program = [scale](int device) { return (device + 0.5) / scale - 0.5; };
+    for (int yd = 0; yd < kH * scale; ++yd) {
+        QRgb* row = reinterpret_cast<QRgb*>(layer.scanLine(yd));
+        const double y = program(yd);
+        for (int x = 0; x < b.Width * scale; ++x) {
+            const double px = std::max(0.0, program(x));
+            const size_t i = size_t(px);
+            const double edge =
+                i + 1 < line.size() ? line[i] + (line[i + 1] - line[i]) * (px - double(i)) : line[i];
             if (y < edge) {
                 row[x] = 0;
                 continue;
@@ -717,7 +732,7 @@ void FarSkyline(QPainter& p, TLcg& rnd, double base, double low, double high, co
 }
 
 QImage OldTownBackdrop(const TTown& town) {
-    QImage img(kW, kH, QImage::Format_RGB32);
+    QImage img = assets::OpaqueCanvas(kW, kH);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient sky(0, 0, 0, town.Ground);
@@ -725,7 +740,7 @@ QImage OldTownBackdrop(const TTown& town) {
     sky.setColorAt(0.55, QColor(0x8a, 0x8e, 0xb8));
     sky.setColorAt(0.85, QColor(0xf0, 0xb8, 0x8a));
     sky.setColorAt(1, QColor(0xf6, 0xd0, 0x98));
-    p.fillRect(img.rect(), sky);
+    p.fillRect(QRect(0, 0, kW, kH), sky);
     QRadialGradient sun(QPointF(610, 330), 70);
     sun.setColorAt(0, QColor(0xff, 0xf0, 0xc0, 255));
     sun.setColorAt(0.3, QColor(0xff, 0xd8, 0x90, 200));
@@ -753,14 +768,14 @@ QImage OldTownBackdrop(const TTown& town) {
 }
 
 QImage HarbourBackdrop(const TTown& town) {
-    QImage img(kW, kH, QImage::Format_RGB32);
+    QImage img = assets::OpaqueCanvas(kW, kH);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     const double horizon = 392;
     QLinearGradient sky(0, 0, 0, horizon);
     sky.setColorAt(0, QColor(0x3c, 0x7c, 0xcc));
     sky.setColorAt(1, QColor(0xc6, 0xe2, 0xf4));
-    p.fillRect(img.rect(), sky);
+    p.fillRect(QRect(0, 0, kW, kH), sky);
     TLcg rnd(2002);
     Clouds(p, rnd, 9, 50, 280, QColor(0xff, 0xff, 0xff), 170);
     QLinearGradient sea(0, horizon, 0, town.Ground);
@@ -799,7 +814,7 @@ QImage HarbourBackdrop(const TTown& town) {
 }
 
 QImage CityBackdrop(const TTown& town) {
-    QImage img(kW, kH, QImage::Format_RGB32);
+    QImage img = assets::OpaqueCanvas(kW, kH);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient sky(0, 0, 0, town.Ground);
@@ -807,7 +822,7 @@ QImage CityBackdrop(const TTown& town) {
     sky.setColorAt(0.55, QColor(0x34, 0x2e, 0x66));
     sky.setColorAt(0.85, QColor(0xb0, 0x5a, 0x6c));
     sky.setColorAt(1, QColor(0xf0, 0x96, 0x6a));
-    p.fillRect(img.rect(), sky);
+    p.fillRect(QRect(0, 0, kW, kH), sky);
     TLcg rnd(3003);
     p.setPen(Qt::NoPen);
     for (int k = 0; k < 90; ++k) { // stars
@@ -921,53 +936,86 @@ void WriteText(const QString& path, const QString& text) {
     }
 }
 
+// The rows of one building column as the first pass measured them.
+struct TColumnRows {
+    int IntactTop = 0; // the intact building's highest row
+    int Top = 0;       // the first row of its stage pictures (they run down to the ground line)
+};
+
+// Per town folder, filled by the first pass and read by the 2x pass.
+std::map<QString, std::vector<TColumnRows>>& MeasuredRows() {
+    static std::map<QString, std::vector<TColumnRows>> rows;
+    return rows;
+}
+
 void WriteTown(const QString& root, const TTown& town) {
     const QString folder = QStringLiteral("bomber/%1/").arg(QLatin1String(town.Folder));
+    const int scale = assets::Scale();
+    const bool first = assets::FirstPass();
+    std::vector<TColumnRows>& measured = MeasuredRows()[folder];
+    if (first)
+        measured.assign(town.Buildings.size(), TColumnRows{});
+    else if (measured.size() != town.Buildings.size()) {
+        std::fprintf(stderr, "assetgen: town %s was not measured before its 2x pass\n", town.Folder);
+        std::exit(1);
+    }
     QImage backdrop = town.Backdrop(town);
     NoPureBlack(backdrop);
     QImage background = backdrop.copy();
+    background.setDevicePixelRatio(backdrop.devicePixelRatio());
     QString ini = QStringLiteral("#,%1\r\n").arg(town.Buildings.size());
     int x = 0;
     for (size_t c = 0; c < town.Buildings.size(); ++c) {
         const TBuilding& b = town.Buildings[c];
+        TColumnRows& rows = measured[c];
         const QImage intact = IntactLayer(town, b);
+        if (first)
+            rows.IntactTop = TopIn(intact, 0, b.Width, town.Ground);
         std::vector<QImage> stages;
         for (int s = 0; s < b.Stages; ++s)
-            stages.push_back(DamagedLayer(town, b, intact, s));
+            stages.push_back(DamagedLayer(town, b, intact, rows.IntactTop, s));
         {
             QPainter p(&background);
             p.drawImage(x, 0, intact);
         }
         // The rows every stage picture spans: from the highest point of the building or any stage
         // down to the ground line.
-        int top = TopIn(intact, 0, b.Width, town.Ground);
-        for (const QImage& s : stages)
-            top = std::min(top, TopIn(s, 0, b.Width, town.Ground));
+        if (first) {
+            rows.Top = rows.IntactTop;
+            for (const QImage& s : stages)
+                rows.Top = std::min(rows.Top, TopIn(s, 0, b.Width, town.Ground));
+        }
+        const int top = rows.Top;
         const int height = town.Ground - top;
         const auto roofAt = [&](const QImage& layer) {
             return TopIn(layer, b.Width / 2 - 10, b.Width / 2 + 10, town.Ground);
         };
-        ini += QStringLiteral("@,%1,%2,%3\r\n").arg(c + 1).arg(top).arg(roofAt(intact) - top);
+        if (first)
+            ini += QStringLiteral("@,%1,%2,%3\r\n").arg(c + 1).arg(top).arg(roofAt(intact) - top);
         for (int s = 0; s < b.Stages; ++s) {
-            QImage pic = backdrop.copy(x, top, b.Width, height);
+            QImage pic = backdrop.copy(x * scale, top * scale, b.Width * scale, height * scale);
+            pic.setDevicePixelRatio(scale);
             {
                 QPainter p(&pic);
                 p.drawImage(0, -top, stages[size_t(s)]);
             }
             NoPureBlack(pic);
             // Black (transparent) where neither the building nor any of its stages ever drew.
-            for (int yy = 0; yy < height; ++yy)
-                for (int xx = 0; xx < b.Width; ++xx) {
-                    bool used = qAlpha(intact.pixel(xx, top + yy)) > 0;
+            for (int yy = 0; yy < height * scale; ++yy)
+                for (int xx = 0; xx < b.Width * scale; ++xx) {
+                    bool used = qAlpha(intact.pixel(xx, top * scale + yy)) > 0;
                     for (size_t k = 0; !used && k < stages.size(); ++k)
-                        used = qAlpha(stages[k].pixel(xx, top + yy)) > 0;
+                        used = qAlpha(stages[k].pixel(xx, top * scale + yy)) > 0;
                     if (!used)
                         pic.setPixel(xx, yy, qRgb(0, 0, 0));
                 }
             const QString member = QStringLiteral("k%1_%2").arg(c + 1).arg(s);
             assets::SaveBmp(pic, folder + member + ".bmp");
-            ini +=
-                QStringLiteral("%1.bmp,%2,%3\r\n").arg(member).arg(top).arg(roofAt(stages[size_t(s)]) - top);
+            if (first)
+                ini += QStringLiteral("%1.bmp,%2,%3\r\n")
+                           .arg(member)
+                           .arg(top)
+                           .arg(roofAt(stages[size_t(s)]) - top);
         }
         x += b.Width;
     }
@@ -977,6 +1025,8 @@ void WriteTown(const QString& root, const TTown& town) {
     }
     NoPureBlack(background);
     assets::SaveBmp(background, folder + "background.bmp");
+    if (!first)
+        return; // the town's text is the same at every scale
     WriteText(root + "/" + folder + "town.ini", ini);
     WriteText(root + "/" + folder + "opis.txt",
               QStringLiteral("name=%1\r\nGround=%2\r\n").arg(QString::fromUtf16(town.Name)).arg(town.Ground));
@@ -987,6 +1037,6 @@ void DrawBomberTowns(const QString& root) {
         WriteTown(root, town);
 }
 
-const bool Registered = assets::RegisterDrawer("bomber-towns", &DrawBomberTowns);
+const bool Registered = assets::RegisterDrawer("bomber-towns", &DrawBomberTowns, /*alsoAt2x=*/true);
 
 } // namespace

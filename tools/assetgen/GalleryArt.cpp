@@ -1,7 +1,9 @@
 // The gallery game's pictures: "gallery\interface.zlb" (the frame around the play area with the
 // labels of the four status values, the sliding title bar, the four buttons in three faces) and
-// the theme "Pejzaże": eight landscapes at 728 x 486 to uncover tile by tile.
+// the theme "Pejzaże": eight landscapes at 728 x 486 to uncover tile by tile; every picture also
+// at twice the pixels ("<name>@2x.bmp").
 #include "AssetKit.h"
+#include "GameArt.h"
 #include "Wording.h"
 
 #include <QLinearGradient>
@@ -43,6 +45,7 @@ QColor Mix(const QColor& a, const QColor& b, double t) {
 // The gallery's pictures use pure green as their transparent colour.
 QImage GreenKeyed(const QImage& keyed) {
     QImage img = keyed.convertToFormat(QImage::Format_RGB32);
+    img.setDevicePixelRatio(keyed.devicePixelRatio());
     const QRgb key = KeyColor.rgb();
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x)
@@ -54,13 +57,13 @@ QImage GreenKeyed(const QImage& keyed) {
 // ---- the frame, bar and buttons ----
 
 QImage Frame(const TWording& w) {
-    QImage img(800, 600, QImage::Format_RGB32);
+    QImage img = OpaqueCanvas(800, 600);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     QLinearGradient bg(0, 0, 0, 600);
     bg.setColorAt(0, pal::Navy);
     bg.setColorAt(1, QColor(0x0d, 0x1f, 0x38));
-    p.fillRect(img.rect(), bg);
+    p.fillRect(QRect(0, 0, 800, 600), bg);
     // A gilded picture frame around the play area.
     const QRectF area(kAreaLeft, kAreaTop, kAreaW, kAreaH);
     for (int i = 12; i >= 1; --i) {
@@ -124,59 +127,6 @@ QImage Bar() {
     return GreenKeyed(FlattenOnKey(img, QColor(0x5a, 0x36, 0x08)));
 }
 
-enum class Face { Idle, Hot, Pressed };
-
-QImage Button(const QString& caption, const QString& glyph, Face face) {
-    constexpr int w = 150;
-    constexpr int h = 26;
-    QImage img = Canvas(w, h);
-    QPainter p(&img);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QRectF body(1, face == Face::Pressed ? 2 : 1, w - 2, h - 3);
-    QLinearGradient g(body.topLeft(), body.bottomLeft());
-    if (face == Face::Idle) {
-        g.setColorAt(0, pal::NavyLight);
-        g.setColorAt(1, pal::Navy);
-    } else if (face == Face::Hot) {
-        g.setColorAt(0, pal::AccentLight);
-        g.setColorAt(1, pal::Accent);
-    } else {
-        g.setColorAt(0, QColor(0xc8, 0x7a, 0x10));
-        g.setColorAt(1, pal::Accent);
-    }
-    p.setBrush(g);
-    p.setPen(QPen(face == Face::Idle ? QColor(0x5d, 0x7f, 0xa8) : QColor(0xff, 0xe2, 0xa0), 1.5));
-    p.drawRoundedRect(body, body.height() / 2, body.height() / 2);
-    const QColor ink = face == Face::Idle ? QColor(0xe6, 0xee, 0xf7) : pal::Ink;
-    p.setPen(ink);
-    p.setFont(Sans(14, true));
-    p.drawText(QRectF(body.left() + 12, body.top(), 22, body.height()), Qt::AlignCenter, glyph);
-    p.setFont(Sans(13, true));
-    p.drawText(body.adjusted(34, 0, -10, 0), Qt::AlignLeft | Qt::AlignVCenter, caption);
-    p.end();
-    return GreenKeyed(FlattenOnKey(img, QColor(0x0d, 0x1f, 0x38)));
-}
-
-void WriteButtons(const TWording& w) {
-    struct B {
-        const char* name;
-        const char* caption;
-        QString glyph;
-    } buttons[] = {{"pauza", "pauza", QStringLiteral("‖")},
-                   {"koniec", "koniec", QStringLiteral("✕")},
-                   {"nowy", "nowy obraz", QStringLiteral("★")},
-                   {"powtorz", "powtórz", QStringLiteral("↻")}};
-    for (const B& b : buttons) {
-        if (!w.Needs({b.caption}))
-            continue;
-        const QString prefix =
-            QStringLiteral("gallery/interface/%1button-%2-").arg(w.Folder(), QLatin1String(b.name));
-        SaveBmp(Button(w(b.caption), b.glyph, Face::Idle), prefix + "zga.bmp");
-        SaveBmp(Button(w(b.caption), b.glyph, Face::Hot), prefix + "zap.bmp");
-        SaveBmp(Button(w(b.caption), b.glyph, Face::Pressed), prefix + "zap-in.bmp");
-    }
-}
-
 // ---- the landscapes ----
 
 struct Landscape {
@@ -228,14 +178,14 @@ void Tree(QPainter& p, double x, double base, double h, const QColor& colour, bo
 }
 
 QImage Paint(const Landscape& l) {
-    QImage img(kAreaW, kAreaH, QImage::Format_RGB32);
+    QImage img = OpaqueCanvas(kAreaW, kAreaH);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     Lcg rnd(l.seed);
     QLinearGradient sky(0, 0, 0, kAreaH * 0.7);
     sky.setColorAt(0, l.skyTop);
     sky.setColorAt(1, l.skyBottom);
-    p.fillRect(img.rect(), sky);
+    p.fillRect(QRect(0, 0, kAreaW, kAreaH), sky);
     if (l.stars) {
         p.setPen(Qt::NoPen);
         for (int i = 0; i < 220; ++i) {
@@ -337,7 +287,11 @@ void DrawGallery(const QString&) {
     SaveBmp(Bar(), QStringLiteral("gallery/interface/bar.bmp"));
     for (const TWording& w : TWording::All()) {
         SaveBmp(Frame(w), QStringLiteral("gallery/interface/%1obrazytlo.bmp").arg(w.Folder()));
-        WriteButtons(w);
+        WriteGameButtons(w, QStringLiteral("gallery/interface/") + w.Folder(), 150,
+                         {{"pauza", "pauza", QStringLiteral("‖")},
+                          {"koniec", "koniec", QStringLiteral("✕")},
+                          {"nowy", "nowy obraz", QStringLiteral("★")},
+                          {"powtorz", "powtórz", QStringLiteral("↻")}});
     }
 
     const Landscape pictures[] = {
@@ -370,6 +324,7 @@ void DrawGallery(const QString&) {
         SaveBmp(Paint(l), QStringLiteral("gallery/t_pejzaze/") + QLatin1String(l.file));
 }
 
-const bool Registered = RegisterDrawer("gallery", &DrawGallery);
+// Also at twice the pixels, for high-density screens.
+const bool Registered = RegisterDrawer("gallery", &DrawGallery, /*alsoAt2x=*/true);
 
 } // namespace

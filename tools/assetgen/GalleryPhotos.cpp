@@ -4,6 +4,10 @@
 // "gallery\t_przyroda.zlb" and "gallery\t_fotografie.zlb". The titles members are
 // data/archives/gallery/<theme>/titles.txt; data/README.md names each picture's author and licence.
 //
+// For high-density screens the same crop is also written at twice the pixels (1456 x 972,
+// "<name>@2x.jpg"). A source whose crop is smaller than that is enlarged to it: still finer than
+// doubling the 728 x 486 picture.
+//
 // A missing source picture fails the build, naming the package to install: a machine without the
 // package must not quietly ship fewer themes.
 #include "AssetKit.h"
@@ -97,8 +101,13 @@ QImage Fitted(const Photo& photo) {
     if (picture.isNull())
         Fail(QStringLiteral("cannot read the gallery photo %1: %2").arg(source, reader.errorString()));
     picture = picture.convertToFormat(QImage::Format_RGB32);
-    return picture.copy(Crop(picture.size(), photo.focusY))
-        .scaled(kAreaW, kAreaH, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QRect crop = Crop(picture.size(), photo.focusY);
+    const int scale = assets::Scale();
+    if (crop.width() < kAreaW * scale || crop.height() < kAreaH * scale)
+        std::printf("assetgen: %s gives %d x %d pixels, enlarged to %d x %d\n", photo.source, crop.width(),
+                    crop.height(), kAreaW * scale, kAreaH * scale);
+    return picture.copy(crop).scaled(kAreaW * scale, kAreaH * scale, Qt::IgnoreAspectRatio,
+                                     Qt::SmoothTransformation);
 }
 
 void SaveJpeg(const QImage& picture, const QString& path) {
@@ -125,13 +134,15 @@ void DrawGalleryPhotos(const QString& root) {
     int written = 0;
     for (const PhotoTheme& theme : Themes())
         for (const Photo& photo : theme.photos) {
-            SaveJpeg(Fitted(photo), root + QLatin1Char('/') + QLatin1String(theme.folder) + QLatin1Char('/') +
-                                        QLatin1String(photo.member));
+            const QString member =
+                QLatin1String(theme.folder) + QLatin1Char('/') + QLatin1String(photo.member);
+            SaveJpeg(Fitted(photo),
+                     root + QLatin1Char('/') + (assets::FirstPass() ? member : assets::HiDpiName(member)));
             ++written;
         }
-    std::printf("assetgen: %d gallery photos\n", written);
+    std::printf("assetgen: %d gallery photos%s\n", written, assets::FirstPass() ? "" : " at 2x");
 }
 
-const bool Registered = assets::RegisterDrawer("gallery-photos", &DrawGalleryPhotos);
+const bool Registered = assets::RegisterDrawer("gallery-photos", &DrawGalleryPhotos, /*alsoAt2x=*/true);
 
 } // namespace

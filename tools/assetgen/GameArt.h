@@ -1,0 +1,34 @@
+// Pieces of the games' pictures (gallery and bomber): an opaque canvas at the pass's scale, and the
+// region buttons, a rounded face with a glyph and a caption in three faces — idle "zga", hot
+// "zap", pressed "zap-in" — on the pure green transparent colour.
+#pragma once
+
+#include "Wording.h"
+
+#include <QImage>
+#include <QString>
+#include <vector>
+
+namespace assets {
+
+// An opaque picture of w x h program pixels at the pass's scale (w * Scale() x h * Scale() pixels,
+// device pixel ratio Scale()), its pixels not yet set: for drawings that cover it whole.
+QImage OpaqueCanvas(int w, int h);
+
+enum class TGameFace { Idle, Hot, Pressed };
+
+struct TGameButton {
+    const char* Name;    // "pauza" -> "button-pauza-zga.bmp", ...
+    const char* Caption; // Polish, through the wording
+    QString Glyph;
+};
+
+// One face, `width` x 26 program pixels (at the pass's scale).
+QImage GameButtonFace(int width, const QString& caption, const QString& glyph, TGameFace face);
+
+// Writes the three faces of every button whose caption the language needs below `folder` (ending
+// in "/", the language's folder already in it): folder + "button-<name>-zga.bmp" and so on.
+void WriteGameButtons(const TWording& wording, const QString& folder, int width,
+                      const std::vector<TGameButton>& buttons);
+
+} // namespace assets
