@@ -10,7 +10,7 @@
 #
 #   --root DIR      bootstrap into DIR (absent or empty); default a new folder under /var/tmp
 #   --keep          leave the system in place afterwards (to look around with chroot)
-#   --shots DIR     where the screenshots go (default: the current folder)
+#   --out DIR       where the screenshots and the logs of each step go (default: the current folder)
 #   --display N     the X display number inside the system (default 95)
 #   --mirror URL    the Debian mirror (default http://deb.debian.org/debian)
 #   --security URL  the security mirror (default http://deb.debian.org/debian-security)
@@ -29,7 +29,7 @@ readonly pupil_name=Ala
 
 root=""
 keep=0
-shots=$PWD
+out=$PWD
 display=95
 mirror=http://deb.debian.org/debian
 security=http://deb.debian.org/debian-security
@@ -45,7 +45,7 @@ while [ $# -gt 0 ]; do
   case $1 in
     --root) root=${2:?--root needs a folder}; shift 2 ;;
     --keep) keep=1; shift ;;
-    --shots) shots=${2:?--shots needs a folder}; shift 2 ;;
+    --out) out=${2:?--out needs a folder}; shift 2 ;;
     --display) display=${2:?--display needs a number}; shift 2 ;;
     --mirror) mirror=${2:?--mirror needs a URL}; shift 2 ;;
     --security) security=${2:?--security needs a URL}; shift 2 ;;
@@ -63,6 +63,12 @@ fail() {
   printf '\ndeb-check: FAILED: %s\n' "$*" >&2
   exit 1
 }
+failed_log() { # step message: fails with the errors and the end of the step's log
+  local log=$out/deb-check-$1.log
+  echo "--- $log:" >&2
+  { grep -E '^(E|dpkg): ' "$log" || true; tail -15 "$log"; } >&2
+  fail "$2"
+}
 
 [ -n "$deb" ] || usage
 [ -f "$deb" ] || fail "no package file \"$deb\""
@@ -72,8 +78,8 @@ command -v debootstrap > /dev/null || fail "debootstrap is not installed (script
 command -v dpkg-deb > /dev/null || fail "dpkg-deb is not installed"
 [ "$(dpkg-deb -f "$deb" Package 2> /dev/null)" = typoria ] || fail "\"$deb\" is not the typoria package"
 deb=$(realpath "$deb")
-mkdir -p "$shots"
-shots=$(realpath "$shots")
+mkdir -p "$out"
+out=$(realpath "$out")
 
 # The system's folder: one we make is removed at the end; one given must be absent or empty, so
 # nothing of the caller's is ever deleted.
@@ -92,10 +98,15 @@ else
   made_root=1
 fi
 [ "$root" != / ] || fail "the system cannot be bootstrapped into /"
+# It becomes the root folder of the system: every user must reach into it (mktemp makes it 0700).
+chmod 755 "$root"
 
 # Commands in the system run with a clean environment; `exec` keeps one process, so a command
 # started in the background is the process whose id $! holds.
-in_root() { (exec chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 "$@"); }
+in_root() {
+  (exec chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 \
+    DEBIAN_FRONTEND=noninteractive "$@")
+}
 # A command run as the ordinary user, with what a desktop session gives a program.
 as_pupil() {
   (exec chroot --userspec="$pupil_ids" "$root" /usr/bin/env -i HOME="/home/$pupil" USER="$pupil" \
@@ -106,11 +117,9 @@ x_tool() { in_root env DISPLAY=":$display" "$@"; }
 
 mounted=()
 pids=()
-scratch=$(mktemp -d)
 cleanup() {
   local rc=$?
   set +e
-  rm -rf "$scratch"
   for pid in "${pids[@]}"; do
     kill "$pid" 2> /dev/null && wait "$pid" 2> /dev/null
   done
@@ -149,11 +158,8 @@ if [ -n "$cache" ]; then
   mkdir -p "$cache"
   bootstrap_args+=(--cache-dir="$(realpath "$cache")")
 fi
-debootstrap "${bootstrap_args[@]}" "$suite" "$root" "$mirror" > "$scratch/debootstrap.log" 2>&1 ||
-  {
-    tail -20 "$scratch/debootstrap.log" >&2
-    fail "debootstrap did not finish"
-  }
+debootstrap "${bootstrap_args[@]}" "$suite" "$root" "$mirror" > "$out/deb-check-debootstrap.log" 2>&1 ||
+  failed_log debootstrap "debootstrap did not finish"
 
 mount_in proc proc /proc
 mount_in sysfs sysfs /sys ro
@@ -170,23 +176,21 @@ EOF
 printf '#!/bin/sh\nexit 101\n' > "$root/usr/sbin/policy-rc.d"
 chmod 755 "$root/usr/sbin/policy-rc.d"
 cp /etc/resolv.conf "$root/etc/resolv.conf" 2> /dev/null || true
-export DEBIAN_FRONTEND=noninteractive
-in_root apt-get update -q > /dev/null || fail "apt-get update in the new system failed"
+in_root apt-get update -q > "$out/deb-check-update.log" 2>&1 || failed_log update "apt-get update in the new system failed"
 note "base system: $(in_root dpkg-query -W -f='${Status}\n' | grep -c 'install ok installed') packages"
 
 step "installing $(basename "$deb") ($(du -k "$deb" | cut -f1) KiB) with apt"
 mkdir -p "$root/var/tmp/typoria-check"
 cp "$deb" "$root/var/tmp/typoria-check/"
 package=/var/tmp/typoria-check/$(basename "$deb")
-in_root dpkg-query -W -f='${Package}\n' | sort > "$scratch/before"
+in_root dpkg-query -W -f='${Package}\n' | sort > "$out/deb-check-packages-before.txt"
 t0=$(date +%s)
-in_root apt-get install -y -q "$package" > "$root/var/tmp/typoria-check/install.log" 2>&1 ||
-  {
-    tail -30 "$root/var/tmp/typoria-check/install.log" >&2
-    fail "apt-get install of the package failed"
-  }
-in_root dpkg-query -W -f='${Package}\n' | sort > "$scratch/after"
-added=$(comm -13 "$scratch/before" "$scratch/after" | wc -l)
+in_root apt-get install -y -q "$package" > "$out/deb-check-install.log" 2>&1 ||
+  failed_log install "apt-get install of the package failed"
+in_root dpkg-query -W -f='${Package}\n' | sort > "$out/deb-check-packages-after.txt"
+comm -13 "$out/deb-check-packages-before.txt" "$out/deb-check-packages-after.txt" > "$out/deb-check-packages-added.txt"
+rm -f "$out/deb-check-packages-before.txt" "$out/deb-check-packages-after.txt"
+added=$(wc -l < "$out/deb-check-packages-added.txt")
 note "installed in $(($(date +%s) - t0)) s with $((added - 1)) dependencies"
 note "Installed-Size of typoria: $(in_root dpkg-query -W -f='${Installed-Size}' typoria) KiB"
 [ "$(in_root dpkg-query -W -f='${Status}' typoria)" = "install ok installed" ] || fail "typoria is not installed"
@@ -222,20 +226,20 @@ case $fonts in *DejaVu*) note "fonts: $fonts" ;; *) fail "no DejaVu font in the 
 
 step "installing the test tools (Xvfb, xdotool, ImageMagick) after the package"
 in_root apt-get install -y -q --no-install-recommends xvfb xauth xdotool imagemagick \
-  > "$root/var/tmp/typoria-check/tools.log" 2>&1 || fail "the test tools did not install"
+  > "$out/deb-check-tools.log" 2>&1 || failed_log tools "the test tools did not install"
 in_root useradd --create-home --shell /bin/bash "$pupil"
 pupil_ids=$(in_root id -u "$pupil"):$(in_root id -g "$pupil")
 
 step "starting Xvfb :$display in the system"
 in_root Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp -noreset \
-  > "$root/var/tmp/typoria-check/xvfb.log" 2>&1 &
+  > "$out/deb-check-xvfb.log" 2>&1 &
 pids+=("$!")
 for _ in $(seq 100); do
   [ -S "$root/tmp/.X11-unix/X$display" ] && break
   sleep 0.1
 done
 [ -S "$root/tmp/.X11-unix/X$display" ] || {
-  cat "$root/var/tmp/typoria-check/xvfb.log" >&2
+  cat "$out/deb-check-xvfb.log" >&2
   fail "Xvfb did not start (is display :$display in use? try --display)"
 }
 
@@ -248,7 +252,8 @@ note "Exec=$exec_line"
 # Field codes (%f, %U, ...) expand to nothing without files; "%%" is a percent sign. The quoting of
 # the rest is the shell's double quoting.
 command_line=$(printf '%s' "$exec_line" | sed -e 's/%[fFuUdDnNickvm]//g' -e 's/%%/%/g')
-as_pupil /bin/sh -c "exec $command_line" > "$root/var/tmp/typoria-check/program.log" 2>&1 &
+t0=$(date +%s)
+as_pupil /bin/sh -c "exec $command_line" > "$out/deb-check-program.log" 2>&1 &
 program=$!
 pids+=("$program")
 
@@ -258,13 +263,13 @@ window_of() { # title: the visible window with that title, waiting up to 60 s
 running() { kill -0 "$program" 2> /dev/null; }
 shoot() { # name
   x_tool import -window root "/var/tmp/typoria-check/$1.png"
-  cp "$root/var/tmp/typoria-check/$1.png" "$shots/$1.png"
-  note "screenshot $shots/$1.png"
+  cp "$root/var/tmp/typoria-check/$1.png" "$out/$1.png"
+  note "screenshot $out/$1.png"
 }
 program_failed() {
   shoot failure || true
   echo "--- the program's output:" >&2
-  tail -30 "$root/var/tmp/typoria-check/program.log" >&2
+  tail -30 "$out/deb-check-program.log" >&2
   fail "$*"
 }
 
@@ -273,7 +278,7 @@ logon=$(window_of Uczniowie)
 [ -n "$logon" ] || program_failed "the students window did not appear within 60 s"
 main=$(window_of "Typoria 2")
 [ -n "$main" ] || program_failed "the main window did not appear"
-note "main window $main, students window $logon"
+note "main window $main and students window $logon up in $(($(date +%s) - t0)) s"
 sleep 2
 shoot deb-check-1-start
 
@@ -324,8 +329,8 @@ kill "$program" 2> /dev/null || true
 wait "$program" 2> /dev/null || true
 
 step "removing the package"
-in_root apt-get remove -y -q typoria > "$root/var/tmp/typoria-check/remove.log" 2>&1 ||
-  fail "apt-get remove typoria failed"
+in_root apt-get remove -y -q typoria > "$out/deb-check-remove.log" 2>&1 ||
+  failed_log remove "apt-get remove typoria failed"
 left=""
 while read -r f; do
   if [ -e "$root$f" ] || [ -L "$root$f" ]; then
