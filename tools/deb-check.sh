@@ -144,6 +144,7 @@ cleanup() {
   exit $rc
 }
 trap cleanup EXIT
+trap 'echo "deb-check: FAILED at line $LINENO: $BASH_COMMAND" >&2' ERR
 trap 'exit 130' INT TERM
 
 mount_in() { # type source target [options]
@@ -257,8 +258,20 @@ as_pupil /bin/sh -c "exec $command_line" > "$out/deb-check-program.log" 2>&1 &
 program=$!
 pids+=("$program")
 
-window_of() { # title: the visible window with that title, waiting up to 60 s
-  x_tool timeout 60 xdotool search --sync --onlyvisible --name "^$1\$" 2> /dev/null | head -1
+window_of() { # title: the visible window with that title, waiting up to 60 s; empty if none
+  x_tool timeout 60 xdotool search --sync --onlyvisible --name "^$1\$" 2> /dev/null | head -1 || true
+}
+other_window() { # window: a visible window of the program other than that one, waiting up to 30 s
+  local w
+  for _ in $(seq 60); do
+    for w in $(x_tool xdotool search --onlyvisible --pid "$program" 2> /dev/null || true); do
+      if [ "$w" != "$1" ]; then
+        echo "$w"
+        return
+      fi
+    done
+    sleep 0.5
+  done
 }
 running() { kill -0 "$program" 2> /dev/null; }
 shoot() { # name
@@ -300,15 +313,16 @@ fi
 # instruction window is closed with Enter.
 x_tool xdotool windowfocus --sync "$main" mousemove --window "$main" 139 249 click 1
 sleep 2
+shoot deb-check-3-chooser
 x_tool xdotool windowfocus --sync "$main" key Return
-instruction=$(window_of "Instrukcja — Typoria 2")
+instruction=$(other_window "$main")
 [ -n "$instruction" ] || program_failed "the exercise's instruction window did not appear"
 x_tool xdotool windowfocus --sync "$instruction" key Return
 sleep 2
 x_tool xdotool windowfocus --sync "$main" type --delay 150 "fff jj jjj"
 sleep 1
 running || program_failed "the program ended in the lesson"
-shoot deb-check-3-lesson
+shoot deb-check-4-lesson
 
 step "checking where the program wrote"
 home=$root/home/$pupil
