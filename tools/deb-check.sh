@@ -101,18 +101,11 @@ fi
 # It becomes the root folder of the system: every user must reach into it (mktemp makes it 0700).
 chmod 755 "$root"
 
-# Commands in the system run with a clean environment; `exec` keeps one process, so a command
-# started in the background is the process whose id $! holds.
-in_root() {
-  (exec chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8 \
-    DEBIAN_FRONTEND=noninteractive "$@")
-}
-# A command run as the ordinary user, with what a desktop session gives a program.
-as_pupil() {
-  (exec chroot --userspec="$pupil_ids" "$root" /usr/bin/env -i HOME="/home/$pupil" USER="$pupil" \
-    LOGNAME="$pupil" SHELL=/bin/bash PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 \
-    DISPLAY=":$display" "$@")
-}
+# Commands in the system run with a clean environment. One started in the background is started
+# as "${in_root[@]}" ... & (not through a function), so that $! is the id of the command itself.
+in_root=(chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin LANG=C.UTF-8
+  DEBIAN_FRONTEND=noninteractive)
+in_root() { "${in_root[@]}" "$@"; }
 x_tool() { in_root env DISPLAY=":$display" "$@"; }
 
 mounted=()
@@ -229,10 +222,13 @@ step "installing the test tools (Xvfb, xdotool, ImageMagick) after the package"
 in_root apt-get install -y -q --no-install-recommends xvfb xauth xdotool imagemagick \
   > "$out/deb-check-tools.log" 2>&1 || failed_log tools "the test tools did not install"
 in_root useradd --create-home --shell /bin/bash "$pupil"
-pupil_ids=$(in_root id -u "$pupil"):$(in_root id -g "$pupil")
+# A command run as that user, with what a desktop session gives a program.
+as_pupil=(chroot --userspec="$(in_root id -u "$pupil"):$(in_root id -g "$pupil")" "$root"
+  /usr/bin/env -i HOME="/home/$pupil" USER="$pupil" LOGNAME="$pupil" SHELL=/bin/bash
+  PATH=/usr/local/bin:/usr/bin:/bin LANG=C.UTF-8 DISPLAY=":$display")
 
 step "starting Xvfb :$display in the system"
-in_root Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp -noreset \
+"${in_root[@]}" Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp -noreset \
   > "$out/deb-check-xvfb.log" 2>&1 &
 pids+=("$!")
 for _ in $(seq 100); do
@@ -254,7 +250,7 @@ note "Exec=$exec_line"
 # the rest is the shell's double quoting.
 command_line=$(printf '%s' "$exec_line" | sed -e 's/%[fFuUdDnNickvm]//g' -e 's/%%/%/g')
 t0=$(date +%s)
-as_pupil /bin/sh -c "exec $command_line" > "$out/deb-check-program.log" 2>&1 &
+"${as_pupil[@]}" /bin/sh -c "exec $command_line" > "$out/deb-check-program.log" 2>&1 &
 program=$!
 pids+=("$program")
 
