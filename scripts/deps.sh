@@ -36,6 +36,8 @@ packages=(
   mate-backgrounds lomiri-wallpapers-16.04
   # the Debian package (cpack with dpkg-shlibdeps) and the checks of the desktop entry and metainfo
   dpkg-dev file desktop-file-utils appstream
+  # tools/deb-check.sh: the package installed and started on a freshly bootstrapped Debian 12
+  debootstrap
 )
 
 missing=()

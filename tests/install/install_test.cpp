@@ -204,6 +204,10 @@ TEST_F(InstallTest, PutsTheProgramFolderLauncherEntryMetainfoAndIconsInPlace) {
     expected.sort();
     EXPECT_EQ(program, expected);
     ASSERT_TRUE(program.contains(QStringLiteral("interface.zlb")));
+    // Both programs of the folder can still be run (a plain copy of the folder would make them 0644).
+    for (const char* name : {"typoria", "typoria-migrate"})
+        EXPECT_TRUE(QFileInfo(ProgramFolder() + QLatin1Char('/') + QLatin1String(name)).isExecutable())
+            << name;
 
     // The command is a link to the executable, which loads its library from its own folder.
     const QFileInfo launcher(Prefix + QStringLiteral("/bin/typoria"));
