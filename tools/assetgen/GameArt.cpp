@@ -15,12 +15,6 @@ const QColor kMatte(0x0d, 0x1f, 0x38);
 
 } // namespace
 
-QImage OpaqueCanvas(int w, int h) {
-    QImage img(w * Scale(), h * Scale(), QImage::Format_RGB32);
-    img.setDevicePixelRatio(Scale());
-    return img;
-}
-
 QImage GameButtonFace(int width, const QString& caption, const QString& glyph, TGameFace face) {
     constexpr int h = 26;
     QImage img = Canvas(width, h);

@@ -1,6 +1,5 @@
-// Pieces of the games' pictures (gallery and bomber): an opaque canvas at the pass's scale, and the
-// region buttons, a rounded face with a glyph and a caption in three faces — idle "zga", hot
-// "zap", pressed "zap-in" — on the pure green transparent colour.
+// Pieces of the games' pictures (gallery and bomber): the region buttons, a rounded face with a glyph and a
+// caption in three faces — idle "zga", hot "zap", pressed "zap-in" — on the pure green transparent colour.
 #pragma once
 
 #include "Wording.h"
@@ -10,10 +9,6 @@
 #include <vector>
 
 namespace assets {
-
-// An opaque picture of w x h program pixels at the pass's scale (w * Scale() x h * Scale() pixels,
-// device pixel ratio Scale()), its pixels not yet set: for drawings that cover it whole.
-QImage OpaqueCanvas(int w, int h);
 
 enum class TGameFace { Idle, Hot, Pressed };
 

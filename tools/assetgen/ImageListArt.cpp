@@ -1,12 +1,10 @@
 // Image lists of the games (".DXG" members, format in src/platform/ImageListFile.h). The bomb
 // explosion of "bomber\bomber.zlb": one item "Explosion" of eight 48 x 48 patterns on pure black
-// (the transparent colour): a flash that swells into a fireball and breaks up into embers.
+// (the transparent colour): a flash that swells into a fireball and breaks up into embers. Drawn
+// also at twice the pixels ("BOMBEXPLOSION@2x.DXG").
 #include "AssetKit.h"
-#include "platform/ImageListFile.h"
+#include "BomberArt.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QPainter>
 #include <QRadialGradient>
 #include <cmath>
@@ -46,7 +44,7 @@ void DrawExplosionFrame(QPainter& p, int frame, QPointF centre) {
 }
 
 void DrawImageLists(const QString& root) {
-    QImage strip(kSide * kFrames, kSide, QImage::Format_RGB32);
+    QImage strip = assets::OpaqueCanvas(kSide * kFrames, kSide);
     strip.fill(qRgb(0, 0, 0));
     {
         QPainter p(&strip);
@@ -55,33 +53,16 @@ void DrawImageLists(const QString& root) {
             DrawExplosionFrame(p, f, QPointF(f * kSide + kSide / 2.0, kSide / 2.0));
     }
     // Anti-aliased edges that came out almost black would show as a dark fringe: make them black.
-    for (int y = 0; y < strip.height(); ++y)
-        for (int x = 0; x < strip.width(); ++x) {
-            const QRgb c = strip.pixel(x, y);
-            if (qRed(c) + qGreen(c) + qBlue(c) < 24)
-                strip.setPixel(x, y, qRgb(0, 0, 0));
-        }
-
-    TPictureItems items;
-    auto item = std::make_unique<TPictureItem>();
-    item->Name = "Explosion";
-    item->Picture = strip;
-    item->PatternWidth = kSide;
-    item->PatternHeight = kSide;
-    item->Transparent = true;
-    item->TransparentColor = 0;
-    items.push_back(std::move(item));
-
-    const QString path = root + QStringLiteral("/bomber/bomber/BOMBEXPLOSION.DXG");
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile out(path);
-    const QByteArray bytes = WriteImageListFile(items);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size()) {
-        std::fprintf(stderr, "assetgen: cannot write %s\n", qPrintable(path));
-        std::exit(1);
+    for (int y = 0; y < strip.height(); ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(strip.scanLine(y));
+        for (int x = 0; x < strip.width(); ++x)
+            if (qRed(row[x]) + qGreen(row[x]) + qBlue(row[x]) < 24)
+                row[x] = qRgb(0, 0, 0);
     }
+    bomberart::WriteBlackKeyedList(root, QStringLiteral("bomber/bomber/BOMBEXPLOSION.DXG"),
+                                   {{"Explosion", strip, kSide, kSide}});
 }
 
-const bool Registered = assets::RegisterDrawer("imagelists", &DrawImageLists);
+const bool Registered = assets::RegisterDrawer("imagelists", &DrawImageLists, /*alsoAt2x=*/true);
 
 } // namespace

@@ -5,11 +5,13 @@
 // ("x.bmp") and be exactly twice its width and height.
 // Usage: typoria_membercheck <program folder> <required list> <source folder>...
 #include "common/Cp1250.h"
+#include "resources/Jpeg.h"
 #include "resources/ZLIBArchive.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QFile>
+#include <QImage>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTextStream>
@@ -56,8 +58,20 @@ bool BitmapSize(const std::string& bytes, int& width, int& height) {
     return true;
 }
 
-// Every "@2x" member of the archive has its plain member of exactly half the size; the count of
-// those that do not.
+// Width and height of a bitmap or JPEG member; false when it is neither or cannot be read.
+bool PictureSize(const std::string& name, const std::string& bytes, int& width, int& height) {
+    if (Lower(name).endsWith(QLatin1String(".jpg"))) {
+        const QImage image = DecodeJpeg(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+        width = image.width();
+        height = image.height();
+        return !image.isNull();
+    }
+    return BitmapSize(bytes, width, height);
+}
+
+// Every "@2x" member of the archive has its plain member, of exactly half the size when both are
+// pictures (image lists are checked by their reader, which refuses a 2x list of odd sizes); the
+// count of those that do not.
 int CheckHiDpiMembers(const QString& path) {
     int bad = 0;
     try {
@@ -74,9 +88,11 @@ int CheckHiDpiMembers(const QString& path) {
             const char* problem = nullptr;
             if (archive.IndexOf(plain) < 0)
                 problem = "has no plain member";
-            else if (!BitmapSize(archive.Extract(name), w2, h2) ||
-                     !BitmapSize(archive.Extract(plain), w1, h1))
-                problem = "or its plain member is not a bitmap";
+            else if (Lower(name).endsWith(QLatin1String(".dxg")))
+                continue;
+            else if (!PictureSize(name, archive.Extract(name), w2, h2) ||
+                     !PictureSize(plain, archive.Extract(plain), w1, h1))
+                problem = "or its plain member is not a picture";
             else if (w2 != 2 * w1 || h2 != 2 * h1)
                 problem = "is not twice the size of its plain member";
             if (problem) {
