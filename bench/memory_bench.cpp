@@ -298,6 +298,27 @@ QString WaitForPage(const TProgram& program, const QString& db, const QString& f
     Fail("the page did not change");
 }
 
+// Whether the first run has made the tables yet: the file appears before its schema, and on a
+// busy machine a fixed wait after the file is not enough.
+bool HasStudentTable(const QString& dbFile) {
+    bool found = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("probe"));
+        db.setDatabaseName(dbFile);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=1000"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            found = q.exec(QStringLiteral(
+                        "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'student'")) &&
+                    q.next();
+            q.finish();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("probe"));
+    return found;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -359,8 +380,8 @@ int main(int argc, char** argv) {
         program.Start();
         QElapsedTimer t;
         t.start();
-        while (!QFile::exists(db) && t.elapsed() < 20000)
-            Sleep(100);
+        while (!(QFile::exists(db) && HasStudentTable(db)) && t.elapsed() < 60000)
+            Sleep(200);
         Sleep(1500);
         program.Stop();
         QSqlDatabase sql = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("setup"));
