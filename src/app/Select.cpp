@@ -99,6 +99,9 @@ TTyHtmlView* MakeView(QWidget* page, const QRect& geometry) {
     auto* view = new TTyHtmlView(page);
     view->setGeometry(geometry);
     view->setFocusPolicy(Qt::NoFocus);
+    // Five views on tabs, and the whole page hidden during a lesson: only the shown tab holds its
+    // laid-out pages.
+    view->SetLoadWhenShown(true);
     return view;
 }
 
