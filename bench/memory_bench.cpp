@@ -86,8 +86,9 @@
 //                               again: 33.4 / 39.6 / 40.5 MB (anonymous 8.0, files 30.7).
 // heaptrack in the lesson: 5.73 MB live, 3.04 MB of it pictures (background 1.92, keyboard 0.54).
 // The background kept at 3 bytes a pixel would save 0.46 MB, but it is drawn again under the
-// counters at every key (TTyImage::paintEvent is 11 % of a key's instructions) and an RGB888
-// picture takes the slow conversion path on every such paint, so it stays RGB32.
+// counters at every key (TTyImage::paintEvent is 11 % of a key's instructions), and drawing a
+// 200 x 30 region of an 800 x 600 RGB888 picture costs 3.3 times the instructions of an RGB32 one
+// (26,100 against 7,800 under callgrind: a conversion per paint instead of a copy), so it stays RGB32.
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
