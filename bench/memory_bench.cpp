@@ -62,6 +62,33 @@
 // oblique and bold-italic faces of the help pages' italic notes) 40.1 MB (anonymous 7.8, files
 // 30.5). Letting the hidden chooser's pages go while a lesson runs freed their heap blocks but
 // returned only 0.07 MB to the system: they lie between blocks that stay.
+// Measured again after the PostgreSQL support came in (libpq linked into the executable, and with
+// it TLS, Kerberos, LDAP and GnuTLS mapped at start-up):
+//                               menu rss 38.9 MB, chooser rss 47.3 MB,
+//                               lesson rss 48.3 MB (anonymous 10.4, files 36.1, shared 1.8).
+// libpq loaded only when a server is used:
+//                               menu rss 33.8 MB, chooser rss 42.1 MB,
+//                               lesson rss 43.1 MB (anonymous 9.3, files 31.9, shared 1.8).
+// The bomber's town list (read at start-up) matched without QDir's name filters, whose regular
+// expression paged libpcre2-16 in again:
+//                               menu rss 33.3 MB, chooser rss 41.7 MB,
+//                               lesson rss 42.7 MB (anonymous 9.4, files 31.5, shared 1.8).
+// The chooser's HTML views laying out a page only while their tab is shown, dropping it when hidden:
+//                               menu rss 33.3 MB, chooser rss 41.6 MB,
+//                               lesson rss 42.6 MB (anonymous 9.3, files 31.5, shared 1.8).
+// No style sheet on the road (the chooser drawn by its own proxy style, the lesson's saving notice
+// painted by hand), so the style-sheet engine is never made:
+//                               menu rss 33.4 MB, chooser rss 40.5 MB,
+//                               lesson rss 41.7 MB (anonymous 8.3, files 31.6, shared 1.8).
+// The help pages' notes without italics (the oblique and bold-oblique faces no longer loaded):
+//                               menu rss 33.5 MB, chooser rss 39.8 MB,
+//                               lesson rss 40.7 MB (anonymous 8.0, files 30.9, shared 1.8);
+//                               again: 33.4 / 39.6 / 40.5 MB (anonymous 8.0, files 30.7).
+// heaptrack in the lesson: 5.73 MB live, 3.04 MB of it pictures (background 1.92, keyboard 0.54).
+// The background kept at 3 bytes a pixel would save 0.46 MB, but it is drawn again under the
+// counters at every key (TTyImage::paintEvent is 11 % of a key's instructions), and drawing a
+// 200 x 30 region of an 800 x 600 RGB888 picture costs 3.3 times the instructions of an RGB32 one
+// (26,100 against 7,800 under callgrind: a conversion per paint instead of a copy), so it stays RGB32.
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -298,6 +325,27 @@ QString WaitForPage(const TProgram& program, const QString& db, const QString& f
     Fail("the page did not change");
 }
 
+// Whether the first run has made the tables yet: the file appears before its schema, and on a
+// busy machine a fixed wait after the file is not enough.
+bool HasStudentTable(const QString& dbFile) {
+    bool found = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("probe"));
+        db.setDatabaseName(dbFile);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=1000"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            found = q.exec(QStringLiteral(
+                        "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'student'")) &&
+                    q.next();
+            q.finish();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("probe"));
+    return found;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -359,8 +407,8 @@ int main(int argc, char** argv) {
         program.Start();
         QElapsedTimer t;
         t.start();
-        while (!QFile::exists(db) && t.elapsed() < 20000)
-            Sleep(100);
+        while (!(QFile::exists(db) && HasStudentTable(db)) && t.elapsed() < 60000)
+            Sleep(200);
         Sleep(1500);
         program.Stop();
         QSqlDatabase sql = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("setup"));

@@ -1,5 +1,6 @@
 #include "Select.h"
 
+#include "SelectStyle.h"
 #include "common/Cp1250.h"
 #include "common/ProgramFolder.h"
 #include "common/translations.h"
@@ -56,30 +57,6 @@ constexpr QRect kPageArea(52, 102, 696, 404);
 constexpr int kTabsTop = 47;
 constexpr int kButtonsTop = 541;
 
-const char* const kStyle = R"(
-QLabel { color: #1b2f4a; font-size: 13px; }
-QLabel#Panel1, QLabel#Panel2, QLabel#Panel3, QLabel#Panel4, QLabel#Panel5, QLabel#Panel6 {
-    color: #17375e; font-size: 17px; font-weight: bold; }
-QLabel#Keys1Label, QLabel#Keys2Label { color: #a85f05; font-family: "DejaVu Sans Mono"; font-weight: bold; }
-QListWidget { border: 1px solid #b4c7dd; border-radius: 6px; background: #ffffff; color: #1b2f4a;
-              font-size: 14px; padding: 4px; outline: 0; }
-QListWidget::item { padding: 3px 4px; border-radius: 3px; }
-QListWidget::item:selected { background: #245b93; color: #ffffff; }
-QListWidget::item:hover:!selected { background: #e6eef7; }
-QTextBrowser { border: 1px solid #d3dfed; border-radius: 6px; background: #ffffff; }
-QGroupBox { color: #17375e; font-weight: bold; font-size: 13px; border: 1px solid #b4c7dd;
-            border-radius: 8px; margin-top: 10px; padding-top: 8px; background: #f6f9fd; }
-QGroupBox::title { subcontrol-origin: margin; left: 10px; padding: 0 4px; }
-QRadioButton { color: #1b2f4a; font-size: 13px; font-weight: normal; spacing: 6px; }
-QLineEdit { border: 1px solid #9db3cc; border-radius: 4px; padding: 2px 4px;
-            background: #ffffff; color: #1b2f4a; font-size: 13px; }
-QLineEdit:focus { border-color: #245b93; }
-QDoubleSpinBox { font-size: 13px; }
-QPushButton#BrowseBtn { border: 1px solid #245b93; border-radius: 5px; color: #ffffff; font-weight: bold;
-                        background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #3f7fc1, stop:1 #245b93); }
-QPushButton#BrowseBtn:hover { background: #3f7fc1; }
-)";
-
 // Letters typed by the student for a drill. A letter set is a set of keys, not a text: a
 // character the code page lacks is on no key, so it is left out rather than stood in for by "?",
 // which would add a letter the student did not ask for.
@@ -89,7 +66,7 @@ std::string LetterSetField(const QString& text) {
 
 QLabel* Header(QWidget* page, const QString& objectName, const QString& caption) {
     auto* label = new QLabel(caption, page);
-    label->setObjectName(objectName); // its look comes from the page's style sheet, by this name
+    label->setObjectName(objectName); // the chooser's style gives headers their look by this name
     label->setTextFormat(Qt::PlainText);
     label->setGeometry(4, 0, 688, 26);
     return label;
@@ -99,6 +76,9 @@ TTyHtmlView* MakeView(QWidget* page, const QRect& geometry) {
     auto* view = new TTyHtmlView(page);
     view->setGeometry(geometry);
     view->setFocusPolicy(Qt::NoFocus);
+    // Five views on tabs, and the whole page hidden during a lesson: only the shown tab holds its
+    // laid-out pages.
+    view->SetLoadWhenShown(true);
     return view;
 }
 
@@ -107,7 +87,6 @@ TTyHtmlView* MakeView(QWidget* page, const QRect& geometry) {
 TSelectForm::TSelectForm(QWidget* parent) : TPageForm(parent) {
     setObjectName(QStringLiteral("SelectForm"));
     resize(800, 600);
-    setStyleSheet(QString::fromLatin1(kStyle));
     Background_ = SetPageBackground(QStringLiteral("exercises_bcg.bmp"));
 
     Pages_ = new QStackedWidget(this);
@@ -145,6 +124,11 @@ TSelectForm::TSelectForm(QWidget* parent) : TPageForm(parent) {
     };
     Language_->SetArchive(InterfaceArchive());
     Language_->Loaded();
+
+    // Made after every widget it styles, so that as the page's last child it is also freed after them.
+    Style_ = new TSelectStyle;
+    Style_->setParent(this);
+    Style_->Apply(this);
 
     setFocusPolicy(Qt::StrongFocus);
     Prepare();

@@ -25,6 +25,7 @@ class TTyCheckbox;
 class TTyHtmlView;
 class TTyImage;
 class TTyLanguage;
+class TSelectStyle;
 
 class TSelectForm : public TPageForm {
     Q_OBJECT
@@ -124,4 +125,5 @@ private:
     std::array<TTyHtmlView*, kPageCount> Previews_{};
     std::array<std::vector<TItem>, kPageCount> Items_;
     TTyLanguage* Language_ = nullptr;
+    TSelectStyle* Style_ = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "common/ProgramFolder.h"
 #include "common/TextUtils.h"
 #include "common/translations.h"
+#include "exercises/ExerciseFiles.h"
 #include "platform/XMLReader.h"
 #include "resources/ZLIBArchive.h"
 
@@ -194,8 +195,12 @@ std::vector<QString> ReloadTowns() {
     if (pattern.isEmpty())
         return refused;
     QDir dir(folder);
-    const QStringList names = dir.entryList({pattern}, QDir::Files | QDir::Hidden, QDir::Name);
+    // Matched here rather than by QDir's name filters, which compile a regular expression: the town
+    // list loads at start-up and would page the regular-expression engine into every run.
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden, QDir::Name);
     for (const QString& name : names) {
+        if (!MatchesFileMask(name, pattern))
+            continue;
         const QString path = dir.filePath(name);
         if (!QFileInfo(path).isFile())
             continue;

@@ -34,6 +34,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
+#include <QPainter>
 #include <QProgressBar>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -42,6 +43,28 @@
 #include <cmath>
 
 namespace {
+
+// The notice of a save in progress: a pale yellow card with a golden rounded border, painted by
+// hand rather than by a style sheet, which would keep the style-sheet engine alive in every lesson.
+class TNoticeLabel : public QLabel {
+public:
+    TNoticeLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {
+        constexpr int kBorder = 2, kPadding = 12;
+        setContentsMargins(kBorder + kPadding, kBorder + kPadding, kBorder + kPadding, kBorder + kPadding);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        {
+            QPainter p(this);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(QPen(QColor(0xd9, 0xa4, 0x00), 2));
+            p.setBrush(QColor(0xff, 0xfb, 0xe6));
+            p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
+        }
+        QLabel::paintEvent(event);
+    }
+};
 
 void SetTimerOn(QTimer* timer, bool on) {
     if (!on)
@@ -309,14 +332,16 @@ TStdLessonForm::TStdLessonForm(QWidget* parent) : TPageForm(parent) {
     CheckBoxFingers->adjustSize();
 
     // Shown only while a finished exercise waits for the database.
-    SavingLabel = new QLabel(Translate(QStringLiteral("LessonSaving")), this);
+    SavingLabel = new TNoticeLabel(Translate(QStringLiteral("LessonSaving")), this);
     SavingLabel->setObjectName(QStringLiteral("SavingLabel"));
     SavingLabel->setTextFormat(Qt::PlainText);
     SavingLabel->setAlignment(Qt::AlignCenter);
     SavingLabel->setWordWrap(true);
-    SavingLabel->setStyleSheet(
-        QStringLiteral("QLabel { background: #fffbe6; color: #1b2f4a; border: 2px solid "
-                       "#d9a400; border-radius: 8px; padding: 12px; }"));
+    {
+        QPalette pal = SavingLabel->palette();
+        pal.setColor(QPalette::WindowText, QColor(0x1b, 0x2f, 0x4a));
+        SavingLabel->setPalette(pal);
+    }
     QFont savingFont = font();
     savingFont.setPixelSize(16);
     savingFont.setBold(true);

@@ -1,6 +1,7 @@
 #include "DataModule.h"
 
 #include "BulkInsert.h"
+#include "PgLib.h"
 #include "SessionLocks.h"
 #include "common/Clock.h"
 #include "common/Cp1250.h"
@@ -19,7 +20,6 @@
 #include <QThread>
 #include <QUrl>
 #include <algorithm>
-#include <libpq-fe.h>
 #include <pwd.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -698,7 +698,7 @@ bool TDM::ConnectionBroken() const {
     if (Engine != TDbEngine::PostgreSQL)
         return false;
     pg_conn* c = PgHandle();
-    return !c || PQstatus(c) == CONNECTION_BAD;
+    return !c || PgLib::Status(c) == CONNECTION_BAD;
 }
 
 QString TDM::ServerDescription() const {
@@ -937,13 +937,13 @@ struct TConnInfo {
     // Connects and reports whether it worked and whether a password was wanted or used.
     bool Try(bool* needsPassword, bool* usedPassword) const {
         const auto k = Pointers(Keys), v = Pointers(Values);
-        PGconn* c = PQconnectdbParams(k.data(), v.data(), 0);
-        const bool ok = c && PQstatus(c) == CONNECTION_OK;
+        PGconn* c = PgLib::ConnectdbParams(k.data(), v.data(), 0);
+        const bool ok = c && PgLib::Status(c) == CONNECTION_OK;
         if (needsPassword)
-            *needsPassword = c && PQconnectionNeedsPassword(c);
+            *needsPassword = c && PgLib::ConnectionNeedsPassword(c);
         if (usedPassword)
-            *usedPassword = c && PQconnectionUsedPassword(c);
-        PQfinish(c);
+            *usedPassword = c && PgLib::ConnectionUsedPassword(c);
+        PgLib::Finish(c);
         return ok;
     }
 };
@@ -963,7 +963,7 @@ EDBConnectFailed::TReason TDM::DiagnoseConnect() const {
     info.Add("connect_timeout", QString::number(kConnectTimeoutS));
     {
         const auto k = info.Pointers(info.Keys), v = info.Pointers(info.Values);
-        switch (PQpingParams(k.data(), v.data(), 0)) {
+        switch (PgLib::PingParams(k.data(), v.data(), 0)) {
         case PQPING_NO_RESPONSE:
         case PQPING_REJECT: // starting up or shutting down
             return R::Unreachable;
@@ -1439,7 +1439,7 @@ void TDM::RefuseNested() {
 void TDM::CheckCommittable() {
     // The server answers COMMIT of a transaction that already failed with a quiet ROLLBACK: that
     // must not pass for a save.
-    if (pg_conn* c = PgHandle(); c && PQtransactionStatus(c) == PQTRANS_INERROR)
+    if (pg_conn* c = PgHandle(); c && PgLib::TransactionStatus(c) == PQTRANS_INERROR)
         throw EDBError("the transaction failed earlier and was rolled back");
 }
 
@@ -1457,9 +1457,9 @@ void TDM::Rollback() {
 bool TDM::InTransaction() const {
     if (Engine == TDbEngine::PostgreSQL) {
         pg_conn* c = PgHandle();
-        if (!c || PQstatus(c) == CONNECTION_BAD)
+        if (!c || PgLib::Status(c) == CONNECTION_BAD)
             return false; // the server ended it with the connection
-        const PGTransactionStatusType st = PQtransactionStatus(c);
+        const PGTransactionStatusType st = PgLib::TransactionStatus(c);
         return st == PQTRANS_INTRANS || st == PQTRANS_INERROR;
     }
     sqlite3* db = Handle();

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QScrollBar>
 #include <QTextDocument>
 
 namespace {
@@ -78,16 +79,63 @@ bool TTyHtmlView::LoadPage(const QString& relativePath) {
 bool TTyHtmlView::LoadFile(const QString& absolutePath) {
     QByteArray bytes;
     const QString path = ResolvePathCase(absolutePath);
+    Pending_ = false;
+    PendingScroll_ = 0;
     if (!ReadInside(path, bytes)) {
         clear();
         Current_.clear();
         return false;
     }
     Current_ = path;
+    if (LoadWhenShown_ && !isVisible()) {
+        // Checked and remembered; parsed and laid out only when someone can see it.
+        clear();
+        Pending_ = true;
+        return true;
+    }
     document()->setBaseUrl(QUrl::fromLocalFile(path));
     setHtml(DecodePage(bytes));
     clearHistory();
     return true;
+}
+
+void TTyHtmlView::SetLoadWhenShown(bool on) {
+    LoadWhenShown_ = on;
+    if (on && !isVisible())
+        Drop();
+    else if (!on && Pending_)
+        ShowCurrent();
+}
+
+bool TTyHtmlView::ShowCurrent() {
+    const int scroll = PendingScroll_;
+    const bool ok = LoadFile(Current_);
+    if (ok && scroll > 0) {
+        document()->size(); // lays the page out, so that the scroll bar has its range
+        verticalScrollBar()->setValue(scroll);
+    }
+    return ok;
+}
+
+void TTyHtmlView::Drop() {
+    if (Pending_ || Current_.isEmpty())
+        return;
+    PendingScroll_ = verticalScrollBar()->value();
+    clear();
+    Pending_ = true;
+}
+
+void TTyHtmlView::showEvent(QShowEvent* event) {
+    QTextBrowser::showEvent(event);
+    // The page may have changed on disk since it was checked; then the view is left empty.
+    if (LoadWhenShown_ && Pending_)
+        ShowCurrent();
+}
+
+void TTyHtmlView::hideEvent(QHideEvent* event) {
+    QTextBrowser::hideEvent(event);
+    if (LoadWhenShown_)
+        Drop();
 }
 
 QVariant TTyHtmlView::loadResource(int type, const QUrl& name) {

@@ -23,12 +23,30 @@ public:
     bool LoadFile(const QString& absolutePath);
     QString CurrentFile() const { return Current_; }
 
+    // A view on a page that is often hidden (the tabs of the exercise chooser): a page is laid out
+    // only while the view is shown, and dropped again when it is hidden; it is read anew (and
+    // scrolled back to where it was) when the view is shown again. LoadPage/LoadFile still check
+    // and report the page at once.
+    void SetLoadWhenShown(bool on);
+    // True while the view holds its page's document (always, unless SetLoadWhenShown is on).
+    bool PageLoaded() const { return !Pending_; }
+
     // Pages, style sheets and pictures: regular files inside the program folder of at most 16 MB.
     // Anything else gives an empty value of the asked type (a picture: a transparent dot).
     QVariant loadResource(int type, const QUrl& name) override;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
 private:
     void LinkClicked(const QUrl& url);
+    // Reads and shows the current page; false (and an empty view) when it cannot be read.
+    bool ShowCurrent();
+    void Drop();
 
     QString Current_;
+    bool LoadWhenShown_ = false;
+    bool Pending_ = false; // Current_ is not in the document yet (or no more)
+    int PendingScroll_ = 0;
 };

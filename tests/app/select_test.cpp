@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -164,8 +165,11 @@ TEST_F(SelectFormTest, CreationFillsListsPagesAndLetters) {
     EXPECT_TRUE(form->TextView->isEnabled());
     EXPECT_FALSE(form->FingersView->isEnabled());
 
-    // Previews: the texts' first entry has its page; the poem names a missing one.
+    // Previews: the texts' first entry has its page (laid out once its tab is shown); the poem
+    // names a missing one.
     EXPECT_FALSE(form->TextsPreview->isHidden());
+    EXPECT_TRUE(form->TextsPreview->toPlainText().isEmpty());
+    form->TabClick(form->TyCheckbox5);
     EXPECT_TRUE(form->TextsPreview->toPlainText().contains(QStringLiteral("Podgląd")));
     EXPECT_TRUE(form->PoemsPreview->isHidden());
     form->ListBox2->setCurrentRow(1);
@@ -181,6 +185,39 @@ TEST_F(SelectFormTest, CreationFillsListsPagesAndLetters) {
     EXPECT_TRUE(form->RadioSuggest->isChecked());
     EXPECT_TRUE(form->RadioWords->isChecked());
     EXPECT_EQ(form->RxSpinEdit1->value(), 100);
+}
+
+TEST_F(SelectFormTest, PagesAreHeldOnlyWhileTheirTabIsShown) {
+    QByteArray longPage = "<html><body>";
+    for (int i = 0; i < 200; ++i)
+        longPage += "<p>Akapit " + QByteArray::number(i) + "</p>";
+    Write("help/exerc_tab.htm", longPage + "</body></html>");
+    TSelectForm* form = MakeForm();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    TTyHtmlView* shown = form->ExercView;
+    ASSERT_TRUE(shown->PageLoaded());
+    EXPECT_TRUE(shown->toPlainText().contains(QStringLiteral("Akapit 199")));
+    EXPECT_FALSE(form->TextView->PageLoaded()) << "the own-file tab is not shown";
+    EXPECT_TRUE(form->TextView->toPlainText().isEmpty());
+    EXPECT_TRUE(form->TextView->isEnabled()) << "its page was still checked";
+    shown->verticalScrollBar()->setValue(shown->verticalScrollBar()->maximum() / 2);
+    const int scrolled = shown->verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+
+    // The page is replaced (a lesson): nothing laid out is kept.
+    form->hide();
+    EXPECT_FALSE(shown->PageLoaded());
+    EXPECT_TRUE(shown->toPlainText().isEmpty());
+
+    // Back on the page: the same text, scrolled where it was.
+    form->show();
+    ASSERT_TRUE(shown->PageLoaded());
+    EXPECT_TRUE(shown->toPlainText().contains(QStringLiteral("Akapit 199")));
+    EXPECT_EQ(shown->verticalScrollBar()->value(), scrolled);
+
+    form->TabClick(form->TyCheckbox6);
+    EXPECT_FALSE(shown->PageLoaded());
+    EXPECT_EQ(form->TextView->toPlainText(), QStringLiteral("ok"));
 }
 
 TEST_F(SelectFormTest, LettersAreReloadedWhenThePageIsShownAgain) {
