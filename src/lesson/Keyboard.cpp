@@ -153,11 +153,23 @@ void TKeyboard::LoadLayout(TZLBArchive& archive, const std::string& picture, con
     }
     Picture_ = image.isNull() ? QImage() : image.convertToFormat(QImage::Format_RGB32);
     resize(sizeHint());
+    UpdateOpacity();
     updateGeometry();
     update();
 
     ReadKeyFile(MemberLines(archive, keyFile), Keys, keyFile);
     ReadCharFile(MemberLines(archive, charFile), Keys, CharMap);
+}
+
+void TKeyboard::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    UpdateOpacity();
+}
+
+void TKeyboard::UpdateOpacity() {
+    const QSize picture = sizeHint();
+    setAttribute(Qt::WA_OpaquePaintEvent,
+                 !Picture_.isNull() && picture.width() >= width() && picture.height() >= height());
 }
 
 void TKeyboard::Highlight(unsigned char ch) {

@@ -99,8 +99,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Opaque while the picture covers the whole control: a change of highlight then repaints the
+    // keys alone, never the page's background under them.
+    void UpdateOpacity();
     // Blends the highlight over the keys of Current(), one rectangle after another.
     void PaintTint(QPainter& painter) const;
 

@@ -104,9 +104,10 @@ int PrgInt(const TIntKey& key) {
     return PrgReg ? PrgReg->Read(key) : key.Default;
 }
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int x, int y, int width,
-                  bool right) {
-    auto* l = new QLabel(text, parent);
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int x, int y, int width, bool right,
+                  QLabel* made = nullptr) {
+    QLabel* l = made ? made : new QLabel(parent);
+    l->setText(text);
     l->setObjectName(QString::fromLatin1(name));
     l->setTextFormat(Qt::PlainText);
     l->adjustSize();
@@ -267,13 +268,16 @@ TStdLessonForm::TStdLessonForm(QWidget* parent) : TPageForm(parent) {
 
     LabelProgress = MakeLabel(this, "LabelProgress", QStringLiteral("postęp lekcji"), 207, 326, 0, false);
     LabelTime = MakeLabel(this, "LabelTime", QStringLiteral("czas :"), 340, 326, 0, false);
-    TimeLabel = MakeLabel(this, "TimeLabel", QStringLiteral("00:00:00"), 384, 326, 55, true);
+    // The figures change at every key: each paints the background under it itself, so a new figure
+    // repaints that label and not the page's picture.
+    const auto figure = [this] { return new TTyImageLabel(Background, this); };
+    TimeLabel = MakeLabel(this, "TimeLabel", QStringLiteral("00:00:00"), 384, 326, 55, true, figure());
     LabelCorrect = MakeLabel(this, "LabelCorrect", QStringLiteral("bezbłędność % : "), 484, 300, 0, false);
-    Label3 = MakeLabel(this, "Label3", QString(), 589, 300, 39, true);
+    Label3 = MakeLabel(this, "Label3", QString(), 589, 300, 39, true, figure());
     LabelSpeed = MakeLabel(this, "LabelSpeed", QStringLiteral("szybkość zn./min.: "), 474, 326, 0, false);
-    Label2 = MakeLabel(this, "Label2", QString(), 585, 326, 42, true);
+    Label2 = MakeLabel(this, "Label2", QString(), 585, 326, 42, true, figure());
     LabelErrors = MakeLabel(this, "LabelErrors", QStringLiteral("ilość błędów :"), 656, 300, 0, false);
-    Label1 = MakeLabel(this, "Label1", QString(), 735, 300, 39, true);
+    Label1 = MakeLabel(this, "Label1", QString(), 735, 300, 39, true, figure());
 
     CheckBoxFingers = new QCheckBox(QStringLiteral("palcowanie"), this);
     CheckBoxFingers->setObjectName(QStringLiteral("CheckBoxFingers"));
@@ -522,7 +526,11 @@ void TStdLessonForm::ShowRunState(bool changed) {
         if (MetronomCheckBox->isChecked())
             SetTimerOn(Timer2, running);
     }
-    BtsPauseCheckBox->SetChecked(!Session_->Running());
+    // A key that leaves the run state as it was leaves the button alone: its face lets the page's
+    // background through, so even a repaint of the same face would repaint the picture under it.
+    const bool paused = !Session_->Running();
+    if (changed || BtsPauseCheckBox->Checked() != paused)
+        BtsPauseCheckBox->SetChecked(paused);
 }
 
 void TStdLessonForm::TypedKey(unsigned char expected, unsigned char typed) {

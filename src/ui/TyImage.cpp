@@ -6,7 +6,9 @@
 
 #include <QHideEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <cmath>
 
 TTyImage::TTyImage(QWidget* parent) : QWidget(parent) {
     resize(80, 80);
@@ -72,7 +74,13 @@ void TTyImage::SetStretch(bool on) {
     PictureChanged();
 }
 
+void TTyImage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    ++Generation_; // a centred or stretched picture lies elsewhere
+}
+
 void TTyImage::PictureChanged() {
+    ++Generation_;
     // Sizes in the program's pixels: a picture for a high-density screen has twice the pixels.
     const QSize size = Picture_.deviceIndependentSize().toSize();
     if (AutoSize_ && !Picture_.isNull() && size.width() > 0 && size.height() > 0)
@@ -88,6 +96,12 @@ void TTyImage::paintEvent(QPaintEvent*) {
     if (Picture_.isNull())
         return;
     QPainter p(this);
+    PaintPicture(p);
+}
+
+void TTyImage::PaintPicture(QPainter& p) const {
+    if (Picture_.isNull())
+        return;
     if (Stretch_) {
         p.setRenderHint(QPainter::SmoothPixmapTransform);
         p.drawImage(rect(), Picture_);
@@ -98,7 +112,53 @@ void TTyImage::paintEvent(QPaintEvent*) {
         p.drawImage(0, 0, Picture_);
 }
 
+QImage TTyImage::PaintedArea(const QRect& area, qreal ratio) const {
+    QImage piece(int(std::ceil(area.width() * ratio)), int(std::ceil(area.height() * ratio)),
+                 QImage::Format_RGB32);
+    piece.setDevicePixelRatio(ratio);
+    if (piece.isNull())
+        return piece;
+    QPainter p(&piece);
+    // Where the picture does not reach, the page's own fill shows (as Qt paints it under children).
+    const QWidget* page = parentWidget() ? parentWidget() : this;
+    p.fillRect(QRect(QPoint(), area.size()), page->palette().brush(page->backgroundRole()));
+    p.translate(-area.topLeft());
+    PaintPicture(p);
+    return piece;
+}
+
 void TTyImage::mouseReleaseEvent(QMouseEvent* event) {
     if (rect().contains(event->position().toPoint()))
         emit Click();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TTyImageLabel::TTyImageLabel(TTyImage* background, QWidget* parent)
+    : QLabel(parent), Background_(background) {
+    // Qt paints nothing under an opaque control: the piece of the picture comes from the label.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TTyImageLabel::paintEvent(QPaintEvent* event) {
+    {
+        QPainter p(this);
+        if (!Background_) {
+            const QWidget* page = parentWidget() ? parentWidget() : this;
+            p.fillRect(rect(), page->palette().brush(page->backgroundRole()));
+        } else {
+            const QWidget* top = window();
+            const QPoint at = mapTo(top, QPoint()) - Background_->mapTo(top, QPoint());
+            const QWidget* page =
+                Background_->parentWidget() ? Background_->parentWidget() : Background_.data();
+            const TPieceKey key{Background_->Generation(), QRect(at, size()), devicePixelRatio(),
+                                page->palette().color(page->backgroundRole()).rgba()};
+            if (Piece_.isNull() || !(key == PieceKey_)) {
+                Piece_ = Background_->PaintedArea(key.Area, key.Ratio);
+                PieceKey_ = key;
+            }
+            p.drawImage(0, 0, Piece_);
+        }
+    }
+    QLabel::paintEvent(event);
 }

@@ -4,8 +4,11 @@
 #include "resources/ZLIBArchive.h"
 
 #include <QImage>
+#include <QLabel>
 #include <QPointer>
 #include <QWidget>
+
+class QPainter;
 
 class TTyImage : public QWidget {
     Q_OBJECT
@@ -27,6 +30,14 @@ public:
     const QImage& Picture() const { return Picture_; }
     void SetPicture(const QImage& picture);
 
+    // Draws the picture as the control shows it; the painter's origin is the control's top left.
+    void PaintPicture(QPainter& p) const;
+    // What the page shows in `area` (the control's coordinates) when nothing lies between it and
+    // the control: the page's fill, then the picture, at `ratio` device pixels a program pixel.
+    QImage PaintedArea(const QRect& area, qreal ratio) const;
+    // Changes whenever what PaintPicture draws may have changed.
+    quint64 Generation() const { return Generation_; }
+
 public slots:
     void ArchiveChanged(TZLBArchive* archive);
 
@@ -35,6 +46,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent* event) override;
     // A picture loaded from the archive is dropped while the control is hidden (a page behind
     // another one) and decoded again when it shows.
     void hideEvent(QHideEvent* event) override;
@@ -52,4 +64,33 @@ private:
     bool AutoSize_ = false;
     bool Center_ = false;
     bool Stretch_ = false;
+    quint64 Generation_ = 0;
+};
+
+// A label laid over a TTyImage (nothing between them) that paints the piece of the picture under
+// it itself, from a small copy taken again when the label moves or the picture changes: a change
+// of its text repaints the label alone, never the picture under it. Its pixels are those of a
+// transparent label over the picture.
+class TTyImageLabel : public QLabel {
+    Q_OBJECT
+public:
+    TTyImageLabel(TTyImage* background, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    struct TPieceKey {
+        quint64 Generation = 0;
+        QRect Area;
+        qreal Ratio = 0;
+        QRgb Fill = 0;
+        bool operator==(const TPieceKey& o) const {
+            return Generation == o.Generation && Area == o.Area && Ratio == o.Ratio && Fill == o.Fill;
+        }
+    };
+
+    QPointer<TTyImage> Background_;
+    QImage Piece_;
+    TPieceKey PieceKey_;
 };
