@@ -77,6 +77,15 @@ void TTyImage::SetStretch(bool on) {
 void TTyImage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     ++Generation_; // a centred or stretched picture lies elsewhere
+    UpdateOpacity();
+}
+
+void TTyImage::UpdateOpacity() {
+    // Opaque unless the picture leaves part of the control uncovered (there the page shows).
+    const QSize size = Picture_.deviceIndependentSize().toSize();
+    const bool covers =
+        !Picture_.isNull() && (Stretch_ || (size.width() >= width() && size.height() >= height()));
+    setAttribute(Qt::WA_OpaquePaintEvent, covers);
 }
 
 void TTyImage::PictureChanged() {
@@ -85,10 +94,7 @@ void TTyImage::PictureChanged() {
     const QSize size = Picture_.deviceIndependentSize().toSize();
     if (AutoSize_ && !Picture_.isNull() && size.width() > 0 && size.height() > 0)
         resize(size);
-    // Opaque unless the picture leaves part of the control uncovered.
-    const bool covers =
-        !Picture_.isNull() && (Stretch_ || (size.width() >= width() && size.height() >= height()));
-    setAttribute(Qt::WA_OpaquePaintEvent, covers);
+    UpdateOpacity();
     update();
 }
 

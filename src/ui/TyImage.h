@@ -56,6 +56,7 @@ protected:
 private:
     void LoadPicture();
     void PictureChanged();
+    void UpdateOpacity();
 
     TArchiveClientLink Archive_{this};
     QString BitmapName_;

@@ -289,8 +289,9 @@ TEST_F(KeyboardArchiveTest, AHighlightChangeRepaintsOnlyTheKeysItChanges) {
                 Painted += static_cast<QPaintEvent*>(e)->region();
             return false;
         }
-    } paints;
+    } paints, under; // the keyboard's, and its window's (what lies under the keyboard)
     kb.installEventFilter(&paints);
+    window.installEventFilter(&under);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     auto shown = [&] {
@@ -315,9 +316,10 @@ TEST_F(KeyboardArchiveTest, AHighlightChangeRepaintsOnlyTheKeysItChanges) {
         {'z', QRegion()}, // not in the map: the tint stays
     };
     for (const auto& step : steps) {
-        paints.Painted = QRegion();
+        paints.Painted = under.Painted = QRegion();
         kb.Highlight(step.Char);
         const QImage screen = shown();
+        EXPECT_EQ(under.Painted, QRegion()) << "the window under the keys painted, char " << int(step.Char);
         EXPECT_EQ(paints.Painted - step.Changed, QRegion())
             << "painted beyond the changed keys, char " << int(step.Char);
         EXPECT_EQ(step.Changed - paints.Painted, QRegion())

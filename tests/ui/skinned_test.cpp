@@ -7,7 +7,9 @@
 #include "ui/TyImage.h"
 #include "ui/UiContext.h"
 
+#include <QLabel>
 #include <QSignalSpy>
+#include <QTest>
 
 namespace {
 
@@ -288,6 +290,75 @@ TEST(TyImage, AHiddenPageLetsItsArchivePictureGoAndShowsItAgain) {
     EXPECT_EQ(image.Picture(), shown);
     EXPECT_EQ(image.grab().toImage().convertToFormat(QImage::Format_RGB32), shown);
     EXPECT_TRUE(image.testAttribute(Qt::WA_OpaquePaintEvent));
+}
+
+// A figure over a page's picture. Two pages, alike but for the label: one a TTyImageLabel, the
+// other a plain (transparent) QLabel. The label lies half over the picture and half over the page's
+// fill. After a new text, the screen shows the same pixels on both, and only the plain label made
+// the picture paint again. Run on a screen of ratio 1 and (as ui_tests_2x) of ratio 2, each with
+// a picture of ratio 1 and of ratio 2.
+TEST(TyImageLabel, ANewTextRepaintsNoPictureAndLooksTransparentAlsoHiDpi) {
+    struct TPaintCounter : QObject {
+        int Paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            Paints += e->type() == QEvent::Paint;
+            return false;
+        }
+    };
+    struct TPage {
+        QWidget Page;
+        TTyImage* Background = new TTyImage(&Page);
+        QLabel* Figure;
+        TPaintCounter Counter;
+        TPage(bool own, const QImage& picture) {
+            Page.resize(200, 80);
+            QPalette pal = Page.palette();
+            pal.setColor(QPalette::Window, QColor(20, 200, 40));
+            Page.setPalette(pal);
+            Page.setAutoFillBackground(true);
+            Background->SetPicture(picture);
+            Background->resize(200, 80);
+            Figure = own ? new TTyImageLabel(Background, &Page) : new QLabel(&Page);
+            Figure->setGeometry(135, 30, 50, 16);
+            Figure->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            Figure->setText(QStringLiteral("0.00"));
+            Background->installEventFilter(&Counter);
+            Page.show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&Page));
+            QApplication::processEvents();
+        }
+        QImage Shot() { return Page.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    };
+    for (const int ratio : {1, 2}) {
+        SCOPED_TRACE(ratio);
+        // 150 x 80 program pixels of a pattern in which no two neighbours are alike.
+        QImage picture(150 * ratio, 80 * ratio, QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, qRgb(x * 7 % 256, y * 13 % 256, (x * y) % 256));
+        picture.setDevicePixelRatio(ratio);
+        TPage own(true, picture), plain(false, picture);
+        EXPECT_TRUE(own.Figure->testAttribute(Qt::WA_OpaquePaintEvent));
+        const QImage before = own.Shot();
+        EXPECT_EQ(before, plain.Shot());
+        own.Counter.Paints = plain.Counter.Paints = 0;
+        for (TPage* page : {&own, &plain})
+            page->Figure->setText(QStringLiteral("123.45"));
+        QApplication::processEvents();
+        EXPECT_EQ(own.Counter.Paints, 0);
+        EXPECT_GT(plain.Counter.Paints, 0); // the case the label is for
+        const QImage after = own.Shot();
+        EXPECT_EQ(after, plain.Shot());
+        EXPECT_NE(after, before); // the new text is shown
+        // A new picture is taken up by the next paint of the label.
+        QImage other = picture;
+        other.fill(Qt::blue);
+        for (TPage* page : {&own, &plain})
+            page->Background->SetPicture(other);
+        QApplication::processEvents();
+        EXPECT_EQ(own.Shot(), plain.Shot());
+        EXPECT_NE(own.Shot(), after);
+    }
 }
 
 } // namespace
