@@ -57,7 +57,11 @@ void TTyImage::showEvent(QShowEvent* event) {
 }
 
 void TTyImage::SetPicture(const QImage& picture) {
-    Picture_ = picture.convertToFormat(QImage::Format_RGB32);
+    // An opaque picture (the backgrounds are 24-bit bitmaps) is kept at 3 bytes a pixel: a page's
+    // picture is drawn whole only when the page shows, the controls that change over it paint their
+    // own pieces (TTyImageLabel, the keyboard).
+    Picture_ =
+        picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_RGB32 : QImage::Format_RGB888);
     PictureChanged();
 }
 

@@ -28,6 +28,7 @@ public:
     bool Stretch() const { return Stretch_; }
     void SetStretch(bool on);
     const QImage& Picture() const { return Picture_; }
+    // An opaque picture is kept as Format_RGB888, one with an alpha channel as Format_RGB32.
     void SetPicture(const QImage& picture);
 
     // Draws the picture as the control shows it; the painter's origin is the control's top left.

@@ -288,7 +288,9 @@ TEST(TyImage, AHiddenPageLetsItsArchivePictureGoAndShowsItAgain) {
     EXPECT_FALSE(own.Picture().isNull());
     page.show();
     EXPECT_EQ(image.Picture(), shown);
-    EXPECT_EQ(image.grab().toImage().convertToFormat(QImage::Format_RGB32), shown);
+    EXPECT_EQ(shown.format(), QImage::Format_RGB888); // an opaque bitmap: 3 bytes a pixel
+    EXPECT_EQ(image.grab().toImage().convertToFormat(QImage::Format_RGB32),
+              shown.convertToFormat(QImage::Format_RGB32));
     EXPECT_TRUE(image.testAttribute(Qt::WA_OpaquePaintEvent));
 }
 
