@@ -24,6 +24,12 @@
 //                                  98,735,231 Ir / 500 =   197,470 instructions per key (16.8 %)
 //   (coloured keyboard 98,821,644 Ir / 500 = 197,643; timing on the busy shared machine: median
 //   76-137 us, p99 586-6492 us)
+//   measured again before the next step:  97,406,522 Ir / 500 = 194,813 instructions per key
+//   no key repainting the page's background (opaque keyboard, the pause button set only when the
+//   run state changes, the figures painting their own piece of the picture):
+//                                  66,391,808 Ir / 500 =   132,784 instructions per key
+//   with the background kept at 3 bytes a pixel:
+//                                  66,494,418 Ir / 500 =   132,989 instructions per key
 #include "common/Cp1250.h"
 #include "common/ProgramFolder.h"
 #include "common/translations.h"

@@ -85,10 +85,19 @@
 //                               lesson rss 40.7 MB (anonymous 8.0, files 30.9, shared 1.8);
 //                               again: 33.4 / 39.6 / 40.5 MB (anonymous 8.0, files 30.7).
 // heaptrack in the lesson: 5.73 MB live, 3.04 MB of it pictures (background 1.92, keyboard 0.54).
-// The background kept at 3 bytes a pixel would save 0.46 MB, but it is drawn again under the
-// counters at every key (TTyImage::paintEvent is 11 % of a key's instructions), and drawing a
-// 200 x 30 region of an 800 x 600 RGB888 picture costs 3.3 times the instructions of an RGB32 one
-// (26,100 against 7,800 under callgrind: a conversion per paint instead of a copy), so it stays RGB32.
+// The background was drawn again at every key (TTyImage::paintEvent 11 % of a key's instructions:
+// under the transparent keyboard at each highlight change, and under the pause button, set again
+// at each key), and an RGB888 region costs 3.3 times the instructions of an RGB32 one (26,100
+// against 7,800 under callgrind for 200 x 30 px), so it stayed RGB32.
+// Keyboard opaque, pause button set only when the run state changes, the figures painting their
+// own piece of the picture (no key paints the background now), then the background at 3 bytes a
+// pixel (its mapping 1,408 kB resident instead of 1,876 in /proc/PID/smaps):
+//   main before:                lesson rss 40.7 / 40.8 / 40.6 MB (anonymous 8.1 / 8.1 / 8.0)
+//   no key paints the picture:  lesson rss 40.9 / 40.9 / 40.7 MB (anonymous 8.1)
+//   background RGB888:          lesson rss 40.9 / 40.8 / 40.9 MB (anonymous 8.2 / 8.1 / 8.2)
+// so the 0.47 MB the picture gave back does not show in the resident size of these runs. The
+// keyboard at 3 bytes a pixel would save 0.14 MB more, but it is the one picture drawn at every
+// key (its drawImage calls are 23,400 instructions a key, 18 % of a key): kept RGB32.
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
