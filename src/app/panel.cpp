@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "MainForm.h"
 #include "Select.h"
+#include "common/FreedMemory.h"
 #include "common/Language.h"
 #include "common/OptionKeys.h"
 #include "common/OptionsReg.h"
@@ -36,7 +37,6 @@
 #include <QPalette>
 #include <QScreen>
 #include <QTimer>
-#include <malloc.h>
 
 TPanelForm* PanelForm = nullptr;
 
@@ -65,7 +65,7 @@ void TClearPanel::SetClientForm(QWidget* page) {
     page->raise();
     // What the page before let go (pictures of a hidden page, a closed page) goes back to the
     // system once the switch has settled, instead of staying in the heap.
-    QTimer::singleShot(0, this, [] { malloc_trim(0); });
+    ReturnFreedMemorySoon();
 }
 
 TPanelForm::TPanelForm(QWidget* parent) : QWidget(parent) {

@@ -1,5 +1,6 @@
 #include "HtmlDialog.h"
 
+#include "common/FreedMemory.h"
 #include "common/ProgramFolder.h"
 #include "ui/HtmlView.h"
 #include "ui/MsgDialog.h"
@@ -18,6 +19,10 @@ bool THtmlDialog::LoadPage(const QString& pagePath) {
         return true;
     ShowNotice(ProgramFolderPath(pagePath));
     return false;
+}
+
+THtmlDialog::~THtmlDialog() {
+    ReturnFreedMemorySoon();
 }
 
 void THtmlDialog::showEvent(QShowEvent* event) {

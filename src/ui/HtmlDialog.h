@@ -24,6 +24,8 @@ class THtmlDialog : public QDialog {
     Q_OBJECT
 public:
     THtmlDialog(const THtmlDialogLook& look, QWidget* parent);
+    // What the window held (its page, its background picture) goes back to the system once it is gone.
+    ~THtmlDialog() override;
     TTyHtmlView* View() const { return Parts_.View; }
     // Loads the page; when it cannot be loaded, a notice names its full path (the window stays empty).
     bool LoadPage(const QString& pagePath);
