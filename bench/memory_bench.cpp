@@ -98,6 +98,9 @@
 // so the 0.47 MB the picture gave back does not show in the resident size of these runs. The
 // keyboard at 3 bytes a pixel would save 0.14 MB more, but it is the one picture drawn at every
 // key (its drawImage calls are 23,400 instructions a key, 18 % of a key): kept RGB32.
+// Freed heap given back also when an HTML window closes (the exercise's instruction is closed just
+// before the lesson is measured; until now only a page switch trimmed the heap):
+//                               lesson rss 40.1 / 40.2 / 40.2 MB (anonymous 7.5, files 30.7-30.8).
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
