@@ -26,9 +26,9 @@ THtmlDialog::~THtmlDialog() {
 }
 
 void THtmlDialog::showEvent(QShowEvent* event) {
-    const QImage& picture = Parts_.Background->Picture();
-    if (!picture.isNull())
-        setFixedSize(picture.deviceIndependentSize().toSize()); // the client area takes the picture's size
+    const QSize picture = Parts_.Background->PictureSize();
+    if (!picture.isEmpty())
+        setFixedSize(picture); // the client area takes the picture's size
     CenterOnHost(this);
     QDialog::showEvent(event);
     Parts_.View->setFocus(Qt::OtherFocusReason); // Enter and Escape close it without a click

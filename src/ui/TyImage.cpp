@@ -8,7 +8,29 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 #include <cmath>
+
+namespace {
+
+// Below this a picture is kept whole: cutting it up would save too little to be worth the pieces.
+constexpr qint64 kLeastTrimmedBytes = 64 * 1024;
+
+// An opaque picture (the backgrounds are 24-bit bitmaps) is kept at 3 bytes a pixel: a page's
+// picture is drawn whole only when the page shows, the controls that change over it paint their
+// own pieces (TTyImageLabel, the keyboard).
+QImage HeldFormat(const QImage& picture) {
+    return picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_RGB32 : QImage::Format_RGB888);
+}
+
+qint64 Pixels(const QRegion& region) {
+    qint64 n = 0;
+    for (const QRect& r : region)
+        n += qint64(r.width()) * r.height();
+    return n;
+}
+
+} // namespace
 
 TTyImage::TTyImage(QWidget* parent) : QWidget(parent) {
     resize(80, 80);
@@ -42,8 +64,11 @@ void TTyImage::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     // Only a picture that can be read again from the archive; one set by the owner stays. A
     // minimised window (a spontaneous hide) keeps it.
-    if (!event->spontaneous() && !BitmapName_.isEmpty() && Archive() && !Picture_.isNull()) {
+    if (!event->spontaneous() && !BitmapName_.isEmpty() && Archive() && HasPicture()) {
         Picture_ = QImage();
+        Pieces_.clear();
+        Kept_ = QRegion();
+        Trimmed_ = false;
         Dropped_ = true;
     }
 }
@@ -57,12 +82,86 @@ void TTyImage::showEvent(QShowEvent* event) {
 }
 
 void TTyImage::SetPicture(const QImage& picture) {
-    // An opaque picture (the backgrounds are 24-bit bitmaps) is kept at 3 bytes a pixel: a page's
-    // picture is drawn whole only when the page shows, the controls that change over it paint their
-    // own pieces (TTyImageLabel, the keyboard).
-    Picture_ =
-        picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_RGB32 : QImage::Format_RGB888);
+    Picture_ = HeldFormat(picture);
+    PictureSize_ = Picture_.deviceIndependentSize().toSize();
+    Pieces_.clear();
+    Kept_ = QRegion();
+    Trimmed_ = false;
     PictureChanged();
+}
+
+QRegion TTyImage::KeptRegion() const {
+    if (Trimmed_)
+        return Kept_;
+    return Picture_.isNull() ? QRegion() : QRegion(QRect(QPoint(), PictureSize_));
+}
+
+void TTyImage::Trim() {
+    // Only a plain picture at the top left that can be read again; the owner's pictures stay whole.
+    if (Trimmed_ || Picture_.isNull() || BitmapName_.isEmpty() || !Archive() || Stretch_ || Center_ ||
+        !isVisible() || !parentWidget())
+        return;
+    // Qt never paints this control under an opaque sibling above it (nor under its mask). A label
+    // that paints its own piece of this picture takes that piece from here: its place is kept.
+    QRegion kept = QRegion(QRect(QPoint(), PictureSize_)) & rect();
+    const QObjectList& siblings = parentWidget()->children();
+    for (qsizetype i = siblings.indexOf(this) + 1; i < siblings.size(); ++i) {
+        const auto* w = qobject_cast<const QWidget*>(siblings[i]);
+        if (!w || w->isWindow() || w->isHidden() || !w->testAttribute(Qt::WA_OpaquePaintEvent) ||
+            qobject_cast<const TTyImageLabel*>(w))
+            continue;
+        const QRegion cover = w->mask().isEmpty() ? QRegion(w->geometry()) : w->mask().translated(w->pos());
+        kept -= cover.translated(-pos());
+    }
+    const qreal ratio = Picture_.devicePixelRatio();
+    const qint64 bytesPerPixel = Picture_.depth() / 8;
+    const qint64 saved =
+        (qint64(Picture_.width()) * Picture_.height() - qint64(std::lround(Pixels(kept) * ratio * ratio))) *
+        bytesPerPixel;
+    if (saved < kLeastTrimmedBytes)
+        return;
+    std::vector<std::pair<QRect, QImage>> pieces;
+    for (const QRect& r : kept) {
+        const QRect source(int(std::floor(r.x() * ratio)), int(std::floor(r.y() * ratio)),
+                           int(std::ceil(r.width() * ratio)), int(std::ceil(r.height() * ratio)));
+        QImage piece = Picture_.copy(source);
+        if (piece.isNull())
+            return; // out of memory: the whole picture stays
+        piece.setDevicePixelRatio(ratio);
+        pieces.emplace_back(r, std::move(piece));
+    }
+    Pieces_ = std::move(pieces);
+    Kept_ = kept;
+    Trimmed_ = true;
+    Picture_ = QImage();
+}
+
+void TTyImage::Restore(const QRegion& area) {
+    if (Trimmed_ && !((area & QRect(QPoint(), PictureSize_)) - Kept_).isEmpty())
+        RestoreWhole();
+}
+
+void TTyImage::RestoreWhole() {
+    if (!Trimmed_)
+        return;
+    QImage bitmap;
+    if (!LoadBitmapMember(Archive(), BitmapName_, bitmap, PictureRatio()))
+        return; // the archive lost it: the kept pieces are all there is to show
+    Picture_ = HeldFormat(bitmap);
+    Pieces_.clear();
+    Kept_ = QRegion();
+    Trimmed_ = false;
+    ScheduleTrim();
+}
+
+void TTyImage::ScheduleTrim() {
+    if (Trimmed_ || TrimPending_ || BitmapName_.isEmpty())
+        return;
+    TrimPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        TrimPending_ = false;
+        Trim();
+    });
 }
 
 void TTyImage::SetAutoSize(bool on) {
@@ -70,10 +169,14 @@ void TTyImage::SetAutoSize(bool on) {
     PictureChanged();
 }
 void TTyImage::SetCenter(bool on) {
+    if (on)
+        RestoreWhole(); // the kept pieces lie where the picture was drawn at the top left
     Center_ = on;
     PictureChanged();
 }
 void TTyImage::SetStretch(bool on) {
+    if (on)
+        RestoreWhole();
     Stretch_ = on;
     PictureChanged();
 }
@@ -86,30 +189,39 @@ void TTyImage::resizeEvent(QResizeEvent* event) {
 
 void TTyImage::UpdateOpacity() {
     // Opaque unless the picture leaves part of the control uncovered (there the page shows).
-    const QSize size = Picture_.deviceIndependentSize().toSize();
-    const bool covers =
-        !Picture_.isNull() && (Stretch_ || (size.width() >= width() && size.height() >= height()));
+    const QSize size = PictureSize_;
+    const bool covers = HasPicture() && (Stretch_ || (size.width() >= width() && size.height() >= height()));
     setAttribute(Qt::WA_OpaquePaintEvent, covers);
 }
 
 void TTyImage::PictureChanged() {
     ++Generation_;
     // Sizes in the program's pixels: a picture for a high-density screen has twice the pixels.
-    const QSize size = Picture_.deviceIndependentSize().toSize();
-    if (AutoSize_ && !Picture_.isNull() && size.width() > 0 && size.height() > 0)
+    const QSize size = PictureSize_;
+    if (AutoSize_ && HasPicture() && size.width() > 0 && size.height() > 0)
         resize(size);
     UpdateOpacity();
     update();
 }
 
-void TTyImage::paintEvent(QPaintEvent*) {
-    if (Picture_.isNull())
+void TTyImage::paintEvent(QPaintEvent* event) {
+    Restore(event->region());
+    if (!HasPicture())
         return;
-    QPainter p(this);
-    PaintPicture(p);
+    {
+        QPainter p(this);
+        PaintPicture(p);
+    }
+    // Once the page stands as painted, what its opaque controls cover need not be held.
+    ScheduleTrim();
 }
 
 void TTyImage::PaintPicture(QPainter& p) const {
+    if (Trimmed_) {
+        for (const auto& [at, piece] : Pieces_)
+            p.drawImage(at.topLeft(), piece);
+        return;
+    }
     if (Picture_.isNull())
         return;
     if (Stretch_) {
@@ -122,7 +234,8 @@ void TTyImage::PaintPicture(QPainter& p) const {
         p.drawImage(0, 0, Picture_);
 }
 
-QImage TTyImage::PaintedArea(const QRect& area, qreal ratio) const {
+QImage TTyImage::PaintedArea(const QRect& area, qreal ratio) {
+    Restore(area);
     QImage piece(int(std::ceil(area.width() * ratio)), int(std::ceil(area.height() * ratio)),
                  QImage::Format_RGB32);
     piece.setDevicePixelRatio(ratio);

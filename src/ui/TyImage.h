@@ -6,7 +6,10 @@
 #include <QImage>
 #include <QLabel>
 #include <QPointer>
+#include <QRegion>
 #include <QWidget>
+#include <utility>
+#include <vector>
 
 class QPainter;
 
@@ -27,15 +30,22 @@ public:
     void SetCenter(bool on);
     bool Stretch() const { return Stretch_; }
     void SetStretch(bool on);
+    // The whole picture; null while the page is hidden or while only its visible parts are kept.
     const QImage& Picture() const { return Picture_; }
+    // The picture's size in program pixels, also while only its visible parts are kept.
+    QSize PictureSize() const { return PictureSize_; }
     // An opaque picture is kept as Format_RGB888, one with an alpha channel as Format_RGB32.
     void SetPicture(const QImage& picture);
+    // The part of the control whose pixels are held: the whole picture's rectangle, or, once the
+    // page has been painted, only what no opaque control above it covers (a picture read from the
+    // archive; the rest is read again when something asks for it).
+    QRegion KeptRegion() const;
 
     // Draws the picture as the control shows it; the painter's origin is the control's top left.
     void PaintPicture(QPainter& p) const;
     // What the page shows in `area` (the control's coordinates) when nothing lies between it and
     // the control: the page's fill, then the picture, at `ratio` device pixels a program pixel.
-    QImage PaintedArea(const QRect& area, qreal ratio) const;
+    QImage PaintedArea(const QRect& area, qreal ratio);
     // Changes whenever what PaintPicture draws may have changed.
     quint64 Generation() const { return Generation_; }
 
@@ -46,7 +56,7 @@ signals:
     void Click();
 
 protected:
-    void paintEvent(QPaintEvent*) override;
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     // A picture loaded from the archive is dropped while the control is hidden (a page behind
     // another one) and decoded again when it shows.
@@ -58,10 +68,25 @@ private:
     void LoadPicture();
     void PictureChanged();
     void UpdateOpacity();
+    bool HasPicture() const { return !Picture_.isNull() || Trimmed_; }
+    // Keeps only the pieces of an archive picture that no opaque control above it covers, when
+    // that lets go of enough memory to matter.
+    void Trim();
+    void ScheduleTrim();
+    // Makes the whole picture available again (read from the archive) for `area`, when it lies
+    // outside the kept pieces.
+    void Restore(const QRegion& area);
+    void RestoreWhole();
 
     TArchiveClientLink Archive_{this};
     QString BitmapName_;
     QImage Picture_;
+    QSize PictureSize_;
+    // While trimmed: the kept pieces (program pixels → their pixels) and the region they cover.
+    std::vector<std::pair<QRect, QImage>> Pieces_;
+    QRegion Kept_;
+    bool Trimmed_ = false;
+    bool TrimPending_ = false;
     bool Dropped_ = false; // the archive picture was let go while hidden
     bool AutoSize_ = false;
     bool Center_ = false;

@@ -1,15 +1,19 @@
 // Skinned controls: faces from archives, transparency from the bottom-left pixel, the hit test,
 // bounds forced to the reference face, and the mouse state machines.
 #include "UiTestUtil.h"
+#include "resources/ArchiveLoaders.h"
 #include "ui/PageForm.h"
+#include "ui/SkinFace.h"
 #include "ui/TyButton.h"
 #include "ui/TyCheckbox.h"
 #include "ui/TyImage.h"
 #include "ui/UiContext.h"
 
 #include <QLabel>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -292,6 +296,87 @@ TEST(TyImage, AHiddenPageLetsItsArchivePictureGoAndShowsItAgain) {
     EXPECT_EQ(image.grab().toImage().convertToFormat(QImage::Format_RGB32),
               shown.convertToFormat(QImage::Format_RGB32));
     EXPECT_TRUE(image.testAttribute(Qt::WA_OpaquePaintEvent));
+}
+
+// A page's picture under opaque controls (as the lesson's typing table and keyboard lie over its
+// background). Once the page has been painted only what they leave visible is held; the page looks
+// as it does with the whole picture (a reference page whose owner set the same picture), and what a
+// moved or hidden control uncovers, or a grab of the picture alone, is read again from the archive.
+// Under ui_tests_2x the picture is the archive's twice-sized member.
+TEST(TyImage, KeepsOnlyWhatOpaqueControlsLeaveVisibleAndReadsTheRestAgainAlsoHiDpi) {
+    const auto pattern = [](int ratio) {
+        QImage picture(320 * ratio, 200 * ratio, QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, qRgb(x * 7 % 256, y * 13 % 256, (x * y) % 256));
+        return picture;
+    };
+    ArchiveFixture fx({{"bcg.bmp", Bmp(pattern(1))}, {"bcg@2x.bmp", Bmp(pattern(2))}});
+    fx.Archive->Open();
+    struct TCover : QWidget {
+        using QWidget::QWidget;
+        void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Qt::red); }
+    };
+    struct TPage {
+        QWidget Page;
+        TTyImage* Background = new TTyImage(&Page);
+        TCover* Cover = new TCover(&Page);
+        TTyImageLabel* Figure = new TTyImageLabel(Background, &Page);
+        explicit TPage(const std::function<void(TTyImage&)>& setPicture) {
+            Page.resize(320, 200);
+            Background->resize(320, 200);
+            setPicture(*Background);
+            Cover->setAttribute(Qt::WA_OpaquePaintEvent);
+            Cover->setGeometry(20, 10, 250, 150);
+            Figure->setGeometry(20, 170, 80, 16);
+            Figure->setText(QStringLiteral("12.34"));
+            Page.show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&Page));
+            Settle();
+        }
+        static void Settle() {
+            for (int i = 0; i < 3; ++i)
+                QApplication::processEvents();
+        }
+        QImage Shot() { return Page.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+    };
+    TPage archived([&](TTyImage& image) {
+        image.SetArchive(fx.Archive.get());
+        image.SetBitmapName("bcg.bmp");
+    });
+    QImage decoded;
+    ASSERT_TRUE(LoadBitmapMember(fx.Archive.get(), "bcg.bmp", decoded, PictureRatio()));
+    TPage own([&](TTyImage& image) { image.SetPicture(decoded); });
+    const QRegion whole(0, 0, 320, 200);
+
+    EXPECT_TRUE(archived.Background->Picture().isNull());
+    EXPECT_EQ(archived.Background->KeptRegion(), whole - QRect(20, 10, 250, 150));
+    EXPECT_EQ(archived.Background->PictureSize(), QSize(320, 200));
+    EXPECT_TRUE(archived.Background->testAttribute(Qt::WA_OpaquePaintEvent));
+    EXPECT_EQ(own.Background->KeptRegion(), whole); // the owner's picture cannot be read again
+    EXPECT_EQ(archived.Shot(), own.Shot());
+    archived.Figure->setText(QStringLiteral("567.8")); // the label's piece comes from what is kept
+    own.Figure->setText(QStringLiteral("567.8"));
+    TPage::Settle();
+    EXPECT_EQ(archived.Shot(), own.Shot());
+
+    EXPECT_EQ(archived.Background->grab().toImage(), own.Background->grab().toImage());
+    EXPECT_EQ(archived.Background->KeptRegion(), whole);
+    TPage::Settle();
+    EXPECT_EQ(archived.Background->KeptRegion(), whole - QRect(20, 10, 250, 150));
+
+    for (TPage* page : {&archived, &own})
+        page->Cover->move(60, 40);
+    TPage::Settle();
+    EXPECT_EQ(archived.Shot(), own.Shot());
+    EXPECT_EQ(archived.Background->KeptRegion(), whole - QRect(60, 40, 250, 150));
+
+    for (TPage* page : {&archived, &own})
+        page->Cover->hide();
+    TPage::Settle();
+    EXPECT_EQ(archived.Shot(), own.Shot());
+    EXPECT_EQ(archived.Background->KeptRegion(), whole); // nothing covered: nothing to let go
+    EXPECT_FALSE(archived.Background->Picture().isNull());
 }
 
 // A figure over a page's picture. Two pages, alike but for the label: one a TTyImageLabel, the
