@@ -6,7 +6,7 @@
 #include "common/translations.h"
 #include "games/GalleryConfig.h"
 #include "games/GameSelect.h"
-#include "resources/ZLIBArchive.h"
+#include "support/BuiltInterface.h"
 #include "ui/TyButton.h"
 #include "ui/UiContext.h"
 
@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -31,11 +32,7 @@ struct GameChooserTest : ::testing::Test {
             ASSERT_TRUE(QFile::copy(program + QLatin1Char('/') + name, Dir.filePath(name)))
                 << name.toStdString();
         SetProgramFolder(Dir.path());
-        Archive.SetArchiveName(Dir.filePath(QStringLiteral("interface.zlb")));
-        ASSERT_NO_THROW(Archive.Open());
-        SetInterfaceArchive(&Archive);
-        Messages.LoadFromStream(Archive.Extract("messages.txt"));
-        Translations = &Messages;
+        ASSERT_NO_THROW(Interface.emplace(Dir.filePath(QStringLiteral("interface.zlb"))));
         TMainForm::SetStartupLogonPending(false);
         PanelForm = &Frame;
         LoadGalleryConfig();
@@ -53,14 +50,12 @@ struct GameChooserTest : ::testing::Test {
     }
     void TearDown() override {
         PanelForm = nullptr;
-        SetInterfaceArchive(nullptr);
-        Translations = nullptr;
+        Interface.reset();
         SetProgramFolder(QString());
     }
 
     QTemporaryDir Dir;
-    TZLBArchive Archive;
-    TTranslations Messages;
+    std::optional<TBuiltInterface> Interface;
     TPanelForm Frame;
     QTimer Closer;
     QStringList ModalTexts;

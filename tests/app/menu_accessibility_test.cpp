@@ -3,7 +3,7 @@
 #include "app/MainForm.h"
 #include "common/ProgramFolder.h"
 #include "common/translations.h"
-#include "resources/ZLIBArchive.h"
+#include "support/BuiltInterface.h"
 #include "ui/TyButton.h"
 #include "ui/UiContext.h"
 
@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -20,23 +21,15 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(Dir.isValid());
         SetProgramFolder(Dir.path());
-        Archive.SetArchiveName(qEnvironmentVariable("TYPORIA_PROGRAM_DIR") +
-                               QStringLiteral("/interface.zlb"));
-        ASSERT_NO_THROW(Archive.Open());
-        SetInterfaceArchive(&Archive);
-        Archive.LoadWith("messages.txt",
-                         [this](QIODevice& s) { Messages.LoadFromStream(s.readAll().toStdString()); });
-        Translations = &Messages;
+        ASSERT_NO_THROW(Interface.emplace());
         TMainForm::SetStartupLogonPending(false);
     }
     void TearDown() override {
-        SetInterfaceArchive(nullptr);
-        Translations = nullptr;
+        Interface.reset();
         SetProgramFolder(QString());
     }
     QTemporaryDir Dir;
-    TZLBArchive Archive;
-    TTranslations Messages;
+    std::optional<TBuiltInterface> Interface;
 };
 
 TEST_F(MenuAccessibility, EveryButtonHasItsNameAndTabWalksTheMenuInOrder) {

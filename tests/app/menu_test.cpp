@@ -6,8 +6,8 @@
 #include "common/OptionsReg.h"
 #include "common/ProgramFolder.h"
 #include "common/translations.h"
-#include "resources/ZLIBArchive.h"
 #include "store/DataModule.h"
+#include "support/BuiltInterface.h"
 #include "support/RawSql.h"
 #include "ui/MsgDialog.h"
 #include "ui/TyButton.h"
@@ -29,6 +29,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -112,13 +113,7 @@ protected:
         PrgReg = Settings.get();
 
         // Pictures and texts from the archive the build made.
-        Archive.SetArchiveName(qEnvironmentVariable("TYPORIA_PROGRAM_DIR") +
-                               QStringLiteral("/interface.zlb"));
-        ASSERT_NO_THROW(Archive.Open());
-        SetInterfaceArchive(&Archive);
-        Archive.LoadWith("messages.txt",
-                         [this](QIODevice& s) { Messages.LoadFromStream(s.readAll().toStdString()); });
-        Translations = &Messages;
+        ASSERT_NO_THROW(Interface.emplace());
 
         SetQuitRequestHandler([this] { ++QuitRequests; });
         TMainForm::SetStartupLogonPending(false);
@@ -128,8 +123,7 @@ protected:
         SetQuitRequestHandler({});
         DM = nullptr;
         Dm.reset();
-        SetInterfaceArchive(nullptr);
-        Translations = nullptr;
+        Interface.reset();
         PrgReg = nullptr;
         Settings.reset();
         SetProgramFolder(QString());
@@ -179,8 +173,7 @@ protected:
 
     QTemporaryDir Dir;
     std::unique_ptr<TPrgReg> Settings;
-    TZLBArchive Archive;
-    TTranslations Messages;
+    std::optional<TBuiltInterface> Interface;
     std::unique_ptr<TDM> Dm;
     int QuitRequests = 0;
 };

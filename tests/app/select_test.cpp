@@ -7,9 +7,9 @@
 #include "common/translations.h"
 #include "lesson/KeybList.h"
 #include "lesson/StdLesson.h"
-#include "resources/ZLIBArchive.h"
 #include "stats/tempstat.h"
 #include "store/DataModule.h"
+#include "support/BuiltInterface.h"
 #include "support/StudentDatabase.h"
 #include "ui/HtmlView.h"
 #include "ui/TyButton.h"
@@ -30,6 +30,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 
 namespace {
@@ -66,10 +67,7 @@ protected:
 
         Layouts = std::make_unique<TKeybList>(programDir + QStringLiteral("/keyboards.zlb"));
         KeybList = Layouts.get();
-        Archive.OpenFile(programDir + QStringLiteral("/interface.zlb"));
-        SetInterfaceArchive(&Archive);
-        Messages.LoadFromStream(Archive.Extract("messages.txt"));
-        Translations = &Messages;
+        ASSERT_NO_THROW(Interface.emplace());
 
         TUiHooks hooks;
         hooks.SetReturnPage = [this](QWidget* page) { ReturnPage = page; };
@@ -98,8 +96,7 @@ protected:
         delete Lesson.data();
         delete Form.data();
         SetUiHooks({});
-        Translations = nullptr;
-        SetInterfaceArchive(nullptr);
+        Interface.reset();
         KeybList = nullptr;
         Db.Close();
         SetProgramFolder(QString());
@@ -130,8 +127,7 @@ protected:
     TStudentDatabase Db;
     std::unique_ptr<TDM>& Dm = Db.Dm;
     std::unique_ptr<TKeybList> Layouts;
-    TZLBArchive Archive;
-    TTranslations Messages;
+    std::optional<TBuiltInterface> Interface;
     QTimer Closer;
     QPointer<TSelectForm> Form;
     QPointer<TStdLessonForm> Lesson;

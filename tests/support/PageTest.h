@@ -5,8 +5,7 @@
 #pragma once
 
 #include "common/ProgramFolder.h"
-#include "common/translations.h"
-#include "resources/ZLIBArchive.h"
+#include "support/BuiltInterface.h"
 #include "support/StudentDatabase.h"
 #include "ui/UiContext.h"
 
@@ -17,6 +16,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 #include <vector>
 
 class TPageTest : public ::testing::Test {
@@ -27,12 +27,7 @@ protected:
         SetProgramFolder(Dir.path());
         Db.Open(Dir.path(), QStringLiteral("Ala"), QStringLiteral("W"));
         ASSERT_TRUE(Db.LoggedOn);
-        Archive.SetArchiveName(ProgramDir() + QStringLiteral("/interface.zlb"));
-        ASSERT_NO_THROW(Archive.Open());
-        SetInterfaceArchive(&Archive);
-        Archive.LoadWith("messages.txt",
-                         [this](QIODevice& s) { Messages.LoadFromStream(s.readAll().toStdString()); });
-        Translations = &Messages;
+        ASSERT_NO_THROW(Interface.emplace());
 
         TUiHooks hooks;
         hooks.UpdateSession = [this](const QString& i1, const QString& i2, const QString& i3) {
@@ -45,8 +40,7 @@ protected:
     }
     void TearDown() override {
         SetUiHooks({});
-        SetInterfaceArchive(nullptr);
-        Translations = nullptr;
+        Interface.reset();
         Db.Close();
         SetProgramFolder(QString());
     }
@@ -73,8 +67,7 @@ protected:
 
     QTemporaryDir Dir;
     TStudentDatabase Db;
-    TZLBArchive Archive;
-    TTranslations Messages;
+    std::optional<TBuiltInterface> Interface;
     std::vector<QString> Sessions; // "INFO1|INFO2|INFO3" per activity report
     int Menus = 0;
     int Returns = 0;
