@@ -521,9 +521,7 @@ void TSelectForm::HelpBtnClick() {
 }
 
 void TSelectForm::MenuBtnClick() {
-    ClosePage();
-    if (UiHooks().ShowMainMenu)
-        UiHooks().ShowMainMenu();
+    CloseToMainMenu();
 }
 
 void TSelectForm::BrowseBtnClick() {

@@ -629,9 +629,7 @@ void TOptionsForm::OkBtnClick() {
 }
 
 void TOptionsForm::CancelBtnClick() {
-    ClosePage();
-    if (UiHooks().ShowMainMenu)
-        UiHooks().ShowMainMenu();
+    CloseToMainMenu();
 }
 
 void TOptionsForm::keyPressEvent(QKeyEvent* event) {

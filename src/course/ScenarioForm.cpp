@@ -171,9 +171,7 @@ void TScenarioForm::OKBtnClick() {
 }
 
 void TScenarioForm::CancelBtnClick() {
-    ClosePage();
-    if (UiHooks().ShowReturnPage)
-        UiHooks().ShowReturnPage();
+    CloseToReturnPage();
 }
 
 void TScenarioForm::HelpBtnClick() {

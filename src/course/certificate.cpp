@@ -214,9 +214,7 @@ void TCertificateForm::PrintBtnClick() {
 }
 
 void TCertificateForm::EnterButtonClick() {
-    ClosePage();
-    if (UiHooks().ShowReturnPage)
-        UiHooks().ShowReturnPage();
+    CloseToReturnPage();
     if (UiHooks().ExerciseFinished)
         UiHooks().ExerciseFinished();
 }

@@ -475,9 +475,7 @@ void TStuddingForm::CoursesBtnClick() {
 }
 
 void TStuddingForm::MenuBtnClick() {
-    ClosePage();
-    if (UiHooks().ShowMainMenu)
-        UiHooks().ShowMainMenu();
+    CloseToMainMenu();
 }
 
 void TStuddingForm::HelpBtnClick() {

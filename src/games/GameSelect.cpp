@@ -489,9 +489,7 @@ void TGameSelectForm::TyButton1Click() {
 }
 
 void TGameSelectForm::TyButton2Click() {
-    ClosePage();
-    if (UiHooks().ShowMainMenu)
-        UiHooks().ShowMainMenu();
+    CloseToMainMenu();
 }
 
 void TGameSelectForm::TyButton3Click() {

@@ -154,9 +154,7 @@ void TTopTenForm::FormShow() {
 }
 
 void TTopTenForm::BtnOKClick() {
-    ClosePage();
-    if (UiHooks().ShowReturnPage)
-        UiHooks().ShowReturnPage();
+    CloseToReturnPage();
 }
 
 void TTopTenForm::BtnHelpClick() {

@@ -511,9 +511,7 @@ void TStatForm::HelpBtnClick() {
 }
 
 void TStatForm::MenuBtnClick() {
-    ClosePage();
-    if (UiHooks().ShowMainMenu)
-        UiHooks().ShowMainMenu();
+    CloseToMainMenu();
 }
 
 void TStatForm::keyPressEvent(QKeyEvent* event) {

@@ -272,9 +272,7 @@ void TResultsForm::ShowNoPractice() {
 }
 
 void TResultsForm::EnterButtonClick() {
-    ClosePage();
-    if (UiHooks().ShowReturnPage)
-        UiHooks().ShowReturnPage();
+    CloseToReturnPage();
 }
 
 void TResultsForm::keyPressEvent(QKeyEvent* event) {

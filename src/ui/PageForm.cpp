@@ -57,6 +57,18 @@ void TPageForm::ClosePage() {
     deleteLater();
 }
 
+void TPageForm::CloseToMainMenu() {
+    ClosePage();
+    if (UiHooks().ShowMainMenu)
+        UiHooks().ShowMainMenu();
+}
+
+void TPageForm::CloseToReturnPage() {
+    ClosePage();
+    if (UiHooks().ShowReturnPage)
+        UiHooks().ShowReturnPage();
+}
+
 TTyImage* TPageForm::SetPageBackground(const QString& bitmapName, const QColor& fill) {
     if (fill.isValid()) {
         QPalette pal = palette();

@@ -22,6 +22,10 @@ public:
 
     // Closes this page: it is hidden now and deleted once the event that asked for it has returned.
     void ClosePage();
+    // Closes this page and shows the main menu (a page's "Menu" button).
+    void CloseToMainMenu();
+    // Closes this page and shows the page it was reached from.
+    void CloseToReturnPage();
 
 protected:
     // Moves the focus to the page's next (previous) control that Tab reaches, round within the

@@ -38,7 +38,5 @@ void THelpForm::keyPressEvent(QKeyEvent* event) {
 }
 
 void THelpForm::EnterButtonClick() {
-    ClosePage();
-    if (UiHooks().ShowMainMenu)
-        UiHooks().ShowMainMenu();
+    CloseToMainMenu();
 }
