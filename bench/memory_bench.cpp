@@ -111,9 +111,10 @@
 //   relocations packed as well: lesson rss 39.1 / 39.1 / 39.3 / 39.3 MB (anonymous 6.6, files
 //                               30.7-30.9); the heap 4.0 MB resident (the kept pieces under
 //                               128 KB live there), other private memory 0.8 MB (the keyboard).
+#include "support/FolderCopy.h"
+
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
@@ -132,25 +133,6 @@
 #include <memory>
 
 namespace {
-
-bool CopyTree(const QString& from, const QString& to) {
-    QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString src = it.next();
-        const QString dst = to + QLatin1Char('/') + QDir(from).relativeFilePath(src);
-        if (it.fileInfo().isDir()) {
-            if (!QDir().mkpath(dst))
-                return false;
-        } else {
-            QDir().mkpath(QFileInfo(dst).path());
-            if (!QFile::copy(src, dst))
-                return false;
-            QFile::setPermissions(dst, QFile::permissions(src));
-        }
-    }
-    return true;
-}
 
 // What a failure must not leave running: std::exit runs no destructors.
 QProcess* RunningX = nullptr;
@@ -390,7 +372,7 @@ int main(int argc, char** argv) {
     const QString built =
         env.isEmpty() ? QStringLiteral(TYPORIA_DEFAULT_PROGRAM_DIR) : QString::fromLocal8Bit(env);
     QTemporaryDir dir;
-    if (!dir.isValid() || !CopyTree(built, dir.path()))
+    if (!dir.isValid() || !CopyFolder(built, dir.path()))
         Fail("cannot copy the program folder");
     const QString folder = dir.path();
     QFile::remove(folder + QStringLiteral("/typoria.ini"));
