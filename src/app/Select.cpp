@@ -9,6 +9,7 @@
 #include "store/DataModule.h"
 #include "ui/HtmlView.h"
 #include "ui/MsgDialog.h"
+#include "ui/PageParts.h"
 #include "ui/PopUpHelp.h"
 #include "ui/TyButton.h"
 #include "ui/TyCheckbox.h"
@@ -65,11 +66,8 @@ std::string LetterSetField(const QString& text) {
 }
 
 QLabel* Header(QWidget* page, const QString& objectName, const QString& caption) {
-    auto* label = new QLabel(caption, page);
-    label->setObjectName(objectName); // the chooser's style gives headers their look by this name
-    label->setTextFormat(Qt::PlainText);
-    label->setGeometry(4, 0, 688, 26);
-    return label;
+    // The chooser's style gives headers their look by this name.
+    return MakePlainLabel(page, objectName, caption, QRect(4, 0, 688, 26));
 }
 
 TTyHtmlView* MakeView(QWidget* page, const QRect& geometry) {
@@ -201,10 +199,7 @@ void TSelectForm::BuildGeneratorPage() {
     RadioDone->setObjectName(QStringLiteral("RadioDone"));
     RadioDone->setGeometry(14, 54, 310, 22);
     RadioDone->setChecked(true);
-    Keys1Label = new QLabel(allow);
-    Keys1Label->setObjectName(QStringLiteral("Keys1Label"));
-    Keys1Label->setTextFormat(Qt::PlainText);
-    Keys1Label->setGeometry(38, 78, 290, 40);
+    Keys1Label = MakePlainLabel(allow, QStringLiteral("Keys1Label"), QString(), QRect(38, 78, 290, 40));
     Keys1Label->setWordWrap(true);
     Keys1Label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     RadioButton5 = new QRadioButton(allow);
@@ -230,10 +225,7 @@ void TSelectForm::BuildGeneratorPage() {
     RadioSuggest->setObjectName(QStringLiteral("RadioSuggest"));
     RadioSuggest->setGeometry(14, 54, 310, 22);
     RadioSuggest->setChecked(true);
-    Keys2Label = new QLabel(prefer);
-    Keys2Label->setObjectName(QStringLiteral("Keys2Label"));
-    Keys2Label->setTextFormat(Qt::PlainText);
-    Keys2Label->setGeometry(38, 78, 290, 40);
+    Keys2Label = MakePlainLabel(prefer, QStringLiteral("Keys2Label"), QString(), QRect(38, 78, 290, 40));
     Keys2Label->setWordWrap(true);
     Keys2Label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     RadioOther = new QRadioButton(QStringLiteral("inne:"), prefer);
