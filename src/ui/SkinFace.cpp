@@ -166,7 +166,9 @@ void TSkinnedControl::SetFaceBitmap(int index, const QImage& bitmap) {
     FaceChanged(index);
 }
 
-void TSkinnedControl::UseAsShape(const TSkinFace& face) {
+void TSkinnedControl::UseAsShape(int index) {
+    const TSkinFace& face = Faces_[index];
+    ShapeFace_ = index;
     if (face.Empty()) {
         ShapeMask_ = QImage();
         FocusMark_ = QImage();
@@ -180,9 +182,9 @@ void TSkinnedControl::UseAsShape(const TSkinFace& face) {
 
 void TSkinnedControl::FaceChanged(int index) {
     if (index == ReferenceFace_)
-        UseAsShape(Faces_[ReferenceFace_]);
+        UseAsShape(ReferenceFace_);
     else if (index == HotFace_ && Faces_[ReferenceFace_].Empty())
-        UseAsShape(Faces_[HotFace_]);
+        UseAsShape(HotFace_);
     update();
 }
 
@@ -273,9 +275,11 @@ void TSkinnedControl::PaintFace(int index, bool shifted) {
 namespace {
 
 // The focus mark of a shape: a line two pixels wide running one pixel inside the shape's edge,
-// so the face's own border stays and the mark follows any outline (a pill, a tab, a circle).
-QImage FocusMarkOf(const QImage& mask) {
-    constexpr int kFar = 8;
+// so the face's own border stays and the mark follows any outline (a pill, a tab, a circle). A mask
+// of `ratio` device pixels a program pixel gives the same line in device pixels, along the finer
+// outline of a face drawn at that ratio.
+QImage FocusMarkOf(const QImage& mask, int ratio) {
+    const int kFar = 3 * ratio + 2;
     constexpr QRgb kInk = 0xe6ffc21a; // amber at 90 %, premultiplied below
     const int w = mask.width();
     const int h = mask.height();
@@ -304,9 +308,10 @@ QImage FocusMarkOf(const QImage& mask) {
     for (int y = 0; y < h; ++y) {
         QRgb* line = reinterpret_cast<QRgb*>(mark.scanLine(y));
         for (int x = 0; x < w; ++x)
-            if (const int v = d[size_t(y) * w + x]; v == 2 || v == 3)
+            if (const int v = d[size_t(y) * w + x]; v > ratio && v <= 3 * ratio)
                 line[x] = ink;
     }
+    mark.setDevicePixelRatio(ratio);
     return mark;
 }
 
@@ -320,7 +325,17 @@ void TSkinnedControl::DrawFocusMark(QPainter& painter) {
         painter.drawRect(QRectF(rect()).adjusted(2, 2, -2, -2));
         return;
     }
-    if (FocusMark_.isNull())
-        FocusMark_ = FocusMarkOf(ShapeMask_);
+    if (FocusMark_.isNull()) {
+        // The shape is in program pixels (a click hits the same pixels at every ratio); a face
+        // drawn at twice the pixels gets its mark from its own outline.
+        const TSkinFace* face = ShapeFace_ >= 0 ? &Faces_[size_t(ShapeFace_)] : nullptr;
+        const int ratio = face && !face->Empty() ? int(face->Image.devicePixelRatio()) : 1;
+        if (ratio > 1) {
+            QImage alpha = face->Image.convertToFormat(QImage::Format_Alpha8);
+            alpha.setDevicePixelRatio(1.0);
+            FocusMark_ = FocusMarkOf(alpha, ratio);
+        } else
+            FocusMark_ = FocusMarkOf(ShapeMask_, 1);
+    }
     painter.drawImage(0, 0, FocusMark_);
 }

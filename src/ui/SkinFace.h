@@ -101,7 +101,7 @@ protected:
 private:
     void LoadFace(int index);
     void FaceChanged(int index);
-    void UseAsShape(const TSkinFace& face);
+    void UseAsShape(int index);
     void UpdateAccelerator();
     void DrawFocusMark(QPainter& painter);
 
@@ -110,8 +110,9 @@ private:
     int ReferenceFace_;
     int HotFace_;
     TArchiveClientLink Archive_{this};
-    QImage ShapeMask_; // alpha of the reference face; null when there is none
-    QImage FocusMark_; // made from the shape when first needed; null again when the shape changes
+    QImage ShapeMask_;   // alpha of the reference face; null when there is none
+    int ShapeFace_ = -1; // the face the shape was taken from
+    QImage FocusMark_;   // made from the shape when first needed; null again when the shape changes
     QColor TransparentColor_;
     QString Caption_;
     int Tag_ = 0;

@@ -239,4 +239,35 @@ TEST(SkinnedKeyboard, FocusMarkFollowsTheShape) {
     EXPECT_EQ(button->grab().toImage(), plain);
 }
 
+// On a screen of ratio 2 (ui_tests_2x) a face drawn at twice the pixels gets its mark along its own
+// outline: this face's body begins on an odd device row, which a mark made in program pixels (two
+// device rows a pixel) could not follow.
+TEST(SkinnedKeyboard, FocusMarkFollowsTheDevicePixelsOfATwiceSizedFaceHiDpi) {
+    ShownPage s;
+    if (s.Page.devicePixelRatio() < 2)
+        GTEST_SKIP() << "needs a screen of ratio 2";
+    const QRect body(20, 11, 80, 38); // device pixels of a 120 x 60 face
+    QImage face = ShapedFace(120, 60, body, QColor(20, 60, 160));
+    face.setDevicePixelRatio(2);
+    auto* button = new TJetButton(&s.Page);
+    button->SetBitmapUp(face);
+    button->move(100, 100);
+    button->show();
+    ASSERT_EQ(button->size(), QSize(60, 30));
+    const QImage plain = button->grab().toImage();
+    button->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(button->hasFocus());
+    const QImage marked = button->grab().toImage();
+    ASSERT_EQ(marked.size(), QSize(120, 60));
+
+    // Down the middle column: the face's edge and the next device row as they were, then four
+    // device rows of amber (two program pixels), then the face again.
+    const int x = body.center().x();
+    for (int y = body.top(); y < body.top() + 2; ++y)
+        EXPECT_EQ(marked.pixel(x, y), plain.pixel(x, y)) << y;
+    for (int y = body.top() + 2; y < body.top() + 6; ++y)
+        EXPECT_GT(qRed(marked.pixel(x, y)), 200) << y;
+    EXPECT_EQ(marked.pixel(x, body.top() + 6), plain.pixel(x, body.top() + 6));
+}
+
 } // namespace
