@@ -103,14 +103,15 @@
 //                               lesson rss 40.1 / 40.2 / 40.2 MB (anonymous 7.5, files 30.7-30.8).
 // A page's picture cut down, once the page is painted, to what its opaque controls leave visible
 // (the lesson's typing table and keyboard cover 1.01 MB of its 1.44 MB background; a moved or hidden
-// control makes it read the picture again), and the executable's relative relocations packed
-// (.rela.dyn 102,672 -> 62,016 bytes, .relr.dyn 728):
-//   picture cut down:           menu rss 33.1-33.3 MB, chooser rss 39.3-39.5 MB,
+// control makes it read the picture again):
+//                               menu rss 33.1-33.3 MB, chooser rss 39.3-39.5 MB,
 //                               lesson rss 39.2 / 39.2 / 39.3 / 39.4 / 39.4 MB (anonymous 6.6,
-//                               files 30.8-31.0, shared 1.8)
-//   relocations packed as well: lesson rss 39.1 / 39.1 / 39.3 / 39.3 MB (anonymous 6.6, files
-//                               30.7-30.9); the heap 4.0 MB resident (the kept pieces under
-//                               128 KB live there), other private memory 0.8 MB (the keyboard).
+//                               files 30.8-31.0, shared 1.8); the heap 4.0 MB resident (the kept
+//                               pieces under 128 KB live there), other private memory 0.8 MB (the
+//                               keyboard). Tried, not kept: the executable's relative relocations
+//                               packed (-z pack-relative-relocs: .rela.dyn 102,672 -> 62,016 bytes)
+//                               gave 39.1-39.3 MB, within the noise, and makes the executable need
+//                               glibc 2.36 where the package's computed dependency says 2.34.
 #include "support/FolderCopy.h"
 
 #include <QCoreApplication>
