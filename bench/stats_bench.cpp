@@ -4,6 +4,16 @@
 // each), wall time on the ordinary temporary folder as a real data folder would be, and the same
 // ratio of CPU time (the save's own work without the wait for the disk). With TMPDIR=/dev/shm the
 // database lies in memory and the wall time shows the per-key cost alone.
+//
+// On the build machine of 2026-12-18 (a fast disk: a save of 10 keys takes 1.0-1.25 ms where 6.2 ms
+// was first measured, so the same per-key cost weighs more in the ratio):
+//   before:  keys ratio 1.74 / 1.51 (wall; cpu 1.76 / 1.74); in memory 0.284 -> 0.609 ms, ratio 2.14
+//   texts bound as UTF-8 from one buffer, no SQL text made for a statement already prepared, the
+//   key names made once:
+//            keys ratio 1.59 / 1.38 / 1.38 / 1.21 / 1.41 / 1.46 / 1.44 / 1.46 (cpu 1.56-1.65);
+//            in memory 0.283 -> 0.568 ms, ratio 2.01. What is left per key is SQLite's own insert of
+//            its two rows (statcalc and netstat, three indexes), about 1.5 us a key, and the disk
+//            writing the pages they fill.
 #include "common/OptionsReg.h"
 #include "common/ProgramFolder.h"
 #include "stats/tempstat.h"

@@ -30,13 +30,18 @@ void TBulkInsert::Fail(int code, const QString& text) const {
     throw EDBError(text.toStdString());
 }
 
-QString TBulkInsert::Text(const TTableDef& def, const std::vector<const char*>& columns, int rows,
-                          QString* key) const {
+QString TBulkInsert::Key(const TTableDef& def, const std::vector<const char*>& columns) {
+    QString key = QLatin1String(def.Name);
+    for (const char* c : columns)
+        key += QLatin1Char('|') + QLatin1String(c);
+    return key;
+}
+
+QString TBulkInsert::Text(const TTableDef& def, const std::vector<const char*>& columns, int rows) {
     QStringList names;
     for (const char* c : columns)
         names << Schema::Quote(c);
     const QString columnList = names.join(QStringLiteral(", "));
-    *key = QString::fromLatin1(def.Name) + QLatin1Char('|') + columnList;
     QStringList marks;
     for (size_t i = 0; i < columns.size(); ++i)
         marks << QStringLiteral("?");
@@ -49,25 +54,22 @@ QString TBulkInsert::Text(const TTableDef& def, const std::vector<const char*>& 
 }
 
 QSqlQuery& TBulkInsert::Query(const TTableDef& def, const std::vector<const char*>& columns, int rows) {
-    QString name;
-    const QString sql = Text(def, columns, rows, &name);
-    const auto key = std::make_pair(name, rows);
+    const auto key = std::make_pair(Key(def, columns), rows);
     if (auto it = Queries_.find(key); it != Queries_.end())
         return it->second;
     QSqlQuery q(QtDb_);
     q.setForwardOnly(false); // see TDM::Prepared
-    if (!q.prepare(sql))
+    if (!q.prepare(Text(def, columns, rows)))
         QtFail_(q.lastError());
     return Queries_.emplace(key, std::move(q)).first->second;
 }
 
 sqlite3_stmt* TBulkInsert::Statement(const TTableDef& def, const std::vector<const char*>& columns,
                                      int rows) {
-    QString name;
-    const QByteArray sql = Text(def, columns, rows, &name).toUtf8();
-    const auto key = std::make_pair(name, rows);
+    const auto key = std::make_pair(Key(def, columns), rows);
     if (auto it = Statements_.find(key); it != Statements_.end())
         return it->second;
+    const QByteArray sql = Text(def, columns, rows).toUtf8();
     sqlite3_stmt* stmt = nullptr;
     const int rc = sqlite3_prepare_v2(Db_, sql.constData(), int(sql.size()), &stmt, nullptr);
     if (rc != SQLITE_OK) {
@@ -121,6 +123,15 @@ void TBulkInsert::Append(const TTableDef& def, const std::vector<const char*>& c
     for (const int chunk : kChunks) {
         for (; left >= chunk; left -= chunk) {
             sqlite3_stmt* stmt = Statement(def, columns, chunk);
+            // Texts go to SQLite as UTF-8, the database's own encoding (nothing is converted again),
+            // from one buffer bound without a copy: sized for every text of the statement before the
+            // first is written, it stays until the statement has run.
+            qsizetype textSpace = 0;
+            for (size_t n = 0; n < size_t(chunk) * width; ++n)
+                if (const auto* s = std::get_if<QString>(&values[next + n]))
+                    textSpace += Utf8_.requiredSpace(s->size());
+            Texts_.resize(size_t(textSpace));
+            char* out = Texts_.data();
             int param = 1;
             for (size_t n = 0; n < size_t(chunk) * width; ++n, ++next, ++param) {
                 const TSqlValue& v = values[next];
@@ -132,8 +143,9 @@ void TBulkInsert::Append(const TTableDef& def, const std::vector<const char*>& c
                 } else if (const auto* s = std::get_if<QString>(&v)) {
                     const int size = sizes[n % width];
                     const QString text = size > 0 ? LeftCharacters(*s, size) : *s;
-                    rc = sqlite3_bind_text16(stmt, param, text.utf16(), int(text.size() * sizeof(char16_t)),
-                                             SQLITE_TRANSIENT);
+                    char* const end = Utf8_.appendToBuffer(out, text);
+                    rc = sqlite3_bind_text(stmt, param, out, int(end - out), SQLITE_STATIC);
+                    out = end;
                 } else {
                     rc = sqlite3_bind_null(stmt, param);
                 }
@@ -146,9 +158,11 @@ void TBulkInsert::Append(const TTableDef& def, const std::vector<const char*>& c
             const int rc = sqlite3_step(stmt);
             const QString text = rc == SQLITE_DONE ? QString() : QString::fromUtf8(sqlite3_errmsg(Db_));
             sqlite3_reset(stmt);
-            sqlite3_clear_bindings(stmt);
-            if (rc != SQLITE_DONE)
+            // The bindings stay: every parameter is bound again before the statement runs next.
+            if (rc != SQLITE_DONE) {
+                sqlite3_clear_bindings(stmt);
                 Fail(rc, text);
+            }
         }
     }
 }

@@ -9,6 +9,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringEncoder>
 #include <functional>
 #include <map>
 #include <utility>
@@ -41,10 +42,14 @@ private:
     sqlite3_stmt* Statement(const TTableDef& def, const std::vector<const char*>& columns, int rows);
     [[noreturn]] void Fail(int code, const QString& text) const;
 
-    QString Text(const TTableDef& def, const std::vector<const char*>& columns, int rows, QString* key) const;
+    // The statement's name among the prepared ones (table and columns), made without its SQL text.
+    static QString Key(const TTableDef& def, const std::vector<const char*>& columns);
+    static QString Text(const TTableDef& def, const std::vector<const char*>& columns, int rows);
     QSqlQuery& Query(const TTableDef& def, const std::vector<const char*>& columns, int rows);
 
     sqlite3* Db_ = nullptr;
+    QStringEncoder Utf8_{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
+    std::vector<char> Texts_; // the UTF-8 texts of the statement being run
     // By table name, column list and number of rows.
     std::map<std::pair<QString, int>, sqlite3_stmt*> Statements_;
     QSqlDatabase QtDb_;

@@ -2,6 +2,9 @@
 // rows, written inside the caller's transaction, the per-key rows many to a statement.
 #include "BulkInsert.h"
 #include "DataModule.h"
+#include "common/Cp1250.h"
+
+#include <array>
 
 namespace {
 
@@ -76,13 +79,16 @@ void TDM::AppendNetstat(int student, int practice, const std::vector<TNetstatRow
         throw EDBError("the database is not open");
     std::vector<TSqlValue> values;
     values.reserve(rows.size() * kNetstatColumns.size());
-    TRecord name(Schema::Netstat());
-    for (const TNetstatRow& r : rows) {
-        // The key's character as text, converted from the program's code page like every text.
-        name.SetString(QStringLiteral("KEY_NAME"), std::string(1, char(r.Key)));
+    // The key's character as text, converted from the program's code page like every text.
+    static const std::array<QString, 256> keyNames = [] {
+        std::array<QString, 256> names;
+        for (int k = 0; k < 256; ++k)
+            names[size_t(k)] = cp1250::Decode(std::string(1, char(k)));
+        return names;
+    }();
+    for (const TNetstatRow& r : rows)
         values.insert(values.end(), {qint64(student), qint64(practice), qint64(r.Key),
-                                     name.AsText(QStringLiteral("KEY_NAME")), qint64(r.Cnt), r.Cpm, r.Acc});
-    }
+                                     keyNames[size_t(r.Key & 0xff)], qint64(r.Cnt), r.Cpm, r.Acc});
     Bulk_->Append(Schema::Netstat(), kNetstatColumns, values);
     // Remembered once the transaction commits, so the next save need not read it back.
     PendingProfile_ = TProfile{student, practice, rows};
