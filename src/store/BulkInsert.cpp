@@ -125,8 +125,9 @@ void TBulkInsert::Append(const TTableDef& def, const std::vector<const char*>& c
             sqlite3_stmt* stmt = Statement(def, columns, chunk);
             // Texts go to SQLite as UTF-8, the database's own encoding (nothing is converted again),
             // from one buffer bound without a copy: sized for every text of the statement before the
-            // first is written, it stays until the statement has run.
-            qsizetype textSpace = 0;
+            // first is written, it stays until the statement has run. Never empty: an empty text
+            // bound from no buffer at all would be NULL.
+            qsizetype textSpace = 1;
             for (size_t n = 0; n < size_t(chunk) * width; ++n)
                 if (const auto* s = std::get_if<QString>(&values[next + n]))
                     textSpace += Utf8_.requiredSpace(s->size());

@@ -1,11 +1,15 @@
 // The database itself: schema, cursors, the pages' queries, transactions and start-up errors.
 #include "StoreFixture.h"
+#include "common/TextUtils.h"
+#include "store/BulkInsert.h"
 #include "store/Dialect.h"
 
 #include <QCryptographicHash>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <memory>
+#include <sqlite3.h>
 #include <unistd.h>
 
 namespace {
@@ -367,6 +371,49 @@ TEST_F(StoreFixture, DoubleQuotedNameOfNoColumnIsAnErrorInOurWords) {
     // In a statement that writes as well.
     EXPECT_THROW(TRawSql(*Dm).Write(QStringLiteral("UPDATE \"student\" SET \"NAME\" = \"NAMEE\"")), EDBError);
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM \"student\" WHERE \"NAME\" = 'Ala'")), 1);
+}
+
+// Many rows a statement with their texts bound from one buffer: every text comes back exactly, an
+// empty one as empty (not NULL, also as the only text of the first statement), a long one cut to the
+// column's width, in statements of 64, 8 and 1 rows (73 rows here) and when a statement of the same
+// shape runs again.
+TEST(BulkInsert, RowsKeepTheirTextsInEveryStatementSize) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
+    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> closer(db, sqlite3_close);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE \"probe\" (\"N\" INTEGER, \"T\" VARCHAR(4))", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    const TTableDef probe{"probe", {{"N", TFieldType::Integer, 0, false}, {"T", TFieldType::Text, 4, false}},
+                          {},      {},
+                          {},      false};
+    const QStringList texts{QString(), QStringLiteral("a"), QStringLiteral("żółć"), QStringLiteral("zażółć"),
+                            QStringLiteral("\U0001F600x")};
+    {
+        TBulkInsert bulk(db);
+        for (const int rows : {1, 73, 1}) {
+            std::vector<TSqlValue> values;
+            for (int i = 0; i < rows; ++i)
+                values.insert(values.end(), {qint64(i), texts[i % texts.size()]});
+            bulk.Append(probe, {"N", "T"}, values);
+        }
+    }
+    sqlite3_stmt* read = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT \"N\", \"T\" FROM \"probe\" ORDER BY rowid", -1, &read, nullptr),
+              SQLITE_OK);
+    int rows = 0;
+    while (sqlite3_step(read) == SQLITE_ROW) {
+        const int n = sqlite3_column_int(read, 0);
+        ASSERT_EQ(sqlite3_column_type(read, 1), SQLITE_TEXT) << "row " << rows;
+        const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(read, 1)),
+                                               sqlite3_column_bytes(read, 1));
+        EXPECT_EQ(text, LeftCharacters(texts[n % texts.size()], 4)) << "row " << rows;
+        ++rows;
+    }
+    sqlite3_finalize(read);
+    EXPECT_EQ(rows, 75);
+    EXPECT_EQ(LeftCharacters(texts[3], 4), QStringLiteral("zażó"));
+    EXPECT_EQ(LeftCharacters(texts[4], 4), texts[4]); // a surrogate pair counts as one character
 }
 
 TEST_F(StoreFixture, FolderWithoutWritePermissionIsReported) {
