@@ -64,11 +64,9 @@ void TTyImage::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     // Only a picture that can be read again from the archive; one set by the owner stays. A
     // minimised window (a spontaneous hide) keeps it.
-    if (!event->spontaneous() && !BitmapName_.isEmpty() && Archive() && HasPicture()) {
+    if (!event->spontaneous() && Reloadable() && HasPicture()) {
         Picture_ = QImage();
-        Pieces_.clear();
-        Kept_ = QRegion();
-        Trimmed_ = false;
+        ForgetPieces();
         Dropped_ = true;
     }
 }
@@ -84,10 +82,14 @@ void TTyImage::showEvent(QShowEvent* event) {
 void TTyImage::SetPicture(const QImage& picture) {
     Picture_ = HeldFormat(picture);
     PictureSize_ = Picture_.deviceIndependentSize().toSize();
+    ForgetPieces();
+    PictureChanged();
+}
+
+void TTyImage::ForgetPieces() {
     Pieces_.clear();
     Kept_ = QRegion();
     Trimmed_ = false;
-    PictureChanged();
 }
 
 QRegion TTyImage::KeptRegion() const {
@@ -98,8 +100,8 @@ QRegion TTyImage::KeptRegion() const {
 
 void TTyImage::Trim() {
     // Only a plain picture at the top left that can be read again; the owner's pictures stay whole.
-    if (Trimmed_ || Picture_.isNull() || BitmapName_.isEmpty() || !Archive() || Stretch_ || Center_ ||
-        !isVisible() || !parentWidget())
+    if (Trimmed_ || Picture_.isNull() || !Reloadable() || Stretch_ || Center_ || !isVisible() ||
+        !parentWidget())
         return;
     // Qt never paints this control under an opaque sibling above it (nor under its mask). A label
     // that paints its own piece of this picture takes that piece from here: its place is kept.
@@ -148,14 +150,12 @@ void TTyImage::RestoreWhole() {
     if (!LoadBitmapMember(Archive(), BitmapName_, bitmap, PictureRatio()))
         return; // the archive lost it: the kept pieces are all there is to show
     Picture_ = HeldFormat(bitmap);
-    Pieces_.clear();
-    Kept_ = QRegion();
-    Trimmed_ = false;
+    ForgetPieces();
     ScheduleTrim();
 }
 
 void TTyImage::ScheduleTrim() {
-    if (Trimmed_ || TrimPending_ || BitmapName_.isEmpty())
+    if (Trimmed_ || TrimPending_ || !Reloadable())
         return;
     TrimPending_ = true;
     QTimer::singleShot(0, this, [this] {

@@ -69,6 +69,9 @@ private:
     void PictureChanged();
     void UpdateOpacity();
     bool HasPicture() const { return !Picture_.isNull() || Trimmed_; }
+    // A picture read from the archive, which can be read again; the owner's pictures cannot.
+    bool Reloadable() const { return !BitmapName_.isEmpty() && Archive(); }
+    void ForgetPieces();
     // Keeps only the pieces of an archive picture that no opaque control above it covers, when
     // that lets go of enough memory to matter.
     void Trim();
