@@ -48,7 +48,7 @@ public:
     TTyButton* OKStudentBtn2 = nullptr;
     TTyButton* CancelStudentBtn = nullptr;
 
-public slots:
+public Q_SLOTS:
     void done(int result) override;
 
 protected:

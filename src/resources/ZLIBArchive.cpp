@@ -139,7 +139,7 @@ QString TZLBArchive::OpenFileName() const {
 
 bool TZLBArchive::Open() {
     const bool opened = OpenFile(archiveName_);
-    emit ArchiveChanged(this);
+    Q_EMIT ArchiveChanged(this);
     return opened;
 }
 

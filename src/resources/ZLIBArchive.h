@@ -101,7 +101,7 @@ public:
     void RemoveClient(QObject* client);
     QList<QObject*> Clients() const;
 
-signals:
+Q_SIGNALS:
     void ArchiveChanged(TZLBArchive* archive); // after every Open(), also when it returned false
 
 private:

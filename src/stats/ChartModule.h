@@ -17,9 +17,9 @@ public:
     virtual QWidget* Widget() = 0;
     // The value axis from 0 to at least `top` (rounded to nice numbers).
     virtual void SetTop(double top) = 0;
-    // The bars of one page in `slots` equal slots (a short last page keeps the slot width).
+    // The bars of one page in `slotCount` equal slots (a short last page keeps the slot width).
     virtual void ShowPage(const QStringList& labels, const QList<double>& values, const QStringList& marks,
-                          int slots) = 0;
+                          int slotCount) = 0;
     // The values drawn.
     virtual QList<double> Values() const = 0;
 

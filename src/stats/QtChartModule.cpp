@@ -95,7 +95,7 @@ public:
     }
 
     void ShowPage(const QStringList& labels, const QList<double>& values, const QStringList& marks,
-                  int slots) override {
+                  int slotCount) override {
         for (const QString& l : AxisX_->categoriesLabels())
             AxisX_->remove(l);
         AxisX_->setStartValue(-0.5);
@@ -106,7 +106,7 @@ public:
                 label += QChar(0x200B);
             AxisX_->append(label, i + 0.5);
         }
-        AxisX_->setRange(-0.5, slots - 0.5);
+        AxisX_->setRange(-0.5, slotCount - 0.5);
         Set_->remove(0, Set_->count());
         Set_->append(QList<qreal>(values.begin(), values.end()));
         Marks_ = marks;

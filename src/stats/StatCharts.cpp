@@ -92,7 +92,7 @@ void TBarChartView::SetPage(int page) {
         values = Plot_->Values(); // what the chart really shows
     }
     Values_.assign(values.begin(), values.end());
-    emit Drawn();
+    Q_EMIT Drawn();
 }
 
 std::vector<double> TBarChartView::PageValues() const {

@@ -42,7 +42,7 @@ public:
     // Whether the chart is drawn (the charts module is there).
     bool HasPlot() const { return Plot_ != nullptr; }
 
-signals:
+Q_SIGNALS:
     // After every change of data or page: the page buttons follow.
     void Drawn();
 

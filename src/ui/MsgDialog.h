@@ -67,7 +67,7 @@ public:
     static TMsgDlgBtn DefaultOf(const TMsgDlgButtons& buttons, bool* found = nullptr);
     static TMsgDlgBtn CancelOf(const TMsgDlgButtons& buttons, bool* found = nullptr);
 
-public slots:
+public Q_SLOTS:
     // Closing the window without a button gives 2 (Cancel's result), whichever way it happens.
     void reject() override;
 

@@ -69,7 +69,7 @@ public:
     // a face name.
     QString FaceNameKey() const;
 
-public slots:
+public Q_SLOTS:
     // The archive was opened: load every face again and repaint.
     void ArchiveChanged(TZLBArchive* archive);
 

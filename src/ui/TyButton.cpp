@@ -35,7 +35,7 @@ void TTyButton::mouseMoveEvent(QMouseEvent* event) {
         if (State_ != TButtonState::Pressed) {
             update();
             if (hover)
-                emit MouseEnter();
+                Q_EMIT MouseEnter();
         }
     }
     QWidget::mouseMoveEvent(event);
@@ -56,7 +56,7 @@ void TTyButton::mouseReleaseEvent(QMouseEvent* event) {
     if (HitTest(event->position().toPoint())) {
         SetHover(true);
         update();
-        emit Click();
+        Q_EMIT Click();
     } else if (Hover()) {
         SetHover(false); // released outside: the mouse is no longer over the button
         update();
@@ -67,7 +67,7 @@ void TTyButton::leaveEvent(QEvent* event) {
     SetHover(false);
     if (State_ != TButtonState::Pressed) {
         update();
-        emit MouseLeave();
+        Q_EMIT MouseLeave();
     }
     QWidget::leaveEvent(event);
 }
@@ -82,7 +82,7 @@ void TTyButton::changeEvent(QEvent* event) {
 
 void TTyButton::Press() {
     if (isEnabled())
-        emit Click();
+        Q_EMIT Click();
 }
 
 void TTyButton::keyPressEvent(QKeyEvent* event) {
@@ -114,7 +114,7 @@ void TTyButton::keyReleaseEvent(QKeyEvent* event) {
         if (State_ == TButtonState::Pressed) {
             State_ = TButtonState::Normal;
             update();
-            emit Click();
+            Q_EMIT Click();
         }
         return;
     }

@@ -34,7 +34,7 @@ public:
     // Clicks an enabled button, as Enter does (and a screen reader's "press").
     void Press();
 
-signals:
+Q_SIGNALS:
     void Click();
     void MouseEnter();
     void MouseLeave();
@@ -49,7 +49,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
-    void AcceleratorClick() override { emit Click(); }
+    void AcceleratorClick() override { Q_EMIT Click(); }
 
 private:
     TButtonState State_ = TButtonState::Normal;

@@ -70,7 +70,7 @@ void TTyCheckbox::mouseReleaseEvent(QMouseEvent* event) {
         return;
     SetHover(true);
     FlipShownState();
-    emit Click();
+    Q_EMIT Click();
     update();
 }
 
@@ -87,7 +87,7 @@ void TTyCheckbox::Toggle() {
     if (!isEnabled())
         return;
     FlipShownState();
-    emit Click();
+    Q_EMIT Click();
     update();
 }
 

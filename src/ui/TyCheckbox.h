@@ -45,7 +45,7 @@ public:
     // handler sets Checked). Space and a screen reader's "toggle" come here.
     void Toggle();
 
-signals:
+Q_SIGNALS:
     void Click();
 
 protected:
@@ -58,7 +58,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
-    void AcceleratorClick() override { emit Click(); }
+    void AcceleratorClick() override { Q_EMIT Click(); }
 
 private:
     void FlipShownState();

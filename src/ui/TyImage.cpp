@@ -252,7 +252,7 @@ QImage TTyImage::PaintedArea(const QRect& area, qreal ratio) {
 
 void TTyImage::mouseReleaseEvent(QMouseEvent* event) {
     if (rect().contains(event->position().toPoint()))
-        emit Click();
+        Q_EMIT Click();
 }
 
 // ---------------------------------------------------------------------------------------------

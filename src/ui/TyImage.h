@@ -49,10 +49,10 @@ public:
     // Changes whenever what PaintPicture draws may have changed.
     quint64 Generation() const { return Generation_; }
 
-public slots:
+public Q_SLOTS:
     void ArchiveChanged(TZLBArchive* archive);
 
-signals:
+Q_SIGNALS:
     void Click();
 
 protected:

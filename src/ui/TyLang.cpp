@@ -71,7 +71,7 @@ TTyLanguage::TIni TTyLanguage::ParseIni(const QStringList& lines) {
 }
 
 void TTyLanguage::TranslateForm() {
-    emit BeforeTranslation(this);
+    Q_EMIT BeforeTranslation(this);
     const TIni ini = ParseIni(ReadLanguageFile());
     const auto section = ini.find(Section.trimmed().toLower());
     for (const QString& path : Properties) {
@@ -85,7 +85,7 @@ void TTyLanguage::TranslateForm() {
         }
         ApplyTranslation(path, value);
     }
-    emit AfterTranslation(this);
+    Q_EMIT AfterTranslation(this);
 }
 
 QObject* FindComponent(QObject* owner, const QString& name) {

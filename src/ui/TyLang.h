@@ -44,10 +44,10 @@ public:
     using TIni = std::map<QString, std::map<QString, QString>>;
     static TIni ParseIni(const QStringList& lines);
 
-public slots:
+public Q_SLOTS:
     void ArchiveChanged(TZLBArchive*) {}
 
-signals:
+Q_SIGNALS:
     void BeforeTranslation(QObject* sender);
     void AfterTranslation(QObject* sender);
 

@@ -65,7 +65,7 @@ struct GameChooserTest : ::testing::Test {
 
 TEST_F(GameChooserTest, TheGamesButtonShowsOneChooserThatKeepsItsStateWhileHidden) {
     TMainForm* menu = Frame.ShowMainMenu();
-    emit menu->GamesBtn->Click();
+    Q_EMIT menu->GamesBtn->Click();
     auto* chooser = qobject_cast<TGameSelectForm*>(Frame.ClearPanel()->ClientForm());
     ASSERT_NE(chooser, nullptr);
     EXPECT_EQ(chooser->geometry(), QRect(0, 0, 800, 600));
@@ -74,7 +74,7 @@ TEST_F(GameChooserTest, TheGamesButtonShowsOneChooserThatKeepsItsStateWhileHidde
 
     Frame.ShowMainMenu();
     EXPECT_TRUE(chooser->isHidden());
-    emit menu->GamesBtn->Click();
+    Q_EMIT menu->GamesBtn->Click();
     EXPECT_EQ(Frame.ClearPanel()->ClientForm(), chooser);
     EXPECT_EQ(chooser->Edit3->text(), QStringLiteral("qw"));
     EXPECT_TRUE(ModalTexts.isEmpty());
@@ -86,7 +86,7 @@ TEST_F(GameChooserTest, AnUnreadableGalleryConfigIsToldAndTheMenuStays) {
     xml.write("<Gallery><Levels>");
     xml.close();
     TMainForm* menu = Frame.ShowMainMenu();
-    emit menu->GamesBtn->Click();
+    Q_EMIT menu->GamesBtn->Click();
     EXPECT_EQ(Frame.ClearPanel()->ClientForm(), menu);
     EXPECT_FALSE(menu->isHidden());
     ASSERT_EQ(ModalTexts.size(), 1);

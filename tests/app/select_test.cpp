@@ -303,7 +303,7 @@ TEST_F(SelectFormTest, StartHandsTheChosenExerciseToTheLessonWindow) {
 
     // A double click on the poems list starts that poem as a text exercise.
     QListWidget* poems = form->ListBox3;
-    emit poems->itemDoubleClicked(poems->item(0));
+    Q_EMIT poems->itemDoubleClicked(poems->item(0));
     ASSERT_TRUE(Lesson);
     EXPECT_EQ(Lesson->Category(), Cp(QStringLiteral("Wiersze")));
     EXPECT_EQ(Lesson->ItemName(), "Wiersz");

@@ -280,7 +280,7 @@ class PictureControl : public QWidget {
 public:
     int Changes = 0;
     TZLBArchive* Last = nullptr;
-public slots:
+public Q_SLOTS:
     void ArchiveChanged(TZLBArchive* archive) {
         ++Changes;
         Last = archive;
@@ -291,7 +291,7 @@ class NonVisual : public QObject {
     Q_OBJECT
 public:
     int Changes = 0;
-public slots:
+public Q_SLOTS:
     void ArchiveChanged(TZLBArchive*) { ++Changes; }
 };
 

@@ -126,7 +126,7 @@ TEST_F(ResultsTest, EmptyExerciseShowsZerosAndTheTooShortComment) {
 
     // The OK button does what Enter does.
     QPointer<TResultsForm> p = page.release();
-    emit p->EnterButton->Click();
+    Q_EMIT p->EnterButton->Click();
     EXPECT_EQ(Returns, 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(p.isNull());

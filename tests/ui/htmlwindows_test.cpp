@@ -227,7 +227,7 @@ TEST_F(HtmlWindows, PagesThatAreNotRegularFilesOrTooLargeAreNotLoaded) {
 TEST_F(HtmlWindows, LinksToLocalPagesAreFollowedWithoutHistory) {
     TTyHtmlView view;
     ASSERT_TRUE(view.LoadPage("help\\page.htm"));
-    emit view.anchorClicked(QUrl("other.htm#x"));
+    Q_EMIT view.anchorClicked(QUrl("other.htm#x"));
     EXPECT_TRUE(view.toPlainText().contains("Druga strona"));
     EXPECT_FALSE(view.isBackwardAvailable());
 }
