@@ -41,6 +41,15 @@ struct TProgressTexts {
     QString CpmTitle; // the left scale's title
 };
 
+// The date labels' form for a time axis `spanMs` wide cut into `intervals`: the day alone while
+// the labels are at least a day apart, else the day and the hour (a short history would otherwise
+// show the same date under every tick).
+inline QString TimeAxisFormat(double spanMs, int intervals) {
+    constexpr double kDayMs = 86400000.0;
+    return intervals > 0 && spanMs / intervals < kDayMs ? QStringLiteral("dd.MM HH:mm")
+                                                        : QStringLiteral("dd.MM.yy");
+}
+
 class TProgressPlot {
 public:
     virtual QWidget* Widget() = 0;

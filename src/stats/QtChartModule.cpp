@@ -192,8 +192,7 @@ public:
         Accuracy_ = line(texts.Accuracy, lightAcc, 1);
         AccuracyAverage_ = line(texts.AccuracyAverage, kAccColour, 2.5);
         AxisX_ = new QDateTimeAxis();
-        AxisX_->setFormat(QStringLiteral("dd.MM.yy"));
-        AxisX_->setTickCount(6);
+        AxisX_->setTickCount(kTicks);
         AxisX_->setLabelsFont(AxisFont());
         AxisCpm_ = new QValueAxis();
         AxisCpm_->setLabelFormat(QStringLiteral("%.0f"));
@@ -240,19 +239,21 @@ public:
             top = std::max(top, v);
         AxisCpm_->setRange(0, top > 0 ? top * 1.1 : 100);
         AxisCpm_->applyNiceNumbers();
-        if (lines.X.empty()) {
-            AxisX_->setRange(now.addDays(-7), now);
-        } else {
-            // At least a day wide, so one day's exercises are not squeezed onto one line.
-            const double first = lines.X.front(), last = std::max(lines.X.back(), first + 86400000.0);
-            AxisX_->setRange(QDateTime::fromMSecsSinceEpoch(qint64(first)),
-                             QDateTime::fromMSecsSinceEpoch(qint64(last)));
-        }
+        // At least a day wide, so one day's exercises are not squeezed onto one line.
+        const QDateTime first =
+            lines.X.empty() ? now.addDays(-7) : QDateTime::fromMSecsSinceEpoch(qint64(lines.X.front()));
+        const QDateTime last = lines.X.empty() ? now
+                                               : QDateTime::fromMSecsSinceEpoch(qint64(
+                                                     std::max(lines.X.back(), lines.X.front() + 86400000.0)));
+        // The form first: the labels are made when the range changes.
+        AxisX_->setFormat(TimeAxisFormat(double(first.msecsTo(last)), kTicks - 1));
+        AxisX_->setRange(first, last);
     }
 
     int PointCount() const override { return int(Cpm_->count()); }
 
 private:
+    static constexpr int kTicks = 6;
     QLineSeries* Cpm_ = nullptr;
     QLineSeries* CpmAverage_ = nullptr;
     QLineSeries* Accuracy_ = nullptr;

@@ -206,11 +206,12 @@ void PaintProgressChart(QPainter& p, const QRectF& area, const statfig::TProgres
                    QStringLiteral("%1%").arg(25 * i));
     }
     p.setPen(QColor(0x1b, 0x2f, 0x4a));
-    for (int i = 0; i <= 3; ++i) {
-        const double x = x0 + (x1 - x0) * i / 3;
-        const QString day =
-            QLocale().toString(QDateTime::fromMSecsSinceEpoch(qint64(x)).date(), QStringLiteral("dd.MM.yy"));
-        const double px = plot.left() + plot.width() * i / 3;
+    constexpr int kIntervals = 3;
+    const QString dateForm = TimeAxisFormat(x1 - x0, kIntervals);
+    for (int i = 0; i <= kIntervals; ++i) {
+        const double x = x0 + (x1 - x0) * i / kIntervals;
+        const QString day = QDateTime::fromMSecsSinceEpoch(qint64(x)).toString(dateForm);
+        const double px = plot.left() + plot.width() * i / kIntervals;
         const double w = fm.horizontalAdvance(day);
         p.drawText(
             QRectF(std::clamp(px - w / 2, area.left(), area.right() - w), plot.bottom() + 4, w + 2, 14),

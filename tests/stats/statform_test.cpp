@@ -20,12 +20,18 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFontMetrics>
+#include <QGraphicsTextItem>
 #include <QLabel>
 #include <QLocale>
 #include <QPointer>
 #include <QRadioButton>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtCharts/QChart>
+#include <QtCharts/QChartView>
+#include <QtCharts/QValueAxis>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -53,6 +59,17 @@ protected:
         for (int round = 0; round < 3; ++round)
             for (unsigned char k : keys)
                 list.AddKey(k, round == 0 && k == keys.front() ? 'x' : k, 200);
+        ASSERT_TRUE(list.SaveResults(*Db.Dm));
+    }
+
+    // One exercise over `keys`, key i typed three times with its own interval (a speed of its own)
+    // and wrong once when `wrong` says so.
+    void TypeSpread(const std::vector<unsigned char>& keys, const std::function<bool(int)>& wrong) {
+        TStatList list(1, 1, "Opis", "l_01.txt", "Lekcja");
+        list.AddKey('a', 'a', 1000); // never counted
+        for (int round = 0; round < 3; ++round)
+            for (int i = 0; i < int(keys.size()); ++i)
+                list.AddKey(keys[size_t(i)], round == 0 && wrong(i) ? 'x' : keys[size_t(i)], 120 + 20 * i);
         ASSERT_TRUE(list.SaveResults(*Db.Dm));
     }
 
@@ -143,6 +160,72 @@ TEST_F(StatFormTest, TwentyKeysGiveTwoPagesWithLabelsMarksAndButtons) {
     EXPECT_TRUE(watched.isNull());
 }
 
+// What the student sees of both per-key charts, read from the pixels of the page: every bar of a
+// 15-key page stands where its value maps on the value axis, a value mark above it and its key's
+// label under its slot. An axis whose range collapses puts every bar into one corner.
+TEST_F(StatFormTest, PerKeyChartsDrawEveryBarWhereItsValueMaps) {
+    std::vector<unsigned char> keys;
+    for (unsigned char c = 'a'; c < 'a' + 15; ++c)
+        keys.push_back(c);
+    TypeSpread(keys, [](int i) { return i % 3 == 0; });
+    auto page = ShowPage();
+    const auto isBar = [](QRgb c) {
+        return std::abs(qRed(c) - 0x70) <= 0x30 && qGreen(c) <= 0x30 && std::abs(qBlue(c) - 0x38) <= 0x20;
+    };
+    const auto isDark = [](QRgb c) { return qRed(c) < 110 && qGreen(c) < 110 && qBlue(c) < 110; };
+    const auto isMark = [](QRgb c) {
+        return qRed(c) > 0xf0 && qGreen(c) > 0xf0 && qBlue(c) > 0xd0 && qBlue(c) < 0xf0;
+    };
+    const struct {
+        TTyCheckbox* Tab;
+        TBarChartView* Chart;
+    } charts[] = {{page->TyCheckbox2, page->DBChart1}, {page->TyCheckbox3, page->DBChart2}};
+    for (const auto& c : charts) {
+        SCOPED_TRACE(c.Chart->objectName().toStdString());
+        QTest::mouseClick(c.Tab, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        auto* view = c.Chart->findChild<QChartView*>();
+        ASSERT_NE(view, nullptr) << "no chart drawn: the charts module is missing";
+        ASSERT_TRUE(view->isVisible());
+        const QRectF plot = view->chart()->plotArea();
+        const auto* axis = qobject_cast<QValueAxis*>(view->chart()->axes(Qt::Vertical).value(0));
+        ASSERT_NE(axis, nullptr);
+        ASSERT_GT(plot.width(), 300);
+        ASSERT_GT(plot.height(), 150);
+        const QImage shot = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const std::vector<double> values = c.Chart->PageValues();
+        ASSERT_EQ(values.size(), 15u);
+        const double slot = plot.width() / 15;
+        for (int i = 0; i < 15; ++i) {
+            SCOPED_TRACE(i);
+            const int x = int(plot.left() + (i + 0.5) * slot);
+            const double expected = plot.bottom() - (values[size_t(i)] - axis->min()) /
+                                                        (axis->max() - axis->min()) * plot.height();
+            int top = -1;
+            for (int y = int(plot.top()); y <= int(plot.bottom()); ++y)
+                if (isBar(shot.pixel(x, y))) {
+                    top = y;
+                    break;
+                }
+            ASSERT_GE(top, 0) << "no bar in its slot";
+            EXPECT_NEAR(top, expected, 2.0);
+            // The bar runs down to the axis.
+            EXPECT_TRUE(isBar(shot.pixel(x, int(plot.bottom()) - 2)));
+            bool mark = false;
+            for (int y = std::max(0, top - 24); y < top && !mark; ++y)
+                mark = isMark(shot.pixel(x, y));
+            EXPECT_TRUE(mark) << "no value mark above the bar";
+            int ink = 0;
+            for (int y = int(plot.bottom()) + 7; y < std::min(shot.height(), int(plot.bottom()) + 26); ++y)
+                for (int dx = int(-slot / 2) + 2; dx < int(slot / 2) - 2; ++dx)
+                    ink += isDark(shot.pixel(x + dx, y)) ? 1 : 0;
+            EXPECT_GE(ink, 4) << "no key label under the slot";
+        }
+        if (const QString shots = qEnvironmentVariable("STAT_SHOTS_DIR"); !shots.isEmpty())
+            page->grab().save(shots + QStringLiteral("/stat_chart_%1.png").arg(c.Chart->objectName()));
+    }
+}
+
 TEST_F(StatFormTest, TotalTimeOfAllExercisesAndAnUnknownCourse) {
     Type({'a', 's', 'd'});
     // A second practice brings the total to 3725 s.
@@ -195,6 +278,19 @@ TEST_F(StatFormTest, FourthTabShowsProgressAndTintsTheTypedKeys) {
     auto page = ShowPage();
     QTest::mouseClick(page->TyCheckbox4, Qt::LeftButton);
     EXPECT_EQ(page->ProgressChart->PointCount(), 3);
+    // Three exercises of one day: the labels drawn under the time axis tell its ticks apart by the
+    // hour (read from the chart's scene, where the drawn label items live).
+    auto* progress = page->ProgressChart->findChild<QChartView*>();
+    ASSERT_NE(progress, nullptr);
+    const double below = progress->chart()->plotArea().bottom();
+    QStringList ticks;
+    for (QGraphicsItem* item : progress->scene()->items())
+        if (auto* label = dynamic_cast<QGraphicsTextItem*>(item);
+            label && label->isVisible() && label->sceneBoundingRect().top() >= below)
+            ticks << label->toPlainText();
+    EXPECT_GE(ticks.size(), 4) << ticks.join(u' ').toStdString();
+    EXPECT_EQ(QSet<QString>(ticks.begin(), ticks.end()).size(), ticks.size())
+        << ticks.join(u' ').toStdString();
     const QImage tinted = page->HeatMap->Picture();
     ASSERT_FALSE(tinted.isNull());
     EXPECT_TRUE(page->HeatNote->text() == Translate("StatHeatNote"));
