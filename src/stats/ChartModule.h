@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <vector>
 
 class QWidget;
@@ -41,14 +42,22 @@ struct TProgressTexts {
     QString CpmTitle; // the left scale's title
 };
 
-// The date labels' form for a time axis `spanMs` wide cut into `intervals`: the day alone while
-// the labels are at least a day apart, else the day and the hour (a short history would otherwise
-// show the same date under every tick).
-inline QString TimeAxisFormat(double spanMs, int intervals) {
-    constexpr double kDayMs = 86400000.0;
-    return intervals > 0 && spanMs / intervals < kDayMs ? QStringLiteral("dd.MM HH:mm")
-                                                        : QStringLiteral("dd.MM.yy");
+// The time axis of a progress chart: whole days from the first exercise's day to the last one's
+// (at least one), ticked at every midnight while that makes at most `maxIntervals` parts, else cut
+// into `maxIntervals` equal parts, then more than a day apart. Either way no two ticks are given
+// the same date (the exercises of one day are spread over that day, so no hour would be true).
+struct TDayAxis {
+    QDateTime First, Last;
+    int Intervals;
+};
+inline TDayAxis DayAxis(double firstMs, double lastMs, int maxIntervals) {
+    const QDate firstDay = QDateTime::fromMSecsSinceEpoch(qint64(firstMs)).date();
+    const QDate lastDay = QDateTime::fromMSecsSinceEpoch(qint64(std::max(firstMs, lastMs))).date();
+    const qint64 days = std::max<qint64>(1, firstDay.daysTo(lastDay) + 1);
+    return {QDateTime(firstDay, QTime(0, 0)), QDateTime(firstDay.addDays(days), QTime(0, 0)),
+            int(std::min<qint64>(days, std::max(1, maxIntervals)))};
 }
+inline constexpr char kDayAxisFormat[] = "dd.MM.yy";
 
 class TProgressPlot {
 public:

@@ -192,7 +192,7 @@ public:
         Accuracy_ = line(texts.Accuracy, lightAcc, 1);
         AccuracyAverage_ = line(texts.AccuracyAverage, kAccColour, 2.5);
         AxisX_ = new QDateTimeAxis();
-        AxisX_->setTickCount(kTicks);
+        AxisX_->setFormat(QString::fromLatin1(kDayAxisFormat));
         AxisX_->setLabelsFont(AxisFont());
         AxisCpm_ = new QValueAxis();
         AxisCpm_->setLabelFormat(QStringLiteral("%.0f"));
@@ -239,21 +239,18 @@ public:
             top = std::max(top, v);
         AxisCpm_->setRange(0, top > 0 ? top * 1.1 : 100);
         AxisCpm_->applyNiceNumbers();
-        // At least a day wide, so one day's exercises are not squeezed onto one line.
-        const QDateTime first =
-            lines.X.empty() ? now.addDays(-7) : QDateTime::fromMSecsSinceEpoch(qint64(lines.X.front()));
-        const QDateTime last = lines.X.empty() ? now
-                                               : QDateTime::fromMSecsSinceEpoch(qint64(
-                                                     std::max(lines.X.back(), lines.X.front() + 86400000.0)));
-        // The form first: the labels are made when the range changes.
-        AxisX_->setFormat(TimeAxisFormat(double(first.msecsTo(last)), kTicks - 1));
-        AxisX_->setRange(first, last);
+        const TDayAxis days = lines.X.empty() ? DayAxis(double(now.addDays(-6).toMSecsSinceEpoch()),
+                                                        double(now.toMSecsSinceEpoch()), kMaxIntervals)
+                                              : DayAxis(lines.X.front(), lines.X.back(), kMaxIntervals);
+        // The ticks first: the axis makes its labels when the range changes.
+        AxisX_->setTickCount(days.Intervals + 1);
+        AxisX_->setRange(days.First, days.Last);
     }
 
     int PointCount() const override { return int(Cpm_->count()); }
 
 private:
-    static constexpr int kTicks = 6;
+    static constexpr int kMaxIntervals = 5;
     QLineSeries* Cpm_ = nullptr;
     QLineSeries* CpmAverage_ = nullptr;
     QLineSeries* Accuracy_ = nullptr;

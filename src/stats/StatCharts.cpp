@@ -188,7 +188,8 @@ void PaintProgressChart(QPainter& p, const QRectF& area, const statfig::TProgres
     for (double v : progress.Cpm)
         top = std::max(top, v);
     top = top > 0 ? std::ceil(top * 1.1 / 100) * 100 : 100; // quarters of whole hundreds
-    const double x0 = progress.X.front(), x1 = std::max(progress.X.back(), x0 + 86400000.0);
+    const TDayAxis days = DayAxis(progress.X.front(), progress.X.back(), 3);
+    const double x0 = double(days.First.toMSecsSinceEpoch()), x1 = double(days.Last.toMSecsSinceEpoch());
     const auto at = [&](double x, double y, double scale) {
         return QPointF(plot.left() + (x - x0) / (x1 - x0) * plot.width(),
                        plot.bottom() - y / scale * plot.height());
@@ -206,12 +207,12 @@ void PaintProgressChart(QPainter& p, const QRectF& area, const statfig::TProgres
                    QStringLiteral("%1%").arg(25 * i));
     }
     p.setPen(QColor(0x1b, 0x2f, 0x4a));
-    constexpr int kIntervals = 3;
-    const QString dateForm = TimeAxisFormat(x1 - x0, kIntervals);
-    for (int i = 0; i <= kIntervals; ++i) {
-        const double x = x0 + (x1 - x0) * i / kIntervals;
-        const QString day = QDateTime::fromMSecsSinceEpoch(qint64(x)).toString(dateForm);
-        const double px = plot.left() + plot.width() * i / kIntervals;
+    const int intervals = days.Intervals;
+    for (int i = 0; i <= intervals; ++i) {
+        const double x = x0 + (x1 - x0) * i / intervals;
+        const QString day =
+            QDateTime::fromMSecsSinceEpoch(qint64(x)).toString(QString::fromLatin1(kDayAxisFormat));
+        const double px = plot.left() + plot.width() * i / intervals;
         const double w = fm.horizontalAdvance(day);
         p.drawText(
             QRectF(std::clamp(px - w / 2, area.left(), area.right() - w), plot.bottom() + 4, w + 2, 14),

@@ -1,6 +1,7 @@
 // The statistics window's figures without a window: chart paging, axis labels and marks, the
 // summary's time, the progress series, the heat map's colours and the class report's CSV.
 #include "common/Cp1250.h"
+#include "stats/ChartModule.h"
 #include "stats/StatFigures.h"
 
 #include <QLocale>
@@ -78,6 +79,27 @@ TEST(StatFigures, ProgressSpreadsADaysExercisesAndAveragesTheLastOnes) {
     EXPECT_EQ(p.CpmAverage, (std::vector<double>{100, 110, 130, 170}));
     EXPECT_EQ(p.AccuracyAverage, (std::vector<double>{90, 85, 90, 85}));
     EXPECT_TRUE(BuildProgress({}).Empty());
+}
+
+TEST(StatFigures, ProgressTimeAxisNeverGivesTwoTicksOneDate) {
+    const QDateTime morning(QDate(2027, 1, 3), QTime(9, 30));
+    const struct {
+        int Days; // from the first exercise's day to the last one's
+        int Intervals;
+    } cases[] = {{0, 1}, {1, 2}, {4, 5}, {5, 5}, {6, 5}, {40, 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Days);
+        const TDayAxis axis = DayAxis(double(morning.toMSecsSinceEpoch()),
+                                      double(morning.addDays(c.Days).addSecs(3600).toMSecsSinceEpoch()), 5);
+        EXPECT_EQ(axis.First, QDateTime(QDate(2027, 1, 3), QTime(0, 0)));
+        EXPECT_EQ(axis.Last, QDateTime(QDate(2027, 1, 4).addDays(c.Days), QTime(0, 0)));
+        EXPECT_EQ(axis.Intervals, c.Intervals);
+        QStringList labels;
+        for (int i = 0; i <= axis.Intervals; ++i)
+            labels << axis.First.addMSecs(axis.First.msecsTo(axis.Last) * i / axis.Intervals)
+                          .toString(QString::fromLatin1(kDayAxisFormat));
+        EXPECT_EQ(labels.removeDuplicates(), 0) << labels.join(u' ').toStdString();
+    }
 }
 
 TEST(StatFigures, HeatMapColourOfAKeyFromAKnownProfile) {
