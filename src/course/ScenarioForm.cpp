@@ -8,6 +8,7 @@
 #include "store/DataModule.h"
 #include "ui/HtmlView.h"
 #include "ui/MsgDialog.h"
+#include "ui/PageParts.h"
 #include "ui/PopUpHelp.h"
 #include "ui/TyButton.h"
 #include "ui/TyImage.h"
@@ -15,7 +16,6 @@
 #include "ui/UiContext.h"
 #include "ui/help.h"
 
-#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QTimer>
@@ -85,8 +85,10 @@ void TScenarioForm::keyPressEvent(QKeyEvent* event) {
         CancelBtnClick();
         return;
     case Qt::Key_Up:
+        StepListRow(ListCourses, -1);
+        return;
     case Qt::Key_Down:
-        QCoreApplication::sendEvent(ListCourses, event);
+        StepListRow(ListCourses, 1);
         return;
     default:
         TPageForm::keyPressEvent(event);

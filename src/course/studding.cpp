@@ -12,13 +12,13 @@
 #include "store/DataModule.h"
 #include "ui/LessonHTML.h"
 #include "ui/MsgDialog.h"
+#include "ui/PageParts.h"
 #include "ui/PopUpHelp.h"
 #include "ui/TyButton.h"
 #include "ui/TyImage.h"
 #include "ui/TyLang.h"
 #include "ui/UiContext.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -315,8 +315,10 @@ void TStuddingForm::keyPressEvent(QKeyEvent* event) {
         StartBtnClick();
         return;
     case Qt::Key_Up:
+        StepListRow(ListExercises, -1);
+        return;
     case Qt::Key_Down:
-        QCoreApplication::sendEvent(ListExercises, event);
+        StepListRow(ListExercises, 1);
         return;
     case Qt::Key_Left:
     case Qt::Key_PageUp:

@@ -1,7 +1,9 @@
 #include "PageParts.h"
 
 #include <QLabel>
+#include <QListWidget>
 #include <QPalette>
+#include <algorithm>
 
 QFont PageFont(int pixelSize, bool bold) {
     QFont f(QStringLiteral("DejaVu Sans"));
@@ -27,4 +29,12 @@ QLabel* MakePageLabel(QWidget* parent, const QString& name, const QString& text,
     pal.setColor(QPalette::WindowText, colour);
     l->setPalette(pal);
     return l;
+}
+
+void StepListRow(QListWidget* list, int step) {
+    if (!list || list->count() == 0)
+        return;
+    const int row = list->currentRow() < 0 ? 0 : std::clamp(list->currentRow() + step, 0, list->count() - 1);
+    if (row != list->currentRow())
+        list->setCurrentRow(row);
 }

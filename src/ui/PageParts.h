@@ -7,6 +7,7 @@
 #include <QString>
 
 class QLabel;
+class QListWidget;
 class QWidget;
 
 // The pages' typeface at a pixel size.
@@ -17,3 +18,9 @@ QLabel* MakePlainLabel(QWidget* parent, const QString& name, const QString& text
 // and ink (set through the palette).
 QLabel* MakePageLabel(QWidget* parent, const QString& name, const QString& text, const QRect& geometry,
                       Qt::Alignment align, const QFont& font, const QColor& colour);
+
+// Moves a list's current row `step` rows on, as its own arrow keys would; nothing at either end. A
+// page that answers the arrows for its list calls this rather than passing the key on: the list
+// ignores an arrow at its end, and the ignored key would climb back to the page, which would pass
+// it on again without end.
+void StepListRow(QListWidget* list, int step);

@@ -27,6 +27,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <memory>
@@ -329,6 +330,36 @@ TEST_F(CourseTest, ChooserSelectsTheStudentsCourseAndKeepsOnePositionPerCourse) 
     EXPECT_EQ(Position(1), (TCoursePos{2, 2}));
     EXPECT_EQ(Position(2), (TCoursePos{1, 1}));
     EXPECT_EQ(DM->TbStudent.Current().AsInteger(QStringLiteral("COURSE")), 1);
+}
+
+// Up on the first row and Down on the last, sent to the page or to its focused list: the row stays
+// and the key does not bounce between list and page until the stack runs out.
+TEST_F(CourseTest, ArrowsAtBothEndsOfBothCourseListsKeepTheRow) {
+    StandAt(1, 1);
+    TStuddingForm form;
+    TScenarioForm chooser;
+    chooser.FormShow();
+    const struct {
+        QWidget* Page;
+        QListWidget* List;
+    } lists[] = {{&form, form.ListExercises}, {&chooser, chooser.ListCourses}};
+    for (const auto& l : lists) {
+        ASSERT_GE(l.List->count(), 2);
+        const int last = l.List->count() - 1;
+        for (QWidget* target : {l.Page, static_cast<QWidget*>(l.List)}) {
+            SCOPED_TRACE(target->metaObject()->className());
+            l.List->setCurrentRow(0);
+            QTest::keyClick(target, Qt::Key_Up);
+            EXPECT_EQ(l.List->currentRow(), 0);
+            QTest::keyClick(target, Qt::Key_Down);
+            EXPECT_EQ(l.List->currentRow(), 1);
+            l.List->setCurrentRow(last);
+            QTest::keyClick(target, Qt::Key_Down);
+            EXPECT_EQ(l.List->currentRow(), last);
+            QTest::keyClick(target, Qt::Key_Up);
+            EXPECT_EQ(l.List->currentRow(), last - 1);
+        }
+    }
 }
 
 TEST(CertificateTemplate, PlaceholdersAreFilledOnceAndEscaped) {
