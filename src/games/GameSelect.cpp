@@ -13,6 +13,7 @@
 #include "ui/TyLang.h"
 #include "ui/UiContext.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -22,6 +23,7 @@
 #include <QRadioButton>
 #include <QShortcut>
 #include <QStackedWidget>
+#include <QTimer>
 #include <algorithm>
 #include <stdexcept>
 
@@ -384,8 +386,21 @@ void TGameSelectForm::showEvent(QShowEvent* event) {
 
 void TGameSelectForm::FormShow() {
     UpdateSession(Translate("Game Chose"));
-    if (!focusWidget() || !focusWidget()->isVisible())
-        Lists_[ActivePage_][0]->setFocus();
+    // Back from a game the window's focus went with the scene or the top-ten page: give it back to
+    // the control the student left, or to the tab's first list, so that keys work without a click.
+    // Once more after this event, when the page that closed is gone.
+    RestoreFocus();
+    QTimer::singleShot(0, this, &TGameSelectForm::RestoreFocus);
+}
+
+void TGameSelectForm::RestoreFocus() {
+    if (!isVisible())
+        return;
+    QWidget* last = focusWidget();
+    if (!last || !last->isVisible() || !last->isEnabled())
+        last = Lists_[ActivePage_][0];
+    if (QApplication::focusWidget() != last)
+        last->setFocus(Qt::OtherFocusReason);
 }
 
 void TGameSelectForm::NameFields() {

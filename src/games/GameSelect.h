@@ -56,6 +56,7 @@ public:
 
     // Handlers.
     void FormShow();
+    void RestoreFocus();
     // A tab chosen by click, Space, the arrows on the strip or Ctrl+Tab.
     void TabClick(TTyCheckbox* tab);
     void TyButton1Click(); // Help

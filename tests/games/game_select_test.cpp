@@ -418,6 +418,15 @@ TEST_F(GameSelectTest, TheBomberStartsInTheChosenTownAndDifficultyAndItsTopTenRe
     EXPECT_EQ(form->ComboBox2->currentIndex(), town);
     EXPECT_EQ(form->ComboBox3->currentIndex(), 2);
     EXPECT_EQ(form->Edit6->text(), QStringLiteral("kept"));
+
+    // The chooser takes keys again without a click: Enter through the window starts anew.
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_TRUE(form->isAncestorOf(QApplication::focusWidget()))
+        << QApplication::focusWidget()->metaObject()->className();
+    QTest::keyClick(Frame.windowHandle(), Qt::Key_Return);
+    SettleDeletes();
+    EXPECT_TRUE(form->isHidden());
+    EXPECT_NE(BomberView(), nullptr);
 }
 
 TEST_F(GameSelectTest, HelpOpensThePageOfTheActiveTabAndMenuClosesThePage) {
