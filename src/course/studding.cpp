@@ -228,9 +228,25 @@ void TStuddingForm::LoadScenario() {
     TCoursePos position;
     if (stored)
         position = TCoursePos{stored->Lesson, stored->Exercise};
-    if (!stored || !PositionInCourse(Course_, position)) {
-        if (stored)
-            Tell(TranslateFormat("CoursePositionLost", {position.Lesson, position.Exercise}));
+    if (Student_ >= 0 && (!stored || !PositionInCourse(Course_, position))) {
+        // A position the course no longer has, or none at all, starts the course again from its
+        // first exercise, stored so: left as it was, no finished exercise would ever match it and
+        // the course would never move on.
+        const QString told = stored
+                                 ? TranslateFormat("CoursePositionLost", {position.Lesson, position.Exercise})
+                                 : Translate("CoursePositionMissing");
+        position = TCoursePos{1, 1};
+        try {
+            if (stored)
+                DM->AdvancePosition(Student_, CourseNumber_, {1, 1});
+            else
+                DM->ChooseCourse(Student_, CourseNumber_);
+            Tell(told);
+        } catch (const EDBError& e) {
+            Tell(told + QLatin1Char('\n') + Translate("CourseMarkFailed") + QLatin1Char('\n') +
+                 QString::fromUtf8(e.what()));
+        }
+    } else if (!stored || !PositionInCourse(Course_, position)) {
         position = TCoursePos{1, 1};
     }
     CurrentLesson_ = position.Lesson;

@@ -215,6 +215,22 @@ TEST_F(CourseTest, ChangingTheCourseReloadsAndAPositionOutsideTheCourseShowsTheF
     EXPECT_EQ(other.CurrentLesson(), 1);
     EXPECT_EQ(other.SelectedRow(), 0);
     EXPECT_TRUE(other.LastMessage().startsWith(QStringLiteral("CoursePositionLost")));
+    // The course goes on from there: the first exercise done moves the position.
+    EXPECT_EQ(Position(2), (TCoursePos{1, 1}));
+    RunExercise(other, 0);
+    EXPECT_EQ(Position(2), (TCoursePos{1, 2}));
+}
+
+TEST_F(CourseTest, AMissingPositionRowIsToldAndMadeAnew) {
+    StandAt(1, 2);
+    ASSERT_TRUE(Side().exec(QStringLiteral("DELETE FROM \"course\"")));
+    TStuddingForm form;
+    EXPECT_EQ(form.CurrentLesson(), 1);
+    EXPECT_EQ(form.SelectedRow(), 0);
+    EXPECT_TRUE(form.LastMessage().startsWith(QStringLiteral("CoursePositionMissing")));
+    EXPECT_EQ(Position(), (TCoursePos{1, 1}));
+    RunExercise(form, 0);
+    EXPECT_EQ(Position(), (TCoursePos{1, 2}));
 }
 
 TEST_F(CourseTest, AnInvalidNumberInTheParametersStartsNothing) {
