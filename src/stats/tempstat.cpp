@@ -25,6 +25,12 @@ TKeyStats ComputeKeyStats(const std::vector<TStatItem>& items) {
     TKeyStats stats{};
     // The previous counted keystroke's speed, whatever its key.
     double previous = 0;
+    if (!items.empty())
+        ForEntries(stats, items.front().Key, [&](TKeyStat& s) {
+            s.Judged += 1;
+            if (items.front().WrongChar != 0)
+                s.Errors += 1;
+        });
     for (size_t i = 1; i < items.size(); ++i) {
         const TStatItem& item = items[i];
         if (item.Interval < 1)
@@ -37,6 +43,7 @@ TKeyStats ComputeKeyStats(const std::vector<TStatItem>& items) {
             if (previous != 0)
                 s.SumRelChange += std::fabs(1 - cpm / previous);
             s.Count += 1;
+            s.Judged += 1;
             if (item.WrongChar != 0)
                 s.Errors += 1;
         });
@@ -52,12 +59,13 @@ TKeyStats ComputeKeyStats(const std::vector<TStatItem>& items) {
                    [&](TKeyStat& s) { s.Averr += std::fabs(s.SumCpm / s.Count - cpm) / s.Count; });
     }
     for (TKeyStat& s : stats) {
+        // A key typed once is 100 % or 0 %: leaving it at 0 would make every key typed once
+        // look like the student's weakest.
+        if (s.Judged > 0)
+            s.Accuracy = (s.Judged - s.Errors) * 100 / s.Judged;
         if (s.Count <= 0)
             continue;
         s.Cpm = s.Count * 60 / s.Duration;
-        // A key typed once is 100 % or 0 %: leaving it at 0 would make every key typed once
-        // look like the student's weakest.
-        s.Accuracy = (s.Count - s.Errors) * 100 / s.Count;
         if (s.Count > 1) {
             s.Variance = (s.Count * s.SumCpmSquares - s.SumCpm * s.SumCpm) / (s.Count * (s.Count - 1));
             // Equal speeds can leave a tiny negative remainder of rounding; its root would be NaN.

@@ -33,6 +33,9 @@ struct TKeyStat {
     double Avidx = 0;
     double Variance = 0;
     double Duration = 0; // seconds
+    // Keystrokes judged right or wrong: the counted ones and the exercise's first, whose interval
+    // runs from the text's loading and is left out of every speed but whose error is the student's.
+    double Judged = 0;
 };
 // Entry 0: all keys of the exercise; entry k: the keystrokes whose expected character was k.
 using TKeyStats = std::array<TKeyStat, 256>;

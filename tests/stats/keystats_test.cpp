@@ -13,33 +13,47 @@ std::vector<TStatItem> Items(std::initializer_list<TStatItem> items) {
 bool AllZero(const TKeyStat& s) {
     return s.SumCpm == 0 && s.SumCpmSquares == 0 && s.SumRelChange == 0 && s.Count == 0 && s.Errors == 0 &&
            s.Accuracy == 0 && s.Cpm == 0 && s.Stdev == 0 && s.Averr == 0 && s.Avidx == 0 && s.Variance == 0 &&
-           s.Duration == 0;
+           s.Duration == 0 && s.Judged == 0;
 }
 
 } // namespace
 
-TEST(KeyStatsTest, ListsTooShortCountNothing) {
+TEST(KeyStatsTest, TheFirstKeystrokeHasNoSpeedButKeepsItsError) {
     EXPECT_TRUE(AllZero(ComputeKeyStats({})[0]));
+    // Its interval runs from the text's loading: no speed, no duration, no rhythm; but a wrong
+    // first key is a mistake the student saw counted while typing.
     const TKeyStats one = ComputeKeyStats(Items({{'a', 'x', 300}}));
-    for (const TKeyStat& s : one)
-        EXPECT_TRUE(AllZero(s));
+    for (int k : {0, int('a')}) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(one[size_t(k)].Count, 0);
+        EXPECT_EQ(one[size_t(k)].Cpm, 0);
+        EXPECT_EQ(one[size_t(k)].Duration, 0);
+        EXPECT_EQ(one[size_t(k)].Errors, 1);
+        EXPECT_EQ(one[size_t(k)].Judged, 1);
+        EXPECT_EQ(one[size_t(k)].Accuracy, 0);
+    }
+    EXPECT_TRUE(AllZero(one['x']));
 }
 
 TEST(KeyStatsTest, MixedKeysAndSpeeds) {
-    // The first item is never counted; then 600, 300 (wrong) and 150 characters per minute.
+    // The first item (wrong) is timed from the text's loading: only its error counts; then 600,
+    // 300 (wrong) and 150 characters per minute.
     const TKeyStats s =
-        ComputeKeyStats(Items({{'z', 0, 5000}, {'a', 0, 100}, {'b', 'n', 200}, {'a', 0, 400}}));
-    EXPECT_TRUE(AllZero(s['z']));
+        ComputeKeyStats(Items({{'z', 'x', 5000}, {'a', 0, 100}, {'b', 'n', 200}, {'a', 0, 400}}));
+    EXPECT_EQ(s['z'].Count, 0);
+    EXPECT_EQ(s['z'].Cpm, 0);
+    EXPECT_EQ(s['z'].Errors, 1);
 
     const TKeyStat& all = s[0];
     EXPECT_DOUBLE_EQ(all.Count, 3);
-    EXPECT_DOUBLE_EQ(all.Errors, 1);
+    EXPECT_DOUBLE_EQ(all.Judged, 4);
+    EXPECT_DOUBLE_EQ(all.Errors, 2);
     EXPECT_DOUBLE_EQ(all.Duration, 0.7);
     EXPECT_DOUBLE_EQ(all.Cpm, 3 * 60 / 0.7);
     EXPECT_DOUBLE_EQ(all.SumCpm, 1050);
     EXPECT_DOUBLE_EQ(all.Variance, 52500);
     EXPECT_DOUBLE_EQ(all.Stdev, std::sqrt(52500.0));
-    EXPECT_DOUBLE_EQ(all.Accuracy, 200.0 / 3);
+    EXPECT_DOUBLE_EQ(all.Accuracy, 50);      // 2 of 4 judged keystrokes right
     EXPECT_DOUBLE_EQ(all.SumRelChange, 1.0); // the first counted keystroke adds nothing...
     EXPECT_DOUBLE_EQ(all.Avidx, 1.0 / 3);    // ...but counts in the divisor
     EXPECT_DOUBLE_EQ(all.Averr, 500.0 / 3);  // mean 350: deviations 250, 50, 200
@@ -85,8 +99,8 @@ TEST(KeyStatsTest, KeyTypedOnceIsRightOrWrongWithNoSpread) {
         EXPECT_EQ(q.Variance, 0);
         EXPECT_EQ(q.Stdev, 0);
         EXPECT_EQ(q.Avidx, 0);
-        // The whole exercise: three keystrokes, the one wrong or none.
-        EXPECT_DOUBLE_EQ(s[0].Accuracy, c.Accuracy == 100 ? 100 : 200.0 / 3);
+        // The whole exercise: four keystrokes judged (the first too), the one wrong or none.
+        EXPECT_DOUBLE_EQ(s[0].Accuracy, c.Accuracy == 100 ? 100 : 75);
     }
 }
 

@@ -66,8 +66,8 @@ protected:
 
 TEST_F(ResultsTest, SavedPracticeShowsFiguresLevelsAndComment) {
     TStatList list(1, 1, "Opis", "l_01.txt", "Lekcja");
-    list.AddKey('a', 'a', 3000); // never counted
-    for (int i = 0; i < 20; ++i) // 150 cpm, steady rhythm, 2 wrong: 90 %
+    list.AddKey('a', 'a', 3000); // no speed, judged right
+    for (int i = 0; i < 19; ++i) // 150 cpm, steady rhythm, 2 of the 20 judged wrong: 90 %
         list.AddKey('a', i < 2 ? 's' : 'a', 400);
     ASSERT_TRUE(list.SaveResults(*Dm));
 

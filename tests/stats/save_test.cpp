@@ -70,7 +70,7 @@ protected:
 
 TEST_F(SaveResultsTest, FirstExerciseWritesAllFourTables) {
     TStatList list(7, 1, "Opis pierwszy", "l_01.txt", "Opis drugi");
-    list.AddKey('x', 'x', 4000); // never counted
+    list.AddKey('x', 'x', 4000); // no speed: judged only
     Type(list, 'a', 20, 200, 2); // 300 cpm, 90 %
     Type(list, '\xb9', 5, 400);  // "ą": 150 cpm
     Type(list, 13, 1, 1000);     // Enter typed once: speed only
@@ -90,7 +90,7 @@ TEST_F(SaveResultsTest, FirstExerciseWritesAllFourTables) {
     EXPECT_DOUBLE_EQ(p.AsFloat("ERRORS"), 2);
     EXPECT_DOUBLE_EQ(p.AsFloat("DURATION"), 4 + 2 + 1);
     EXPECT_DOUBLE_EQ(p.AsFloat("CPM"), 26 * 60 / 7.0);
-    EXPECT_DOUBLE_EQ(p.AsFloat("ACCURACY"), 24 * 100 / 26.0);
+    EXPECT_DOUBLE_EQ(p.AsFloat("ACCURACY"), 25 * 100 / 27.0);
     EXPECT_GT(p.AsFloat("STDEV"), 0);
     EXPECT_GT(p.AsFloat("AVERR"), 0);
     EXPECT_GT(p.AsFloat("AVIDX"), 0);
@@ -173,12 +173,13 @@ TEST_F(SaveResultsTest, ExerciseWithoutCountedKeystrokesCarriesTheProfile) {
     ASSERT_TRUE(first.SaveResults(*Dm));
 
     TStatList empty(0, 1, "", "", "");
-    empty.AddKey('q', 'w', 300); // the only keystroke is never counted
+    empty.AddKey('q', 'w', 300); // the only keystroke: no speed, but its error stays
     ASSERT_TRUE(empty.SaveResults(*Dm));
     const TRecord& p = Dm->TbPractice.Current();
     const int practice = p.AsInteger("ID_PRACTICE");
-    for (const char* f : {"CPM", "ACCURACY", "ERRORS", "DURATION", "VARIANCE", "STDEV", "AVERR", "AVIDX"})
+    for (const char* f : {"CPM", "ACCURACY", "DURATION", "VARIANCE", "STDEV", "AVERR", "AVIDX"})
         EXPECT_EQ(p.AsFloat(f), 0) << f;
+    EXPECT_EQ(p.AsFloat("ERRORS"), 1);
     EXPECT_EQ(p.AsInteger("COUNT"), 0);
     EXPECT_EQ(Dm->TbStatCalc.RecordCount(), 0);
     const auto net = Profile(Ala, practice);
@@ -225,14 +226,14 @@ TEST_F(SaveResultsTest, StudentDeletedElsewhereGetsAMessageAndNoRows) {
     // Another workstation deletes Ala while she types here; this cursor still holds her row.
     TRawSql(*Dm).Write(QStringLiteral("DELETE FROM \"student\" WHERE \"ID_STUDENT\" = ?"), {Ala});
     TStatList list(0, 1, "", "", "");
-    Type(list, 'a', 10, 200, 2); // the first keystroke is never counted
+    Type(list, 'a', 10, 200, 2); // the first keystroke has no speed; its error counts
     const TSaveOutcome out = list.Save(*Dm);
     EXPECT_EQ(out.Status, TSaveStatus::StudentGone);
     EXPECT_TRUE(out.Message.startsWith(QStringLiteral("Wyniki nie zostały zapisane")))
         << out.Message.toStdString();
     // The figures are still there to be shown.
     EXPECT_EQ(out.Practice.AsInteger("COUNT"), 9);
-    EXPECT_DOUBLE_EQ(out.Practice.AsFloat("ERRORS"), 1);
+    EXPECT_DOUBLE_EQ(out.Practice.AsFloat("ERRORS"), 2);
     for (const char* table : {"practice", "results", "statcalc", "netstat"})
         EXPECT_EQ(Count(table, Ala), 0) << table;
     EXPECT_FALSE(Dm->InTransaction());
