@@ -508,7 +508,9 @@ void TStdLessonForm::Setup() {
 
 void TStdLessonForm::Start() {
     RefreshCounters();
-    BtsTips->setEnabled(FromFile_);
+    // Only a text with an instruction page has tips to show again.
+    const auto& lines = Table->SourceLines();
+    BtsTips->setEnabled(FromFile_ && lines && !InstructionPage(*lines).isEmpty());
     ShowInstructions();
     MetronomSlider->setValue(std::clamp(PrgInt(OptKeys::MetronomSpeed), kMetronomMin, kMetronomMax));
     MetronomCheckBox->setChecked(PrgBool(OptKeys::Metronom));
@@ -746,6 +748,11 @@ void TStdLessonForm::keyPressEvent(QKeyEvent* event) {
     }
     if (event->key() == Qt::Key_F1) {
         BtsHelpClick();
+        return;
+    }
+    // Pause and F10, as in the games: a student without a mouse can pause too (Tab is typed).
+    if (event->key() == Qt::Key_Pause || event->key() == Qt::Key_F10) {
+        BtsPauseCheckBoxClick();
         return;
     }
     TPageForm::keyPressEvent(event);

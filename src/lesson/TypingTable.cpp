@@ -270,7 +270,7 @@ bool TTypingTable::event(QEvent* e) {
 
 void TTypingTable::keyPressEvent(QKeyEvent* e) {
     const int key = e->key();
-    if (key == Qt::Key_Escape || (key >= Qt::Key_F1 && key <= Qt::Key_F35)) {
+    if (key == Qt::Key_Escape || key == Qt::Key_Pause || (key >= Qt::Key_F1 && key <= Qt::Key_F35)) {
         e->ignore(); // left to the owner
         return;
     }

@@ -324,11 +324,35 @@ TEST_F(StdLessonTest, AutopauseStopsTheClockAndAKeyResumesIt) {
     form->RefreshCounters();
     EXPECT_EQ(form->TimeLabel->text(), QStringLiteral("00:00:09"));
 
-    // The pause button pauses and resumes the same way.
+    // The pause button pauses and resumes the same way, and so do the Pause and F10 keys pressed in
+    // the table, which types nothing for them.
     form->BtsPauseCheckBoxClick();
     EXPECT_EQ(form->RunState(), TRunState::Paused);
     form->BtsPauseCheckBoxClick();
     EXPECT_EQ(form->RunState(), TRunState::Running);
+    for (int key : {int(Qt::Key_Pause), int(Qt::Key_F10)}) {
+        Key(key, 0);
+        EXPECT_EQ(form->RunState(), TRunState::Paused) << key;
+        EXPECT_TRUE(form->BtsPauseCheckBox->Checked());
+        Key(key, 0);
+        EXPECT_EQ(form->RunState(), TRunState::Running) << key;
+    }
+    EXPECT_EQ(form->Stats()->Items.size(), 3u);
+}
+
+TEST_F(StdLessonTest, TipsOnlyForATextWithAnInstructionPage) {
+    TModalCloser closer; // the instruction shown at the start
+    const struct {
+        const char* Text;
+        bool Tips;
+    } cases[] = {{"abc\r\n", false}, {"#inst=help\\none.htm\r\nabc\r\n", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
+        TStdLessonForm* form = MakeForm();
+        ASSERT_TRUE(form->StartTextExercise(WriteText("t.txt", c.Text), "c", "i"));
+        EXPECT_EQ(form->BtsTips->isEnabled(), c.Tips);
+        delete form;
+    }
 }
 
 TEST_F(StdLessonTest, SaveWaitsForAnotherWorkstationOrShowsTheFiguresUnsaved) {
