@@ -253,9 +253,13 @@ void TSelectForm::BuildGeneratorPage() {
     RxSpinEdit1 = new QDoubleSpinBox(p);
     RxSpinEdit1->setObjectName(QStringLiteral("RxSpinEdit1"));
     RxSpinEdit1->setDecimals(0);
-    RxSpinEdit1->setRange(30, 1000);
+    // The field takes any number as typed, so a 5 is not silently thrown back to the previous
+    // value; once typed it shows the length really used (5 becomes 30, 5000 becomes 1000).
+    RxSpinEdit1->setRange(0, 99999);
     RxSpinEdit1->setSingleStep(10);
     RxSpinEdit1->setValue(100);
+    connect(RxSpinEdit1, &QDoubleSpinBox::editingFinished, this,
+            [this] { RxSpinEdit1->setValue(LetterExerciseLength(RxSpinEdit1->value())); });
     RxSpinEdit1->setGeometry(496, 248, 110, 28);
     numberLabel->setBuddy(RxSpinEdit1);
 }

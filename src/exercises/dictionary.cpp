@@ -350,13 +350,16 @@ TLetterSets BuildLetterSets(const TLetterSetSettings& settings) {
         sets.Preferred = settings.PreferredField;
         break;
     }
+    sets.Number = LetterExerciseLength(settings.Number);
+    return sets;
+}
+
+int LetterExerciseLength(double number) {
     // Clamped before rounding so huge or non-finite spin values cannot overflow the conversion.
-    double number = settings.Number;
     if (std::isnan(number))
         number = kMinNumber;
     number = std::clamp(number, double(kMinNumber), double(kMaxNumber));
-    sets.Number = int(std::lround(number));
-    return sets;
+    return int(std::lround(number));
 }
 
 void FillLetterExerciseSets(std::string& allowed, std::string& preferred, const std::string& layoutChars) {

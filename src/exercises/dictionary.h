@@ -106,6 +106,9 @@ struct TLetterSets {
 };
 
 TLetterSets BuildLetterSets(const TLetterSetSettings& settings);
+// A letter exercise's length from the chooser's number: rounded to the nearest integer and kept
+// within 30..1000 (a value that is not a number is 30).
+int LetterExerciseLength(double number);
 
 // The letter exercise's sets before generation: an empty allowed set becomes the layout's
 // characters (`layoutChars`, in key order) without blank, control characters (Tab) and the

@@ -269,6 +269,16 @@ TEST_F(SelectFormTest, GeneratorSettingsGiveTheLetterSets) {
         spinText->setText(c.typed); // as typed, before the field accepts it
         EXPECT_EQ(BuildLetterSets(form->GeneratorSettings()).Number, c.number) << c.typed.toStdString();
     }
+    // Typed by keys and ended with Enter, the field then shows the length that is used.
+    form->RxSpinEdit1->setFocus();
+    for (const Case& c : {Case{"5", 30}, Case{"5000", 1000}, Case{"250", 250}}) {
+        QTest::keyClick(spinText, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(spinText, c.typed);
+        QTest::keyClick(spinText, Qt::Key_Return);
+        EXPECT_EQ(form->RxSpinEdit1->value(), c.number) << c.typed.toStdString();
+        EXPECT_EQ(spinText->text(), QString::number(c.number));
+        EXPECT_EQ(BuildLetterSets(form->GeneratorSettings()).Number, c.number);
+    }
 
     form->RadioButton5->setChecked(true);
     form->Edit1->setText(QStringLiteral("e x"));
