@@ -199,7 +199,7 @@ void TSelectForm::BuildGeneratorPage() {
     RadioDone->setObjectName(QStringLiteral("RadioDone"));
     RadioDone->setGeometry(14, 54, 310, 22);
     RadioDone->setChecked(true);
-    Keys1Label = MakePlainLabel(allow, QStringLiteral("Keys1Label"), QString(), QRect(38, 78, 290, 40));
+    Keys1Label = MakePlainLabel(allow, QStringLiteral("Keys1Label"), QString(), QRect(38, 78, 290, 52));
     Keys1Label->setWordWrap(true);
     Keys1Label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     RadioButton5 = new QRadioButton(allow);
@@ -225,7 +225,7 @@ void TSelectForm::BuildGeneratorPage() {
     RadioSuggest->setObjectName(QStringLiteral("RadioSuggest"));
     RadioSuggest->setGeometry(14, 54, 310, 22);
     RadioSuggest->setChecked(true);
-    Keys2Label = MakePlainLabel(prefer, QStringLiteral("Keys2Label"), QString(), QRect(38, 78, 290, 40));
+    Keys2Label = MakePlainLabel(prefer, QStringLiteral("Keys2Label"), QString(), QRect(38, 78, 290, 52));
     Keys2Label->setWordWrap(true);
     Keys2Label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     RadioOther = new QRadioButton(QStringLiteral("inne:"), prefer);
@@ -352,8 +352,8 @@ void TSelectForm::LoadLetters() {
     if (DM && DM->Connected() && DM->LoggedStudent() >= 0)
         loaded = LoadPractisedLetters(DM->LoggedStudent());
     Letters = ChooserLetters(loaded);
-    Keys1Label->setText(cp1250::Decode(FormatLetterSet(Letters.Practised)));
-    Keys2Label->setText(cp1250::Decode(FormatLetterSet(Letters.Suggested)));
+    FitWrappedText(Keys1Label, cp1250::Decode(FormatLetterSet(Letters.Practised)));
+    FitWrappedText(Keys2Label, cp1250::Decode(FormatLetterSet(Letters.Suggested)));
 }
 
 void TSelectForm::showEvent(QShowEvent* event) {

@@ -374,8 +374,8 @@ void TGameSelectForm::LoadLetters() {
     const QString practised = cp1250::Decode(FormatLetterSet(Letters.Practised));
     const QString suggested = cp1250::Decode(FormatLetterSet(Letters.Suggested));
     for (const TLetterGroups& g : Groups_) {
-        g.Practised->setText(practised);
-        g.Suggested->setText(suggested);
+        FitWrappedText(g.Practised, practised);
+        FitWrappedText(g.Suggested, suggested);
     }
 }
 

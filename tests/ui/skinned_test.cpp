@@ -3,12 +3,14 @@
 #include "UiTestUtil.h"
 #include "resources/ArchiveLoaders.h"
 #include "ui/PageForm.h"
+#include "ui/PageParts.h"
 #include "ui/SkinFace.h"
 #include "ui/TyButton.h"
 #include "ui/TyCheckbox.h"
 #include "ui/TyImage.h"
 #include "ui/UiContext.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
 #include <QSignalSpy>
@@ -449,3 +451,35 @@ TEST(TyImageLabel, ANewTextRepaintsNoPictureAndLooksTransparentAlsoHiDpi) {
 }
 
 } // namespace
+
+// The practised letters of a student who has typed every key: shown whole in their box under the
+// page's style sheet, in a smaller font, and back at the page's size for a short set.
+TEST(PageParts, FittedTextShowsALongLetterSetWholeAndAShortOneAtThePageSize) {
+    QWidget page;
+    page.setStyleSheet(QStringLiteral("QLabel { font-size: 13px; font-weight: bold; }"));
+    auto* label = new QLabel(&page);
+    label->setGeometry(38, 76, 266, 52);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    page.show();
+    QString all;
+    for (const QChar c :
+         QString::fromUtf8("aąbcćdeęfghijklłmnńoóprsśtuwyzźżAĄBCĆDEĘFGHIJKLŁMNŃOÓPRSŚTUWYZŹŻ0123456789,.;-"))
+        all += c + QLatin1Char(' ');
+    const auto fits = [label] {
+        const QRect need = QFontMetrics(label->font())
+                               .boundingRect(QRect(0, 0, label->width(), 1 << 20),
+                                             int(Qt::TextWordWrap | label->alignment()), label->text());
+        return need.height() <= label->height() && need.width() <= label->width();
+    };
+    FitWrappedText(label, all);
+    EXPECT_EQ(label->text(), all);
+    EXPECT_TRUE(fits()) << label->font().pixelSize();
+    EXPECT_LT(label->font().pixelSize(), 13);
+    EXPECT_EQ(label->toolTip(), all);
+
+    FitWrappedText(label, QStringLiteral("a s d f j k l ; "));
+    EXPECT_EQ(label->font().pixelSize(), 13);
+    EXPECT_TRUE(label->font().bold());
+    EXPECT_TRUE(label->toolTip().isEmpty());
+}
