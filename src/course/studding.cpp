@@ -249,10 +249,10 @@ void TStuddingForm::LoadScenario() {
     } else if (!stored || !PositionInCourse(Course_, position)) {
         position = TCoursePos{1, 1};
     }
+    Position_ = position;
     CurrentLesson_ = position.Lesson;
     CurrentExercise_ = position.Exercise;
     ShowLesson(CurrentLesson_ - 1);
-    SelectRow(CurrentExercise_ - 1);
 }
 
 void TStuddingForm::ShowLesson(int index) {
@@ -281,7 +281,9 @@ void TStuddingForm::ShowLesson(int index) {
             firstOpen = int(k);
         ListExercises->addItem(QString(isDone ? QLatin1Char('+') : QLatin1Char(' ')) + FromBytes(ex.Name));
     }
-    SelectRow(firstOpen < 0 ? 0 : firstOpen);
+    const bool atPosition = index + 1 == Position_.Lesson && Position_.Exercise >= 1 &&
+                            Position_.Exercise <= ListExercises->count();
+    SelectRow(atPosition ? Position_.Exercise - 1 : firstOpen < 0 ? 0 : firstOpen);
     BtnPrevLesson->setEnabled(index > 0);
     BtnNextLesson->setEnabled(index < LastLessonIndex_);
     if (isVisible())
@@ -453,9 +455,13 @@ void TStuddingForm::ExerciseFinished() {
         Tell(Translate("CourseMarkFailed") + QLatin1Char('\n') + QString::fromUtf8(e.what()));
         return;
     }
-    // Only the exercise at the student's position is recorded.
-    if (!stored || stored->Lesson != CurrentLesson_ || stored->Exercise != CurrentExercise_)
+    // Only the exercise at the student's position is recorded; the student is told why not.
+    if (!stored)
         return;
+    if (stored->Lesson != CurrentLesson_ || stored->Exercise != CurrentExercise_) {
+        Tell(TranslateFormat("CourseNotAtPosition", {stored->Lesson, stored->Exercise}));
+        return;
+    }
     const TCoursePos at{CurrentLesson_, CurrentExercise_};
     if (!PositionInCourse(Course_, at))
         return;
@@ -480,6 +486,8 @@ void TStuddingForm::ExerciseFinished() {
         ShowLesson(CurrentLesson_ - 1);
         return;
     }
+    if (!advance.Complete)
+        Position_ = advance.Next;
     CurrentLesson_ = advance.Next.Lesson;
     CurrentExercise_ = advance.Complete ? 1 : advance.Next.Exercise;
     ShowLesson(CurrentLesson_ - 1);

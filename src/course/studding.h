@@ -79,6 +79,9 @@ private:
     TCourse Course_;
     int CurrentLesson_ = 1;
     int CurrentExercise_ = 1;
+    // The student's position in the course as last read or written: its row is the one selected
+    // when its lesson is shown, so that Enter goes on with the course.
+    TCoursePos Position_;
     int LastLessonIndex_ = -1;
     bool Loaded_ = false;
     bool FreshlyLoaded_ = false; // loaded and not shown yet

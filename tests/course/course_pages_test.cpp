@@ -116,12 +116,13 @@ TEST_F(CourseTest, OnlyTheExerciseAtThePositionIsMarkedAndMovesItOn) {
     EXPECT_EQ(form.CurrentLesson(), 2);
     EXPECT_EQ(form.SelectedRow(), 2);
     EXPECT_EQ(form.Rows(), (QStringList{"+D", " E", " F"}));
-    form.FormShow(); // back from an exercise: the lesson is shown afresh
-    EXPECT_EQ(form.SelectedRow(), 1);
+    form.FormShow(); // back from an exercise: afresh, still the position's row, not the first open one
+    EXPECT_EQ(form.SelectedRow(), 2);
 
-    RunExercise(form, 1); // exercise 2 of lesson 2: no mark, the position stays
+    RunExercise(form, 1); // exercise 2 of lesson 2: no mark, the position stays, and the student is told
     EXPECT_EQ(DM->DoneExercises(Student, 1, 2), std::vector<int>{1});
     EXPECT_EQ(Position(), (TCoursePos{2, 3}));
+    EXPECT_TRUE(form.LastMessage().startsWith(QStringLiteral("CourseNotAtPosition")));
 
     form.SelectRow(2); // exercise 3: marked, and lesson 2 has three, so on to lesson 3
     form.StartBtnClick();
