@@ -2,6 +2,7 @@
 
 #include "SelectStyle.h"
 #include "common/Cp1250.h"
+#include "common/Language.h"
 #include "common/ProgramFolder.h"
 #include "common/translations.h"
 #include "lesson/StdLesson.h"
@@ -253,6 +254,7 @@ void TSelectForm::BuildGeneratorPage() {
     RxSpinEdit1 = new QDoubleSpinBox(p);
     RxSpinEdit1->setObjectName(QStringLiteral("RxSpinEdit1"));
     RxSpinEdit1->setDecimals(0);
+    RxSpinEdit1->setLocale(language::NumberLocale()); // digits as every page writes them
     RxSpinEdit1->setRange(30, 1000);
     RxSpinEdit1->setSingleStep(10);
     RxSpinEdit1->setValue(100);
