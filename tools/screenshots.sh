@@ -118,8 +118,9 @@ export XDG_RUNTIME_DIR="$tmp/runtime"
 export QT_QPA_PLATFORM=xcb QT_SCALE_FACTOR="$scale"
 unset QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR QT_ENABLE_HIGHDPI_SCALING QT_FONT_DPI
 unset QT_STYLE_OVERRIDE QT_QPA_PLATFORMTHEME WAYLAND_DISPLAY
-# The same number format whatever the user's locale; no sound into the user's speakers, no talk
-# with the user's desktop session.
+# A UTF-8 locale that every machine has, so xdotool types Polish letters (the program writes
+# numbers and dates the same under any locale); no sound into the user's speakers, no talk with
+# the user's desktop session.
 export LC_ALL=C.UTF-8 TZ=UTC
 export PULSE_SERVER="unix:$tmp/no-sound-server" DBUS_SESSION_BUS_ADDRESS="unix:path=$tmp/no-session-bus"
 

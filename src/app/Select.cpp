@@ -2,6 +2,7 @@
 
 #include "SelectStyle.h"
 #include "common/Cp1250.h"
+#include "common/Language.h"
 #include "common/ProgramFolder.h"
 #include "common/translations.h"
 #include "lesson/StdLesson.h"
@@ -253,6 +254,7 @@ void TSelectForm::BuildGeneratorPage() {
     RxSpinEdit1 = new QDoubleSpinBox(p);
     RxSpinEdit1->setObjectName(QStringLiteral("RxSpinEdit1"));
     RxSpinEdit1->setDecimals(0);
+    RxSpinEdit1->setLocale(language::NumberLocale()); // digits as every page writes them
     // The field takes any number as typed, so a 5 is not silently thrown back to the previous
     // value; once typed it shows the length really used (5 becomes 30, 5000 becomes 1000).
     RxSpinEdit1->setRange(0, 99999);

@@ -306,6 +306,7 @@ void TOptionsForm::BuildScreenPage() {
     RxSpinEdit1 = new QSpinBox(GroupFont);
     RxSpinEdit1->setObjectName(QStringLiteral("RxSpinEdit1"));
     RxSpinEdit1->setRange(kFontSizeMin, kFontSizeMax);
+    RxSpinEdit1->setLocale(language::NumberLocale()); // digits as every page writes them
     RxSpinEdit1->setValue(OptKeys::LessonFontSize.Default);
     RxSpinEdit1->setGeometry(218, 56, 66, 30);
     CheckBoxBold = Check(GroupFont, "CheckBoxBold", "pogrubiona", 16, 100, 268);

@@ -7,6 +7,7 @@
 #include <QLibraryInfo>
 #include <QPointer>
 #include <QTranslator>
+#include <cmath>
 #include <memory>
 
 namespace language {
@@ -77,6 +78,35 @@ QString HelpPage(const QString& relativeName) {
         return relativeName;
     const QString variant = folder + CurrentCode + QLatin1Char('\\') + name.mid(folder.size());
     return QFileInfo(ProgramFolderPath(variant)).isFile() ? variant : relativeName;
+}
+
+QLocale NumberLocale() {
+    static const QLocale locale = [] {
+        QLocale c = QLocale::c();
+        c.setNumberOptions(QLocale::OmitGroupSeparator);
+        return c;
+    }();
+    return locale;
+}
+
+QString FixedNumber(double value, int decimals) {
+    return NumberLocale().toString(value, 'f', decimals);
+}
+
+QString WholeNumber(double value) {
+    // Rounded half away from zero, and never "-0".
+    return std::isfinite(value) && std::fabs(value) < 9e18 ? QString::number(std::llround(value))
+                                                           : FixedNumber(value, 0);
+}
+
+QString DateText(const QDate& day) {
+    if (!day.isValid())
+        return QString();
+    // Qt's own data of the language, not the system's: the same on every machine.
+    const QLocale locale = CurrentCode == QLatin1String(kEnglish)
+                               ? QLocale(QLocale::English, QLocale::UnitedKingdom)
+                               : QLocale(QLocale::Polish, QLocale::Poland);
+    return locale.toString(day, QStringLiteral("d MMMM yyyy"));
 }
 
 } // namespace language

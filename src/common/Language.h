@@ -4,6 +4,8 @@
 // when that exists, else the name itself.
 #pragma once
 
+#include <QDate>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -43,5 +45,21 @@ QString VariantName(const QString& name, const std::function<bool(const QString&
 // separators ("help\index.htm" -> "help\en\index.htm", "help\course\kurs_1.htm" ->
 // "help\en\course\kurs_1.htm") when that file exists; every other name is returned as it is.
 QString HelpPage(const QString& relativeName);
+
+// The program's forms of numbers and dates, one on every page and in every language, whatever the
+// system's locale or the toolkit's default locale says: numbers take "." as the decimal point and
+// are never cut into thousands groups (the figures are at most a few thousand, and a "," or blank
+// between the digits would read as a decimal comma or as two numbers to a Polish student); a date
+// is written in the interface language with the month's name.
+
+// The locale every number is formed and read with: the C locale, groups left out.
+QLocale NumberLocale();
+// `value` in fixed notation with `decimals` decimals: "1087.90".
+QString FixedNumber(double value, int decimals);
+// A whole number: "1088", "-5".
+QString WholeNumber(double value);
+// A day in the interface language: "3 stycznia 2027" (the month's name as a date says it),
+// "3 January 2027". Empty for an invalid date.
+QString DateText(const QDate& day);
 
 } // namespace language

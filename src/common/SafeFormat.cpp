@@ -1,5 +1,7 @@
 #include "SafeFormat.h"
 
+#include "Language.h"
+
 #include <QLocale>
 
 namespace {
@@ -99,7 +101,9 @@ bool Render(const Spec& spec, const FmtArg& arg, QString& out) {
         else
             return false;
         const int prec = spec.precision < 0 ? 2 : spec.precision;
-        const QLocale locale; // the program-wide locale decides the decimal separator
+        // The program's one number form, whatever the system's locale: "." and no groups ("%n"
+        // too, which would group thousands).
+        const QLocale locale = language::NumberLocale();
         switch (t) {
         case 'e':
             body = locale.toString(v, 'e', prec);
@@ -107,14 +111,8 @@ bool Render(const Spec& spec, const FmtArg& arg, QString& out) {
         case 'g':
             body = locale.toString(v, 'g', spec.precision < 0 ? 15 : prec);
             break;
-        case 'n':
+        default:
             body = locale.toString(v, 'f', prec);
-            break;
-        default: {
-            QLocale plain = locale;
-            plain.setNumberOptions(QLocale::OmitGroupSeparator);
-            body = plain.toString(v, 'f', prec);
-        }
         }
     }
     if (spec.width > body.size()) {

@@ -34,5 +34,6 @@ private:
 // ignored) and %% for a percent sign. For d/u/x the precision is the least number of digits
 // ("%0.2d" -> "05"); for f/e/g/n/m it is the number of decimals (2 unless given); for s it cuts the
 // text. A placeholder is left as written when its argument is missing or of the wrong kind
-// (a number for %s, text for %d); an integer serves a real placeholder.
+// (a number for %s, text for %d); an integer serves a real placeholder. Reals are written in the
+// program's one number form (language::NumberLocale): "." and no thousands groups, "%n" included.
 QString SafeFormat(const QString& format, const std::vector<FmtArg>& args);

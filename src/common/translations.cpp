@@ -1,6 +1,7 @@
 #include "translations.h"
 
 #include "Cp1250.h"
+#include "Language.h"
 #include "TextUtils.h"
 
 TTranslations* Translations = nullptr;
@@ -31,4 +32,12 @@ QString Translate(const char* key) {
 
 QString TranslateFormat(const QString& key, const std::vector<FmtArg>& args) {
     return SafeFormat(Translate(key), args);
+}
+
+QString SpeedText(double cpm, int decimals) {
+    return language::FixedNumber(cpm, decimals) + Translate("cpm");
+}
+
+QString SpeedUnit() {
+    return Translate("cpm").trimmed();
 }

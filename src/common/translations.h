@@ -32,3 +32,9 @@ QString Translate(const QString& key);
 QString Translate(const char* key);
 // Translate(key) formatted through the safe formatter.
 QString TranslateFormat(const QString& key, const std::vector<FmtArg>& args);
+
+// A speed as every page writes it: the figure with `decimals` decimals followed directly by the
+// unit text "cpm", whose own leading blank makes "1087.90 zn./min" ("%.2f" + Translate("cpm")).
+QString SpeedText(double cpm, int decimals = 2);
+// The unit alone, for a title or a scale: "zn./min".
+QString SpeedUnit();

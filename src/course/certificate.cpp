@@ -4,6 +4,7 @@
 #include "Scenario.h"
 #include "common/Clock.h"
 #include "common/Cp1250.h"
+#include "common/Language.h"
 #include "common/TextFile.h"
 #include "common/translations.h"
 #include "store/DataModule.h"
@@ -18,7 +19,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
-#include <QLocale>
 #include <QPagedPaintDevice>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -33,7 +33,7 @@ constexpr qreal kDocumentDpi = 96;
 constexpr qreal kSheetMargin = 38; // 1 cm
 
 QString Figure(double v) {
-    return QString::number(v, 'f', 2);
+    return language::FixedNumber(v, 2);
 }
 
 } // namespace
@@ -137,7 +137,9 @@ TCertificateValues TCertificateForm::ReadValues(int course) {
             sex = r.AsText(QStringLiteral("SEX"));
         }
     }
-    v.Date = QLocale::system().toString(Clock().Now().date(), QLocale::ShortFormat);
+    // Written out in the interface language like every date the program shows ("3 stycznia 2027"):
+    // the same certificate on every machine, whatever its locale.
+    v.Date = language::DateText(Clock().Now().date());
     // The title as the course window shows it: from the archive, not from a loose file.
     v.Course = cp1250::Decode(ReadScenarioHeader(ScenarioMemberName(course)).Title);
     if (student >= 0) {

@@ -23,7 +23,6 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QListWidget>
-#include <QLocale>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -187,8 +186,6 @@ bool TStuddingForm::ReadStudent(int& student, int& course) {
 }
 
 void TStuddingForm::LoadScenario() {
-    // From the first course on, every number the program shows or reads uses "." as its separator.
-    QLocale::setDefault(QLocale::c());
     Loaded_ = true;
     FreshlyLoaded_ = true;
     Course_ = TCourse();

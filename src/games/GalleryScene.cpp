@@ -2,6 +2,7 @@
 
 #include "common/Clock.h"
 #include "common/Cp1250.h"
+#include "common/Language.h"
 #include "common/ProgramFolder.h"
 #include "common/TextUtils.h"
 #include "common/translations.h"
@@ -10,7 +11,6 @@
 #include "resources/ArchiveLoaders.h"
 
 #include <QFontMetrics>
-#include <QLocale>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -206,7 +206,7 @@ void TGalleryScene::TypeChar(unsigned char ch) {
     if (State != TGalleryState::Running || ErrorCountdown != 0 || CurrentWord.empty() || ch == ' ')
         return;
     if (PlayTime > 0)
-        SpeedText = QLocale().toString(double(CorrectKeys) * 60000.0 / PlayTime, 'f', 2);
+        SpeedText = language::FixedNumber(double(CorrectKeys) * 60000.0 / PlayTime, 2);
     if (NextPos >= 1 && NextPos <= WordLength &&
         ch == static_cast<unsigned char>(CurrentWord[size_t(NextPos - 1)])) {
         ++CorrectKeys;

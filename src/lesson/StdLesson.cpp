@@ -2,6 +2,7 @@
 
 #include "common/Cp1250.h"
 #include "common/KeyCodes.h"
+#include "common/Language.h"
 #include "common/OptionKeys.h"
 #include "common/OptionsReg.h"
 #include "common/ProgramFolder.h"
@@ -33,7 +34,6 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLocale>
 #include <QPainter>
 #include <QProgressBar>
 #include <QSlider>
@@ -367,13 +367,7 @@ TStdLessonForm::~TStdLessonForm() {
 
 void TStdLessonForm::PlaceCounters() {
     // The widest figures each counter can show: speeds up to 9999.99, up to 99,999 errors,
-    // "100.00" and 99 hours, in the system's number format and in the C format a course switches to.
-    QStringList speeds, percents;
-    for (QLocale locale : {QLocale(), QLocale::c()}) {
-        locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
-        speeds << locale.toString(9999.99, 'f', 2);
-        percents << locale.toString(100.0, 'f', 2);
-    }
+    // "100.00" and 99 hours.
     const struct {
         QLabel* Caption;
         QLabel* Value;
@@ -382,8 +376,8 @@ void TStdLessonForm::PlaceCounters() {
         QStringList Widest;
     } counters[] = {
         {LabelTime, TimeLabel, 438, 470, {FormatDuration(99 * 3600 + 59 * 60 + 59)}},
-        {LabelCorrect, Label3, 627, 650, percents},
-        {LabelSpeed, Label2, 626, 650, speeds},
+        {LabelCorrect, Label3, 627, 650, {language::FixedNumber(100.0, 2)}},
+        {LabelSpeed, Label2, 626, 650, {language::FixedNumber(9999.99, 2)}},
         {LabelErrors, Label1, 773, 795, {QString::number(99999)}},
     };
     // Each value takes the room its (translated) caption leaves up to its right edge, and further
@@ -596,11 +590,9 @@ void TStdLessonForm::RefreshCounters() {
     ProgressBar->setValue(std::clamp(c.Keys, 0, ProgressBar->maximum()));
     Label1->setText(QString::number(c.Errors));
     TimeLabel->setText(FormatDuration(c.ElapsedMs / 1000));
-    // Fixed notation like the results page: the decimal separator of the day, no thousands groups.
-    QLocale locale;
-    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
-    Label2->setText(locale.toString(c.Speed, 'f', 2));
-    Label3->setText(locale.toString(c.Accuracy, 'f', 2));
+    // The program's number form, as on the results page.
+    Label2->setText(language::FixedNumber(c.Speed, 2));
+    Label3->setText(language::FixedNumber(c.Accuracy, 2));
 }
 
 void TStdLessonForm::PlaySound(int index) {

@@ -1,12 +1,12 @@
 #include "stats/ClassReport.h"
 
 #include "common/Cp1250.h"
+#include "common/Language.h"
 #include "common/SafeFormat.h"
 #include "common/translations.h"
 #include "stats/StatCharts.h"
 
 #include <QFile>
-#include <QLocale>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -62,8 +62,7 @@ void PaintStudent(QPainter& p, const statfig::TReportStudent& s, const TReportHe
     QString speed, accuracy;
     if (!s.Practices.empty()) {
         const TRecord& last = s.Practices.back();
-        speed =
-            SafeFormat(QStringLiteral("%.2f %s"), {last.AsFloat(QStringLiteral("CPM")), Translate("cpm")});
+        speed = SpeedText(last.AsFloat(QStringLiteral("CPM")));
         accuracy = SafeFormat(QStringLiteral("%.2f %%"), {last.AsFloat(QStringLiteral("ACCURACY"))});
     }
     const std::pair<QString, QString> rows[] = {
@@ -146,7 +145,7 @@ void PaintStudent(QPainter& p, const statfig::TReportStudent& s, const TReportHe
             p.drawText(QRectF(cols[1] + 8, y, 170, 30), Qt::AlignLeft | Qt::AlignVCenter,
                        SafeFormat(QStringLiteral("%.1f %%"), {k.Acc}));
             p.drawText(QRectF(cols[2] + 8, y, 170, 30), Qt::AlignLeft | Qt::AlignVCenter,
-                       SafeFormat(QStringLiteral("%.0f %s"), {k.Cpm, Translate("cpm")}));
+                       SpeedText(k.Cpm, 0));
             p.drawText(QRectF(cols[3] + 8, y, 170, 30), Qt::AlignLeft | Qt::AlignVCenter,
                        QString::number(k.Cnt));
             y += 30;
@@ -157,8 +156,7 @@ void PaintStudent(QPainter& p, const statfig::TReportStudent& s, const TReportHe
     p.drawLine(QPointF(48, 1070), QPointF(746, 1070));
     p.setFont(Font(11));
     p.setPen(kInkSoft);
-    p.drawText(QRectF(48, 1076, 400, 20), Qt::AlignLeft | Qt::AlignVCenter,
-               QLocale().toString(heading.Day, QLocale::LongFormat));
+    p.drawText(QRectF(48, 1076, 400, 20), Qt::AlignLeft | Qt::AlignVCenter, language::DateText(heading.Day));
     p.drawText(QRectF(446, 1076, 300, 20), Qt::AlignRight | Qt::AlignVCenter,
                QStringLiteral("%1 / %2").arg(pageNo).arg(pages));
 }

@@ -39,6 +39,10 @@ void PlainChart(QChart* chart) {
     chart->setAnimationOptions(QChart::NoAnimation);
     chart->setBackgroundRoundness(0);
     chart->setMargins(QMargins(4, 8, 8, 4));
+    // Scale labels in the program's one form ("%.0f", "dd.MM.yy"), never the system's: the C
+    // locale gives "." and no groups, and the printf-style formats are not localised.
+    chart->setLocale(QLocale::c());
+    chart->setLocalizeNumbers(false);
 }
 
 void PlainView(QChartView* view, QChart* chart) {

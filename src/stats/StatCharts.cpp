@@ -1,13 +1,13 @@
 #include "stats/StatCharts.h"
 
 #include "common/Clock.h"
+#include "common/Language.h"
 #include "common/Module.h"
 #include "common/translations.h"
 #include "stats/ChartModule.h"
 
 #include <QDateTime>
 #include <QLabel>
-#include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -113,7 +113,7 @@ TProgressChartView::TProgressChartView(QWidget* parent) : QWidget(parent) {
     TChartMaker* maker = ChartMaker(&error);
     const TProgressTexts texts{Translate("StatSeriesSpeed"), Translate("StatSeriesSpeedAvg"),
                                Translate("StatSeriesAccuracy"), Translate("StatSeriesAccuracyAvg"),
-                               Translate("cpm")};
+                               SpeedUnit()};
     Plot_ = FillWithPlot(this, maker ? maker->CreateProgressPlot(this, texts) : nullptr, error);
     Empty_ = new QLabel(Translate("StatNoProgress"), this);
     Empty_->setAlignment(Qt::AlignCenter);
@@ -201,7 +201,7 @@ void PaintProgressChart(QPainter& p, const QRectF& area, const statfig::TProgres
         p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
         p.setPen(kCpmColour);
         p.drawText(QRectF(area.left(), y - 7, 40, 14), Qt::AlignRight | Qt::AlignVCenter,
-                   QLocale().toString(top * i / 4, 'f', 0));
+                   language::WholeNumber(top * i / 4));
         p.setPen(kAccColour);
         p.drawText(QRectF(plot.right() + 4, y - 7, 40, 14), Qt::AlignLeft | Qt::AlignVCenter,
                    QStringLiteral("%1%").arg(25 * i));

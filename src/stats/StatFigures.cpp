@@ -1,6 +1,7 @@
 #include "stats/StatFigures.h"
 
 #include "common/Cp1250.h"
+#include "common/Language.h"
 #include "common/TextUtils.h"
 #include "common/translations.h"
 #include "stats/CommentBuilder.h"
@@ -41,14 +42,9 @@ QString KeyAxisLabel(const QString& label) {
 QString ValueMark(double value) {
     if (!std::isfinite(value))
         return QString();
-    // Every thousand is separated, as the format says, also where the locale would leave a
-    // four-digit number whole.
-    const QLocale locale;
-    const long long n = std::llround(value);
-    QString digits = QString::number(n < 0 ? -n : n);
-    for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
-        digits.insert(i, locale.groupSeparator());
-    return n < 0 ? locale.negativeSign() + digits : digits;
+    // The program's whole-number form: no thousands groups, as the summary and the lesson write
+    // the same figures.
+    return language::WholeNumber(value);
 }
 
 QString TotalTime(double seconds) {

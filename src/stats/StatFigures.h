@@ -36,8 +36,8 @@ inline bool RightEnabled(int page, int pages) {
 // texts "Space" and "Enter", any other code the character itself (code page 1250). A label that is
 // not a number stays as it is.
 QString KeyAxisLabel(const QString& label);
-// A bar's mark: the value as a whole number with thousands separators ("#,##0.") in the program's
-// locale.
+// A bar's mark: the value rounded to a whole number in the program's number form (no thousands
+// groups: "1088").
 QString ValueMark(double value);
 // The summary's total time: FormatDuration of the seconds rounded to whole seconds.
 QString TotalTime(double seconds);

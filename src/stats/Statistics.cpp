@@ -382,7 +382,7 @@ void TStatForm::ShowSummary() {
     Label9->clear();
     Label11->clear();
     if (practice > 0) {
-        Label9->setText(SafeFormat(QStringLiteral("%.2f"), {cpm}) + Translate("cpm"));
+        Label9->setText(SpeedText(cpm));
         Label11->setText(SafeFormat(QStringLiteral("%.2f %%"), {accuracy}));
     }
 
@@ -497,8 +497,8 @@ void TStatForm::UpdateHeatMap() {
         return;
     }
     if (HeatMode_ == statfig::THeatMode::Speed) {
-        HeatLow->setText(SafeFormat(QStringLiteral("%.0f %s"), {scale.High, Translate("cpm")}));
-        HeatHigh->setText(SafeFormat(QStringLiteral("%.0f %s"), {scale.Low, Translate("cpm")}));
+        HeatLow->setText(SpeedText(scale.High, 0));
+        HeatHigh->setText(SpeedText(scale.Low, 0));
     } else {
         HeatLow->setText(QStringLiteral("0 %"));
         HeatHigh->setText(SafeFormat(QStringLiteral("%.1f %%"), {scale.High}));

@@ -243,7 +243,7 @@ void TResultsForm::ShowPractice(const TRecord& practice, const std::string& name
     const double a = practice.AsFloat(QStringLiteral("ACCURACY"));
     const double s = practice.AsFloat(QStringLiteral("CPM"));
     Label8->setText(SafeFormat(QStringLiteral("%.2f %%"), {a}));
-    Label6->setText(SafeFormat(QStringLiteral("%.2f %s"), {s, Translate("cpm")}));
+    Label6->setText(SpeedText(s));
     Label7->setText(FormatLessonTime(practice.AsFloat(QStringLiteral("DURATION"))));
     Label12->setText(QString::number(RoundHalfEven(practice.AsFloat(QStringLiteral("ERRORS")))));
     SetLevelText(Label11, cp1250::Decode(LevelCaption(AccuracyLevels, AccuracyLevelOf(a))));

@@ -14,11 +14,11 @@ struct FormatCase {
 } // namespace
 
 TEST(SafeFormat, Table) {
-    QLocale::setDefault(QLocale::c());
     const FormatCase cases[] = {
         {"Student %s has %d results", {"Ala", 12}, "Student Ala has 12 results"},
         {"%0.2d:%0.2d", {5, 123}, "05:123"},
         {"%.2f cpm", {123.456}, "123.46 cpm"},
+        {"%.2f|%n|%.0f", {1087.9, 1234567.5, 1234.5}, "1087.90|1234567.50|1235"}, // no groups
         {"%f", {3}, "3.00"},
         {"100%% done", {}, "100% done"},
         {"%5d|%-5d|", {42, 42}, "   42|42   |"},
@@ -40,7 +40,12 @@ TEST(SafeFormat, Table) {
         {"%*d", {5, 6}, "%*d"},
         {"%99999999999d", {1}, "%99999999999d"},
     };
-    for (const FormatCase& c : cases)
-        EXPECT_EQ(SafeFormat(QString::fromUtf8(c.format), c.args), QString::fromUtf8(c.expected)) << c.format;
+    // The program's number form whatever the default locale is.
+    for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::Polish, QLocale::Poland)}) {
+        QLocale::setDefault(locale);
+        for (const FormatCase& c : cases)
+            EXPECT_EQ(SafeFormat(QString::fromUtf8(c.format), c.args), QString::fromUtf8(c.expected))
+                << c.format << " " << locale.name().toStdString();
+    }
     QLocale::setDefault(QLocale::system());
 }

@@ -5,6 +5,7 @@
 #include "platform/MsgSprite.h"
 
 #include <QFontMetrics>
+#include <QLocale>
 
 using namespace gallerytest;
 
@@ -157,6 +158,27 @@ TEST_F(GalleryFixture, LetterWhilePausedResumesAndCounts) {
     EXPECT_EQ(scene->Message(), nullptr);
     EXPECT_EQ(scene->CorrectKeys, 1);
     EXPECT_EQ(scene->NextPos, 2);
+}
+
+// The overall speed under the letters keeps the program's "." whatever the default locale.
+TEST_F(GalleryFixture, SpeedTextHasThePointInEveryLocale) {
+    for (const QLocale& locale : {QLocale(QLocale::Polish, QLocale::Poland), QLocale::c()}) {
+        QLocale::setDefault(locale);
+        auto scene = MakeScene();
+        ASSERT_TRUE(scene->Prepare());
+        scene->NewGame();
+        scene->KeyPress(Qt::Key_Space, QStringLiteral(" "));
+        WaitForWord(*scene);
+        Steps(*scene, 7); // 3 letters in this much game time give a speed with decimals
+        for (char ch : std::string(scene->CurrentWord).substr(0, 3))
+            Key(*scene, ch);
+        // Shown before the third letter is judged: 2 letters in the game time so far.
+        EXPECT_EQ(scene->SpeedText.toStdString(),
+                  QString::asprintf("%.2f", 2 * 60000.0 / scene->PlayTime).toStdString())
+            << locale.name().toStdString();
+        EXPECT_TRUE(scene->SpeedText.contains(QLatin1Char('.'))) << scene->SpeedText.toStdString();
+    }
+    QLocale::setDefault(QLocale::system());
 }
 
 TEST_F(GalleryFixture, EscBeforeTheEndStoresNothing) {

@@ -489,12 +489,10 @@ TEST_F(StdLessonTest, CountersFitTheirWidestFiguresAtEveryLessonFontSize) {
                 form->Table->SetErrorCount(f.Errors);
                 Fake.SetMonotonicMs(form->StartTick() + 6000000);
                 form->RefreshCounters();
-                // Fixed notation: the locale's decimal separator and no thousands groups, as on
-                // the results page.
-                EXPECT_EQ(form->Label2->text(),
-                          QString::fromLatin1(f.Speed).replace('.', locale.decimalPoint()));
-                EXPECT_EQ(form->Label3->text(),
-                          QString::fromLatin1(f.Accuracy).replace('.', locale.decimalPoint()));
+                // The program's form whatever the default locale: "." and no thousands groups,
+                // as on the results page.
+                EXPECT_EQ(form->Label2->text(), QString::fromLatin1(f.Speed));
+                EXPECT_EQ(form->Label3->text(), QString::fromLatin1(f.Accuracy));
                 EXPECT_EQ(form->Label1->text(), QString::number(f.Errors));
                 EXPECT_EQ(form->TimeLabel->text(), QStringLiteral("01:40:00"));
                 for (QLabel* value : {form->Label1, form->Label2, form->Label3, form->TimeLabel}) {

@@ -43,15 +43,19 @@ TEST(StatFigures, AxisLabelsNameEnterAndSpaceAndShowOtherCharacters) {
     EXPECT_EQ(KeyAxisLabel(QStringLiteral("300")), QStringLiteral("300"));    // no character
 }
 
-TEST(StatFigures, MarksAreWholeNumbersWithThousandsSeparators) {
+// One form whatever the default locale: no thousands groups, rounded half away from zero.
+TEST(StatFigures, MarksAreWholeNumbersWithoutGroups) {
     const QLocale saved;
-    QLocale::setDefault(QLocale::c());
-    EXPECT_EQ(ValueMark(1234.6), QStringLiteral("1,235"));
-    EXPECT_EQ(ValueMark(99.5), QStringLiteral("100"));
-    EXPECT_EQ(ValueMark(0.4), QStringLiteral("0"));
-    EXPECT_EQ(ValueMark(-1234567), QStringLiteral("-1,234,567"));
-    QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
-    EXPECT_EQ(ValueMark(1234.6), QString::fromUtf8("1\u00a0235"));
+    for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::Polish, QLocale::Poland),
+                                  QLocale(QLocale::English, QLocale::UnitedStates)}) {
+        QLocale::setDefault(locale);
+        SCOPED_TRACE(locale.name().toStdString());
+        EXPECT_EQ(ValueMark(1234.6), QStringLiteral("1235"));
+        EXPECT_EQ(ValueMark(99.5), QStringLiteral("100"));
+        EXPECT_EQ(ValueMark(0.4), QStringLiteral("0"));
+        EXPECT_EQ(ValueMark(-0.4), QStringLiteral("0"));
+        EXPECT_EQ(ValueMark(-1234567), QStringLiteral("-1234567"));
+    }
     QLocale::setDefault(saved);
 }
 

@@ -84,7 +84,7 @@ QImage Frame(const TWording& w) {
     };
     label(340, 553, w("odsłonięto %:"));
     label(480, 553, w("punkty:"));
-    label(340, 575, w("znaków/min:"));
+    label(340, 575, w("zn./min:"));
     label(480, 575, w("stracone:"));
     // Wells behind the values.
     p.setPen(QPen(QColor(0x5d, 0x7f, 0xa8), 1));

@@ -77,7 +77,7 @@ const QHash<QString, QString>& English() {
             // The gallery game.
             {"odsłonięto %:", "uncovered %:"},
             {"punkty:", "points:"},
-            {"znaków/min:", "chars/min:"},
+            {"zn./min:", "chars/min:"},
             {"stracone:", "lost:"},
             {"pauza", "pause"},
             {"koniec", "finish"},
