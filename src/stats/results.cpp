@@ -31,6 +31,7 @@ const QColor kBlueDark(0x1d, 0x4a, 0x8a);
 // The drawn panel of "results_bcg.bmp" spans (60, 70) to (740, 510); the button shelf starts at 522.
 constexpr int kRowTop = 92, kRowStep = 44, kRowHeight = 34;
 constexpr int kNoticeHeight = 54;
+constexpr int kNoticeMaxHeight = 150;
 constexpr int kCaptionX = 76, kCaptionW = 250, kValueX = 344, kValueW = 190, kLevelX = 540, kLevelW = 180;
 
 QRect RowRect(int row, int x, int w) {
@@ -219,7 +220,13 @@ void TResultsForm::SetNotSavedMessage(const QString& message) {
                                                   detail.toHtmlEscaped() + QStringLiteral("</small>"));
     LabelNotSaved->setToolTip(message);
     LabelNotSaved->setVisible(!message.isEmpty());
-    const int memoTop = kRowTop + 4 * kRowStep + 18 + (message.isEmpty() ? 0 : kNoticeHeight + 6);
+    // As tall as its lines need, the technical one included, and the comment below it.
+    const QRect at = LabelNotSaved->geometry();
+    const int height = message.isEmpty() ? kNoticeHeight
+                                         : std::clamp(LabelNotSaved->heightForWidth(at.width()),
+                                                      kNoticeHeight, kNoticeMaxHeight);
+    LabelNotSaved->setGeometry(at.x(), at.y(), at.width(), height);
+    const int memoTop = kRowTop + 4 * kRowStep + 18 + (message.isEmpty() ? 0 : height + 6);
     Memo1->setGeometry(90, memoTop, 620, 510 - memoTop - 12);
 }
 

@@ -179,6 +179,8 @@ TSaveOutcome TStatList::Save(TDM& dm, int maxWaitMs, const TWaitCallback& waitin
         return out; // nobody to save for
     }
     try {
+        // The reads wait for another workstation as long as the writes do.
+        const TBusyWaitScope wait(dm, maxWaitMs, waiting);
         int previousPractice = dm.ResultsPractice(group, student);
         TNetKeyStats profile = MergeNetStats(stats, PreviousNetStats(dm, student, previousPractice));
         std::vector<TStatCalcRow> calc;
@@ -220,10 +222,14 @@ TSaveOutcome TStatList::Save(TDM& dm, int maxWaitMs, const TWaitCallback& waitin
             Detail(e));
         return out;
     } catch (const EDBBusy& e) {
-        out.Message = NotSavedText("ResultsNotSavedBusy",
-                                   QStringLiteral("Wyniki tego ćwiczenia nie zostały zapisane: baza danych "
-                                                  "była zbyt długo zajęta przez inne stanowisko."),
-                                   Detail(e));
+        // The message names the wait the save really gave every statement.
+        const int seconds = (maxWaitMs + 999) / 1000;
+        QString busy = TranslateFormat("ResultsNotSavedBusy", {seconds});
+        if (busy.startsWith(QLatin1String("ResultsNotSavedBusy")))
+            busy = QStringLiteral("Wyniki tego ćwiczenia nie zostały zapisane: baza danych była zajęta przez "
+                                  "inne stanowisko dłużej niż %1 s.")
+                       .arg(seconds);
+        out.Message = busy + QLatin1Char('\n') + Detail(e);
         return out;
     } catch (const std::exception& e) {
         out.Message = NotSavedText("ResultsNotSaved", notSaved, Detail(e));

@@ -557,6 +557,16 @@ void TTable::ClearMaster() {
 // ---------------------------------------------------------------------------------------------
 // TTransactionGuard
 
+TBusyWaitScope::TBusyWaitScope(TDM& dm, int maxWaitMs, TWaitCallback waiting) : DM_(dm) {
+    DM_.BusyWait_ = TDM::TBusyWait{maxWaitMs, std::move(waiting)};
+}
+
+TBusyWaitScope::~TBusyWaitScope() {
+    DM_.BusyWait_.reset();
+}
+
+// ---------------------------------------------------------------------------------------------
+
 TTransactionGuard::TTransactionGuard(TDM& dm) : DM_(dm) {
     DM_.StartTransaction();
 }
@@ -762,21 +772,31 @@ QSqlQuery& TDM::Run(const QString& sql, const std::vector<QVariant>& values,
     // A server prepares only plain statements (no SET, BEGIN or CREATE): a statement without values
     // runs as it is.
     const bool prepare = !values.empty() || Engine != TDbEngine::PostgreSQL;
-    QSqlQuery* q;
-    if (prepare) {
-        q = &Prepared(sql);
-        for (size_t i = 0; i < values.size(); ++i)
-            q->bindValue(int(i), values[i]);
-    } else {
-        direct.emplace(DB);
-        direct->setForwardOnly(Engine != TDbEngine::PostgreSQL);
-        q = &*direct;
-    }
-    if (!(prepare ? q->exec() : q->exec(sql))) {
-        const QSqlError e = q->lastError();
-        q->finish();
-        Fail(e);
-    }
+    QSqlQuery* q = nullptr;
+    // Preparing reads the schema, which another workstation's lock can hold up as well.
+    const auto attempt = [&] {
+        if (prepare) {
+            q = &Prepared(sql);
+            for (size_t i = 0; i < values.size(); ++i)
+                q->bindValue(int(i), values[i]);
+        } else if (!q) {
+            direct.emplace(DB);
+            direct->setForwardOnly(Engine != TDbEngine::PostgreSQL);
+            q = &*direct;
+        }
+        if (!(prepare ? q->exec() : q->exec(sql))) {
+            const QSqlError e = q->lastError();
+            q->finish();
+            Fail(e);
+        }
+    };
+    // Inside a transaction a busy statement is not tried again: the engine may have rolled the
+    // transaction back with it (BEGIN and COMMIT wait on their own).
+    if (BusyWait_ && !InTransaction()) {
+        const TBusyWait wait = *BusyWait_; // a copy: the retries set the scope's own aside
+        RetryWhileBusy(attempt, wait.MaxMs, wait.Waiting);
+    } else
+        attempt();
     return *q;
 }
 
@@ -1482,13 +1502,22 @@ void TDM::SetBusyTimeout(int ms) {
 }
 
 void TDM::WriteWaiting(const QString& statement, int maxWaitMs, const TWaitCallback& waiting) {
+    RetryWhileBusy([&] { Write(statement); }, maxWaitMs, waiting);
+}
+
+void TDM::RetryWhileBusy(const std::function<void()>& attempt, int maxWaitMs, const TWaitCallback& waiting) {
     // Each try gives up at once, so the pauses between tries are ours: short at first (a peer's
     // ordinary save takes milliseconds), longer later, and the caller runs between them.
     SetBusyTimeout(0);
     struct TRestore {
         TDM& Dm;
-        ~TRestore() { Dm.SetBusyTimeout(kBusyTimeoutMs); }
-    } restore{*this};
+        std::optional<TBusyWait> Scope;
+        ~TRestore() {
+            Dm.BusyWait_ = std::move(Scope);
+            Dm.SetBusyTimeout(kBusyTimeoutMs);
+        }
+    } restore{*this, std::move(BusyWait_)};
+    BusyWait_.reset(); // the statement tried here does not wait once more inside
     // The time waited is the program clock's, and never less than the pauses slept: a test clock
     // that stands still cannot make the wait endless.
     const int64_t start = Clock().MonotonicMs();
@@ -1497,7 +1526,7 @@ void TDM::WriteWaiting(const QString& statement, int maxWaitMs, const TWaitCallb
     int pause = 10;
     for (;;) {
         try {
-            Write(statement);
+            attempt();
             return;
         } catch (const EDBBusy&) {
             if (elapsed() >= maxWaitMs)

@@ -242,6 +242,21 @@ private:
 // Called while a write waits for another workstation's lock, with the milliseconds waited so far.
 using TWaitCallback = std::function<void(int)>;
 
+// While one lives, every statement the data module runs outside a transaction (the reads before a
+// save) waits for another workstation's lock as BEGIN and COMMIT of a waiting transaction do: up
+// to `maxWaitMs` each, with `waiting` called between the tries. Without one a statement gives up
+// after the usual lock retries.
+class TBusyWaitScope {
+public:
+    TBusyWaitScope(TDM& dm, int maxWaitMs, TWaitCallback waiting);
+    ~TBusyWaitScope();
+    TBusyWaitScope(const TBusyWaitScope&) = delete;
+    TBusyWaitScope& operator=(const TBusyWaitScope&) = delete;
+
+private:
+    TDM& DM_;
+};
+
 class TTransactionGuard {
 public:
     explicit TTransactionGuard(TDM& dm); // starts the transaction (BEGIN IMMEDIATE)
@@ -501,6 +516,16 @@ private:
     sqlite3* Handle() const; // null when not connected
     // Runs `statement` (BEGIN IMMEDIATE or COMMIT) until it gets the lock or `maxWaitMs` has passed.
     void WriteWaiting(const QString& statement, int maxWaitMs, const TWaitCallback& waiting);
+    // Tries `attempt` until it throws no EDBBusy or `maxWaitMs` has passed, with growing pauses in
+    // which `waiting` runs; each try gives up at once.
+    void RetryWhileBusy(const std::function<void()>& attempt, int maxWaitMs, const TWaitCallback& waiting);
+    // What a TBusyWaitScope set: statements outside a transaction wait so long.
+    struct TBusyWait {
+        int MaxMs = 0;
+        TWaitCallback Waiting;
+    };
+    std::optional<TBusyWait> BusyWait_;
+    friend class TBusyWaitScope;
 
     QString ConnectionName_;
     int SessionId_ = -1;

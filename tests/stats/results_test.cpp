@@ -167,7 +167,9 @@ TEST_F(ResultsTest, UnsavedExerciseShowsItsOwnFiguresAndWhy) {
     outcome.Practice.SetFloat("ERRORS", all.Errors);
     outcome.Practice.SetFloat("DURATION", all.Duration);
     outcome.Practice.SetInteger("COUNT", int(all.Count));
-    outcome.Message = QString::fromUtf8("Wyniki nie zostały zapisane.\ndatabase is locked");
+    outcome.Message = QString::fromUtf8(
+        "Wyniki nie zostały zapisane. Baza danych była zajęta przez inne stanowisko dłużej niż 10 s. "
+        "Widzisz je tylko tutaj, na ekranie.\ndatabase is locked Unable to fetch row");
     TResultsForm::SetNextOutcome(outcome);
     auto page = ShowPage();
     EXPECT_EQ(page->Label6->text(), QStringLiteral("150.00 zn./min"));
@@ -175,6 +177,10 @@ TEST_F(ResultsTest, UnsavedExerciseShowsItsOwnFiguresAndWhy) {
     EXPECT_FALSE(page->LabelNotSaved->isHidden());
     EXPECT_TRUE(page->LabelNotSaved->text().contains(QString::fromUtf8("Wyniki nie zostały zapisane.")));
     EXPECT_TRUE(page->LabelNotSaved->text().contains(QStringLiteral("database is locked")));
+    // Every line of it shows, the technical one too, and the comment starts below it.
+    EXPECT_LE(page->LabelNotSaved->heightForWidth(page->LabelNotSaved->width()),
+              page->LabelNotSaved->height());
+    EXPECT_GE(page->Memo1->geometry().top(), page->LabelNotSaved->geometry().bottom());
     EXPECT_FALSE(page->Memo1->toPlainText().isEmpty());
     if (const QString shots = qEnvironmentVariable("RESULTS_SHOTS_DIR"); !shots.isEmpty())
         page->grab().save(shots + QStringLiteral("/results_not_saved_page.png"));

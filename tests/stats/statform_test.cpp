@@ -118,7 +118,7 @@ TEST_F(StatFormTest, TwentyKeysGiveTwoPagesWithLabelsMarksAndButtons) {
     auto page = ShowPage();
     EXPECT_EQ(page->Label3->text(), QStringLiteral("1"));
     EXPECT_EQ(page->Label9->text(), QStringLiteral("300.00 zn./min"));
-    EXPECT_EQ(page->Label11->text(), QStringLiteral("98.33 %")); // 59 of 60 counted keystrokes right
+    EXPECT_EQ(page->Label11->text(), QStringLiteral("98.36 %")); // 60 of 61 judged keystrokes right
     EXPECT_TRUE(page->Label5->text().isEmpty());                 // COURSE -1
 
     TBarChartView* speed = page->DBChart1;

@@ -8,6 +8,9 @@
 //                                                         prints "ready" and waits to be killed
 //   store_peer <program folder> hold-for <seconds>        takes the write lock (BEGIN IMMEDIATE), prints
 //                                                         "ready", keeps it that long, rolls back, exits
+//   store_peer <program folder> hold-exclusive-for <seconds>  the same with a lock that stops readers
+//                                                         too (BEGIN EXCLUSIVE; on a server the
+//                                                         result tables locked against reads)
 #include "common/OptionsReg.h"
 #include "common/ProgramFolder.h"
 #include "store/DataModule.h"
@@ -52,9 +55,16 @@ int main(int argc, char** argv) {
                 TRawSql(dm).Write(
                     QStringLiteral("LOCK TABLE \"SESSIONS\", \"locks\" IN SHARE ROW EXCLUSIVE MODE"));
         };
-        if (cmd == "hold-for" && argc == 4) {
-            TRawSql(dm).Begin();
+        if ((cmd == "hold-for" || cmd == "hold-exclusive-for") && argc == 4) {
+            const bool exclusive = cmd == "hold-exclusive-for";
+            if (exclusive && dm.Engine == TDbEngine::SQLite)
+                TRawSql(dm).Write(QStringLiteral("BEGIN EXCLUSIVE"));
+            else
+                TRawSql(dm).Begin();
             lockOut();
+            if (exclusive && dm.Engine == TDbEngine::PostgreSQL)
+                TRawSql(dm).Write(
+                    QStringLiteral("LOCK TABLE \"results\", \"netstat\" IN ACCESS EXCLUSIVE MODE"));
             std::printf("ready\n");
             std::fflush(stdout);
             std::this_thread::sleep_for(std::chrono::seconds(std::stoi(argv[3])));
