@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "common/SafeFormat.h"
+#include "common/UnfinishedWork.h"
 #include "common/translations.h"
 #include "panel.h"
 #include "resources/ZLIBArchive.h"
@@ -189,7 +190,7 @@ void InstallTerminationHandler() {
     QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
         char byte;
         [[maybe_unused]] const ssize_t n = ::read(g_signalPipe[1], &byte, 1);
-        CloseEverything();
+        RequestTermination();
     });
     struct sigaction sa {};
     sa.sa_handler = OnTerminationSignal;
@@ -202,4 +203,9 @@ void InstallTerminationHandler() {
 
 bool TerminationRequested() {
     return g_terminationRequested;
+}
+
+void RequestTermination() {
+    // An exercise being saved is saved first (it waits for the database at most its own while).
+    QuitWhenWorkDone(CloseEverything);
 }

@@ -21,6 +21,9 @@ public:
 void InstallTerminationHandler();
 // True once such a signal arrived (a signal during start-up must keep the message loop from starting).
 bool TerminationRequested();
+// What such a signal does, on the GUI thread: closes the program, once any unfinished work (an
+// exercise being saved) is done.
+void RequestTermination();
 
 // What a report shows for an exception: its message, for an archive error the reader's own report
 // (a missing member named together with its archive), for a database error DBErrorText.

@@ -8,6 +8,7 @@
 #include "common/ProgramFolder.h"
 #include "common/SoundOutput.h"
 #include "common/TextUtils.h"
+#include "common/UnfinishedWork.h"
 #include "common/translations.h"
 #include "exercises/dictionary.h"
 #include "lesson/KeybList.h"
@@ -608,13 +609,18 @@ void TStdLessonForm::FinishExercise() {
     SetRunState(TRunState::Paused);
     // Typing is over; while another workstation holds the database the page tells the student
     // that it is saving and stays painted.
-    std::optional<TSaveOutcome> outcome = Session_->Finish(DM, kSaveLockWaitMs, [this](int) {
-        if (!SavingLabel->isVisible()) {
-            SavingLabel->show();
-            SavingLabel->raise();
-        }
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    });
+    std::optional<TSaveOutcome> outcome;
+    {
+        // A signal that ends the program meanwhile waits for the save: never an exercise dropped.
+        const TUnfinishedWork saving;
+        outcome = Session_->Finish(DM, kSaveLockWaitMs, [this](int) {
+            if (!SavingLabel->isVisible()) {
+                SavingLabel->show();
+                SavingLabel->raise();
+            }
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        });
+    }
     SavingLabel->hide();
     const bool saved = outcome && outcome->Status == TSaveStatus::Saved;
     // The results page shows this exercise's figures, saved or not.

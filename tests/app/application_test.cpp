@@ -1,13 +1,16 @@
 // The application object keeps running when a handler throws: the event ends, the message is
 // reported afterwards, later events are delivered as usual.
 #include "app/Application.h"
+#include "common/UnfinishedWork.h"
 #include "common/translations.h"
 #include "resources/ZLIBArchive.h"
 #include "store/DataModule.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -110,4 +113,17 @@ int main(int argc, char** argv) {
     TTyApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
+}
+
+// A termination signal that comes while an exercise is being saved closes the program only once
+// the save is over, so the exercise is never dropped; without such work it closes at once.
+TEST(Application, TerminationWaitsForAnExerciseBeingSaved) {
+    auto saving = std::make_unique<TUnfinishedWork>();
+    RequestTermination();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(TerminationRequested()) << "closed in the middle of the save";
+    saving.reset();
+    EXPECT_FALSE(TerminationRequested()) << "not from inside the code that ends the save";
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(TerminationRequested());
 }

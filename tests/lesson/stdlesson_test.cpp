@@ -4,6 +4,7 @@
 #include "common/OptionKeys.h"
 #include "common/OptionsReg.h"
 #include "common/ProgramFolder.h"
+#include "common/UnfinishedWork.h"
 #include "common/translations.h"
 #include "lesson/KeybList.h"
 #include "lesson/Keyboard.h"
@@ -375,11 +376,13 @@ TEST_F(StdLessonTest, SaveWaitsForAnotherWorkstationOrShowsTheFiguresUnsaved) {
 
     struct TCase {
         const char* Name;
+        const char* Lock;
         int PeerHoldsS;
         bool Saved;
     };
-    for (const TCase& c : {TCase{"lock held 3 s: saved after waiting", 3, true},
-                           TCase{"lock held 15 s: not saved", 15, false}}) {
+    for (const TCase& c : {TCase{"lock held 3 s: saved after waiting", "hold-for", 3, true},
+                           TCase{"readers stopped 3 s: the reads wait too", "hold-exclusive-for", 3, true},
+                           TCase{"lock held 15 s: not saved", "hold-for", 15, false}}) {
         SCOPED_TRACE(c.Name);
         const int practicesBefore = Rows("practice");
         const int stepsBefore = courseSteps;
@@ -390,14 +393,16 @@ TEST_F(StdLessonTest, SaveWaitsForAnotherWorkstationOrShowsTheFiguresUnsaved) {
         Char('x', 300); // one error, in place of 'b'
         Char('c', 300);
 
-        TPeer peer(Dir.path(), {QStringLiteral("hold-for"), QString::number(c.PeerHoldsS)});
+        TPeer peer(Dir.path(), {QString::fromLatin1(c.Lock), QString::number(c.PeerHoldsS)});
         ASSERT_EQ(peer.ReadLine(), QStringLiteral("ready"));
         // The page tells the student it is saving while it waits, and stays painted.
-        bool noteSeen = false;
+        bool noteSeen = false, heldAgainstQuitting = false;
         QTimer probe;
         QObject::connect(&probe, &QTimer::timeout, [&] {
             if (form->SavingLabel->isVisible())
                 noteSeen = true;
+            if (WorkUnfinished())
+                heldAgainstQuitting = true; // a termination signal now would wait for the save
         });
         probe.start(100);
         QElapsedTimer waited;
@@ -406,6 +411,8 @@ TEST_F(StdLessonTest, SaveWaitsForAnotherWorkstationOrShowsTheFiguresUnsaved) {
         const qint64 ms = waited.elapsed();
         probe.stop();
         EXPECT_TRUE(noteSeen);
+        EXPECT_TRUE(heldAgainstQuitting);
+        EXPECT_FALSE(WorkUnfinished());
         ProcessDeferredDeletes();
 
         ASSERT_FALSE(results.isNull());
@@ -426,6 +433,9 @@ TEST_F(StdLessonTest, SaveWaitsForAnotherWorkstationOrShowsTheFiguresUnsaved) {
             EXPECT_FALSE(results->LabelNotSaved->isHidden());
             EXPECT_TRUE(
                 results->LabelNotSaved->toolTip().startsWith(QStringLiteral("Wyniki tego ćwiczenia nie")))
+                << results->LabelNotSaved->toolTip().toStdString();
+            // It says how long the save waited: the one figure every statement waited.
+            EXPECT_TRUE(results->LabelNotSaved->toolTip().contains(QStringLiteral("10 s")))
                 << results->LabelNotSaved->toolTip().toStdString();
             EXPECT_EQ(courseSteps, stepsBefore) << "the course is not told about an unsaved exercise";
             EXPECT_FALSE(Dm->InTransaction());
