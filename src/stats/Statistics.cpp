@@ -305,9 +305,9 @@ void TStatForm::BuildProgressPage() {
         g.end();
         legend->setPixmap(QPixmap::fromImage(bar));
     }
-    HeatLow = MakeLabel(p, QStringLiteral("HeatLow"), QString(), QRect(530, 320, 80, 34), Qt::AlignLeft,
+    HeatLow = MakeLabel(p, QStringLiteral("HeatLow"), QString(), QRect(530, 322, 80, 16), Qt::AlignLeft,
                         PageFont(11), kInkSoft);
-    HeatHigh = MakeLabel(p, QStringLiteral("HeatHigh"), QString(), QRect(612, 320, 80, 34), Qt::AlignRight,
+    HeatHigh = MakeLabel(p, QStringLiteral("HeatHigh"), QString(), QRect(612, 322, 80, 16), Qt::AlignRight,
                          PageFont(11), kInkSoft);
     HeatLow->setWordWrap(true);
     HeatHigh->setWordWrap(true);
@@ -497,11 +497,12 @@ void TStatForm::UpdateHeatMap() {
         return;
     }
     if (HeatMode_ == statfig::THeatMode::Speed) {
-        HeatLow->setText(SpeedText(scale.High, 0));
-        HeatHigh->setText(SpeedText(scale.Low, 0));
+        // On one line each under the ends of the bar, smaller when a long unit needs it.
+        FitWrappedText(HeatLow, SpeedText(scale.High, 0), 8);
+        FitWrappedText(HeatHigh, SpeedText(scale.Low, 0), 8);
     } else {
-        HeatLow->setText(QStringLiteral("0 %"));
-        HeatHigh->setText(SafeFormat(QStringLiteral("%.1f %%"), {scale.High}));
+        FitWrappedText(HeatLow, QStringLiteral("0 %"), 8);
+        FitWrappedText(HeatHigh, SafeFormat(QStringLiteral("%.1f %%"), {scale.High}), 8);
     }
     HeatNote->setText(Translate("StatHeatNote"));
 }

@@ -295,6 +295,10 @@ TEST_F(StatFormTest, FourthTabShowsProgressAndTintsTheTypedKeys) {
     ASSERT_FALSE(tinted.isNull());
     EXPECT_TRUE(page->HeatNote->text() == Translate("StatHeatNote"));
     EXPECT_FALSE(page->HeatLow->text().isEmpty());
+    // The legend's end values on one line each, the unit not broken off.
+    for (QLabel* end : {page->HeatLow, page->HeatHigh})
+        EXPECT_LE(QFontMetrics(end->font()).horizontalAdvance(end->text()), end->width())
+            << end->text().toStdString();
 
     // Switching to error rates repaints: the first key of each exercise was wrong once in three.
     page->RadioHeatErrors->setChecked(true);
