@@ -551,7 +551,8 @@ QString TStatForm::ProposedReportName(const QString& extension) {
         group = DM->DBLocal ? current.AsText(QStringLiteral("NAME"))
                             : DM->GroupName(current.AsInteger(QStringLiteral("ID_GROUP")));
     }
-    return statfig::ReportFileName(group, Clock().Now().date(), extension);
+    return statfig::ReportFileName(group, Clock().Now().date(), extension, Translate("StatReportFileWord"),
+                                   Translate("StatReportFileNoGroup"));
 }
 
 void TStatForm::ReportBtnClick() {
@@ -559,7 +560,8 @@ void TStatForm::ReportBtnClick() {
     try {
         name = ProposedReportName(QStringLiteral("pdf"));
     } catch (const EDBError&) {
-        name = statfig::ReportFileName(QString(), Clock().Now().date(), QStringLiteral("pdf"));
+        name = statfig::ReportFileName(QString(), Clock().Now().date(), QStringLiteral("pdf"),
+                                       Translate("StatReportFileWord"), Translate("StatReportFileNoGroup"));
     }
     const QString pdf = Translate("StatReportPdfFilter"), csv = Translate("StatReportCsvFilter");
     QString filter = pdf;
