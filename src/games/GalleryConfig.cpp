@@ -21,6 +21,7 @@ std::unique_ptr<TXMLNode>& Document() {
 struct TThemeList {
     std::vector<TThemeItem> Items;
     bool Loaded = false;
+    QString Language; // the theme names are in this language
 };
 
 TThemeList& Themes() {
@@ -110,6 +111,7 @@ void LoadThemes() {
     TThemeList& themes = Themes();
     themes.Items.clear();
     themes.Loaded = true;
+    themes.Language = language::Current();
     const std::string mask = GalleryParam("ThemeMask");
     const std::string titlesFile = GalleryParam("TitlesFile");
     const std::string defTheme = GalleryParam("DefTheme");
@@ -151,5 +153,6 @@ const std::vector<TThemeItem>& GalleryThemes() {
 }
 
 bool GalleryThemesLoaded() {
-    return Themes().Loaded;
+    // Read again after a change of language, for the names in the new one.
+    return Themes().Loaded && Themes().Language == language::Current();
 }

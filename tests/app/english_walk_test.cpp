@@ -1,0 +1,362 @@
+// The whole interface in English: the real frame on a copy of the built program folder with
+// "Language=en" in its typoria.ini walks every page (and its tabs), the students window, the
+// lesson with its instruction page, the results, the certificate, the help window and a message
+// dialog, and reads what the student sees there: the texts of the visible widgets, window titles,
+// accessible names, list and drop-down entries and the plain text of the HTML views. A known Polish
+// interface word, or a word with a Polish letter, fails the walk. The material stays Polish and is
+// left out: the exercise texts (drawn in the typing table, not a widget text), the names and
+// previews of texts and poems, the courses' and the bomber's towns' names, and the student's name. A single
+// letter is a key's name ("ą"), not a word.
+#include "app/MainForm.h"
+#include "app/Select.h"
+#include "app/logon.h"
+#include "app/options.h"
+#include "app/panel.h"
+#include "common/Language.h"
+#include "common/OptionsReg.h"
+#include "common/ProgramFolder.h"
+#include "common/translations.h"
+#include "course/ScenarioForm.h"
+#include "course/certificate.h"
+#include "games/GameSelect.h"
+#include "stats/Statistics.h"
+#include "stats/levels.h"
+#include "stats/results.h"
+#include "stats/tempstat.h"
+#include "store/DataModule.h"
+#include "support/FolderCopy.h"
+#include "ui/HtmlView.h"
+#include "ui/MsgDialog.h"
+#include "ui/TyCheckbox.h"
+#include "ui/UiContext.h"
+#include "ui/help.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextDocument>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <memory>
+#include <set>
+
+namespace {
+
+// Polish words of the interface that have no Polish letter (those are caught by the letters).
+const std::set<QString>& PolishWords() {
+    static const std::set<QString> words = {
+        "uczen",   "ucznia",    "uczniowie",  "wybierz",    "lekcja",   "lekcji",     "pomoc",   "wyniki",
+        "opcje",   "koniec",    "palec",      "palce",      "klawisz",  "klawisze",   "strona",  "okno",
+        "ekran",   "czcionka",  "czcionki",   "kolor",      "kolory",   "dzwieki",    "bledy",   "czas",
+        "poziom",  "gra",       "gry",        "obrazy",     "litery",   "slowa",      "tekst",   "teksty",
+        "wiersze", "kurs",      "kursy",      "grupa",      "raport",   "zapisz",     "anuluj",  "tak",
+        "nie",     "uwaga",     "galeria",    "bombowiec",  "pauza",    "start",      "menu",    "nowy",
+        "drukuj",  "cwiczenia", "statystyka", "certyfikat", "wersja",   "licencje",   "postepy", "przeglad",
+        "jedna",   "linia",     "spacja",     "enter",      "metronom", "pogrubiona", "punkty",  "rodzaj",
+        "oraz",    "albo",      "jest",       "dla",        "przez",    "bez",        "jeszcze", "wszystkie",
+    };
+    return words;
+}
+// Words above that English uses too.
+const std::set<QString>& SharedWords() {
+    static const std::set<QString> words = {"start", "menu", "enter", "metronom", "gra", "dla"};
+    return words;
+}
+
+const QRegularExpression PolishLetter(QStringLiteral("[ąćęłńóśźżĄĆĘŁŃÓŚŹŻ]"));
+
+QString Folded(QString word) {
+    static const QString from = QString::fromUtf8("ąćęłńóśźż");
+    static const QString to = QStringLiteral("acelnoszz");
+    word = word.toLower();
+    for (int i = 0; i < from.size(); ++i)
+        word.replace(from[i], to[i]);
+    return word;
+}
+
+// The Polish words of one text: words with a Polish letter, and the listed ones.
+QStringList PolishIn(const QString& text) {
+    QStringList found;
+    static const QRegularExpression split(QStringLiteral("[^\\p{L}]+"));
+    for (const QString& word : text.split(split, Qt::SkipEmptyParts)) {
+        if (word.size() < 2)
+            continue; // a key's name
+        const QString folded = Folded(word);
+        if (word.contains(PolishLetter) || (PolishWords().count(folded) && !SharedWords().count(folded)))
+            found << word;
+    }
+    return found;
+}
+
+QString Plain(const QString& text) {
+    if (!Qt::mightBeRichText(text))
+        return text;
+    QTextDocument doc;
+    doc.setHtml(text);
+    return doc.toPlainText();
+}
+
+// What the student can read in `root` (itself included when it is a window): one entry per
+// text, named by the widget it comes from.
+struct TSeen {
+    QString Where;
+    QString Text;
+};
+
+void Collect(QWidget* root, const std::set<QString>& material, std::vector<TSeen>& out) {
+    const auto add = [&](QWidget* w, const QString& text) {
+        if (!text.trimmed().isEmpty())
+            out.push_back({root->objectName() + QLatin1Char('/') + w->objectName() + QLatin1Char(' ') +
+                               QString::fromLatin1(w->metaObject()->className()),
+                           text});
+    };
+    if (root->isWindow())
+        add(root, root->windowTitle());
+    QList<QWidget*> widgets = root->findChildren<QWidget*>();
+    widgets.prepend(root);
+    for (QWidget* w : widgets) {
+        if (!w->isVisibleTo(root->window()) || material.count(w->objectName()))
+            continue;
+        bool hidden = false;
+        for (QWidget* p = w->parentWidget(); p && p != root->window(); p = p->parentWidget())
+            if (material.count(p->objectName()))
+                hidden = true;
+        if (hidden)
+            continue;
+        if (QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w))
+            add(w, a->text(QAccessible::Name));
+        add(w, w->toolTip());
+        if (auto* l = qobject_cast<QLabel*>(w))
+            add(w, Plain(l->text()));
+        else if (auto* b = qobject_cast<QAbstractButton*>(w))
+            add(w, b->text());
+        else if (auto* g = qobject_cast<QGroupBox*>(w))
+            add(w, g->title());
+        else if (auto* e = qobject_cast<QLineEdit*>(w))
+            add(w, e->placeholderText());
+        else if (auto* c = qobject_cast<QComboBox*>(w)) {
+            for (int i = 0; i < c->count(); ++i)
+                add(w, c->itemText(i));
+        } else if (auto* list = qobject_cast<QListWidget*>(w)) {
+            for (int i = 0; i < list->count(); ++i)
+                add(w, list->item(i)->text());
+        } else if (auto* v = qobject_cast<QTextEdit*>(w))
+            add(w, v->toPlainText());
+    }
+}
+
+// Runs `step` on the next modal window as soon as it is up (the step closes it).
+void OnNextModal(std::function<void(QWidget*)> step) {
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, step] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            step(w);
+        }
+    });
+    timer->start();
+}
+
+class EnglishWalk : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Dir.isValid());
+        ASSERT_TRUE(CopyFolder(qEnvironmentVariable("TYPORIA_PROGRAM_DIR"), Dir.path()));
+        SetProgramFolder(Dir.path());
+        QFile ini(Dir.filePath(QStringLiteral("typoria.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write("[Options]\nLanguage=en\nShowLogonAtStartup=0\n");
+        ini.close();
+        ASSERT_NO_THROW(LoadLevels());
+        Settings = std::make_unique<TPrgReg>(Dir.filePath(QStringLiteral("typoria.ini")));
+        PrgReg = Settings.get();
+        Dm = std::make_unique<TDM>();
+        DM = Dm.get();
+        TMainForm::SetStartupLogonPending(false);
+        Frame = std::make_unique<TPanelForm>();
+        PanelForm = Frame.get();
+        ASSERT_NO_THROW(Frame->Create());
+        ASSERT_EQ(language::Current(), QStringLiteral("en"));
+        TRecord r = Dm->TbStudent.NewRecord();
+        r.SetInteger("ID_GROUP", -1);
+        r.SetText("NAME", QString::fromUtf8("Łucja"));
+        r.SetInteger("COURSE", -1);
+        r.SetText("SEX", QStringLiteral("W"));
+        const int student = Dm->TbStudent.Append(r).AsInteger("ID_STUDENT");
+        ASSERT_EQ(Dm->Logon(-1, student), 0);
+        Frame->show();
+    }
+    void TearDown() override {
+        while (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+        Frame.reset();
+        PanelForm = nullptr;
+        DM = nullptr;
+        Dm.reset();
+        PrgReg = nullptr;
+        Settings.reset();
+        language::SetCurrent(QStringLiteral("pl"));
+        SetProgramFolder(QString());
+    }
+
+    // Every Polish word `root` shows, as "where: word in text".
+    void Check(QWidget* root, const QString& page, const std::set<QString>& material = {}) {
+        QCoreApplication::processEvents();
+        std::vector<TSeen> seen;
+        Collect(root, material, seen);
+        EXPECT_FALSE(seen.empty()) << page.toStdString() << " shows nothing";
+        for (const TSeen& s : seen) {
+            const QStringList polish = PolishIn(s.Text);
+            EXPECT_TRUE(polish.isEmpty())
+                << page.toStdString() << " " << s.Where.toStdString() << ": "
+                << polish.join(", ").toStdString() << " in \"" << s.Text.toStdString() << "\"";
+        }
+        ++Pages;
+    }
+    // Each tab (skinned check box) of a page clicked in turn, the page checked on each.
+    void CheckTabs(QWidget* page, const QString& name, const std::set<QString>& material = {}) {
+        const QList<TTyCheckbox*> tabs = page->findChildren<TTyCheckbox*>();
+        int n = 0;
+        for (TTyCheckbox* tab : tabs) {
+            if (!tab->isVisibleTo(page))
+                continue;
+            QTest::mouseClick(tab, Qt::LeftButton, {}, tab->rect().center());
+            Check(page, name + QStringLiteral(" tab ") + tab->objectName(), material);
+            ++n;
+        }
+        EXPECT_GT(n, 0) << name.toStdString();
+    }
+
+    QTemporaryDir Dir;
+    std::unique_ptr<TPrgReg> Settings;
+    std::unique_ptr<TDM> Dm;
+    std::unique_ptr<TPanelForm> Frame;
+    int Pages = 0;
+};
+
+} // namespace
+
+TEST_F(EnglishWalk, EveryPageSpeaksEnglish) {
+    Check(Frame->ShowMainMenu(), QStringLiteral("main menu"));
+
+    // The students window, both of its pages.
+    {
+        TLogonForm logon(Frame.get());
+        logon.show();
+        Check(&logon, QStringLiteral("students window"), {QStringLiteral("StudentsBox1")});
+        logon.NewStudentBtnClick();
+        Check(&logon, QStringLiteral("new student"));
+        logon.hide(); // closing it without a student would end the program
+    }
+
+    // The exercise chooser: the names of texts and poems are the material.
+    TSelectForm* chooser = Frame->ShowExerciseChooser();
+    ASSERT_NE(chooser, nullptr);
+    CheckTabs(chooser, QStringLiteral("exercise chooser"),
+              {QStringLiteral("ListBox2"), QStringLiteral("ListBox3"), QStringLiteral("TextsPreview"),
+               QStringLiteral("PoemsPreview"), QStringLiteral("Keys1Label"), QStringLiteral("Keys2Label")});
+
+    // A finger drill from the Fingers tab: its instruction page, then the lesson page.
+    QMetaObject::invokeMethod(chooser, [chooser] { chooser->TabClick(chooser->Tab(3)); });
+    QCoreApplication::processEvents();
+    bool instructionSeen = false;
+    OnNextModal([&](QWidget* instruction) {
+        Check(instruction, QStringLiteral("instruction window"));
+        const auto* view = instruction->findChild<TTyHtmlView*>();
+        EXPECT_TRUE(view && view->toPlainText().contains(QStringLiteral("left little finger")))
+            << (view ? view->toPlainText().toStdString() : std::string("no view"));
+        instructionSeen = true;
+        instruction->close();
+    });
+    chooser->StartBtnClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return instructionSeen; }, 10000));
+    QWidget* lesson = Frame->ClearPanel()->ClientForm();
+    ASSERT_NE(lesson, chooser);
+    Check(lesson, QStringLiteral("lesson"));
+
+    // The results of a short exercise, saved as the lesson saves one.
+    TStatList stats(-1, 0, std::string(), std::string(), std::string());
+    for (const char c : std::string("asdf jkl; asdf"))
+        stats.Items.push_back({uint8_t(c), 0, 250});
+    TResultsForm::SetNextOutcome(stats.Save(*Dm));
+    Check(Frame->ShowResults(), QStringLiteral("results"));
+
+    // Statistics, every tab (with the one result above).
+    CheckTabs(Frame->ShowStatistics(), QStringLiteral("statistics"),
+              {QStringLiteral("Label1")}); // the student's name
+
+    // Options, every page.
+    CheckTabs(Frame->ShowOptions(), QStringLiteral("options"));
+
+    // The course chooser and a course page: the courses' and lessons' names are the material.
+    const std::set<QString> courseMaterial = {QStringLiteral("ListCourses")};
+    Check(Frame->ShowScenarioChooser(), QStringLiteral("course chooser"), courseMaterial);
+
+    // The certificate's own words (the name and the course are the student's).
+    {
+        TCertificateForm certificate;
+        certificate.Fill(QStringLiteral("help\\course\\certyfikat.htm"), 1);
+        QTextDocument doc;
+        doc.setHtml(certificate.Html());
+        QString text = doc.toPlainText();
+        text.remove(QString::fromUtf8("Łucja"));
+        EXPECT_TRUE(text.contains(QStringLiteral("has completed the Typoria 2 course")))
+            << text.toStdString();
+        EXPECT_TRUE(PolishIn(text.section(QStringLiteral("course\n"), 0, 0)).isEmpty()) << text.toStdString();
+    }
+
+    // The game chooser, both games.
+    if (QWidget* games = Frame->ShowGameChooser())
+        CheckTabs(games, QStringLiteral("game chooser"), {QStringLiteral("ComboBox2")}); // the towns' names
+    else
+        ADD_FAILURE() << "no game chooser";
+
+    // The help window: the index and the program's own page with the build's version.
+    Check(Frame->ShowHelp(), QStringLiteral("help"));
+    THelpForm* about = Frame->ShowHelp(QString::fromLatin1(TMainForm::kProgramPage));
+    Check(about, QStringLiteral("licences page"));
+    EXPECT_TRUE(about->View()->toPlainText().contains(QStringLiteral("Version " TYPORIA_TEST_VERSION)))
+        << about->View()->toPlainText().toStdString();
+
+    // The about box and a message dialog.
+    bool aboutSeen = false;
+    OnNextModal([&](QWidget* box) {
+        Check(box, QStringLiteral("about box"));
+        aboutSeen = true;
+        box->close();
+    });
+    Frame->ShowMainMenu()->AboutBtnClick();
+    EXPECT_TRUE(aboutSeen);
+    bool messageSeen = false;
+    OnNextModal([&](QWidget* box) {
+        Check(box, QStringLiteral("message dialog"));
+        messageSeen = true;
+        box->close();
+    });
+    ShowMessageDialog(Translate("MSG012"), TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel});
+    EXPECT_TRUE(messageSeen);
+    EXPECT_GE(Pages, 20);
+}
+
+// The check itself: it finds what a tester found.
+TEST(EnglishWalkCheck, FindsPolishWordsAndLettersButNotKeysOrEnglish) {
+    EXPECT_EQ(PolishIn(QString::fromUtf8("Uczniowie")), QStringList{QStringLiteral("Uczniowie")});
+    EXPECT_EQ(PolishIn(QString::fromUtf8("Lewy mały palec")),
+              QStringList{QString::fromUtf8("mały")} << "palec");
+    EXPECT_EQ(PolishIn(QString::fromUtf8("raport_grupa_2027-01-03.pdf")), QStringList({"raport", "grupa"}));
+    EXPECT_TRUE(PolishIn(QString::fromUtf8("Lesson 16: Polish letters: ą and ę")).isEmpty());
+    EXPECT_TRUE(PolishIn(QStringLiteral("Start the menu, press Enter")).isEmpty());
+}
