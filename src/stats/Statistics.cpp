@@ -311,7 +311,8 @@ void TStatForm::BuildProgressPage() {
                          PageFont(11), kInkSoft);
     HeatLow->setWordWrap(true);
     HeatHigh->setWordWrap(true);
-    HeatNote = MakeLabel(p, QStringLiteral("HeatNote"), QString(), QRect(530, 356, 166, 46), Qt::AlignLeft,
+    // Four lines of the note: its wording in either language wraps to three or four.
+    HeatNote = MakeLabel(p, QStringLiteral("HeatNote"), QString(), QRect(530, 356, 166, 66), Qt::AlignLeft,
                          PageFont(11), kInkSoft);
     HeatNote->setWordWrap(true);
 }

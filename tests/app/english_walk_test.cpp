@@ -34,12 +34,14 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -156,6 +158,45 @@ void Collect(QWidget* root, const std::set<QString>& material, std::vector<TSeen
     }
 }
 
+// The labels and buttons of `root` whose text does not fit their place: the student would see it
+// cut off. A wrapped label needs its lines' height, any other its text's width (each line).
+QStringList CutOff(QWidget* root) {
+    QStringList cut;
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(root->window()) || w->width() <= 0)
+            continue;
+        const QFontMetrics fm(w->font());
+        const auto name = [w](const QString& text) {
+            return w->objectName() + QStringLiteral(" \"") + text + QStringLiteral("\" (") +
+                   QString::number(w->width()) + QLatin1Char('x') + QString::number(w->height()) +
+                   QLatin1Char(')');
+        };
+        if (auto* l = qobject_cast<QLabel*>(w)) {
+            const QString text = Plain(l->text());
+            if (text.trimmed().isEmpty())
+                continue;
+            const QRect room = l->contentsRect();
+            if (l->wordWrap()) {
+                if (l->heightForWidth(l->width()) > l->height())
+                    cut << name(text) + QStringLiteral(" needs ") +
+                               QString::number(l->heightForWidth(l->width()));
+                continue;
+            }
+            const QStringList lines = text.split(QLatin1Char('\n'));
+            int widest = 0;
+            for (const QString& line : lines)
+                widest = std::max(widest, fm.horizontalAdvance(line));
+            if (widest > room.width() || int(lines.size()) * fm.height() > room.height() + 2)
+                cut << name(text);
+        } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            if (!b->text().isEmpty() && (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b)) &&
+                b->sizeHint().width() > b->width())
+                cut << name(b->text());
+        }
+    }
+    return cut;
+}
+
 // Runs `step` on the next modal window as soon as it is up (the step closes it).
 void OnNextModal(std::function<void(QWidget*)> step) {
     auto* timer = new QTimer;
@@ -172,13 +213,18 @@ void OnNextModal(std::function<void(QWidget*)> step) {
 
 class EnglishWalk : public ::testing::Test {
 protected:
+    virtual const char* Language() const { return "en"; }
+    bool English() const { return QLatin1String(Language()) == QLatin1String("en"); }
+    // The walk itself: in English every text is checked for Polish words, in both languages that
+    // nothing is cut off.
+    void WalkEveryPage();
     void SetUp() override {
         ASSERT_TRUE(Dir.isValid());
         ASSERT_TRUE(CopyFolder(qEnvironmentVariable("TYPORIA_PROGRAM_DIR"), Dir.path()));
         SetProgramFolder(Dir.path());
         QFile ini(Dir.filePath(QStringLiteral("typoria.ini")));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write("[Options]\nLanguage=en\nShowLogonAtStartup=0\n");
+        ini.write(QByteArray("[Options]\nLanguage=") + Language() + "\nShowLogonAtStartup=0\n");
         ini.close();
         ASSERT_NO_THROW(LoadLevels());
         Settings = std::make_unique<TPrgReg>(Dir.filePath(QStringLiteral("typoria.ini")));
@@ -189,7 +235,7 @@ protected:
         Frame = std::make_unique<TPanelForm>();
         PanelForm = Frame.get();
         ASSERT_NO_THROW(Frame->Create());
-        ASSERT_EQ(language::Current(), QStringLiteral("en"));
+        ASSERT_EQ(language::Current(), QString::fromLatin1(Language()));
         TRecord r = Dm->TbStudent.NewRecord();
         r.SetInteger("ID_GROUP", -1);
         r.SetText("NAME", QString::fromUtf8("Łucja"));
@@ -219,11 +265,15 @@ protected:
         Collect(root, material, seen);
         EXPECT_FALSE(seen.empty()) << page.toStdString() << " shows nothing";
         for (const TSeen& s : seen) {
+            if (!English())
+                break;
             const QStringList polish = PolishIn(s.Text);
             EXPECT_TRUE(polish.isEmpty())
                 << page.toStdString() << " " << s.Where.toStdString() << ": "
                 << polish.join(", ").toStdString() << " in \"" << s.Text.toStdString() << "\"";
         }
+        const QStringList cut = CutOff(root);
+        EXPECT_TRUE(cut.isEmpty()) << page.toStdString() << " cuts off: " << cut.join(", ").toStdString();
         ++Pages;
     }
     // Each tab (skinned check box) of a page clicked in turn, the page checked on each.
@@ -249,7 +299,7 @@ protected:
 
 } // namespace
 
-TEST_F(EnglishWalk, EveryPageSpeaksEnglish) {
+void EnglishWalk::WalkEveryPage() {
     Check(Frame->ShowMainMenu(), QStringLiteral("main menu"));
 
     // The students window, both of its pages.
@@ -276,7 +326,9 @@ TEST_F(EnglishWalk, EveryPageSpeaksEnglish) {
     OnNextModal([&](QWidget* instruction) {
         Check(instruction, QStringLiteral("instruction window"));
         const auto* view = instruction->findChild<TTyHtmlView*>();
-        EXPECT_TRUE(view && view->toPlainText().contains(QStringLiteral("left little finger")))
+        const QString finger =
+            English() ? QStringLiteral("left little finger") : QString::fromUtf8("lewym małym palcem");
+        EXPECT_TRUE(view && view->toPlainText().contains(finger))
             << (view ? view->toPlainText().toStdString() : std::string("no view"));
         instructionSeen = true;
         instruction->close();
@@ -313,9 +365,13 @@ TEST_F(EnglishWalk, EveryPageSpeaksEnglish) {
         doc.setHtml(certificate.Html());
         QString text = doc.toPlainText();
         text.remove(QString::fromUtf8("Łucja"));
-        EXPECT_TRUE(text.contains(QStringLiteral("has completed the Typoria 2 course")))
-            << text.toStdString();
-        EXPECT_TRUE(PolishIn(text.section(QStringLiteral("course\n"), 0, 0)).isEmpty()) << text.toStdString();
+        const QString completed = English() ? QStringLiteral("has completed the Typoria 2 course")
+                                            : QStringLiteral("w programie Typoria 2 kurs");
+        EXPECT_TRUE(text.contains(completed)) << text.toStdString();
+        if (English()) {
+            EXPECT_TRUE(PolishIn(text.section(QStringLiteral("course\n"), 0, 0)).isEmpty())
+                << text.toStdString();
+        }
     }
 
     // The game chooser, both games.
@@ -328,8 +384,9 @@ TEST_F(EnglishWalk, EveryPageSpeaksEnglish) {
     Check(Frame->ShowHelp(), QStringLiteral("help"));
     THelpForm* about = Frame->ShowHelp(QString::fromLatin1(TMainForm::kProgramPage));
     Check(about, QStringLiteral("licences page"));
-    EXPECT_TRUE(about->View()->toPlainText().contains(QStringLiteral("Version " TYPORIA_TEST_VERSION)))
-        << about->View()->toPlainText().toStdString();
+    const QString version = (English() ? QStringLiteral("Version ") : QStringLiteral("Wersja ")) +
+                            QStringLiteral(TYPORIA_TEST_VERSION);
+    EXPECT_TRUE(about->View()->toPlainText().contains(version)) << about->View()->toPlainText().toStdString();
 
     // The about box and a message dialog.
     bool aboutSeen = false;
@@ -349,6 +406,19 @@ TEST_F(EnglishWalk, EveryPageSpeaksEnglish) {
     ShowMessageDialog(Translate("MSG012"), TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbCancel});
     EXPECT_TRUE(messageSeen);
     EXPECT_GE(Pages, 20);
+}
+
+TEST_F(EnglishWalk, EveryPageSpeaksEnglishAndNothingIsCutOff) {
+    WalkEveryPage();
+}
+
+class PolishWalk : public EnglishWalk {
+protected:
+    const char* Language() const override { return "pl"; }
+};
+
+TEST_F(PolishWalk, NothingIsCutOff) {
+    WalkEveryPage();
 }
 
 // The check itself: it finds what a tester found.
