@@ -19,6 +19,7 @@
 #include "course/ScenarioForm.h"
 #include "course/certificate.h"
 #include "games/GameSelect.h"
+#include "games/TopTen.h"
 #include "stats/Statistics.h"
 #include "stats/levels.h"
 #include "stats/results.h"
@@ -355,7 +356,14 @@ void EnglishWalk::WalkEveryPage() {
 
     // The course chooser and a course page: the courses' and lessons' names are the material.
     const std::set<QString> courseMaterial = {QStringLiteral("ListCourses")};
-    Check(Frame->ShowScenarioChooser(), QStringLiteral("course chooser"), courseMaterial);
+    TScenarioForm* courses = Frame->ShowScenarioChooser();
+    Check(courses, QStringLiteral("course chooser"), courseMaterial);
+    courses->OKBtnClick();
+    QCoreApplication::processEvents();
+    QWidget* course = Frame->ClearPanel()->ClientForm();
+    ASSERT_NE(course, courses);
+    Check(course, QStringLiteral("course page"),
+          {QStringLiteral("LabelTitle"), QStringLiteral("LabelLesson"), QStringLiteral("ListExercises")});
 
     // The certificate's own words (the name and the course are the student's).
     {
@@ -379,6 +387,20 @@ void EnglishWalk::WalkEveryPage() {
         CheckTabs(games, QStringLiteral("game chooser"), {QStringLiteral("ComboBox2")}); // the towns' names
     else
         ADD_FAILURE() << "no game chooser";
+
+    // Both top-ten lists, as a game leaves them (the names in the rows are students').
+    for (const auto game : {TTopTenForm::TGame::Gallery, TTopTenForm::TGame::Bomber}) {
+        TTopTenForm topTen(game, Frame->ClearPanel());
+        topTen.resize(800, 600);
+        topTen.SetScore(120);
+        topTen.SetLevel(2);
+        topTen.show();
+        std::set<QString> names;
+        for (int i = 0; i < 10; ++i)
+            names.insert(QStringLiteral("Name%1").arg(i));
+        Check(&topTen, QStringLiteral("top ten"), names);
+        topTen.hide();
+    }
 
     // The help window: the index and the program's own page with the build's version.
     Check(Frame->ShowHelp(), QStringLiteral("help"));
