@@ -311,8 +311,8 @@ void TStatForm::BuildProgressPage() {
                          PageFont(11), kInkSoft);
     HeatLow->setWordWrap(true);
     HeatHigh->setWordWrap(true);
-    // Four lines of the note: its wording in either language wraps to three or four.
-    HeatNote = MakeLabel(p, QStringLiteral("HeatNote"), QString(), QRect(530, 356, 166, 66), Qt::AlignLeft,
+    // Three lines of the note, down to the page's bottom edge (404).
+    HeatNote = MakeLabel(p, QStringLiteral("HeatNote"), QString(), QRect(530, 356, 166, 48), Qt::AlignLeft,
                          PageFont(11), kInkSoft);
     HeatNote->setWordWrap(true);
 }

@@ -177,16 +177,37 @@ QStringList CutOff(QWidget* root) {
             if (text.trimmed().isEmpty())
                 continue;
             const QRect room = l->contentsRect();
+            // The parent shows only what lies inside it: the text's own box must.
+            const QWidget* parent = l->parentWidget();
+            const QStringList lines = text.split(QLatin1Char('\n'));
+            int widest = 0;
+            for (const QString& line : lines)
+                widest = std::max(widest, fm.horizontalAdvance(line));
+            const int textWidth = l->wordWrap() ? l->width() : std::min(widest, l->width());
+            const int textHeight = std::min(l->height(), l->wordWrap() ? l->heightForWidth(l->width())
+                                                                       : int(lines.size()) * fm.height());
+            int left = l->x();
+            if (l->alignment() & Qt::AlignRight)
+                left = l->x() + l->width() - textWidth;
+            else if (l->alignment() & Qt::AlignHCenter)
+                left = l->x() + (l->width() - textWidth) / 2;
+            int top = l->y();
+            if (l->alignment() & Qt::AlignVCenter)
+                top = l->y() + (l->height() - textHeight) / 2;
+            else if (l->alignment() & Qt::AlignBottom)
+                top = l->y() + l->height() - textHeight;
+            if (parent && !parent->rect().contains(QRect(left, top, textWidth, textHeight))) {
+                cut << name(text) + QStringLiteral(" outside its parent (") +
+                           QString::number(parent->width()) + QLatin1Char('x') +
+                           QString::number(parent->height()) + QLatin1Char(')');
+                continue;
+            }
             if (l->wordWrap()) {
                 if (l->heightForWidth(l->width()) > l->height())
                     cut << name(text) + QStringLiteral(" needs ") +
                                QString::number(l->heightForWidth(l->width()));
                 continue;
             }
-            const QStringList lines = text.split(QLatin1Char('\n'));
-            int widest = 0;
-            for (const QString& line : lines)
-                widest = std::max(widest, fm.horizontalAdvance(line));
             if (widest > room.width() || int(lines.size()) * fm.height() > room.height() + 2)
                 cut << name(text);
         } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
@@ -312,6 +333,10 @@ void EnglishWalk::WalkEveryPage() {
         Check(&logon, QStringLiteral("new student"));
         logon.hide(); // closing it without a student would end the program
     }
+
+    // Statistics before the first result: the notes that say there is nothing yet.
+    CheckTabs(Frame->ShowStatistics(), QStringLiteral("statistics without results"),
+              {QStringLiteral("Label1")});
 
     // The exercise chooser: the names of texts and poems are the material.
     TSelectForm* chooser = Frame->ShowExerciseChooser();
