@@ -312,8 +312,8 @@ void TStatForm::BuildProgressPage() {
     HeatLow->setWordWrap(true);
     HeatHigh->setWordWrap(true);
     // Three lines of the note, down to the page's bottom edge (404).
-    HeatNote = MakeLabel(p, QStringLiteral("HeatNote"), QString(), QRect(530, 356, 166, 48), Qt::AlignLeft,
-                         PageFont(11), kInkSoft);
+    HeatNote = MakeLabel(p, QStringLiteral("HeatNote"), QString(), QRect(530, 356, 166, 48),
+                         Qt::AlignLeft | Qt::AlignTop, PageFont(11), kInkSoft);
     HeatNote->setWordWrap(true);
 }
 

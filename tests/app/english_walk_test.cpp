@@ -177,7 +177,7 @@ QStringList CutOff(QWidget* root) {
             if (text.trimmed().isEmpty())
                 continue;
             const QRect room = l->contentsRect();
-            // The parent shows only what lies inside it: the text's own box must.
+            // A parent shows only what lies inside it: the text's own box must.
             const QWidget* parent = l->parentWidget();
             const QStringList lines = text.split(QLatin1Char('\n'));
             int widest = 0;
@@ -196,10 +196,23 @@ QStringList CutOff(QWidget* root) {
                 top = l->y() + (l->height() - textHeight) / 2;
             else if (l->alignment() & Qt::AlignBottom)
                 top = l->y() + l->height() - textHeight;
-            if (parent && !parent->rect().contains(QRect(left, top, textWidth, textHeight))) {
-                cut << name(text) + QStringLiteral(" outside its parent (") +
-                           QString::number(parent->width()) + QLatin1Char('x') +
-                           QString::number(parent->height()) + QLatin1Char(')');
+            // Every widget it lies in clips it, up to the window.
+            const QRect box(left, top, textWidth, textHeight);
+            const QWidget* clip = nullptr;
+            QPoint at = box.topLeft();
+            for (const QWidget* up = parent; up; up = up->parentWidget()) {
+                if (!up->rect().contains(QRect(at, box.size()))) {
+                    clip = up;
+                    break;
+                }
+                if (up->isWindow())
+                    break;
+                at += up->pos();
+            }
+            if (clip) {
+                cut << name(text) + QStringLiteral(" outside ") + clip->objectName() + QStringLiteral(" (") +
+                           QString::number(clip->width()) + QLatin1Char('x') +
+                           QString::number(clip->height()) + QLatin1Char(')');
                 continue;
             }
             if (l->wordWrap()) {
