@@ -1,12 +1,14 @@
-// The whole interface in English: the real frame on a copy of the built program folder with
-// "Language=en" in its typoria.ini walks every page (and its tabs), the students window, the
-// lesson with its instruction page, the results, the certificate, the help window and a message
-// dialog, and reads what the student sees there: the texts of the visible widgets, window titles,
-// accessible names, list and drop-down entries and the plain text of the HTML views. A known Polish
-// interface word, or a word with a Polish letter, fails the walk. The material stays Polish and is
-// left out: the exercise texts (drawn in the typing table, not a widget text), the names and
-// previews of texts and poems, the courses' and the bomber's towns' names, and the student's name. A single
-// letter is a key's name ("ą"), not a word.
+// The whole interface in each language: the real frame on a copy of the built program folder with
+// "Language=en" (or "pl") in its typoria.ini walks every page and its tabs, the students window,
+// the lesson with its instruction page, results, statistics, options, the course pages, the
+// certificate, the game chooser and top-ten lists, the help and licences pages, the about box and
+// a message dialog, and reads what the student sees: the visible widgets' texts, window titles,
+// accessible names, list and drop-down entries and the HTML views' plain text. In English a known
+// Polish interface word or a word with a Polish letter fails it, in Polish a known English word;
+// in both, a label or button whose text does not fit where it is shown. The material is left out:
+// the exercise texts (drawn in the typing table, not a widget text), the names and previews of
+// texts and poems, the courses' and the bomber's towns' names, fonts' names and the student's
+// name. A single letter is a key's name ("ą"), not a word.
 #include "app/MainForm.h"
 #include "app/Select.h"
 #include "app/logon.h"
@@ -75,6 +77,29 @@ const std::set<QString>& PolishWords() {
 const std::set<QString>& SharedWords() {
     static const std::set<QString> words = {"start", "menu", "enter", "metronom", "gra", "dla"};
     return words;
+}
+
+// English words of the interface, for the Polish walk.
+const std::set<QString>& EnglishWords() {
+    static const std::set<QString> words = {
+        "the",      "and",       "of",     "with",    "your",     "you",      "is",       "are",
+        "exercise", "exercises", "lesson", "lessons", "student",  "students", "results",  "speed",
+        "accuracy", "mistakes",  "help",   "cancel",  "level",    "keys",     "key",      "letters",
+        "words",    "game",      "games",  "course",  "courses",  "options",  "keyboard", "screen",
+        "font",     "colour",    "sounds", "pause",   "finish",   "abandon",  "about",    "licences",
+        "exit",     "new",       "delete", "print",   "report",   "time",     "choose",   "file",
+        "text",     "texts",     "poems",  "fingers", "progress",
+    };
+    return words;
+}
+
+QStringList EnglishIn(const QString& text) {
+    QStringList found;
+    static const QRegularExpression split(QStringLiteral("[^\\p{L}]+"));
+    for (const QString& word : text.split(split, Qt::SkipEmptyParts))
+        if (EnglishWords().count(word.toLower()))
+            found << word;
+    return found;
 }
 
 const QRegularExpression PolishLetter(QStringLiteral("[ąćęłńóśźżĄĆĘŁŃÓŚŹŻ]"));
@@ -300,8 +325,13 @@ protected:
         Collect(root, material, seen);
         EXPECT_FALSE(seen.empty()) << page.toStdString() << " shows nothing";
         for (const TSeen& s : seen) {
-            if (!English())
-                break;
+            if (!English()) {
+                const QStringList english = EnglishIn(s.Text);
+                EXPECT_TRUE(english.isEmpty())
+                    << page.toStdString() << " " << s.Where.toStdString() << ": "
+                    << english.join(", ").toStdString() << " in \"" << s.Text.toStdString() << "\"";
+                continue;
+            }
             const QStringList polish = PolishIn(s.Text);
             EXPECT_TRUE(polish.isEmpty())
                 << page.toStdString() << " " << s.Where.toStdString() << ": "
@@ -390,7 +420,8 @@ void EnglishWalk::WalkEveryPage() {
               {QStringLiteral("Label1")}); // the student's name
 
     // Options, every page.
-    CheckTabs(Frame->ShowOptions(), QStringLiteral("options"));
+    CheckTabs(Frame->ShowOptions(), QStringLiteral("options"),
+              {QStringLiteral("FontComboBox2")}); // fonts' names
 
     // The course chooser and a course page: the courses' and lessons' names are the material.
     const std::set<QString> courseMaterial = {QStringLiteral("ListCourses")};
@@ -477,7 +508,7 @@ protected:
     const char* Language() const override { return "pl"; }
 };
 
-TEST_F(PolishWalk, NothingIsCutOff) {
+TEST_F(PolishWalk, NoEnglishAndNothingIsCutOff) {
     WalkEveryPage();
 }
 
@@ -489,4 +520,6 @@ TEST(EnglishWalkCheck, FindsPolishWordsAndLettersButNotKeysOrEnglish) {
     EXPECT_EQ(PolishIn(QString::fromUtf8("raport_grupa_2027-01-03.pdf")), QStringList({"raport", "grupa"}));
     EXPECT_TRUE(PolishIn(QString::fromUtf8("Lesson 16: Polish letters: ą and ę")).isEmpty());
     EXPECT_TRUE(PolishIn(QStringLiteral("Start the menu, press Enter")).isEmpty());
+    EXPECT_EQ(EnglishIn(QStringLiteral("Finish the exercise")), QStringList({"Finish", "the", "exercise"}));
+    EXPECT_TRUE(EnglishIn(QString::fromUtf8("Wybierz jeden z kursów: to proste")).isEmpty());
 }
