@@ -419,6 +419,13 @@ void EnglishWalk::WalkEveryPage() {
     CheckTabs(Frame->ShowStatistics(), QStringLiteral("statistics"),
               {QStringLiteral("Label1")}); // the student's name
 
+    // The class report's proposed file name: the student's own name is the group's here.
+    {
+        const QString report = Frame->ShowStatistics()->ProposedReportName(QStringLiteral("pdf"));
+        EXPECT_TRUE(report.startsWith(English() ? QStringLiteral("report_") : QStringLiteral("raport_")))
+            << report.toStdString();
+    }
+
     // Options, every page.
     CheckTabs(Frame->ShowOptions(), QStringLiteral("options"),
               {QStringLiteral("FontComboBox2")}); // fonts' names
