@@ -12,12 +12,10 @@
 #include "ui/TyImage.h"
 #include "ui/UiContext.h"
 
-#include <QDesktopServices>
 #include <QEvent>
 #include <QHideEvent>
 #include <QPainter>
 #include <QShowEvent>
-#include <QUrl>
 #include <algorithm>
 
 namespace {
@@ -293,12 +291,10 @@ void TMainForm::AboutBtnClick() {
 }
 
 void TMainForm::SiteBtnClick() {
-    // Only a web address is handed to the desktop: the message data must not be able to start
-    // a local file or another kind of handler.
-    const QUrl url(Translate("HQSite").trimmed(), QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")))
-        QDesktopServices::openUrl(url);
+    // The program has no website: the button shows its own page of version, licences and where
+    // its data comes from, in the help window, in the interface's language.
+    if (PanelForm)
+        PanelForm->ShowHelp(QString::fromLatin1(kProgramPage));
 }
 
 void TMainForm::CloseBtnClick() {

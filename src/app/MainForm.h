@@ -35,6 +35,8 @@ class TMainForm : public TPageForm {
     Q_OBJECT
 public:
     static constexpr int kButtonCount = 10;
+    // The page of the program's version, licences and data sources ("Licences" button).
+    static constexpr const char* kProgramPage = "help\\typoria.htm";
 
     explicit TMainForm(QWidget* parent = nullptr);
 

@@ -76,7 +76,7 @@ void RequestApplicationQuit() {
 
 TLogonForm::TLogonForm(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("LogonForm"));
-    setWindowTitle(QStringLiteral("Uczniowie"));
+    setWindowTitle(Translate("StudentsCaption"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
 
     // The window takes the size of its background picture.

@@ -282,13 +282,13 @@ void TOptionsForm::BuildScreenPage() {
     QWidget* p = Notebook->widget(2);
 
     GroupScreenMode = Group(p, "GroupScreenMode", "tryb graficzny", QRect(0, 0, 300, 92));
-    RadioDirectX = Radio(GroupScreenMode, "RadioDirectX", "pełny ekran (DirectX)", 16, 28);
-    RadioWindow = Radio(GroupScreenMode, "RadioWindow", "okno Windows", 16, 56);
+    RadioDirectX = Radio(GroupScreenMode, "RadioDirectX", "pełny ekran", 16, 28);
+    RadioWindow = Radio(GroupScreenMode, "RadioWindow", "okno", 16, 56);
     connect(RadioDirectX, &QRadioButton::clicked, this, &TOptionsForm::RadioDirectXClick);
     connect(RadioWindow, &QRadioButton::clicked, this, &TOptionsForm::RadioWindowClick);
 
     GroupFont = Group(p, "GroupFont", "czcionka", QRect(0, 104, 300, 152));
-    LabelFontFace = Label(GroupFont, "LabelFontFace", "krój i wiekość czcionki", QRect(16, 28, 268, 22));
+    LabelFontFace = Label(GroupFont, "LabelFontFace", "krój i wielkość czcionki", QRect(16, 28, 268, 22));
     FontComboBox2 = new QComboBox(GroupFont);
     FontComboBox2->setObjectName(QStringLiteral("FontComboBox2"));
     FontComboBox2->setGeometry(16, 56, 192, 30);

@@ -290,7 +290,13 @@ TGameSelectForm* TPanelForm::ShowGameChooser() {
     return ShowPage(GameSelectForm_);
 }
 
-THelpForm* TPanelForm::ShowHelp() {
+THelpForm* TPanelForm::ShowHelp(const QString& page) {
+    if (!HelpForm_) {
+        HelpForm_ = new THelpForm(ClearPanel_);
+        HelpForm_->resize(ClearPanel_->size());
+    }
+    // Set before the page is shown, which loads it.
+    HelpForm_->SetPage(page.isEmpty() ? QStringLiteral("help\\index.htm") : page);
     return ShowPage(HelpForm_);
 }
 

@@ -73,7 +73,8 @@ public:
 
     // Page operations.
     TMainForm* ShowMainMenu();
-    THelpForm* ShowHelp();
+    // The help page with "help\index.htm", or with another page of the help folder.
+    THelpForm* ShowHelp(const QString& page = QString());
     TLessonHtmlForm* ShowLessonHtml();
     TSelectForm* ShowExerciseChooser();
     TStdLessonForm* ShowLessonWindow();

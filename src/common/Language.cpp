@@ -68,6 +68,12 @@ QString VariantName(const QString& name, const std::function<bool(const QString&
     return exists(variant) ? variant : name;
 }
 
+std::string NameVariant(const std::string& name) {
+    if (CurrentCode == QLatin1String(kPolish) || name.empty())
+        return std::string();
+    return name + '_' + CurrentCode.toStdString();
+}
+
 QString HelpPage(const QString& relativeName) {
     if (CurrentCode == QLatin1String(kPolish))
         return relativeName;

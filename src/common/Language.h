@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <string>
 
 namespace language {
 
@@ -40,6 +41,11 @@ QString MemberPrefix();
 // The current language's variant of an archive member: MemberPrefix() + name when `exists` says
 // the archive holds it, else `name`.
 QString VariantName(const QString& name, const std::function<bool(const QString&)>& exists);
+
+// The name under which a data file keeps the current language's wording of a value next to the
+// Polish one ("#title" -> "#title_en", an attribute "Name" -> "Name_en"); empty in Polish, where
+// the plain name is the wording.
+std::string NameVariant(const std::string& name);
 
 // The current language's variant of a help page named relative to the program folder with "\"
 // separators ("help\index.htm" -> "help\en\index.htm", "help\course\kurs_1.htm" ->

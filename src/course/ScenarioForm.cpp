@@ -30,7 +30,7 @@ TScenarioForm::TScenarioForm(QWidget* parent) : TPageForm(parent) {
     // The drawn panel spans (32, 62) to (768, 514): the list on the left, the description right.
     LabelCourseChoice = MakeLabel(this, QStringLiteral("LabelCourseChoice"), QRect(52, 70, 280, 30),
                                   PageFont(15, true), kInk);
-    LabelCourseChoice->setText(QString::fromUtf8("Wybierz jeden z dostępnych kursów:"));
+    LabelCourseChoice->setText(QString::fromUtf8("Wybierz jeden z kursów:"));
     LabelCourseChoice->setWordWrap(true);
     ListCourses = new QListWidget(this);
     ListCourses->setObjectName(QStringLiteral("ListCourses"));

@@ -2,6 +2,7 @@
 #include "exercises/ExerciseFiles.h"
 
 #include "common/Cp1250.h"
+#include "common/Language.h"
 #include "common/ProgramFolder.h"
 #include "common/TextFile.h"
 #include "common/TextUtils.h"
@@ -65,7 +66,12 @@ TItem ReadExerciseItem(const QString& filePath) {
         throw EExerciseFileError(TextStatusMessage(status, filePath).toStdString());
     TItem item;
     item.FilePath = filePath;
-    item.Title = FindMarker(lines, "#title");
+    // The interface's language may name the exercise in its own words ("#title_en"); the text to
+    // type stays as it is.
+    if (const std::string variant = language::NameVariant("#title"); !variant.empty())
+        item.Title = FindMarker(lines, variant);
+    if (item.Title.empty())
+        item.Title = FindMarker(lines, "#title");
     item.HTMLInfo = FindMarker(lines, "#HTMLInfo");
     if (item.Title.empty())
         item.Title = UpperName(QFileInfo(filePath).fileName());

@@ -1,5 +1,6 @@
 #include "GalleryConfig.h"
 
+#include "common/Language.h"
 #include "common/ProgramFolder.h"
 #include "common/RegularFile.h"
 #include "common/TextUtils.h"
@@ -20,6 +21,7 @@ std::unique_ptr<TXMLNode>& Document() {
 struct TThemeList {
     std::vector<TThemeItem> Items;
     bool Loaded = false;
+    QString Language; // the theme names are in this language
 };
 
 TThemeList& Themes() {
@@ -83,6 +85,10 @@ std::vector<TGalleryLevel> GalleryLevels() {
         const std::string path = "Gallery/Levels/" + level->Name + "/";
         TGalleryLevel l;
         l.Name = Need(level, "Name", path).Value;
+        // An optional wording in the interface's language ("Name_en"), else the Polish name.
+        if (const std::string variant = language::NameVariant("Name"); !variant.empty())
+            if (const TXMLNode* local = level->ChildByName(variant); local && !local->Value.empty())
+                l.Name = local->Value;
         l.MaxTimePerChar = Need(level, "MaxTimePerChar", path).AsInteger();
         l.ColCnt = Need(level, "ColCnt", path).AsInteger();
         l.RowCnt = Need(level, "RowCnt", path).AsInteger();
@@ -105,6 +111,7 @@ void LoadThemes() {
     TThemeList& themes = Themes();
     themes.Items.clear();
     themes.Loaded = true;
+    themes.Language = language::Current();
     const std::string mask = GalleryParam("ThemeMask");
     const std::string titlesFile = GalleryParam("TitlesFile");
     const std::string defTheme = GalleryParam("DefTheme");
@@ -129,7 +136,10 @@ void LoadThemes() {
             archive.Close();
             TThemeItem item;
             item.ArchivePath = path.toStdString();
-            item.ThemeName = FindMarker(lines, "#ThemeName");
+            if (const std::string variant = language::NameVariant("#ThemeName"); !variant.empty())
+                item.ThemeName = FindMarker(lines, variant);
+            if (item.ThemeName.empty())
+                item.ThemeName = FindMarker(lines, "#ThemeName");
             item.IsDefault = name.toStdString() == defTheme;
             themes.Items.push_back(std::move(item));
         } catch (const std::exception&) {
@@ -143,5 +153,6 @@ const std::vector<TThemeItem>& GalleryThemes() {
 }
 
 bool GalleryThemesLoaded() {
-    return Themes().Loaded;
+    // Read again after a change of language, for the names in the new one.
+    return Themes().Loaded && Themes().Language == language::Current();
 }

@@ -236,14 +236,25 @@ QByteArray ClassReportCsv(const std::vector<TReportStudent>& students) {
     return QByteArray("\xEF\xBB\xBF") + out.toUtf8();
 }
 
-QString ReportFileName(const QString& group, const QDate& day, const QString& extension) {
-    QString name;
-    for (const QChar c : group.trimmed())
-        name +=
+namespace {
+QString FileNamePart(const QString& text) {
+    QString part;
+    for (const QChar c : text.trimmed())
+        part +=
             (c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('_')) ? c : QLatin1Char('_');
+    return part;
+}
+} // namespace
+
+QString ReportFileName(const QString& group, const QDate& day, const QString& extension, const QString& word,
+                       const QString& noGroup) {
+    QString name = FileNamePart(group);
     if (name.isEmpty())
-        name = QStringLiteral("grupa");
-    return QStringLiteral("raport_%1_%2.%3").arg(name, day.toString(Qt::ISODate), extension);
+        name = FileNamePart(noGroup);
+    QString lead = FileNamePart(word);
+    if (lead.isEmpty())
+        lead = QStringLiteral("raport");
+    return QStringLiteral("%1_%2_%3.%4").arg(lead, name, day.toString(Qt::ISODate), extension);
 }
 
 } // namespace statfig

@@ -115,8 +115,11 @@ QString CsvField(const QString& value, bool text);
 // (yyyy-MM-dd), numbers with a "." decimal point.
 QByteArray ClassReportCsv(const std::vector<TReportStudent>& students);
 
-// A file name proposal: "raport_<group>_<yyyy-MM-dd>.<ext>", the group's name kept to letters,
-// digits, "-" and "_" (others become "_").
-QString ReportFileName(const QString& group, const QDate& day, const QString& extension);
+// A file name proposal: "<word>_<group>_<yyyy-MM-dd>.<ext>" ("raport_…" in Polish), the group's
+// name (or `noGroup` when it has none) and the word kept to letters, digits, "-" and "_" (others
+// become "_"). The words are the interface's: the caller passes its language's.
+QString ReportFileName(const QString& group, const QDate& day, const QString& extension,
+                       const QString& word = QStringLiteral("raport"),
+                       const QString& noGroup = QStringLiteral("grupa"));
 
 } // namespace statfig

@@ -311,8 +311,9 @@ void TStatForm::BuildProgressPage() {
                          PageFont(11), kInkSoft);
     HeatLow->setWordWrap(true);
     HeatHigh->setWordWrap(true);
-    HeatNote = MakeLabel(p, QStringLiteral("HeatNote"), QString(), QRect(530, 356, 166, 46), Qt::AlignLeft,
-                         PageFont(11), kInkSoft);
+    // Three lines of the note, down to the page's bottom edge (404).
+    HeatNote = MakeLabel(p, QStringLiteral("HeatNote"), QString(), QRect(530, 356, 166, 48),
+                         Qt::AlignLeft | Qt::AlignTop, PageFont(11), kInkSoft);
     HeatNote->setWordWrap(true);
 }
 
@@ -552,7 +553,8 @@ QString TStatForm::ProposedReportName(const QString& extension) {
         group = DM->DBLocal ? current.AsText(QStringLiteral("NAME"))
                             : DM->GroupName(current.AsInteger(QStringLiteral("ID_GROUP")));
     }
-    return statfig::ReportFileName(group, Clock().Now().date(), extension);
+    return statfig::ReportFileName(group, Clock().Now().date(), extension, Translate("StatReportFileWord"),
+                                   Translate("StatReportFileNoGroup"));
 }
 
 void TStatForm::ReportBtnClick() {
@@ -560,7 +562,8 @@ void TStatForm::ReportBtnClick() {
     try {
         name = ProposedReportName(QStringLiteral("pdf"));
     } catch (const EDBError&) {
-        name = statfig::ReportFileName(QString(), Clock().Now().date(), QStringLiteral("pdf"));
+        name = statfig::ReportFileName(QString(), Clock().Now().date(), QStringLiteral("pdf"),
+                                       Translate("StatReportFileWord"), Translate("StatReportFileNoGroup"));
     }
     const QString pdf = Translate("StatReportPdfFilter"), csv = Translate("StatReportCsvFilter");
     QString filter = pdf;

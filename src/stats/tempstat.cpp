@@ -153,7 +153,14 @@ QString NotSavedText(const char* key, const QString& fallback, const QString& de
     QString text = Translate(key);
     if (text == QLatin1String(key))
         text = fallback;
-    return detail.isEmpty() ? text : text + QLatin1Char('\n') + detail;
+    if (detail.isEmpty())
+        return text;
+    // The store's own words (SQLite's, the driver's) are not the interface's: the line says in the
+    // interface's language that what follows is the technical report.
+    QString lead = TranslateFormat("ResultsNotSavedDetail", {detail});
+    if (lead.startsWith(QLatin1String("ResultsNotSavedDetail")))
+        lead = detail;
+    return text + QLatin1Char('\n') + lead;
 }
 
 // The technical line of a store error: the store leaves the wording to us.

@@ -37,13 +37,16 @@ std::vector<TTableCount> CopyDatabase(TDM& source, TDM& target) {
     };
     for (const TTableDef* t : Schema::AllTables())
         if (const int n = Rows(target, *t); n > 0)
-            throw ECopyError(QStringLiteral("the target database is not empty: table %1 holds %2 rows")
+            throw ECopyError(ECopyError::TReason::NotEmpty,
+                             {QString::fromLatin1(t->Name), QString::number(n)},
+                             QStringLiteral("the target database is not empty: table %1 holds %2 rows")
                                  .arg(QString::fromLatin1(t->Name))
                                  .arg(n)
                                  .toStdString());
     source.PurgeDeadLocks();
     if (const int live = Rows(source, Schema::Locks()); live > 0)
-        throw ECopyError(QStringLiteral("%1 workstations are still logged on to the source database; "
+        throw ECopyError(ECopyError::TReason::LoggedOn, {QString::number(live)},
+                         QStringLiteral("%1 workstations are still logged on to the source database; "
                                         "end their sessions first")
                              .arg(live)
                              .toStdString());
@@ -92,7 +95,10 @@ std::vector<TTableCount> CopyDatabase(TDM& source, TDM& target) {
         }
         counts.push_back({QString::fromLatin1(t->Name), Rows(source, *t), Rows(target, *t)});
         if (counts.back().Source != int(rows.size()) || counts.back().Target != int(rows.size()))
-            throw ECopyError(QStringLiteral("table %1: %2 rows in the source, %3 copied, %4 in the target")
+            throw ECopyError(ECopyError::TReason::CountDiffers,
+                             {counts.back().Table, QString::number(counts.back().Source),
+                              QString::number(rows.size()), QString::number(counts.back().Target)},
+                             QStringLiteral("table %1: %2 rows in the source, %3 copied, %4 in the target")
                                  .arg(counts.back().Table)
                                  .arg(counts.back().Source)
                                  .arg(rows.size())

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <stdexcept>
 #include <vector>
@@ -12,7 +13,19 @@ class TDM;
 // The copy was refused or failed; nothing of it was committed to the target.
 class ECopyError : public std::runtime_error {
 public:
+    enum class TReason {
+        Other,       // the databases are not open
+        NotEmpty,    // Args: the table, its row count
+        LoggedOn,    // Args: the number of workstations
+        CountDiffers // Args: the table, source rows, rows read, target rows
+    };
     using std::runtime_error::runtime_error;
+    ECopyError(TReason reason, QStringList args, const std::string& what)
+        : std::runtime_error(what), Reason(reason), Args(std::move(args)) {}
+    // What went wrong and its figures, for a caller that words the message in its own language;
+    // what() is the English wording.
+    TReason Reason = TReason::Other;
+    QStringList Args;
 };
 
 struct TTableCount {

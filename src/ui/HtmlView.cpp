@@ -33,6 +33,12 @@ bool ReadInside(const QString& path, QByteArray& bytes) {
     return ReadRegularFile(canonical, MaxResourceBytes, bytes) == TFileStatus::Ok;
 }
 
+// A page names the program's version as "@TYPORIA_VERSION@": the build's own number, so the
+// pages never go stale when the version changes.
+QString WithBuildValues(QString page) {
+    return page.replace(QLatin1String("@TYPORIA_VERSION@"), QLatin1String(TYPORIA_VERSION));
+}
+
 } // namespace
 
 TTyHtmlView::TTyHtmlView(QWidget* parent) : QTextBrowser(parent) {
@@ -94,7 +100,7 @@ bool TTyHtmlView::LoadFile(const QString& absolutePath) {
         return true;
     }
     document()->setBaseUrl(QUrl::fromLocalFile(path));
-    setHtml(DecodePage(bytes));
+    setHtml(WithBuildValues(DecodePage(bytes)));
     clearHistory();
     return true;
 }

@@ -23,10 +23,19 @@ void THelpForm::showEvent(QShowEvent* event) {
     // The page the student came from had the keyboard; Enter and Escape must reach this one.
     Parts_.View->setFocus(Qt::OtherFocusReason);
     UpdateSession(Translate("help"));
-    const QString page = QStringLiteral("help\\index.htm");
-    Loaded_ = Parts_.View->LoadPage(page);
+    LoadCurrentPage();
+}
+
+void THelpForm::SetPage(const QString& relativePath) {
+    Page_ = relativePath;
+    if (isVisible())
+        LoadCurrentPage();
+}
+
+void THelpForm::LoadCurrentPage() {
+    Loaded_ = Parts_.View->LoadPage(Page_);
     if (!Loaded_)
-        ShowPageError(Parts_.View, page);
+        ShowPageError(Parts_.View, Page_);
 }
 
 void THelpForm::keyPressEvent(QKeyEvent* event) {

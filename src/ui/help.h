@@ -10,6 +10,10 @@ public:
     explicit THelpForm(QWidget* parent = nullptr);
     TTyHtmlView* View() const { return Parts_.View; }
     bool PageLoaded() const { return Loaded_; }
+    // The page shown (relative to the program folder): "help\index.htm" unless another is set
+    // before the window is shown; a shown window loads it at once.
+    void SetPage(const QString& relativePath);
+    QString Page() const { return Page_; }
     void EnterButtonClick();
 
 protected:
@@ -17,8 +21,11 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void LoadCurrentPage();
+
     THtmlWindowParts Parts_;
     bool Loaded_ = false;
+    QString Page_ = QStringLiteral("help\\index.htm");
 };
 
 // Shows a short plain-text report in `view` for a page that could not be loaded.

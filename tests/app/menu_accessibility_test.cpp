@@ -33,9 +33,9 @@ protected:
 };
 
 TEST_F(MenuAccessibility, EveryButtonHasItsNameAndTabWalksTheMenuInOrder) {
-    const char* const names[TMainForm::kButtonCount] = {"Kurs",       "Ćwiczenia", "Gry",   "Wyniki",
-                                                        "Opcje",      "Uczniowie", "Pomoc", "O programie",
-                                                        "Strona WWW", "Wyjście"};
+    const char* const names[TMainForm::kButtonCount] = {"Kurs",     "Ćwiczenia", "Gry",   "Wyniki",
+                                                        "Opcje",    "Uczniowie", "Pomoc", "O programie",
+                                                        "Licencje", "Wyjście"};
     TMainForm menu;
     menu.show();
     menu.activateWindow();

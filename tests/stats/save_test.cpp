@@ -2,6 +2,7 @@
 #include "common/Clock.h"
 #include "common/OptionsReg.h"
 #include "common/ProgramFolder.h"
+#include "common/translations.h"
 #include "stats/tempstat.h"
 #include "store/DataModule.h"
 #include "support/RawSql.h"
@@ -237,6 +238,25 @@ TEST_F(SaveResultsTest, StudentDeletedElsewhereGetsAMessageAndNoRows) {
     for (const char* table : {"practice", "results", "statcalc", "netstat"})
         EXPECT_EQ(Count(table, Ala), 0) << table;
     EXPECT_FALSE(Dm->InTransaction());
+}
+
+// The store's technical words are introduced in the interface's language, never left bare after
+// a message in another one.
+TEST_F(SaveResultsTest, TheTechnicalLineIsIntroducedInTheInterfacesLanguage) {
+    TTranslations english;
+    english.LoadFromLines({QStringLiteral("ResultsStudentGone=The results were NOT saved."),
+                           QStringLiteral("ResultsNotSavedDetail=Technical details: %s")});
+    Translations = &english;
+    TRawSql(*Dm).Write(QStringLiteral("DELETE FROM \"student\" WHERE \"ID_STUDENT\" = ?"), {Ala});
+    TStatList list(0, 1, "", "", "");
+    Type(list, 'a', 10, 200);
+    const TSaveOutcome out = list.Save(*Dm);
+    Translations = nullptr;
+    const QStringList lines = out.Message.split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 2) << out.Message.toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("The results were NOT saved."));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Technical details: "))) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].contains(QString::number(Ala))) << lines[1].toStdString();
 }
 
 TEST_F(SaveResultsTest, NothingIsSavedWithoutALoggedOnStudent) {

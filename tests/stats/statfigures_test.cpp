@@ -217,4 +217,11 @@ TEST(StatFigures, ReportFileNameHoldsTheGroupAndTheDay) {
               QStringLiteral("raport_______2026-01-02.pdf"));
     EXPECT_EQ(ReportFileName(QString(), QDate(2026, 1, 2), QStringLiteral("pdf")),
               QStringLiteral("raport_grupa_2026-01-02.pdf"));
+    // The English interface's words, and a word from the message table that is no file name part.
+    EXPECT_EQ(ReportFileName(QString(), QDate(2026, 1, 2), QStringLiteral("csv"), QStringLiteral("report"),
+                             QStringLiteral("group")),
+              QStringLiteral("report_group_2026-01-02.csv"));
+    EXPECT_EQ(ReportFileName(QStringLiteral("3b"), QDate(2026, 1, 2), QStringLiteral("pdf"),
+                             QStringLiteral("class report"), QString()),
+              QStringLiteral("class_report_3b_2026-01-02.pdf"));
 }

@@ -31,7 +31,7 @@ TEST(InterfaceData, MessageTableHasEveryKeyWithAText) {
     TTranslations table;
     table.LoadFromStream(archive.Extract("messages.txt"));
     QStringList keys = {"AppCaption",
-                        "HQSite",
+                        "StudentsCaption",
                         "Warning",
                         "Error",
                         "Information",
@@ -88,7 +88,7 @@ TEST(InterfaceData, MessageTableHasEveryKeyWithAText) {
     EXPECT_EQ(table.GetText("AppCaption"), "Typoria 2");
     EXPECT_EQ(table.FormatText("ERR002", {QString("/srv/baza")}).count("/srv/baza"), 1);
     EXPECT_EQ(table.FormatText("LABEL001", {120}), "120/min");
-    EXPECT_TRUE(table.GetText("HQSite").startsWith("https://"));
+    EXPECT_EQ(table.GetText("HQSite"), "HQSite"); // no web address: the program has its own page
 
     const TTyLanguage::TIni ini =
         TTyLanguage::ParseIni(cp1250::Decode(archive.Extract("translation.txt")).split('\n'));

@@ -518,7 +518,7 @@ const MenuEntry MenuEntries[] = {
     {"BtnStudents", "Uczniowie", "\u263a", "Zmień ucznia albo dopisz nowego."},
     {"BtnHelp", "Pomoc", "?", "Jak korzystać z programu i jak ćwiczyć."},
     {"BtnAbout", "O programie", "i", "Kilka słów o Typorii 2."},
-    {"BtnSite", "Strona WWW", "@", "Strona projektu w Twojej przeglądarce."},
+    {"BtnSite", "Licencje", "\u00a9", "Wersja programu, licencje i skąd pochodzą jego dane."},
     {"BtnExit", "Wyjście", "\u2715", "Zakończ pracę z programem."},
 };
 

@@ -22,7 +22,7 @@ const QHash<QString, QString>& English() {
             {"Uczniowie", "Students"},
             {"Pomoc", "Help"},
             {"O programie", "About"},
-            {"Strona WWW", "Website"},
+            {"Licencje", "Licences"},
             {"Wyjście", "Exit"},
             {"Lekcja po lekcji: od pierwszych liter do całej klawiatury.",
              "Lesson by lesson: from the first letters to the whole keyboard."},
@@ -36,7 +36,8 @@ const QHash<QString, QString>& English() {
             {"Zmień ucznia albo dopisz nowego.", "Switch to another student or add a new one."},
             {"Jak korzystać z programu i jak ćwiczyć.", "How to use the program and how to practise."},
             {"Kilka słów o Typorii 2.", "A few words about Typoria 2."},
-            {"Strona projektu w Twojej przeglądarce.", "The project's website in your browser."},
+            {"Wersja programu, licencje i skąd pochodzą jego dane.",
+             "The program's version, its licences and where its data comes from."},
             {"Zakończ pracę z programem.", "Close the program."},
             {"Wskaż przycisk myszą lub klawiszem Tab, a tu pojawi się jego opis.",
              "Point at a button with the mouse or the Tab key and its description appears here."},
@@ -50,7 +51,7 @@ const QHash<QString, QString>& English() {
             {"Raport klasy", "Class report"},
             {"Wskazówki", "Tips"},
             {"Pauza", "Pause"},
-            {"Koniec", "Finish"},
+            {"Koniec", "Abandon"}, // leaves the exercise unsaved: not a "Finish" that saves
             {"Nowy", "New"},
             {"Usuń", "Delete"},
             // Tabs.

@@ -13,6 +13,7 @@ import make_lessons as lessons
 
 DRILLS = os.path.join(lessons.ROOT, "data", "courses", "fingers")
 PAGES = os.path.join(lessons.ROOT, "data", "help", "fingers")
+PAGES_EN = os.path.join(lessons.ROOT, "data", "help", "en", "fingers")
 FINGERS = ["L5", "L4", "L3", "L2", "R2", "R3", "R4", "R5"]
 DRILL_CHARS = 400
 INSTRUMENTAL = {
@@ -20,6 +21,21 @@ INSTRUMENTAL = {
     "L2": "lewym palcem wskazującym", "R2": "prawym palcem wskazującym",
     "R3": "prawym palcem środkowym", "R4": "prawym palcem serdecznym", "R5": "prawym małym palcem",
 }
+# The words of a page by language; the drills themselves are Polish text in every language.
+PAGE_WORDS = {
+    "pl": {"fingers": lessons.FINGER_NAMES, "finger": "Palec", "keys": "Klawisze",
+           "return": "Nie patrz na klawiaturę; po każdym naciśnięciu wracaj do rzędu środkowego.",
+           "css": "../help.css"},
+    "en": {"fingers": lessons.FINGER_NAMES_EN, "finger": "Finger", "keys": "Keys",
+           "return": "Do not look at the keyboard; after each keystroke return to the home row.",
+           "css": "../../help.css"},
+}
+HANDS = (("L", "Lewa ręka", "Piszesz tylko lewą ręką: wyrazy z liter jej klawiszy.",
+          "Left hand", "You type with your left hand only: words made of the letters of its keys."),
+         ("R", "Prawa ręka", "Piszesz tylko prawą ręką: wyrazy z liter jej klawiszy; "
+                             "polskie litery z prawym Altem (AltGr) pod prawym kciukiem.",
+          "Right hand", "You type with your right hand only: words made of the letters of its keys; "
+                        "Polish letters with the right Alt (AltGr) under your right thumb."))
 END_OF_LINE = "\u00b6"
 
 
@@ -94,27 +110,29 @@ def hand_text(chars, words, rng):
     return lines + lessons.wrap(items)
 
 
-def page(title, chars, lead):
+def page(title, chars, lead, lang="pl"):
     """The drill's keys; for a hand, one row a finger with the keys it presses."""
+    words = PAGE_WORDS[lang]
     shown = [c for c in chars if c.isalnum() and not c.isupper() or c in ",.;-"]
     by_finger = {}
     for c in shown:
-        by_finger.setdefault(lessons.FINGER_NAMES[lessons.main_finger(c)], []).append(c)
+        by_finger.setdefault(words["fingers"][lessons.main_finger(c)], []).append(c)
     rows = ""
     if len(by_finger) > 1:
         rows = "".join(f"<tr><td>{html.escape(f)}</td><td><kbd>{html.escape(' '.join(cs))}</kbd></td></tr>\n"
                        for f, cs in by_finger.items())
-    table = f'<table class="grid">\n<tr><th>Palec</th><th>Klawisze</th></tr>\n{rows}</table>' if rows else ""
+    table = (f'<table class="grid">\n<tr><th>{words["finger"]}</th><th>{words["keys"]}</th></tr>\n{rows}</table>'
+             if rows else "")
     return f"""<!DOCTYPE html>
-<html lang="pl">
+<html lang="{lang}">
 <head>
 <meta charset="utf-8">
 <title>{html.escape(title)}</title>
-<link rel="stylesheet" type="text/css" href="../help.css">
+<link rel="stylesheet" type="text/css" href="{words["css"]}">
 </head>
 <body>
 <h2>{html.escape(title)}</h2>
-<p>{html.escape(lead)} Nie patrz na klawiaturę; po każdym naciśnięciu wracaj do rzędu środkowego.</p>
+<p>{html.escape(lead)} {words["return"]}</p>
 {table}
 </body>
 </html>
@@ -124,26 +142,30 @@ def page(title, chars, lead):
 def main():
     words = open(lessons.WORDS, encoding="utf-8").read().split()
     os.makedirs(PAGES, exist_ok=True)
+    os.makedirs(PAGES_EN, exist_ok=True)
     drills = []
     per_finger = finger_chars()
     for f in FINGERS:
         title = lessons.FINGER_NAMES[f].capitalize()
+        title_en = lessons.FINGER_NAMES_EN[f].capitalize()
         keys = " ".join(per_finger[f])
         lead = f"Piszesz tylko {INSTRUMENTAL[f]}. Jego klawisze: {keys}."
-        drills.append((title, per_finger[f], lead, finger_text(f, per_finger[f], words, random.Random(f))))
-    for hand, title, lead in (("L", "Lewa ręka", "Piszesz tylko lewą ręką: wyrazy z liter jej klawiszy."),
-                              ("R", "Prawa ręka", "Piszesz tylko prawą ręką: wyrazy z liter jej klawiszy; "
-                                                  "polskie litery z prawym Altem (AltGr) pod prawym kciukiem.")):
+        lead_en = f"You type with your {lessons.FINGER_NAMES_EN[f]} only. Its keys: {keys}."
+        drills.append((title, title_en, per_finger[f], lead, lead_en,
+                       finger_text(f, per_finger[f], words, random.Random(f))))
+    for hand, title, lead, title_en, lead_en in HANDS:
         chars = hand_chars(hand)
         letters = [c for c in chars if c.isalpha() and c.islower()]
-        drills.append((title, letters, lead, hand_text(chars, words, random.Random(hand))))
-    for n, (title, chars, lead, lines) in enumerate(drills, 1):
-        text = [f"#title={title}", f"#inst=help\\fingers\\ph_{n:02d}.htm",
+        drills.append((title, title_en, letters, lead, lead_en, hand_text(chars, words, random.Random(hand))))
+    for n, (title, title_en, chars, lead, lead_en, lines) in enumerate(drills, 1):
+        text = [f"#title={title}", f"#title_en={title_en}", f"#inst=help\\fingers\\ph_{n:02d}.htm",
                 "# Ćwiczenie palców: tylko klawisze jednego palca albo jednej ręki."] + lines
         with open(os.path.join(DRILLS, f"ph_{n:02d}.txt"), "w", encoding="utf-8") as fl:
             fl.write("\n".join(text) + "\n")
         with open(os.path.join(PAGES, f"ph_{n:02d}.htm"), "w", encoding="utf-8") as fl:
             fl.write(page(title, chars, lead))
+        with open(os.path.join(PAGES_EN, f"ph_{n:02d}.htm"), "w", encoding="utf-8") as fl:
+            fl.write(page(title_en, chars, lead_en, "en"))
     print(f"{len(drills)} drills written")
 
 

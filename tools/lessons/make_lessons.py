@@ -21,6 +21,7 @@ ROOT = os.path.dirname(os.path.dirname(HERE))
 WORDS = os.path.join(ROOT, "data", "archives", "ty", "words.txt")
 LESSONS = os.path.join(ROOT, "data", "courses", "full")
 PAGES = os.path.join(ROOT, "data", "help", "lessons")
+PAGES_EN = os.path.join(ROOT, "data", "help", "en", "lessons")
 LAYOUT_SOURCE = os.path.join(ROOT, "tools", "assetgen", "KeyboardArt.cpp")
 CHAR_FILE = os.path.join(ROOT, "data", "archives", "keyboards", "pl_prog_chars.txt")
 
@@ -35,6 +36,15 @@ FINGER_NAMES = {
 HOME = {"L5": "a", "L4": "s", "L3": "d", "L2": "f", "R2": "j", "R3": "k", "R4": "l", "R5": ";"}
 KEY_NAMES = {"RA": "na prawym Alcie (AltGr)", "LS": "na lewym Shifcie", "RS": "na prawym Shifcie",
              "Sp": "na spacji"}
+# The same words for the English pages: the exercise texts stay Polish (they are what is learnt),
+# but a reader of the English interface is told in English which finger types a key.
+FINGER_NAMES_EN = {
+    "L5": "left little finger", "L4": "left ring finger", "L3": "left middle finger",
+    "L2": "left index finger", "R2": "right index finger", "R3": "right middle finger",
+    "R4": "right ring finger", "R5": "right little finger", "T": "thumb",
+}
+KEY_NAMES_EN = {"RA": "on the right Alt (AltGr)", "LS": "on the left Shift", "RS": "on the right Shift",
+                "Sp": "on the space bar"}
 LISTS = [os.path.join(ROOT, "tools", "dictionary", n)
          for n in ("lemmas.txt", "small_words.txt", "reviewed_words.txt")]
 
@@ -199,6 +209,50 @@ PLAN = [
 ]
 
 
+# The English titles of the lessons, in the order of PLAN.
+TITLES_EN = [
+    "index fingers: f and j", "middle fingers: d and k", "little fingers: a and semicolon",
+    "ring fingers: s and l", "e and i", "r and u", "g and h", "t and y", "w and o", "n and m",
+    "c and comma", "p and full stop", "z and x", "b and v", "q and hyphen",
+    "Polish letters: ą and ę", "Polish letters: ó and ł", "Polish letters: ś and ć",
+    "Polish letters: ż, ź and ń", "capitals of the right hand (left Shift)",
+    "capitals of the left hand (right Shift)", "Polish capitals", "digits 4, 5, 6 and 7",
+    "digits 3, 8, 2 and 9", "digits 1 and 0", "question mark and exclamation mark",
+    "colon and quotation mark", "brackets", "whole sentences: in the park",
+    "whole sentences: a letter to a friend", "whole sentences: a pancake recipe",
+    "whole sentences: all the keys",
+]
+assert len(TITLES_EN) == len(PLAN)
+
+# The words of an instruction page, by language.
+PAGE_WORDS = {
+    "pl": {
+        "fingers": FINGER_NAMES, "keys": KEY_NAMES, "right thumb": "prawy kciuk", "left thumb": "lewy kciuk",
+        "labels": {" ": "spacja", ";": "; (średnik)", ",": ", (przecinek)", ".": ". (kropka)",
+                   "-": "- (łącznik)", "?": "? (pytajnik)", "!": "! (wykrzyknik)", ":": ": (dwukropek)",
+                   "\"": "\" (cudzysłów)", "(": "( (nawias)", ")": ") (nawias)"},
+        "lesson": "Lekcja", "key": "Klawisz", "finger": "Palec",
+        "return": "Wracaj palcem do rzędu środkowego po każdym naciśnięciu. Nie patrz na klawiaturę.",
+        "all known": ("Wszystkie klawisze już znasz. Przepisz całe zdania równym tempem, bez patrzenia "
+                      "na klawiaturę. Wielkie litery pisz z klawiszem Shift drugiej ręki."),
+        "shift": "Shift naciskaj małym palcem drugiej ręki niż ta, która pisze literę.",
+    },
+    "en": {
+        "fingers": FINGER_NAMES_EN, "keys": KEY_NAMES_EN, "right thumb": "right thumb",
+        "left thumb": "left thumb",
+        "labels": {" ": "space", ";": "; (semicolon)", ",": ", (comma)", ".": ". (full stop)",
+                   "-": "- (hyphen)", "?": "? (question mark)", "!": "! (exclamation mark)",
+                   ":": ": (colon)", "\"": "\" (quotation mark)", "(": "( (opening bracket)",
+                   ")": ") (closing bracket)"},
+        "lesson": "Lesson", "key": "Key", "finger": "Finger",
+        "return": "Return your finger to the home row after each keystroke. Do not look at the keyboard.",
+        "all known": ("You know all the keys now. Copy the whole sentences at an even pace, without looking "
+                      "at the keyboard. Type capitals with the Shift key of the other hand."),
+        "shift": "Press Shift with the little finger of the hand that does not type the letter.",
+    },
+}
+
+
 def layout():
     """Finger of every key name, from the base geometry of the keyboard description."""
     src = open(LAYOUT_SOURCE, encoding="utf-8").read()
@@ -346,43 +400,43 @@ def sentence_lines(sentences):
     return out
 
 
-def describe(ch):
-    label = {" ": "spacja", ";": "; (średnik)", ",": ", (przecinek)", ".": ". (kropka)",
-             "-": "- (łącznik)", "?": "? (pytajnik)", "!": "! (wykrzyknik)", ":": ": (dwukropek)",
-             "\"": "\" (cudzysłów)", "(": "( (nawias)", ")": ") (nawias)"}.get(ch, ch)
+def describe(ch, lang="pl"):
+    words = PAGE_WORDS[lang]
+    label = words["labels"].get(ch, ch)
     parts = []
     for key, finger in key_fingers(ch):
-        name = FINGER_NAMES.get(finger, finger)
+        name = words["fingers"].get(finger, finger)
         if finger == "T" and key != "Sp":
-            name = "prawy kciuk" if key.startswith("R") else "lewy kciuk"
-        if key in KEY_NAMES:
-            parts.append(f"{name} {KEY_NAMES[key]}")
+            name = words["right thumb"] if key.startswith("R") else words["left thumb"]
+        if key in words["keys"]:
+            parts.append(f"{name} {words['keys'][key]}")
         else:
             parts.append(name)
     return label, " + ".join(parts)
 
 
-def page(n, title, new):
+def page(n, title, new, lang="pl"):
+    words = PAGE_WORDS[lang]
     rows = "".join(
         f"<tr><td><kbd>{html.escape(label)}</kbd></td><td>{html.escape(how)}</td></tr>\n"
-        for label, how in (describe(c) for c in new))
+        for label, how in (describe(c, lang) for c in new))
     if new:
-        body = (f'<table class="grid">\n<tr><th>Klawisz</th><th>Palec</th></tr>\n{rows}</table>\n'
-                "<p>Wracaj palcem do rzędu środkowego po każdym naciśnięciu. Nie patrz na klawiaturę.</p>")
+        body = (f'<table class="grid">\n<tr><th>{words["key"]}</th><th>{words["finger"]}</th></tr>\n{rows}</table>\n'
+                f"<p>{words['return']}</p>")
     else:
-        body = ("<p>Wszystkie klawisze już znasz. Przepisz całe zdania równym tempem, bez patrzenia "
-                "na klawiaturę. Wielkie litery pisz z klawiszem Shift drugiej ręki.</p>")
+        body = f"<p>{words['all known']}</p>"
     if any(c.isupper() for c in new):
-        body += "<p>Shift naciskaj małym palcem drugiej ręki niż ta, która pisze literę.</p>"
+        body += f"<p>{words['shift']}</p>"
+    css = "../help.css" if lang == "pl" else "../../help.css"
     return f"""<!DOCTYPE html>
-<html lang="pl">
+<html lang="{lang}">
 <head>
 <meta charset="utf-8">
-<title>Lekcja {n}</title>
-<link rel="stylesheet" type="text/css" href="../help.css">
+<title>{words["lesson"]} {n}</title>
+<link rel="stylesheet" type="text/css" href="{css}">
 </head>
 <body>
-<h2>Lekcja {n}: {html.escape(title)}</h2>
+<h2>{words["lesson"]} {n}: {html.escape(title)}</h2>
 {body}
 </body>
 </html>
@@ -392,18 +446,22 @@ def page(n, title, new):
 def main():
     words = open(WORDS, encoding="utf-8").read().split()
     os.makedirs(PAGES, exist_ok=True)
+    os.makedirs(PAGES_EN, exist_ok=True)
     taught = ""
-    for n, (title, new, sentences) in enumerate(PLAN, 1):
+    for n, ((title, new, sentences), title_en) in enumerate(zip(PLAN, TITLES_EN), 1):
         taught += new
         rng = random.Random(n)
         lines = drill_lines(new) if new else []
         lines += sentence_lines(sentences) if sentences else word_lines(words, taught, new, rng)
-        text = [f"#title=Lekcja {n}: {title}", f"#inst=help\\lessons\\l_{n:02d}.htm",
+        text = [f"#title=Lekcja {n}: {title}", f"#title_en=Lesson {n}: {title_en}",
+                f"#inst=help\\lessons\\l_{n:02d}.htm",
                 "# Ćwiczenie standardowe: przepisz każdy wiersz równym tempem."] + lines
         with open(os.path.join(LESSONS, f"l_{n:02d}.txt"), "w", encoding="utf-8") as f:
             f.write("\n".join(text) + "\n")
         with open(os.path.join(PAGES, f"l_{n:02d}.htm"), "w", encoding="utf-8") as f:
             f.write(page(n, title, new))
+        with open(os.path.join(PAGES_EN, f"l_{n:02d}.htm"), "w", encoding="utf-8") as f:
+            f.write(page(n, title_en, new, "en"))
     print(f"{len(PLAN)} lessons written")
 
 

@@ -12,9 +12,88 @@
 
 namespace {
 
+// The tool speaks the language of the terminal it runs in: Polish under a Polish locale, English
+// under any other (the program's own language setting belongs to a student's desktop, not to the
+// administrator's shell). Every line, the store's reasons included, is in that one language.
+bool PolishLocale() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const QByteArray value = qgetenv(name);
+        if (!value.isEmpty())
+            return value.startsWith("pl");
+    }
+    return false;
+}
+
+struct TWords {
+    const char* Usage;
+    const char* NoDatabase;
+    const char* Copied;
+    const char* CannotConnect;
+    const char* Foreign;
+    const char* NothingCopied;
+    const char* NotEmpty;
+    const char* LoggedOn;
+    const char* CountDiffers;
+    const char* Failed;
+};
+
+const TWords& Words() {
+    static const TWords polish = {
+        "użycie: typoria-migrate FOLDER_BAZY [--host HOST] [--port PORT] [--dbname BAZA] "
+        "[--user UŻYTKOWNIK] [--service USŁUGA]",
+        "Brak bazy danych %1/%2.",
+        "Skopiowano %1 wierszy do %2; liczby wierszy zgodne we wszystkich tabelach.",
+        "Nie można połączyć się z bazą %1: %2",
+        "Baza %1 zawiera tabele innego programu; nic nie skopiowano.",
+        "Nic nie skopiowano: %1",
+        "docelowa baza nie jest pusta: tabela %1 ma %2 wierszy",
+        "do bazy źródłowej są jeszcze zalogowane stanowiska (%1); najpierw zakończ ich sesje",
+        "tabela %1: %2 wierszy w bazie źródłowej, %3 skopiowanych, %4 w docelowej",
+        "Błąd: %1",
+    };
+    static const TWords english = {
+        "usage: typoria-migrate DATABASE_FOLDER [--host HOST] [--port PORT] [--dbname DATABASE] "
+        "[--user USER] [--service SERVICE]",
+        "There is no database %1/%2.",
+        "Copied %1 rows to %2; the row counts agree in every table.",
+        "Cannot connect to the database %1: %2",
+        "The database %1 holds the tables of another program; nothing was copied.",
+        "Nothing was copied: %1",
+        "the target database is not empty: table %1 holds %2 rows",
+        "%1 workstations are still logged on to the source database; end their sessions first",
+        "table %1: %2 rows in the source, %3 copied, %4 in the target",
+        "Error: %1",
+    };
+    static const bool polishWords = PolishLocale();
+    return polishWords ? polish : english;
+}
+
+QString Text(const char* words) {
+    return QString::fromUtf8(words);
+}
+
+QString Reason(const ECopyError& e) {
+    QString text;
+    switch (e.Reason) {
+    case ECopyError::TReason::NotEmpty:
+        text = Text(Words().NotEmpty);
+        break;
+    case ECopyError::TReason::LoggedOn:
+        text = Text(Words().LoggedOn);
+        break;
+    case ECopyError::TReason::CountDiffers:
+        text = Text(Words().CountDiffers);
+        break;
+    case ECopyError::TReason::Other:
+        return QString::fromUtf8(e.what());
+    }
+    for (const QString& arg : e.Args)
+        text = text.arg(arg);
+    return text;
+}
+
 int Usage() {
-    std::fprintf(stderr, "użycie: typoria-migrate FOLDER_BAZY [--host HOST] [--port PORT] [--dbname BAZA] "
-                         "[--user UŻYTKOWNIK] [--service USŁUGA]\n");
+    std::fprintf(stderr, "%s\n", Text(Words().Usage).toLocal8Bit().constData());
     return 2;
 }
 
@@ -53,7 +132,7 @@ int main(int argc, char** argv) {
             return Usage();
     }
     if (!QFileInfo(source.DBPath + QLatin1Char('/') + TDM::DatabaseFileName()).isFile()) {
-        Print(QStringLiteral("Brak bazy danych %1/%2.").arg(source.DBPath, TDM::DatabaseFileName()));
+        Print(Text(Words().NoDatabase).arg(source.DBPath, TDM::DatabaseFileName()));
         return 1;
     }
     try {
@@ -65,21 +144,18 @@ int main(int argc, char** argv) {
             Print(QStringLiteral("%1: %2").arg(c.Table, -12).arg(c.Target));
             total += c.Target;
         }
-        Print(QStringLiteral("Skopiowano %1 wierszy do %2; liczby wierszy zgodne we wszystkich tabelach.")
-                  .arg(total)
-                  .arg(target.ServerDescription()));
+        Print(Text(Words().Copied).arg(total).arg(target.ServerDescription()));
         source.CloseDatabase();
         target.CloseDatabase();
         return 0;
     } catch (const EDBConnectFailed& e) {
-        Print(QStringLiteral("Nie można połączyć się z bazą %1: %2")
-                  .arg(e.Server, QString::fromUtf8(e.what())));
+        Print(Text(Words().CannotConnect).arg(e.Server, QString::fromUtf8(e.what())));
     } catch (const EDBForeign& e) {
-        Print(QStringLiteral("Baza %1 zawiera tabele innego programu; nic nie skopiowano.").arg(e.Server));
+        Print(Text(Words().Foreign).arg(e.Server));
     } catch (const ECopyError& e) {
-        Print(QStringLiteral("Nic nie skopiowano: %1").arg(QString::fromUtf8(e.what())));
+        Print(Text(Words().NothingCopied).arg(Reason(e)));
     } catch (const std::exception& e) {
-        Print(QStringLiteral("Błąd: %1").arg(QString::fromUtf8(e.what())));
+        Print(Text(Words().Failed).arg(QString::fromUtf8(e.what())));
     }
     return 1;
 }
