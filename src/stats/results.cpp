@@ -250,7 +250,7 @@ void TResultsForm::ShowPractice(const TRecord& practice, const std::string& name
     const double a = practice.AsFloat(QStringLiteral("ACCURACY"));
     const double s = practice.AsFloat(QStringLiteral("CPM"));
     Label8->setText(SafeFormat(QStringLiteral("%.2f %%"), {a}));
-    Label6->setText(SpeedText(s));
+    FitWrappedText(Label6, SpeedText(s), 13); // "1087.90 chars/min" is wider than its column
     Label7->setText(FormatLessonTime(practice.AsFloat(QStringLiteral("DURATION"))));
     Label12->setText(QString::number(RoundHalfEven(practice.AsFloat(QStringLiteral("ERRORS")))));
     SetLevelText(Label11, cp1250::Decode(LevelCaption(AccuracyLevels, AccuracyLevelOf(a))));

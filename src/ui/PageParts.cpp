@@ -53,8 +53,8 @@ void FitWrappedText(QLabel* label, const QString& text, int minPixelSize) {
     int size = base;
     for (; size > minPixelSize; --size) {
         font.setPixelSize(size);
-        const QRect need = QFontMetrics(font).boundingRect(QRect(0, 0, label->width(), 1 << 20),
-                                                           int(Qt::TextWordWrap | label->alignment()), text);
+        const int flags = int(label->alignment()) | (label->wordWrap() ? int(Qt::TextWordWrap) : 0);
+        const QRect need = QFontMetrics(font).boundingRect(QRect(0, 0, label->width(), 1 << 20), flags, text);
         if (need.height() <= label->height() && need.width() <= label->width())
             break;
     }

@@ -25,7 +25,7 @@ QLabel* MakePageLabel(QWidget* parent, const QString& name, const QString& text,
 // it on again without end.
 void StepListRow(QListWidget* list, int step);
 
-// Shows `text` in a word-wrapped label, in a smaller font when that is what it takes to show it
-// whole within the label (down to `minPixelSize`; the full text is also the tooltip then). The size
-// the page's style gives the label is where it starts, every time.
+// Shows `text` in a label (word-wrapped or not, as the label is), in a smaller font when that is
+// what it takes to show it whole within the label (down to `minPixelSize`; the full text is also the tooltip
+// then). The size the page's style gives the label is where it starts, every time.
 void FitWrappedText(QLabel* label, const QString& text, int minPixelSize = 9);
