@@ -112,7 +112,8 @@ TSoundClip DecodeWave(const char* data, size_t size) {
         const double frac = pos - double(j);
         const double a = mono[std::min(j, frames - 1)];
         const double c = mono[std::min(j + 1, frames - 1)];
-        (*out)[i] = int16_t(std::lrint(std::clamp((a + (c - a) * frac) * 32767.0, -32768.0, 32767.0)));
+        // Scaled back as 16-bit samples were read, so such a wave at the stream's rate stays exact.
+        (*out)[i] = int16_t(std::lrint(std::clamp((a + (c - a) * frac) * 32768.0, -32768.0, 32767.0)));
     }
     return out;
 }

@@ -6,6 +6,7 @@
 #include "platform/DrawView.h"
 #include "platform/KeyRouting.h"
 #include "platform/Sound.h"
+#include "support/FuzzReplay.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -185,3 +186,9 @@ TEST(DrawView, ShowsTheSurfaceCentredOnBlack) {
 }
 
 } // namespace
+
+TYPORIA_FUZZ_ENTRY(WaveFuzzInput);
+
+TEST(Sound, WaveInputsKeptFromFuzzingKeepTheDecodersRules) {
+    ReplayFuzzCorpus(QStringLiteral(TYPORIA_FUZZ_CORPUS_WAVE), WaveFuzzInput);
+}
