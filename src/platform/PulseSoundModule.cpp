@@ -1,5 +1,6 @@
 // The sound module: one output stream to the sound server (libpulse's asynchronous API), opened by
-// the first sound and kept open, into which the module's own thread mixes every sound requested.
+// the first sound and kept open while sounds are played, into which the module's own thread mixes
+// every sound requested.
 // Built as "libtyporia_sound.so" beside the executable, so that nothing but playing a sound maps
 // libpulse and the codecs it brings along.
 #include "common/Module.h"
@@ -34,6 +35,10 @@ constexpr size_t kMaxVoices = 32;
 // the server went away.
 constexpr pa_usec_t kConnectTimeoutUsec = 5'000'000;
 constexpr auto kRetryPause = std::chrono::milliseconds(1000);
+// An open stream wakes the module's thread every couple of milliseconds to write silence: after
+// this long without a sound (the student in the menus, sound switched off) it is closed, and the
+// next sound opens it again (a few milliseconds more for that one sound).
+constexpr auto kIdleClose = std::chrono::seconds(30);
 
 class TPulseOutput final : public TSoundOutput {
 public:
@@ -48,6 +53,7 @@ public:
         if (Requests_.size() >= kMaxRequests)
             Requests_.pop_front();
         Requests_.push_back({clip, TClock::now()});
+        Wake_.notify_one(); // a closed idle stream opens again
         if (!Started_) {
             Started_ = true;
             try {
@@ -91,14 +97,19 @@ private:
         }
         while (!Stopping()) {
             Failed_ = false;
+            Idle_ = false;
+            LastSound_ = TClock::now();
             if (Connect(loop))
-                while (!Failed_ && !Stopping())
+                while (!Failed_ && !Idle_ && !Stopping())
                     if (pa_mainloop_iterate(loop, 1, nullptr) < 0)
                         break;
             Disconnect(loop);
             Voices_.clear();
             std::unique_lock<std::mutex> lock(Lock_);
-            Wake_.wait_for(lock, kRetryPause, [this] { return Stopping_; });
+            if (Idle_)
+                Wake_.wait(lock, [this] { return Stopping_ || !Requests_.empty(); });
+            else
+                Wake_.wait_for(lock, kRetryPause, [this] { return Stopping_; });
         }
         {
             std::lock_guard<std::mutex> guard(Lock_);
@@ -207,14 +218,18 @@ private:
     }
 
     void Mix(int16_t* out, size_t samples) {
+        const TClock::time_point now = TClock::now();
         {
             std::lock_guard<std::mutex> guard(Lock_);
-            const TClock::time_point now = TClock::now();
             for (TRequest& r : Requests_)
                 if (now - r.At <= kStale)
                     Voices_.push_back({std::move(r.Clip), 0});
             Requests_.clear();
         }
+        if (!Voices_.empty())
+            LastSound_ = now;
+        else if (now - LastSound_ > kIdleClose)
+            Idle_ = true; // silence written this once more, then the stream is closed
         if (Voices_.size() > kMaxVoices)
             Voices_.erase(Voices_.begin(), Voices_.end() - std::ptrdiff_t(kMaxVoices));
         Sum_.assign(samples, 0);
@@ -246,6 +261,8 @@ private:
     pa_stream* Stream_ = nullptr;
     pa_time_event* Timeout_ = nullptr;
     bool Failed_ = false;
+    bool Idle_ = false;
+    TClock::time_point LastSound_;
     std::vector<TVoice> Voices_;
     std::vector<int32_t> Sum_;
 };
