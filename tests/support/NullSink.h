@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <mutex>
 #include <signal.h>
 #include <spawn.h>
@@ -108,9 +109,10 @@ inline std::string ReadFile(const std::string& path) {
     return text;
 }
 
-// The private server. PulseAudio refuses nothing as root in this mode (it warns "not intended to
-// be run as root" and runs as a per-user daemon), but it would look for the user's home, runtime
-// folder and D-Bus session: all of them point into the temporary folder or nowhere.
+// The private server. It ends by itself 20 s after its last client went, so a test killed by a
+// timeout leaves no daemon behind. PulseAudio refuses nothing as root in this mode (it warns "not
+// intended to be run as root" and runs as a per-user daemon), but it would look for the user's
+// home, runtime folder and D-Bus session: all of them point into the temporary folder or nowhere.
 class TServer {
 public:
     TServer() {
@@ -124,9 +126,8 @@ public:
         StopRecording();
         Daemon_.Stop();
         if (!Dir_.empty()) {
-            const std::string cmd = "rm -rf '" + Dir_ + "'";
-            if (std::system(cmd.c_str()) != 0) {
-            }
+            std::error_code ignored;
+            std::filesystem::remove_all(Dir_, ignored);
         }
     }
 
@@ -144,7 +145,7 @@ public:
             "pulseaudio",
             "-n",
             "--daemonize=no",
-            "--exit-idle-time=-1",
+            "--exit-idle-time=20",
             "--disable-shm=yes",
             "--use-pid-file=no",
             "--realtime=no",
