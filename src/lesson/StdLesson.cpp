@@ -37,7 +37,6 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QSlider>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>

@@ -52,7 +52,7 @@ public:
     bool Loaded(int index) const;
     // Whether the audio system was started (by the first Play of a loaded sound).
     bool Started() const { return Started_; }
-    // Starts the sound without waiting; a sound still playing starts again.
+    // Starts the sound without waiting, over whatever still sounds (the same sound too).
     void Play(int index);
 
 private:
