@@ -112,6 +112,10 @@
 //                               packed (-z pack-relative-relocs: .rela.dyn 102,672 -> 62,016 bytes)
 //                               gave 39.1-39.3 MB, within the noise, and makes the executable need
 //                               glibc 2.36 where the package's computed dependency says 2.34.
+// Sound through one libpulse stream mixed by the sound module (was Qt Multimedia's QSoundEffect):
+// the lesson measured with --hold, 40 keys typed by xdotool, the program's PULSE_SERVER a private
+// null sink: lesson rss 40.5 MB before the first sound, 42.4 MB after (+1.9 MB, libpulse, its
+// common library and the codecs libsndfile links; QSoundEffect's first sound added 3.9 MB).
 #include "support/FolderCopy.h"
 
 #include <QCoreApplication>

@@ -10,7 +10,9 @@ packages=(
   clang-format
   # toolkit
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite qt6-charts-dev libqt6opengl6-dev
-  qt6-multimedia-dev libqt6svg6 qt6-qpa-plugins
+  libqt6svg6 qt6-qpa-plugins
+  # the sound module's output stream (libpulse's asynchronous API)
+  libpulse-dev
   # Qt's own dialogs and context menus in the interface language (qtbase_pl.qm)
   qt6-translations-l10n
   # libraries called directly
@@ -19,6 +21,8 @@ packages=(
   libqt6sql6-psql postgresql
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # what the student hears, recorded: a private sound server with a null sink, and its recorder
+  pulseaudio pulseaudio-utils
   # measuring: instruction counts (callgrind) and heap profiles (massif, heaptrack)
   valgrind heaptrack
   # fuzzing (libFuzzer needs the runtime, which clang only recommends)

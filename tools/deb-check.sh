@@ -192,12 +192,11 @@ in_root dpkg-query -L typoria | sort > "$root/var/tmp/typoria-check/files"
 
 step "checking that every library the program and the Qt plugins it loads need is there"
 # The executable and its modules, and the Qt plugins the program loads at run time: the X11
-# platform, the SQLite driver, the multimedia backends and the image formats. Checked before the
+# platform, the SQLite driver and the image formats. Checked before the
 # test tools are installed, so their libraries cannot stand in for missing dependencies.
 qt_plugins=/usr/lib/x86_64-linux-gnu/qt6/plugins
 required=(/usr/lib/typoria/typoria
   "$qt_plugins/platforms/libqxcb.so" "$qt_plugins/sqldrivers/libqsqlite.so"
-  "$qt_plugins/multimedia/libgstreamermediaplugin.so" "$qt_plugins/multimedia/libffmpegmediaplugin.so"
   "$qt_plugins/printsupport/libcupsprintersupport.so")
 mapfile -t -O ${#required[@]} required < <(in_root find /usr/lib/typoria -type f -name '*.so*')
 # Loaded when present: OpenGL on X11, image formats.

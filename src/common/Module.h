@@ -1,5 +1,5 @@
 // Shared modules beside the executable: the parts only some pages need (charts, printing, sound)
-// are loaded on their first use, so a lesson never maps Qt Charts, Print Support or Multimedia.
+// are loaded on their first use, so a lesson never maps Qt Charts, Print Support or libpulse.
 #pragma once
 
 #include <QString>

@@ -38,7 +38,6 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QSlider>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
@@ -133,9 +132,7 @@ TLessonWaves::TLessonWaves() = default;
 TLessonWaves::~TLessonWaves() = default;
 
 int TLessonWaves::Load(int machineType) {
-    for (auto& e : Effects_)
-        e.reset();
-    Data_ = {};
+    Clips_ = {};
     Started_ = false;
     const QString archivePath = ProgramFolderPath(QStringLiteral("sounds.zlb"));
     if (!QFileInfo::exists(archivePath))
@@ -145,53 +142,34 @@ int TLessonWaves::Load(int machineType) {
         archive.OpenFile(archivePath);
         const auto names = MemberNames(machineType == 1 ? 1 : 2); // any value but 1: electronic
         for (int i = 0; i < kCount; ++i)
-            LoadFromArchive(names[size_t(i)], archive, [&](QIODevice& s) { Data_[size_t(i)] = s.readAll(); });
+            LoadFromArchive(names[size_t(i)], archive, [&](QIODevice& s) {
+                const QByteArray bytes = s.readAll();
+                Clips_[size_t(i)] = DecodeWave(bytes.constData(), size_t(bytes.size())); // damaged: silent
+            });
     } catch (const std::exception&) {
-        Data_ = {}; // a damaged archive: silent
+        Clips_ = {}; // a damaged archive: silent
         return 0;
     }
-    return int(std::count_if(Data_.begin(), Data_.end(), [](const QByteArray& d) { return !d.isEmpty(); }));
-}
-
-// The audio system (the sound module and its libraries, the sound server connection, a thread per
-// player) costs several megabytes; it is started by the first sound actually played, never by
-// opening a lesson.
-void TLessonWaves::Start() {
-    Started_ = true;
-    TSoundOutput* output = SoundOutput();
-    DeviceReady_ = output && output->HasOutput();
-    if (!DeviceReady_)
-        return;
-    // The output plays files: each sound is written once into a private folder that lives as
-    // long as this list, so a keystroke never waits for anything but starting the effect.
-    Dir_ = std::make_unique<QTemporaryDir>();
-    if (!Dir_->isValid())
-        return;
-    for (int i = 0; i < kCount; ++i) {
-        if (Data_[size_t(i)].isEmpty())
-            continue;
-        const QString file = Dir_->filePath(QStringLiteral("wave%1.wav").arg(i));
-        QFile f(file);
-        if (!f.open(QIODevice::WriteOnly) || f.write(Data_[size_t(i)]) != Data_[size_t(i)].size())
-            continue;
-        f.close();
-        Effects_[size_t(i)] = output->CreateVoice(file);
-    }
+    return int(std::count_if(Clips_.begin(), Clips_.end(), [](const TSoundClip& c) { return c != nullptr; }));
 }
 
 bool TLessonWaves::Loaded(int index) const {
-    return index >= 0 && index < kCount && !Data_[size_t(index)].isEmpty();
+    return index >= 0 && index < kCount && Clips_[size_t(index)];
 }
 
+// The audio system (the sound module, libpulse, the sound server connection and the module's
+// mixing thread) costs a few megabytes; it is started by the first sound actually played, never by
+// opening a lesson.
 void TLessonWaves::Play(int index) {
     if (!Loaded(index))
         return;
-    if (!Started_)
-        Start();
-    TSoundVoice* e = DeviceReady_ ? Effects_[size_t(index)].get() : nullptr;
-    if (!e || e->Broken())
-        return; // no output, or a damaged sound: silent
-    e->Play();
+    if (!Started_) {
+        Started_ = true;
+        TSoundOutput* output = SoundOutput();
+        Output_ = output && output->HasOutput() ? output : nullptr;
+    }
+    if (Output_)
+        Output_->Play(Clips_[size_t(index)]);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 // them and forwards the table's key reports.
 #pragma once
 
+#include "common/SoundOutput.h"
 #include "lesson/LessonSession.h"
 #include "ui/PageForm.h"
 
@@ -23,19 +24,17 @@ class QFrame;
 class QLabel;
 class QProgressBar;
 class QSlider;
-class QTemporaryDir;
 class QTimer;
 class TKeyboard;
-class TSoundVoice;
 class TTyButton;
 class TTyCheckbox;
 class TTyImage;
 class TTyLanguage;
 class TTypingTable;
 
-// The four lesson sounds (0 metronome, 1 error, 2 Enter, 3 key), played from memory-backed files
-// written once. The audio output is looked for, and the players made, at the first Play: a lesson
-// with sound off never starts the audio system. Without an output every Play is silent.
+// The four lesson sounds (0 metronome, 1 error, 2 Enter, 3 key), decoded once when they are read.
+// The audio output (the sound module) is loaded by the first Play: a lesson with sound off never
+// starts the audio system. Without an output every Play is silent.
 class TLessonWaves {
 public:
     static constexpr int kCount = 4;
@@ -53,17 +52,13 @@ public:
     bool Loaded(int index) const;
     // Whether the audio system was started (by the first Play of a loaded sound).
     bool Started() const { return Started_; }
-    // Starts the sound without waiting; a sound still playing starts again.
+    // Starts the sound without waiting, over whatever still sounds (the same sound too).
     void Play(int index);
 
 private:
-    void Start();
-
     bool Started_ = false;
-    bool DeviceReady_ = false;
-    std::array<QByteArray, kCount> Data_;
-    std::unique_ptr<QTemporaryDir> Dir_;
-    std::array<std::unique_ptr<TSoundVoice>, kCount> Effects_;
+    TSoundOutput* Output_ = nullptr;
+    std::array<TSoundClip, kCount> Clips_;
 };
 
 // The instruction page named by an exercise's "#inst" (or, when that is empty, "#htmlinst")

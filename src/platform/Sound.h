@@ -1,20 +1,20 @@
 // The games' sound device and wave lists: waves read from archives, played without waiting,
-// several at once (the sound server mixes them); everything is silent when there is no device.
+// several at once (the sound module's one stream mixes them); everything is silent without a device.
 #pragma once
 
+#include "common/SoundOutput.h"
+
 #include <QByteArray>
-#include <QTemporaryDir>
-#include <memory>
 #include <string>
 #include <vector>
 
-class TSoundVoice;
 class TZLBArchive;
 
 class TSoundDevice {
 public:
-    // True when the machine has an audio output (the sound module is loaded to find out); a
-    // failure leaves the device silent.
+    // True when the sound module is there and could start its sound library (it is loaded to find
+    // out); a failure leaves the device silent. A missing sound server is no failure: the output
+    // stays silent until one appears.
     bool Initialize();
     void Finalize() { Initialized_ = false; }
     bool Initialized() const { return Initialized_; }
@@ -30,7 +30,8 @@ public:
     TWaveList(const TWaveList&) = delete;
     TWaveList& operator=(const TWaveList&) = delete;
 
-    // Adds a RIFF/WAVE file's bytes as the next wave; false (nothing added) when they are not one.
+    // Adds a RIFF/WAVE file's bytes as the next wave, decoded once into the output's format; false
+    // (nothing added) when they are not a PCM wave.
     bool Add(const QByteArray& wave);
     // Adds an archive member; false when it is missing, unreadable or not a wave.
     bool LoadFromArchive(TZLBArchive& archive, const std::string& member);
@@ -40,20 +41,7 @@ public:
     // Starts wave `index` and returns at once. The same wave may sound several times at once.
     void Play(int index);
 
-    // Voices per wave: how many copies of one wave can overlap.
-    static constexpr int kVoices = 4;
-
 private:
-    struct TWave {
-        QString File;
-        std::vector<std::unique_ptr<TSoundVoice>> Voices; // made on first play
-        int Next = 0;
-    };
-
     TSoundDevice& Device_;
-    std::unique_ptr<QTemporaryDir> Dir_;
-    std::vector<TWave> Waves_;
+    std::vector<TSoundClip> Waves_;
 };
-
-// A RIFF/WAVE header with a "fmt " chunk: what the sound server can be given.
-bool LooksLikeWave(const QByteArray& bytes);

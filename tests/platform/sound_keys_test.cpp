@@ -6,6 +6,7 @@
 #include "platform/DrawView.h"
 #include "platform/KeyRouting.h"
 #include "platform/Sound.h"
+#include "support/FuzzReplay.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -13,6 +14,9 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
+#include <cmath>
+#include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -27,7 +31,7 @@ QByteArray Wave(int samples) {
             b.append(char((v >> (8 * i)) & 0xFF));
         return b;
     };
-    auto le16 = [](uint16_t v) { return QByteArray{char(v & 0xFF), char(v >> 8)}; };
+    auto le16 = [](uint16_t v) { return QByteArray(1, char(v & 0xFF)) + char(v >> 8); };
     return "RIFF" + le32(uint32_t(36 + pcm.size())) + "WAVE" + "fmt " + le32(16) + le16(1) + le16(1) +
            le32(22050) + le32(44100) + le16(2) + le16(16) + "data" + le32(uint32_t(pcm.size())) + pcm;
 }
@@ -67,29 +71,76 @@ TEST(Sound, WavesFromArchivesPlayWithoutWaitingOrSilently) {
     EXPECT_EQ(waves.Count(), 0);
 }
 
-TEST(Sound, TheModulesVoicesPlayAtOnceAndADamagedFileIsBroken) {
-    TSoundOutput* output = SoundOutput();
-    ASSERT_NE(output, nullptr);
-    QTemporaryDir dir;
-    const QString good = dir.filePath("good.wav"), bad = dir.filePath("bad.wav");
-    for (const auto& [file, bytes] :
-         {std::pair{good, Wave(4000)}, std::pair{bad, QByteArray("RIFF....WAVEjunk")}}) {
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
+// A RIFF/WAVE file of `frames` frames whose channel 0 holds `sample(i)` (in [-1, 1]) and the
+// other channels silence, in the given format.
+QByteArray WaveOf(uint16_t format, uint16_t channels, uint32_t rate, uint16_t bits, int frames,
+                  const std::function<double(int)>& sample) {
+    auto le = [](uint32_t v, int n) {
+        QByteArray b;
+        for (int i = 0; i < n; ++i)
+            b.append(char((v >> (8 * i)) & 0xFF));
+        return b;
+    };
+    QByteArray pcm;
+    for (int i = 0; i < frames; ++i)
+        for (int c = 0; c < channels; ++c) {
+            const double v = c == 0 ? sample(i) : 0.0;
+            if (format == 3) {
+                const float f = float(v);
+                uint32_t u;
+                std::memcpy(&u, &f, 4);
+                pcm += le(u, 4);
+            } else if (bits == 8) {
+                pcm += char(uint8_t(std::lrint(v * 127) + 128));
+            } else {
+                const double scale = std::ldexp(1.0, bits - 1) - 1;
+                pcm += le(uint32_t(int32_t(std::lrint(v * scale))), bits / 8);
+            }
+        }
+    const uint16_t block = uint16_t(channels * bits / 8);
+    // A "LIST" chunk before the samples, as many editors write one.
+    return "RIFF" + le(uint32_t(4 + 24 + 12 + 8 + pcm.size()), 4) + "WAVE" + "fmt " + le(16, 4) +
+           le(format, 2) + le(channels, 2) + le(rate, 4) + le(rate * block, 4) + le(block, 2) + le(bits, 2) +
+           "LIST" + le(3, 4) + "abc" + '\0' + "data" + le(uint32_t(pcm.size()), 4) + pcm;
+}
+
+// Every PCM layout becomes the output's 16-bit mono at its rate, the shape kept: a square wave of
+// 100 Hz with amplitude 0.5 in channel 0 comes out at half that (the channels are averaged), its
+// length and its sign changes where they belong.
+TEST(Sound, WavesOfEveryPcmLayoutAreDecodedToTheStreamsFormat) {
+    struct TCase {
+        uint16_t Format, Channels;
+        uint32_t Rate;
+        uint16_t Bits;
+    };
+    for (const TCase c : {TCase{1, 1, 22050, 16}, TCase{1, 2, 44100, 16}, TCase{1, 1, 11025, 8},
+                          TCase{1, 1, 48000, 24}, TCase{1, 2, 8000, 32}, TCase{3, 1, 22050, 32}}) {
+        SCOPED_TRACE(testing::Message() << c.Format << " " << c.Channels << " " << c.Rate << " " << c.Bits);
+        const int frames = int(c.Rate / 10); // 100 ms
+        const uint32_t half = c.Rate / 200;  // half a period of 100 Hz
+        const QByteArray wav = WaveOf(c.Format, c.Channels, c.Rate, c.Bits, frames,
+                                      [&](int i) { return (i / half) % 2 ? -0.5 : 0.5; });
+        const TSoundClip clip = DecodeWave(wav.constData(), size_t(wav.size()));
+        ASSERT_NE(clip, nullptr);
+        EXPECT_NEAR(double(clip->size()), TSoundOutput::kRate / 10.0, 2);
+        const double expected = 0.5 / c.Channels * 32767;
+        EXPECT_NEAR((*clip)[10], expected, 300);
+        EXPECT_NEAR((*clip)[TSoundOutput::kRate / 200 + 10], -expected, 300); // after the first half period
     }
-    const std::unique_ptr<TSoundVoice> voice = output->CreateVoice(good);
-    const std::unique_ptr<TSoundVoice> broken = output->CreateVoice(bad);
-    QElapsedTimer t;
-    t.start();
-    for (int i = 0; i < 10; ++i)
-        voice->Play(); // again while still sounding: starts over, never waits
-    EXPECT_LT(t.elapsed(), 5000);
-    // Without an output every voice fails to start, good or bad: only a real output tells them apart.
-    if (!output->HasOutput())
-        return;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return broken->Broken(); }, 5000));
-    EXPECT_FALSE(voice->Broken());
+    // Not waves, or nothing to play: refused.
+    const QByteArray good = WaveOf(1, 1, 22050, 16, 100, [](int) { return 0.1; });
+    for (const QByteArray& bad :
+         {QByteArray(), QByteArray("RIFF....WAVEjunk"), good.left(44 + 12),
+          WaveOf(2, 1, 22050, 16, 100, [](int) { return 0.1; }),
+          WaveOf(1, 1, 22050, 12, 100, [](int) { return 0.1; }),
+          WaveOf(1, 0, 22050, 16, 100, [](int) { return 0.1; }), QByteArray(good).replace(0, 4, "RIFX")})
+        EXPECT_EQ(DecodeWave(bad.constData(), size_t(bad.size())), nullptr)
+            << bad.left(60).toHex().constData();
+    // A data chunk cut short plays as far as it goes.
+    const QByteArray cut = good.left(good.size() - 100);
+    const TSoundClip part = DecodeWave(cut.constData(), size_t(cut.size()));
+    ASSERT_NE(part, nullptr);
+    EXPECT_NEAR(double(part->size()), 2.0 * 50, 3);
 }
 
 TEST(KeyRouting, EveryKeyPressReachesTheSceneAndTheFocusedControlUntilDestroyed) {
@@ -135,3 +186,9 @@ TEST(DrawView, ShowsTheSurfaceCentredOnBlack) {
 }
 
 } // namespace
+
+TYPORIA_FUZZ_ENTRY(WaveFuzzInput);
+
+TEST(Sound, WaveInputsKeptFromFuzzingKeepTheDecodersRules) {
+    ReplayFuzzCorpus(QStringLiteral(TYPORIA_FUZZ_CORPUS_WAVE), WaveFuzzInput);
+}
