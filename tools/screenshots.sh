@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots of the real program: a copy of the program folder runs under an Xvfb
 # of its own, a student is created, and the main menu, the students window, the exercise chooser, a
-# lesson, its results, the course and the bomber game are shot as 800 x 600 frames (times the scale).
+# lesson, its results, the statistics' speed chart, the course and the bomber game are shot as
+# 800 x 600 frames (times the scale).
 #
 #   tools/screenshots.sh [--scale N] [--out FOLDER] [--check] [PROGRAM_FOLDER]
 #
@@ -262,6 +263,7 @@ shot() {
 
 # Main menu positions (centres of the buttons) and the lesson's fingering check box.
 readonly MENU_COURSE=(119 188) MENU_EXERCISES=(139 249) CHOOSER_MENU=(500 560) LESSON_FINGERS=(664 336)
+readonly MENU_RESULTS=(179 372) STATS_SPEED_TAB=(215 72) STATS_MENU=(685 558)
 # The students window: its "new student" button and the "girl" choice.
 readonly STUDENTS_NEW=(96 217) STUDENTS_GIRL=(196 152)
 
@@ -351,6 +353,19 @@ remember
 click "${CHOOSER_MENU[@]}"
 mouse_away
 wait_page "the main menu (back from the chooser)"
+remember
+click "${MENU_RESULTS[@]}"
+mouse_away
+wait_page "the statistics window"
+remember
+click "${STATS_SPEED_TAB[@]}" # the per-key speed chart of the exercise just typed
+mouse_away
+wait_page "the speed chart"
+shot statistics
+remember
+click "${STATS_MENU[@]}"
+mouse_away
+wait_page "the main menu (back from the statistics)"
 remember
 click "${MENU_COURSE[@]}"
 mouse_away
