@@ -5,6 +5,7 @@
 #include "common/ProgramFolder.h"
 #include "common/RegularFile.h"
 #include "resources/ArchiveLoaders.h"
+#include "ui/FocusMark.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -37,6 +38,7 @@ bool ReadInside(const QString& path, QByteArray& bytes) {
 
 TTyHtmlView::TTyHtmlView(QWidget* parent) : QTextBrowser(parent) {
     setFrameShape(QFrame::NoFrame);
+    AddFocusMark(this);
     setOpenLinks(false);
     setOpenExternalLinks(false);
     QFont font(QStringLiteral("Times New Roman"));
