@@ -241,6 +241,9 @@ void TPanelForm::SetScreenWidth(int width) {
 
 void TPanelForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // A typing tutor is used with the keys: the pages' focus marks show from the start, not only
+    // after a first Tab (a mouse click hides them again, as everywhere).
+    setAttribute(Qt::WA_KeyboardFocusChange);
     // Only the first show: later shows (a display mode change, a restored window) keep the page.
     if (MainMenuPending_) {
         MainMenuPending_ = false;
