@@ -18,11 +18,13 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -47,16 +49,14 @@ struct TStroke {
     }
 };
 
-// Sends `s` to the widget that has the keyboard focus, else to the active window (a modal one
-// first), else to the frame: where the window system would deliver it.
+// Sends `s` the way the window system does: to the window that has the keyboard focus (an open
+// list's, a modal window, the frame), from where the application passes it on to its focused
+// control, its shortcuts and the games' key routing. Without a focus window, to `fallback`'s.
 inline void Press(const TStroke& s, QWidget* fallback) {
-    QWidget* target = QApplication::focusWidget();
-    if (!target)
-        target = QApplication::activeModalWidget();
-    if (!target)
-        target = QApplication::activeWindow();
-    if (!target)
-        target = fallback;
+    QWindow* target = QGuiApplication::focusWindow();
+    if (!target && fallback)
+        target = fallback->window()->windowHandle();
+    ASSERT_NE(target, nullptr) << "no window takes the keys";
     QTest::sendKeyEvent(QTest::Click, target, Qt::Key(s.Key), s.Text, s.Mods);
 }
 
@@ -142,6 +142,11 @@ protected:
                 // The handler acts on a window once; one it leaves open is closed at the next tick.
                 if (w != Answered) {
                     Answered = w;
+                    // A window manager makes a new modal window active; the test's keys go there.
+                    if (QApplication::activeWindow() != w) {
+                        w->activateWindow();
+                        QCoreApplication::processEvents();
+                    }
                     OnModal(w);
                     return;
                 }

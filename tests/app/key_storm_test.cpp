@@ -211,7 +211,7 @@ protected:
             if (c == 182 || c == 13)
                 PressKey(Qt::Key_Return, lesson->Table);
             else
-                QTest::sendKeyEvent(QTest::Click, lesson->Table, Qt::Key_unknown, QString(QChar(c)), {});
+                Press({Qt::Key_unknown, QString(QChar(c)), Qt::NoModifier}, Frame.get());
             Settle(Frame.get());
         }
     }
