@@ -125,8 +125,10 @@ protected:
         ASSERT_TRUE(shown()) << "the page does not open";
         QString last = QStringLiteral("(opening)");
         bool focusTold = false;
+        int left = 0; // keys that led away from the page
         for (const TStroke& s : Strokes) {
             if (!shown()) {
+                ++left;
                 open();
                 Settle(Frame.get());
                 ASSERT_TRUE(shown()) << "the page does not open again after " << last.toStdString();
@@ -155,6 +157,23 @@ protected:
                 focusTold = !ok;
             }
         }
+        if (left == 0)
+            ExpectWayOut(open, shown);
+    }
+
+    // No dead end: some control that Tab reaches leads away from the page with Enter.
+    void ExpectWayOut(const std::function<void()>& open, const std::function<bool()>& shown) {
+        for (int stops = 1; stops <= 40; ++stops) {
+            open();
+            Settle(Frame.get());
+            for (int i = 0; i < stops; ++i)
+                PressKey(Qt::Key_Tab, Frame.get());
+            PressKey(Qt::Key_Return, Frame.get());
+            Settle(Frame.get());
+            if (!shown())
+                return;
+        }
+        ADD_FAILURE() << "a dead end: no key leads away from the page";
     }
 
     // A modal window made by `make` is shown the way exec shows it and gets every stroke; one that
@@ -163,6 +182,7 @@ protected:
         SCOPED_TRACE(name.toStdString());
         std::unique_ptr<QDialog> dialog;
         QString last = QStringLiteral("(opening)");
+        int closed = 0;
         for (const TStroke& s : Strokes) {
             if (!dialog || !dialog->isVisible()) {
                 dialog.reset(make());
@@ -179,8 +199,11 @@ protected:
             Settle(Frame.get());
             ASSERT_TRUE(Errors.isEmpty()) << last.toStdString() << ": " << Errors.join('\n').toStdString();
             ASSERT_TRUE(Frame->isVisible()) << last.toStdString();
+            if (!dialog->isVisible())
+                ++closed;
         }
         Kept = nullptr;
+        EXPECT_GT(closed, 0) << "a dead end: no key closes the window";
     }
 
     TSelectForm* Chooser(int page) {
