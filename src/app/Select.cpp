@@ -8,6 +8,7 @@
 #include "lesson/StdLesson.h"
 #include "lesson/TypingTable.h"
 #include "store/DataModule.h"
+#include "ui/FocusMark.h"
 #include "ui/HtmlView.h"
 #include "ui/MsgDialog.h"
 #include "ui/PageParts.h"
@@ -165,6 +166,7 @@ void TSelectForm::BuildListPage(int page, QListWidget*& list, TTyHtmlView*& view
     static const char* const kListNames[kPageCount] = {"ListBox1", "",         "ListBox3",
                                                        "ListBox4", "ListBox2", ""};
     list = new QListWidget(p);
+    AddFocusMark(list);
     list->setObjectName(QString::fromLatin1(kListNames[page]));
     // Long titles are cut with an ellipsis rather than scrolled sideways.
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -192,6 +192,9 @@ void TLogonForm::SetPage(int index) {
 
 void TLogonForm::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    // The student picks her name with the keys: the style draws the focus mark from the start,
+    // not only after a first Tab (a mouse click hides it again, as everywhere).
+    setAttribute(Qt::WA_KeyboardFocusChange);
     CenterOnHost(this);
     FormShow();
 }

@@ -63,6 +63,18 @@ void TClearPanel::SetClientForm(QWidget* page) {
     page->setGeometry(0, 0, width(), height());
     page->show();
     page->raise();
+    // The keys go to the page shown. A focus left on the page before (hidden, or deleted later)
+    // would keep them there, where no key reaches the student's page, not even Tab; the page's
+    // own choice made while it was shown stands, else its control that had the focus last, else
+    // the page itself.
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || (focus != page && !page->isAncestorOf(focus)) || !focus->isVisible()) {
+        QWidget* last = page->focusWidget();
+        if (last && last != page && page->isAncestorOf(last) && last->isVisible() && last->isEnabled())
+            last->setFocus(Qt::OtherFocusReason);
+        else
+            page->setFocus(Qt::OtherFocusReason);
+    }
     // What the page before let go (pictures of a hidden page, a closed page) goes back to the
     // system once the switch has settled, instead of staying in the heap.
     ReturnFreedMemorySoon();
@@ -229,6 +241,9 @@ void TPanelForm::SetScreenWidth(int width) {
 
 void TPanelForm::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // A typing tutor is used with the keys: the pages' focus marks show from the start, not only
+    // after a first Tab (a mouse click hides them again, as everywhere).
+    setAttribute(Qt::WA_KeyboardFocusChange);
     // Only the first show: later shows (a display mode change, a restored window) keep the page.
     if (MainMenuPending_) {
         MainMenuPending_ = false;

@@ -6,6 +6,7 @@
 #include "common/translations.h"
 #include "resources/ZLIBArchive.h"
 #include "store/DataModule.h"
+#include "ui/FocusMark.h"
 #include "ui/HtmlView.h"
 #include "ui/MsgDialog.h"
 #include "ui/PageParts.h"
@@ -33,6 +34,7 @@ TScenarioForm::TScenarioForm(QWidget* parent) : TPageForm(parent) {
     LabelCourseChoice->setText(QString::fromUtf8("Wybierz jeden z kursów:"));
     LabelCourseChoice->setWordWrap(true);
     ListCourses = new QListWidget(this);
+    AddFocusMark(ListCourses);
     ListCourses->setObjectName(QStringLiteral("ListCourses"));
     ListCourses->setGeometry(52, 106, 270, 392);
     ListCourses->setFont(PageFont(15));

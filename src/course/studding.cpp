@@ -10,6 +10,7 @@
 #include "resources/ArchiveLoaders.h"
 #include "resources/ZLIBArchive.h"
 #include "store/DataModule.h"
+#include "ui/FocusMark.h"
 #include "ui/LessonHTML.h"
 #include "ui/MsgDialog.h"
 #include "ui/PageParts.h"
@@ -115,6 +116,7 @@ TStuddingForm::TStuddingForm(QWidget* parent) : TPageForm(parent) {
     LabelComponents->setText(QString::fromUtf8("ćwiczenia tej lekcji:"));
 
     ListExercises = new QListWidget(this);
+    AddFocusMark(ListExercises);
     ListExercises->setObjectName(QStringLiteral("ListExercises"));
     ListExercises->setGeometry(72, 188, 656, 310);
     ListExercises->setFont(PageFont(15));

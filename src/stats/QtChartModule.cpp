@@ -52,6 +52,8 @@ void PlainView(QChartView* view, QChart* chart) {
     view->setInteractive(false);
     view->setDragMode(QGraphicsView::NoDrag);
     view->setRubberBand(QChartView::NoRubberBand);
+    // A picture to look at: no Tab stop where no key does anything and no focus mark shows.
+    view->setFocusPolicy(Qt::NoFocus);
 }
 
 // ---------------------------------------------------------------------------------------------

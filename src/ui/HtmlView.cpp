@@ -5,6 +5,7 @@
 #include "common/ProgramFolder.h"
 #include "common/RegularFile.h"
 #include "resources/ArchiveLoaders.h"
+#include "ui/FocusMark.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -43,6 +44,7 @@ QString WithBuildValues(QString page) {
 
 TTyHtmlView::TTyHtmlView(QWidget* parent) : QTextBrowser(parent) {
     setFrameShape(QFrame::NoFrame);
+    AddFocusMark(this);
     setOpenLinks(false);
     setOpenExternalLinks(false);
     QFont font(QStringLiteral("Times New Roman"));
