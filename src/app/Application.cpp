@@ -101,6 +101,14 @@ QString DBErrorText(const EDBError& e) {
                        QStringLiteral("Baza danych %s na serwerze nie jest bazą tego programu. Nie została "
                                       "zmieniona."),
                        {foreign->Server});
+    if (const auto* corrupt = dynamic_cast<const EDBCorrupt*>(&e))
+        return WithDetail(
+            Wording("ERRDBCORRUPT",
+                    QStringLiteral("Plik bazy danych %s jest uszkodzony. Program go nie otworzy "
+                                   "i niczego w nim nie zapisze: zamknij program i zastąp ten "
+                                   "plik jego kopią zapasową."),
+                    {corrupt->File}),
+            e.what());
     if (const auto* damaged = dynamic_cast<const EDBDamaged*>(&e))
         return Wording("ERRDBDAMAGED",
                        QStringLiteral("Plik %s nie jest bazą danych programu albo jest uszkodzony. "

@@ -881,14 +881,12 @@ void TDM::ConnectSQLite() {
         // is not ours to change: nothing may be written to either, not even the journal mode,
         // before we know.
         if (exists && QFileInfo(file).size() > 0) {
+            CheckIntact(shownFile);
             const bool hasObjects =
                 Select(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")).front().value(0).toInt() > 0;
-            const bool ours = !Select(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND "
-                                                     "name = 'schema_version'"))
-                                   .empty();
-            if (hasObjects && !ours)
+            if (hasObjects && !HoldsOnlyOurObjects())
                 throw EDBDamaged(shownFile);
-            if (ours)
+            if (hasObjects)
                 if (const int version = StoredVersion(); version > Plan_.Version)
                     throw EDBNewer(shownFile, version, Plan_.Version);
         }
@@ -904,6 +902,9 @@ void TDM::ConnectSQLite() {
         tx.Commit();
         Bulk_ = std::make_unique<TBulkInsert>(Handle());
         Locks_ = std::make_unique<TFileSessionLocks>(folder);
+    } catch (const EDBCorrupt&) {
+        Disconnect();
+        throw;
     } catch (const EDBDamaged&) {
         Disconnect();
         throw;
@@ -917,13 +918,60 @@ void TDM::ConnectSQLite() {
                               QString::fromUtf8(e.what()).contains(QLatin1String("malformed"));
         Disconnect();
         if (isDamage)
-            throw EDBDamaged(shownFile, QString::fromUtf8(e.what()));
+            throw EDBCorrupt(shownFile, QString::fromUtf8(e.what()));
         throw;
     } catch (const std::runtime_error& e) {
         // A lock file that cannot be opened: the system's words.
         Disconnect();
         throw EDBError(e.what());
     }
+}
+
+// quick_check reads every page and checks the b-trees, their order and their free lists, but not
+// that each index agrees with its table: a 400 MB classroom database takes a second or two where
+// integrity_check takes several times that (bench/integrity_bench). SQLite keeps no checksums, so a
+// changed byte inside a stored value passes both.
+void TDM::CheckIntact(const QString& shownFile) {
+    const auto rows = Select(QStringLiteral("PRAGMA quick_check(1)"));
+    const QString verdict = rows.empty() ? QString() : rows.front().value(0).toString();
+    if (verdict != QLatin1String("ok"))
+        throw EDBCorrupt(shownFile, verdict);
+}
+
+// Ours is a file whose every table and index is one the program makes, with a schema_version table
+// whose rows are whole version numbers: a file that merely has a table of that name is someone
+// else's, and nothing is added to it.
+bool TDM::HoldsOnlyOurObjects() {
+    // The names come from the statements that make them, today's and every migration step's.
+    static const QRegularExpression made(
+        QStringLiteral(
+            R"re(^\s*CREATE\s+(?:UNIQUE\s+)?(TABLE|INDEX)\s+(?:IF\s+NOT\s+EXISTS\s+)?"?(\w+)"?)re"),
+        QRegularExpression::CaseInsensitiveOption);
+    QStringList tables, indexes;
+    std::vector<QString> statements = Schema::CreateStatements(Plan_.Version);
+    for (const Schema::TMigration& step : Plan_.Steps)
+        statements.insert(statements.end(), step.Statements.begin(), step.Statements.end());
+    for (const QString& sql : statements)
+        if (const QRegularExpressionMatch m = made.match(sql); m.hasMatch())
+            (m.captured(1).compare(QLatin1String("TABLE"), Qt::CaseInsensitive) == 0 ? tables : indexes)
+                << m.captured(2);
+    bool hasVersion = false;
+    for (const QSqlRecord& row : Select(QStringLiteral("SELECT type, name FROM sqlite_master"))) {
+        const QString type = row.value(0).toString(), name = row.value(1).toString();
+        if (name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+            continue; // SQLite's own: sequences, statistics, automatic indexes
+        if (type == QLatin1String("table") && tables.contains(name, Qt::CaseInsensitive))
+            hasVersion |= name.compare(QLatin1String("schema_version"), Qt::CaseInsensitive) == 0;
+        else if (!(type == QLatin1String("index") && indexes.contains(name, Qt::CaseInsensitive)))
+            return false;
+    }
+    if (!hasVersion)
+        return false;
+    const auto odd =
+        Select(QStringLiteral("SELECT COUNT(*) FROM \"schema_version\" WHERE typeof(\"VERSION\") <> "
+                              "'integer' OR \"VERSION\" < ?"),
+               {Schema::kFirstSchemaVersion});
+    return odd.front().value(0).toInt() == 0;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -101,6 +101,12 @@ public:
           File(file) {}
     QString File;
 };
+// The file is a database of ours but fails SQLite's own check: it is refused whole, never written,
+// and has to be restored from a copy.
+class EDBCorrupt : public EDBDamaged {
+public:
+    using EDBDamaged::EDBDamaged;
+};
 // The database folder (or file) cannot be written.
 class EDBReadOnly : public EDBError {
 public:
@@ -467,6 +473,8 @@ private:
     // The version of the open database's schema, and the steps from an older one (each in its own
     // transaction, the version row moved with it).
     int StoredVersion();
+    void CheckIntact(const QString& shownFile);
+    bool HoldsOnlyOurObjects();
     void Migrate();
 
     Schema::TSchemaPlan Plan_;
