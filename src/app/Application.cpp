@@ -96,6 +96,13 @@ QString DBErrorText(const EDBError& e) {
                                                               "przerwane. Ostatnia czynność nie została "
                                                               "zapisana.")),
                           e.what());
+    if (const auto* owner = dynamic_cast<const EDBNeedsOwner*>(&e))
+        return Wording("ERRPGOWNER",
+                       QStringLiteral("Bazę danych %s na serwerze %s trzeba uaktualnić, a zmienić jej tabele "
+                                      "może tylko ich właściciel, użytkownik %s (program łączy się jako %s). "
+                                      "Uruchom raz program jako %s albo poproś o to administratora serwera. "
+                                      "Baza nie została zmieniona."),
+                       {owner->Database, owner->Server, owner->Owner, owner->User, owner->Owner});
     if (const auto* foreign = dynamic_cast<const EDBForeign*>(&e))
         return Wording("ERRPGFOREIGN",
                        QStringLiteral("Baza danych %s na serwerze nie jest bazą tego programu. Nie została "
