@@ -96,11 +96,26 @@ QString DBErrorText(const EDBError& e) {
                                                               "przerwane. Ostatnia czynność nie została "
                                                               "zapisana.")),
                           e.what());
+    if (const auto* owner = dynamic_cast<const EDBNeedsOwner*>(&e))
+        return Wording("ERRPGOWNER",
+                       QStringLiteral("Bazę danych %s na serwerze %s trzeba uaktualnić, a zmienić jej tabele "
+                                      "może tylko ich właściciel, użytkownik %s (program łączy się jako %s). "
+                                      "Uruchom raz program jako %s albo poproś o to administratora serwera. "
+                                      "Baza nie została zmieniona."),
+                       {owner->Database, owner->Server, owner->Owner, owner->User, owner->Owner});
     if (const auto* foreign = dynamic_cast<const EDBForeign*>(&e))
         return Wording("ERRPGFOREIGN",
                        QStringLiteral("Baza danych %s na serwerze nie jest bazą tego programu. Nie została "
                                       "zmieniona."),
                        {foreign->Server});
+    if (const auto* corrupt = dynamic_cast<const EDBCorrupt*>(&e))
+        return WithDetail(
+            Wording("ERRDBCORRUPT",
+                    QStringLiteral("Plik bazy danych %s jest uszkodzony. Program go nie otworzy "
+                                   "i niczego w nim nie zapisze: zamknij program i zastąp ten "
+                                   "plik jego kopią zapasową."),
+                    {corrupt->File}),
+            e.what());
     if (const auto* damaged = dynamic_cast<const EDBDamaged*>(&e))
         return Wording("ERRDBDAMAGED",
                        QStringLiteral("Plik %s nie jest bazą danych programu albo jest uszkodzony. "

@@ -134,7 +134,10 @@ void TPrgReg::SetNotifier(TNotifier notifier) {
 
 // Made when it is told, so a problem met before the message table was loaded still speaks Polish.
 QString TPrgReg::Message(TProblem problem, const QString& fileName, const QString& detail) {
-    static const char* const keys[ProblemCount] = {"SettingsTooLarge", "SettingsNotRead", "SettingsNotSaved"};
+    if (problem == Outside)
+        return PathOutsideMessage(fileName);
+    static const char* const keys[ProblemCount] = {"SettingsTooLarge", "SettingsNotRead", "SettingsNotSaved",
+                                                   nullptr};
     QString message = TranslateFormat(QString::fromLatin1(keys[problem]), {fileName});
     if (!detail.isEmpty())
         message += QLatin1Char('\n') + detail;
@@ -155,6 +158,11 @@ void TPrgReg::Report(TProblem problem, const QString& fileName, const QString& d
 }
 
 bool TPrgReg::Load(const QString& fileName, TFile& file) const {
+    // The program folder's own file linked out of it is neither read nor written through.
+    if (LeadsOutOfProgramFolder(fileName)) {
+        Report(Outside, fileName, QString());
+        return false;
+    }
     QByteArray bytes;
     const TFileStatus status = ReadRegularFile(fileName, kMaxFileBytes, bytes);
     switch (status) {

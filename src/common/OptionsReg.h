@@ -67,7 +67,7 @@ public:
     QString UnsavedMessage() const { return Message(NotSaved, FileName_, QString()); }
 
 private:
-    enum TProblem { TooLarge, NotRead, NotSaved, ProblemCount };
+    enum TProblem { TooLarge, NotRead, NotSaved, Outside, ProblemCount };
     struct TFile;
     bool Load(const QString& fileName, TFile& file) const;
     static void TranscodeToUtf8(TFile& file);

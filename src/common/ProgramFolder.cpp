@@ -1,5 +1,8 @@
 #include "ProgramFolder.h"
 
+#include "SafeFormat.h"
+#include "translations.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -84,6 +87,74 @@ QString ProgramFolderPath(const QString& relativeName) {
     while (rel.startsWith(QLatin1Char('/')))
         rel.remove(0, 1);
     return ResolvePathCase(ProgramFolder() + rel);
+}
+
+namespace {
+
+// Links followed at most this deep, as the system does (MAXSYMLINKS).
+constexpr int kMaxLinkDepth = 40;
+
+QString RealPathAt(const QString& path, int depth) {
+    if (depth > kMaxLinkDepth)
+        return QString();
+    const QFileInfo info(path);
+    if (const QString canonical = info.canonicalFilePath(); !canonical.isEmpty())
+        return canonical;
+    const QString absolute = info.absoluteFilePath();
+    if (info.isSymLink()) { // a link to nothing: where it points is where a file would be made
+        QString target = info.symLinkTarget();
+        return target.isEmpty() ? QString() : RealPathAt(target, depth + 1);
+    }
+    const qsizetype slash = absolute.lastIndexOf(QLatin1Char('/'));
+    if (slash <= 0)
+        return QDir::cleanPath(absolute);
+    const QString name = absolute.mid(slash + 1);
+    const QString folder = RealPathAt(absolute.left(slash), depth + 1);
+    if (folder.isEmpty())
+        return QString();
+    // ".." of a folder that does not exist: nothing can be opened there, so the text decides.
+    return QDir::cleanPath(folder + QLatin1Char('/') + name);
+}
+
+bool IsUnder(const QString& path, const QString& root) {
+    return !root.isEmpty() && !path.isEmpty() &&
+           (path == root ||
+            path.startsWith(root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/')));
+}
+
+} // namespace
+
+QString RealPath(const QString& path) {
+    if (path.isEmpty())
+        return QString();
+    return RealPathAt(path, 0);
+}
+
+bool InsideProgramFolder(const QString& path) {
+    return IsUnder(RealPath(ResolvePathCase(path)), RealPath(ProgramFolder()));
+}
+
+bool NamedInProgramFolder(const QString& path) {
+    // A tool without an application object (zlbpack) has no program folder to keep to.
+    if (FolderOverride().isEmpty() && !QCoreApplication::instance())
+        return false;
+    const QString folder = ProgramFolder();
+    QString p = path;
+    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (p.startsWith(folder))
+        return true;
+    const QString absolute =
+        QDir::cleanPath(QDir::isAbsolutePath(p) ? p : QDir::current().absoluteFilePath(p));
+    return IsUnder(absolute, QDir::cleanPath(folder)) || IsUnder(absolute, RealPath(folder));
+}
+
+QString PathOutsideMessage(const QString& shown) {
+    const QString key = QStringLiteral("PathOutside");
+    QString format = Translate(key);
+    if (format == key) // the message table itself may be what was refused
+        format = QStringLiteral("Ścieżka %s prowadzi poza folder programu %s. Program jej nie otworzy.");
+    return SafeFormat(format,
+                      {QDir::toNativeSeparators(shown), QDir::toNativeSeparators(RealPath(ProgramFolder()))});
 }
 
 namespace {

@@ -16,6 +16,24 @@ QString ProgramFolderPath(const QString& relativeName);
 // The same case-insensitive resolution for any path (absolute or relative to the working folder).
 QString ResolvePathCase(const QString& path);
 
+// Every path read from data (scenario steps, archive masks, the program's own archives and settings
+// file) must lead inside the program folder once links and ".." are followed; only the file a
+// student picks himself may lie anywhere.
+//
+// Where `path` really leads: links and ".." followed as the system follows them; for a name that
+// does not exist (or a link to nothing), the real place it would be. Empty when links loop.
+QString RealPath(const QString& path);
+// Whether `path`, links followed, is the program folder or lies inside it.
+bool InsideProgramFolder(const QString& path);
+// Whether `path` names something of the program folder: formed from it (as ProgramFolderPath's
+// results are, "..\\" and all) or lying in it as written. Such a path must also lead inside.
+bool NamedInProgramFolder(const QString& path);
+inline bool LeadsOutOfProgramFolder(const QString& path) {
+    return NamedInProgramFolder(path) && !InsideProgramFolder(path);
+}
+// The message that refuses a path leading out, naming it as the data wrote it.
+QString PathOutsideMessage(const QString& shown);
+
 // Where the program keeps what it writes. A program folder it may write holds the settings file
 // and the database folder itself, so a copied folder carries everything with it. An installed
 // folder (the installer leaves the file kInstalledMarker in it, which also holds when the user

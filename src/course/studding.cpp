@@ -88,11 +88,15 @@ private:
 };
 
 // Scenarios name exercise files relative to the program folder ("courses\\full\\l_01.txt"); the
-// lesson window opens the file by the path it is given.
+// lesson window opens the file by the path it is given. A name that leads out of the folder
+// (absolute, "..\\", or through a link) gives an empty path.
 QString ExerciseFilePath(const QString& name) {
-    if (name.isEmpty() || QDir::isAbsolutePath(QString(name).replace(QLatin1Char('\\'), QLatin1Char('/'))))
+    if (name.isEmpty())
         return name;
-    return ProgramFolderPath(name);
+    const QString path = QDir::isAbsolutePath(QString(name).replace(QLatin1Char('\\'), QLatin1Char('/')))
+                             ? ResolvePathCase(name)
+                             : ProgramFolderPath(name);
+    return InsideProgramFolder(path) ? path : QString();
 }
 
 } // namespace
@@ -396,10 +400,16 @@ void TStuddingForm::StartExercise(const TLesson& lesson, const TExercise& ex) {
         if (TLessonHtmlForm* page = CourseHooks().ShowLessonHtml())
             page->ShowLessonPage(FromBytes(ex.Param(2)), lessonName, exerciseName);
     } else if (type == ScenarioType::ExFix) {
+        const QString name = FromBytes(ex.Param(2));
+        const QString path = ExerciseFilePath(name);
+        if (path.isEmpty() && !name.isEmpty()) {
+            Tell(PathOutsideMessage(name));
+            return;
+        }
         if (!UiHooks().ShowLessonWindow)
             return;
         if (TStdLessonForm* page = UiHooks().ShowLessonWindow())
-            page->StartStandardExercise(ExerciseFilePath(FromBytes(ex.Param(2))), lesson.Name, ex.Name);
+            page->StartStandardExercise(path, lesson.Name, ex.Name);
     } else if (type == ScenarioType::ExWords || type == ScenarioType::ExRandom) {
         int count = 0;
         if (!number(2, count) || !UiHooks().ShowLessonWindow)

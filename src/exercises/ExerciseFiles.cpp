@@ -84,6 +84,8 @@ void ListExerciseFolder(const QString& mask, std::vector<TItem>& list) {
     const qsizetype slash = resolved.lastIndexOf(QLatin1Char('/'));
     const QString folder = resolved.left(slash + 1);
     const QString pattern = resolved.mid(slash + 1);
+    if (!InsideProgramFolder(folder))
+        throw EExerciseFileError(PathOutsideMessage(mask).toStdString());
 
     // A folder, a FIFO or a device (after following links) is left out: it cannot be typed, and
     // opening one could hang the listing. A link to nothing stays, so its reader reports it.
@@ -92,13 +94,22 @@ void ListExerciseFolder(const QString& mask, std::vector<TItem>& list) {
         QString Upper, Real;
     };
     std::vector<TName> found;
-    for (const QString& name : names)
-        if (MatchesFileMask(name, pattern) && RegularFileStatus(folder + name) != TFileStatus::NotRegular)
+    QStringList outside;
+    for (const QString& name : names) {
+        if (!MatchesFileMask(name, pattern) || RegularFileStatus(folder + name) == TFileStatus::NotRegular)
+            continue;
+        // A link in the folder to a file elsewhere is left out and named once the list is made.
+        if (!InsideProgramFolder(folder + name))
+            outside << PathOutsideMessage(folder + name);
+        else
             found.push_back({name.toUpper(), name});
+    }
     std::sort(found.begin(), found.end(), [](const TName& a, const TName& b) {
         const int c = a.Upper.compare(b.Upper, Qt::CaseInsensitive);
         return c != 0 ? c < 0 : a.Real < b.Real;
     });
     for (const TName& n : found)
         list.push_back(ReadExerciseItem(folder + n.Real));
+    if (!outside.isEmpty())
+        throw EExerciseFileError(outside.join(QLatin1Char('\n')).toStdString());
 }

@@ -30,7 +30,8 @@ inline constexpr const char* kFingerDrillsMask = "courses\\fingers\\ph_*.txt";
 // Clears `list` and appends one entry per file matching `mask` (relative to the program folder,
 // "\" separators; the wildcard part matches without regard to letter case, hidden files
 // included, folders and special files left out), ordered by the upper-case file name. Throws
-// EExerciseFileError at the first file that cannot be read.
+// EExerciseFileError at the first file that cannot be read; a link leading out of the program
+// folder is left out and named by the EExerciseFileError thrown once the others are listed.
 void ListExerciseFolder(const QString& mask, std::vector<TItem>& list);
 
 // True when the file name `name` matches the folder mask's last part `mask`: "*" stands for any

@@ -194,6 +194,10 @@ std::vector<QString> ReloadTowns() {
     const QString pattern = mask.mid(cut + 1);
     if (pattern.isEmpty())
         return refused;
+    if (!InsideProgramFolder(folder)) {
+        refused.push_back(PathOutsideMessage(mask));
+        return refused;
+    }
     QDir dir(folder);
     // Matched here rather than by QDir's name filters, which compile a regular expression: the town
     // list loads at start-up and would page the regular-expression engine into every run.
@@ -204,6 +208,10 @@ std::vector<QString> ReloadTowns() {
         const QString path = dir.filePath(name);
         if (!QFileInfo(path).isFile())
             continue;
+        if (!InsideProgramFolder(path)) { // a link in the folder to an archive elsewhere
+            refused.push_back(PathOutsideMessage(path));
+            continue;
+        }
         TTownItem item;
         std::vector<std::string> layoutLines;
         try {

@@ -53,6 +53,8 @@ void SetGalleryConfigText(const std::string& xml) {
 void LoadGalleryConfig() {
     const QString path = ProgramFolderPath(QStringLiteral("gallery\\gallery.xml"));
     // The configuration is a few kilobytes: a regular file of at most 1 MB, never a FIFO or a device.
+    if (LeadsOutOfProgramFolder(path))
+        throw std::runtime_error(PathOutsideMessage(path).toStdString());
     QByteArray bytes;
     if (ReadRegularFile(path, 1 << 20, bytes) != TFileStatus::Ok)
         throw std::runtime_error("cannot read " + path.toStdString());
@@ -107,7 +109,8 @@ std::vector<std::string> PaintingEntries(const std::vector<std::string>& lines) 
     return out;
 }
 
-void LoadThemes() {
+std::vector<QString> LoadThemes() {
+    std::vector<QString> refused;
     TThemeList& themes = Themes();
     themes.Items.clear();
     themes.Loaded = true;
@@ -121,12 +124,20 @@ void LoadThemes() {
     const int cut = std::max(qmask.lastIndexOf(QLatin1Char('\\')), qmask.lastIndexOf(QLatin1Char('/')));
     const QString folder = ProgramFolderPath(cut >= 0 ? qmask.left(cut) : QString());
     const QString pattern = qmask.mid(cut + 1);
+    if (!InsideProgramFolder(folder)) {
+        refused.push_back(PathOutsideMessage(qmask));
+        return refused;
+    }
     QDir dir(folder);
     QStringList names = dir.entryList({pattern}, QDir::Files | QDir::Hidden, QDir::Name);
     for (const QString& name : names) {
         const QString path = dir.filePath(name);
         if (!QFileInfo(path).isFile())
             continue;
+        if (!InsideProgramFolder(path)) { // a link in the folder to an archive elsewhere
+            refused.push_back(PathOutsideMessage(path));
+            continue;
+        }
         try {
             TZLBArchive archive;
             archive.SetArchiveName(path);
@@ -146,6 +157,7 @@ void LoadThemes() {
             // An archive that cannot be read is no theme; the others still are.
         }
     }
+    return refused;
 }
 
 const std::vector<TThemeItem>& GalleryThemes() {

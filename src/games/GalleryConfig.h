@@ -4,6 +4,7 @@
 
 #include "platform/XMLReader.h"
 
+#include <QString>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -47,8 +48,9 @@ std::vector<TGalleryLevel> GalleryLevels();
 int GalleryDefLevel();
 
 // Builds (or rebuilds) the theme list from the archives matching `ThemeMask`; an archive that
-// cannot be read is left out. Needs the configuration.
-void LoadThemes();
+// cannot be read is left out. Needs the configuration. Returns the messages that refuse a mask or
+// an archive leading out of the program folder.
+std::vector<QString> LoadThemes();
 const std::vector<TThemeItem>& GalleryThemes();
 // True once LoadThemes has run (the list may still be empty).
 bool GalleryThemesLoaded();

@@ -160,11 +160,21 @@ void TGalleryView::LoadButtons() {
         {{PauseButton, "pauza"}, {EndButton, "koniec"}, {NewButton, "nowy"}, {RepeatButton, "powtorz"}});
 }
 
+void TellRefusedThemes(const std::vector<QString>& refused) {
+    if (refused.empty())
+        return;
+    QStringList lines;
+    for (const QString& r : refused)
+        lines << r;
+    const QString text = lines.join(QLatin1Char('\n'));
+    QTimer::singleShot(0, [text] { ShowMessageDialog(text, TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK}); });
+}
+
 bool StartGalleryGame(const std::string& allowed, const std::string& preferred, int level, int theme) {
     try {
         LoadGalleryConfig();
         if (!GalleryThemesLoaded())
-            LoadThemes();
+            TellRefusedThemes(LoadThemes());
         const std::vector<TGalleryLevel> levels = GalleryLevels();
         const std::vector<TThemeItem>& themes = GalleryThemes();
         if (levels.empty() || themes.empty()) {

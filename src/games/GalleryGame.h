@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <functional>
 #include <string>
+#include <vector>
 
 class TGalleryScene;
 class TGalleryTopTenForm;
@@ -35,6 +36,9 @@ public:
 protected:
     void GameKey(const QKeyEvent& event) override;
 };
+
+// Shows, once the current event is done, the messages LoadThemes refused archives with.
+void TellRefusedThemes(const std::vector<QString>& refused);
 
 // Starts a gallery game with the given letter sets, level (index from 0 into the configuration's
 // levels) and theme (index into the theme list, -1: one at random). Loads the configuration and

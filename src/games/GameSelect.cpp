@@ -325,7 +325,7 @@ void TGameSelectForm::FillLists() {
         levels = GalleryLevels();
         defLevel = GalleryDefLevel();
         if (!GalleryThemesLoaded())
-            LoadThemes();
+            TellRefusedThemes(LoadThemes());
     } catch (const std::exception& e) {
         throw std::runtime_error(Translate("GalleryConfigUnreadable").toStdString() + "\n" + e.what());
     }

@@ -163,6 +163,9 @@ bool TZLBArchive::OpenFile(const QString& fileName) {
 
     // The data names files without regard to case; open the file by the name it really has.
     const QString path = ResolvePathCase(fileName);
+    // One of the program's own archives, linked or "..\\"-named out of its folder, is not read.
+    if (LeadsOutOfProgramFolder(path))
+        throw EZLBError(PathOutsideMessage(fileName).toStdString());
     const QFileInfo info(path);
     if (!info.exists() || info.isDir())
         throw EZLBError("Archive file not found");
@@ -355,7 +358,10 @@ void TZLBArchive::LoadStrings(std::vector<std::string>& list, const std::string&
 void TZLBArchive::ExtractEntry(int index, QIODevice& target) {
     const TZLBEntry entry = GetEntry(index);
     QFile file;
-    if (OpenRegularFile(file, ResolvePathCase(openFileName_)) != TFileStatus::Ok)
+    const QString path = ResolvePathCase(openFileName_);
+    if (LeadsOutOfProgramFolder(path)) // relinked since it was opened
+        throw EZLBError(PathOutsideMessage(openFileName_).toStdString());
+    if (OpenRegularFile(file, path) != TFileStatus::Ok)
         throw EZLBError("Unable to open file (" + openFileName_.toStdString() + ")");
     const EZLBError corrupt("File (" + std::to_string(index) + ") is corrupt");
 

@@ -881,14 +881,12 @@ void TDM::ConnectSQLite() {
         // is not ours to change: nothing may be written to either, not even the journal mode,
         // before we know.
         if (exists && QFileInfo(file).size() > 0) {
+            CheckIntact(shownFile);
             const bool hasObjects =
                 Select(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")).front().value(0).toInt() > 0;
-            const bool ours = !Select(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND "
-                                                     "name = 'schema_version'"))
-                                   .empty();
-            if (hasObjects && !ours)
+            if (hasObjects && !HoldsOnlyOurObjects())
                 throw EDBDamaged(shownFile);
-            if (ours)
+            if (hasObjects)
                 if (const int version = StoredVersion(); version > Plan_.Version)
                     throw EDBNewer(shownFile, version, Plan_.Version);
         }
@@ -904,6 +902,9 @@ void TDM::ConnectSQLite() {
         tx.Commit();
         Bulk_ = std::make_unique<TBulkInsert>(Handle());
         Locks_ = std::make_unique<TFileSessionLocks>(folder);
+    } catch (const EDBCorrupt&) {
+        Disconnect();
+        throw;
     } catch (const EDBDamaged&) {
         Disconnect();
         throw;
@@ -917,13 +918,65 @@ void TDM::ConnectSQLite() {
                               QString::fromUtf8(e.what()).contains(QLatin1String("malformed"));
         Disconnect();
         if (isDamage)
-            throw EDBDamaged(shownFile, QString::fromUtf8(e.what()));
+            throw EDBCorrupt(shownFile, QString::fromUtf8(e.what()));
         throw;
     } catch (const std::runtime_error& e) {
         // A lock file that cannot be opened: the system's words.
         Disconnect();
         throw EDBError(e.what());
     }
+}
+
+// quick_check reads every page and checks the b-trees, their order and their free lists, but not
+// that each index agrees with its table: a 400 MB classroom database takes a second or two where
+// integrity_check takes several times that (bench/integrity_bench). SQLite keeps no checksums, so a
+// changed byte inside a stored value passes both.
+void TDM::CheckIntact(const QString& shownFile) {
+    const auto rows = Select(QStringLiteral("PRAGMA quick_check(1)"));
+    const QString verdict = rows.empty() ? QString() : rows.front().value(0).toString();
+    if (verdict != QLatin1String("ok"))
+        throw EDBCorrupt(shownFile, verdict);
+}
+
+// The tables and indexes the program makes, named by the statements that make them: today's and
+// every migration step's.
+void TDM::OurObjectNames(QStringList& tables, QStringList& indexes) const {
+    static const QRegularExpression made(
+        QStringLiteral(
+            R"re(^\s*CREATE\s+(?:UNIQUE\s+)?(TABLE|INDEX)\s+(?:IF\s+NOT\s+EXISTS\s+)?"?(\w+)"?)re"),
+        QRegularExpression::CaseInsensitiveOption);
+    std::vector<QString> statements = Schema::CreateStatements(*Dialect_, Plan_.Version);
+    for (const Schema::TMigration& step : Plan_.Steps)
+        statements.insert(statements.end(), step.Statements.begin(), step.Statements.end());
+    for (const QString& sql : statements)
+        if (const QRegularExpressionMatch m = made.match(sql); m.hasMatch())
+            (m.captured(1).compare(QLatin1String("TABLE"), Qt::CaseInsensitive) == 0 ? tables : indexes)
+                << m.captured(2);
+}
+
+// Ours is a file whose every table and index is one the program makes, with a schema_version table
+// whose rows are whole version numbers: a file that merely has a table of that name is someone
+// else's, and nothing is added to it.
+bool TDM::HoldsOnlyOurObjects() {
+    QStringList tables, indexes;
+    OurObjectNames(tables, indexes);
+    bool hasVersion = false;
+    for (const QSqlRecord& row : Select(QStringLiteral("SELECT type, name FROM sqlite_master"))) {
+        const QString type = row.value(0).toString(), name = row.value(1).toString();
+        if (name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+            continue; // SQLite's own: sequences, statistics, automatic indexes
+        if (type == QLatin1String("table") && tables.contains(name, Qt::CaseInsensitive))
+            hasVersion |= name.compare(QLatin1String("schema_version"), Qt::CaseInsensitive) == 0;
+        else if (!(type == QLatin1String("index") && indexes.contains(name, Qt::CaseInsensitive)))
+            return false;
+    }
+    if (!hasVersion)
+        return false;
+    const auto odd =
+        Select(QStringLiteral("SELECT COUNT(*) FROM \"schema_version\" WHERE typeof(\"VERSION\") <> "
+                              "'integer' OR \"VERSION\" < ?"),
+               {Schema::kFirstSchemaVersion});
+    return odd.front().value(0).toInt() == 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1054,12 +1107,18 @@ void TDM::ConnectPostgreSQL() {
         if (ours)
             if (const int version = StoredVersion(); version > Plan_.Version)
                 throw EDBNewer(server, version, Plan_.Version);
-        Migrate();
-        TTransactionGuard tx(*this);
-        Write(Dialect_->SchemaLock());
-        for (const QString& sql : Schema::CreateStatements(*Dialect_, Plan_.Version))
-            Write(sql);
-        tx.Commit();
+        // A classroom's role may read and write the tables without owning them: the schema is
+        // touched only when something is missing or older, and only by a role that may.
+        if (ServerSchemaNeedsChange()) {
+            if (const QString owner = ServerSchemaOwnerIfNotUs(); !owner.isEmpty())
+                throw EDBNeedsOwner(server, DBName, CurrentServerUser(), owner);
+            Migrate();
+            TTransactionGuard tx(*this);
+            Write(Dialect_->SchemaLock());
+            for (const QString& sql : Schema::CreateStatements(*Dialect_, Plan_.Version))
+                Write(sql);
+            tx.Commit();
+        }
         auto locks = std::make_unique<TAdvisorySessionLocks>(
             [this](const QString& sql, const std::vector<QVariant>& values) {
                 if (Lost_)
@@ -1073,6 +1132,49 @@ void TDM::ConnectPostgreSQL() {
         Disconnect();
         throw;
     }
+}
+
+bool TDM::ServerSchemaNeedsChange() {
+    QStringList tables, indexes;
+    OurObjectNames(tables, indexes);
+    QStringList haveTables, haveIndexes;
+    for (const QSqlRecord& r : Select(QStringLiteral("SELECT tablename FROM pg_tables WHERE schemaname = "
+                                                     "current_schema()")))
+        haveTables << r.value(0).toString();
+    for (const QSqlRecord& r : Select(QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = "
+                                                     "current_schema()")))
+        haveIndexes << r.value(0).toString();
+    for (const QString& t : tables)
+        if (!haveTables.contains(t))
+            return true;
+    for (const QString& i : indexes)
+        if (!haveIndexes.contains(i))
+            return true;
+    // Every table is there, so is schema_version: a missing row or an older version.
+    const auto rows = Select(QStringLiteral("SELECT MAX(\"VERSION\") FROM \"schema_version\""));
+    return rows.empty() || rows.front().value(0).isNull() || rows.front().value(0).toInt() < Plan_.Version;
+}
+
+QString TDM::ServerSchemaOwnerIfNotUs() {
+    // A table of ours owned by a role whose rights we do not have (superusers have every role's).
+    const auto owners = Select(
+        QStringLiteral("SELECT pg_get_userbyid(c.relowner) FROM pg_class c JOIN pg_namespace n ON n.oid = "
+                       "c.relnamespace WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p') AND "
+                       "NOT pg_has_role(current_user, c.relowner, 'USAGE') ORDER BY 1 LIMIT 1"));
+    if (!owners.empty())
+        return owners.front().value(0).toString();
+    // Nothing of ours to own yet: making tables needs the right to create them in the schema.
+    const auto may = Select(QStringLiteral("SELECT has_schema_privilege(current_schema(), 'CREATE')"));
+    if (!may.empty() && may.front().value(0).toBool())
+        return QString();
+    const auto dbOwner = Select(
+        QStringLiteral("SELECT pg_get_userbyid(datdba) FROM pg_database WHERE datname = current_database()"));
+    return dbOwner.empty() ? QStringLiteral("postgres") : dbOwner.front().value(0).toString();
+}
+
+QString TDM::CurrentServerUser() {
+    const auto rows = Select(QStringLiteral("SELECT current_user"));
+    return rows.empty() ? DBUser : rows.front().value(0).toString();
 }
 
 void TDM::Reconnect() {

@@ -14,6 +14,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStringList>
 #include <QTime>
 #include <QTimer>
 #include <QVariant>
@@ -100,6 +101,26 @@ public:
         : EDBError((file + (detail.isEmpty() ? QString() : QStringLiteral(": ") + detail)).toStdString()),
           File(file) {}
     QString File;
+};
+// The file is a database of ours but fails SQLite's own check: it is refused whole, never written,
+// and has to be restored from a copy.
+class EDBCorrupt : public EDBDamaged {
+public:
+    using EDBDamaged::EDBDamaged;
+};
+// The server's database needs a schema change (missing tables or indexes, an older version) that
+// only the role owning its tables may make; nothing was changed.
+class EDBNeedsOwner : public EDBError {
+public:
+    EDBNeedsOwner(const QString& server, const QString& database, const QString& user, const QString& owner)
+        : EDBError(QStringLiteral("%1/%2: the schema must be brought up to date by %3, not %4")
+                       .arg(server, database, owner, user)
+                       .toStdString()),
+          Server(server), Database(database), User(user), Owner(owner) {}
+    QString Server;
+    QString Database;
+    QString User;  // the role we connected as
+    QString Owner; // the role that must run the program once
 };
 // The database folder (or file) cannot be written.
 class EDBReadOnly : public EDBError {
@@ -467,6 +488,14 @@ private:
     // The version of the open database's schema, and the steps from an older one (each in its own
     // transaction, the version row moved with it).
     int StoredVersion();
+    void CheckIntact(const QString& shownFile);
+    void OurObjectNames(QStringList& tables, QStringList& indexes) const;
+    bool HoldsOnlyOurObjects();
+    bool ServerSchemaNeedsChange();
+    // The owner of our tables when this connection's role may not act as it (and so may not change
+    // them); empty when it may.
+    QString ServerSchemaOwnerIfNotUs();
+    QString CurrentServerUser();
     void Migrate();
 
     Schema::TSchemaPlan Plan_;

@@ -7,6 +7,7 @@
 #include "common/translations.h"
 #include "lesson/KeybList.h"
 #include "lesson/StdLesson.h"
+#include "lesson/TypingTable.h"
 #include "stats/tempstat.h"
 #include "store/DataModule.h"
 #include "support/BuiltInterface.h"
@@ -394,6 +395,37 @@ TEST_F(SelectFormTest, UnreadableExerciseFileKeepsTheOtherLists) {
     EXPECT_TRUE(QTest::qWaitFor([this] { return ModalsClosed == 1; }, 3000));
     ASSERT_EQ(ModalTexts.size(), 1);
     EXPECT_TRUE(ModalTexts[0].contains(QStringLiteral("mt_00.txt"))) << ModalTexts[0].toStdString();
+}
+
+// A link in a texts folder to a file elsewhere is no exercise: the page names it and lists the
+// rest. The student's own file may lie anywhere: choosing it is the point of the tab.
+TEST_F(SelectFormTest, ALinkOutIsRefusedWhileTheOwnFileMayLieAnywhere) {
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    const QString secret = outside.filePath(QStringLiteral("passwd"));
+    {
+        QFile f(secret);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("root:x:0:0:root:/root:/bin/bash\n");
+    }
+    const QString link = Dir.filePath(QStringLiteral("courses/texts/mt_03.txt"));
+    ASSERT_TRUE(QFile::link(secret, link));
+    TSelectForm* form = MakeForm();
+    EXPECT_EQ(Titles(form->ListBox2),
+              (QStringList{QStringLiteral("Z podglądem"), QStringLiteral("Bez podglądu")}));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return ModalsClosed == 1; }, 3000));
+    ASSERT_EQ(ModalTexts.size(), 1);
+    EXPECT_TRUE(ModalTexts[0].contains(link)) << ModalTexts[0].toStdString();
+    EXPECT_TRUE(ModalTexts[0].contains(QStringLiteral("poza folder programu")))
+        << ModalTexts[0].toStdString();
+
+    QTest::mouseClick(form->TyCheckbox6, Qt::LeftButton, {}, QPoint(20, 20));
+    form->FilenameEdit1->setText(secret);
+    form->StartBtn->Click();
+    ASSERT_TRUE(Lesson);
+    EXPECT_TRUE(Lesson->Table->HasText());
+    EXPECT_EQ(Lesson->ItemName(), secret.toStdString());
+    EXPECT_EQ(ModalsClosed, 1);
 }
 
 TEST_F(SelectFormTest, OwnFileThatCannotBeTypedSaysWhyAndStartsNothing) {

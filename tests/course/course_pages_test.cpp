@@ -286,6 +286,71 @@ TEST_F(CourseTest, AFixedTextIsOpenedFromTheProgramFolder) {
     delete lesson.data();
 }
 
+// A scenario step names its text inside the program folder; one that leads out (an absolute
+// name, "..\", a link) is refused by name and no lesson shows.
+TEST_F(CourseTest, AFixedTextOutsideTheProgramFolderIsRefusedByName) {
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    QFile secret(outside.filePath(QStringLiteral("passwd")));
+    ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+    secret.write("root:x:0:0:root:/root:/bin/bash\r\n");
+    secret.close();
+    QDir(Dir.path()).mkpath(QStringLiteral("courses/full"));
+    QFile text(Dir.filePath(QStringLiteral("courses/full/l_01.txt")));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("#title=Lekcja\r\nfff jjj fj\r\n");
+    text.close();
+    ASSERT_TRUE(QFile::link(secret.fileName(), Dir.filePath(QStringLiteral("courses/full/l_02.txt"))));
+    ASSERT_TRUE(QFile::link(Dir.filePath(QStringLiteral("courses/full/l_01.txt")),
+                            Dir.filePath(QStringLiteral("courses/full/l_03.txt"))));
+    const std::string absolute = QDir::toNativeSeparators(secret.fileName()).toStdString();
+    const std::string up =
+        "..\\" + QDir(Dir.path()).relativeFilePath(secret.fileName()).replace('/', '\\').toStdString();
+    WriteScenarioArchive(
+        Dir.path(),
+        {{"INDEX_03.SCN",
+          Lines({"#TITLE=Trzeci", "@1~Only", "1~Absolute~ExFix|" + absolute, "2~Up~ExFix|courses\\" + up,
+                 "3~Link out~ExFix|courses\\full\\l_02.txt", "4~Link in~ExFix|courses\\full\\l_03.txt",
+                 "5~Plain~ExFix|courses\\full\\l_01.txt"})}});
+    DM->ChooseCourse(Student, 3);
+    QPointer<TStdLessonForm> lesson;
+    int shown = 0;
+    TUiHooks hooks = UiHooks();
+    hooks.ShowLessonWindow = [&lesson, &shown]() -> TStdLessonForm* {
+        ++shown;
+        lesson = new TStdLessonForm;
+        return lesson;
+    };
+    SetUiHooks(hooks);
+    TStuddingForm form;
+    const struct {
+        int Row;
+        QString Named; // empty: allowed
+    } cases[] = {
+        {0, QString::fromStdString(absolute)},
+        {1, QString::fromStdString("courses\\" + up)},
+        {2, QStringLiteral("courses\\full\\l_02.txt")},
+        {3, QString()},
+        {4, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Row);
+        const int before = shown;
+        form.SelectRow(c.Row);
+        form.StartBtnClick();
+        if (c.Named.isEmpty()) {
+            EXPECT_EQ(shown, before + 1);
+            ASSERT_FALSE(lesson.isNull());
+            EXPECT_TRUE(lesson->Table->HasText());
+            delete lesson.data();
+            continue;
+        }
+        EXPECT_EQ(shown, before);
+        EXPECT_EQ(form.LastMessage(), PathOutsideMessage(c.Named));
+        EXPECT_TRUE(form.LastMessage().contains(c.Named)) << form.LastMessage().toStdString();
+    }
+}
+
 TEST_F(CourseTest, AFailedMarkWritesNothingAndKeepsThePosition) {
     StandAt(1, 1);
     TStuddingForm form;

@@ -108,6 +108,41 @@ TEST_F(ServerTest, AServiceFileNamesTheWholeConnection) {
               1);
 }
 
+// A classroom's role may read and write every table without owning any: it opens the database as
+// it is. Only a schema that needs changing needs the owner, and the message names that role.
+TEST_F(ServerTest, ARoleThatOnlyReadsAndWritesTheTablesWorksWithoutChangingThem) {
+    if (HasFatalFailure() || IsSkipped())
+        return;
+    Open(); // the owner (the test's superuser) makes the tables
+    Dm.reset();
+    TTestServer::Admin({QStringLiteral("DO $$ BEGIN IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = "
+                                       "'typoria_rw') THEN CREATE ROLE typoria_rw LOGIN; END IF; END $$")});
+    ExecElsewhere(
+        QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO typoria_rw"));
+    UseServer(Database, QStringLiteral("typoria_rw"));
+    ASSERT_NO_THROW(Open());
+    const int id = AddStudent(QStringLiteral("Ala"));
+    EXPECT_GT(id, 0);
+    EXPECT_EQ(Dm->Logon(-1, id), 0);
+    Dm.reset();
+
+    // A missing index is the owner's to make: the other role is told who that is and changes nothing.
+    ExecElsewhere(QStringLiteral("DROP INDEX \"practice_ID_LESSON\""));
+    Dm = std::make_unique<TDM>();
+    try {
+        Dm->OpenDatabase();
+        ADD_FAILURE() << "opened a database it cannot bring up to date";
+    } catch (const EDBNeedsOwner& e) {
+        EXPECT_EQ(e.Owner, TTestServer::User());
+        EXPECT_EQ(e.User, QStringLiteral("typoria_rw"));
+    }
+    EXPECT_FALSE(Dm->Connected());
+    Dm.reset();
+    UseServer(Database);
+    ASSERT_NO_THROW(Open());
+    EXPECT_TRUE(HasIndex(QStringLiteral("practice_ID_LESSON")));
+}
+
 TEST_F(ServerTest, ADatabaseOfOtherTablesIsLeftAsItIs) {
     if (HasFatalFailure() || IsSkipped())
         return;

@@ -6,6 +6,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <memory>
@@ -353,6 +354,98 @@ TEST_F(StoreFixture, ForeignOrDamagedFileIsReportedAndNeverOverwritten) {
         EXPECT_EQ(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256),
                   QCryptographicHash::hash(content, QCryptographicHash::Sha256));
     }
+}
+
+// Damage SQLite can see is refused whole, and a file that only looks like ours keeps every byte.
+TEST_F(StoreFixture, DamagedOrLookalikeDatabaseIsRefusedAndKeepsEveryByte) {
+    const QString file = DataFolder() + QStringLiteral("/typoria.db");
+    Open();
+    for (int i = 0; i < 300; ++i)
+        AddStudent(QStringLiteral("Uczeń %1").arg(i));
+    Dm.reset();
+    QByteArray ours;
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        ours = f.readAll();
+    }
+    constexpr int kPage = 4096;
+    ASSERT_EQ(QByteArray::fromRawData(ours.constData() + 16, 2), QByteArray("\x10\x00", 2)); // 4 KB pages
+    ASSERT_GT(ours.size(), 8 * kPage);
+    // Page 3's b-tree header: one bit of its page type flipped.
+    QByteArray flipped = ours;
+    flipped[2 * kPage] = char(flipped[2 * kPage] ^ 0x01);
+    // The student table's last page filled with noise.
+    QByteArray noise = ours;
+    std::uint32_t x = 12345;
+    for (int i = ours.size() - 2 * kPage; i < ours.size() - kPage; ++i) {
+        x = x * 1103515245u + 12345u;
+        noise[i] = char(x >> 24);
+    }
+    const QByteArray cut = ours.left(ours.size() - 1000);
+    // Someone else's database that merely has a table named schema_version.
+    const QString otherFile = Dir.path() + QStringLiteral("/other.db");
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+        other.setDatabaseName(otherFile);
+        ASSERT_TRUE(other.open());
+        QSqlQuery q(other);
+        for (const char* sql :
+             {"CREATE TABLE schema_version (VERSION INTEGER)", "INSERT INTO schema_version VALUES (1)",
+              "CREATE TABLE invoices (id INTEGER PRIMARY KEY, total REAL)",
+              "INSERT INTO invoices (total) VALUES (9.5)"})
+            ASSERT_TRUE(q.exec(QString::fromLatin1(sql))) << sql;
+        q.finish();
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    QByteArray lookalike;
+    {
+        QFile f(otherFile);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        lookalike = f.readAll();
+    }
+    const struct {
+        const char* Case;
+        QByteArray Content;
+        bool Corrupt; // refused as damaged (restore it), not as someone else's file
+    } cases[] = {
+        {"a flipped bit", flipped, true},
+        {"a page of noise", noise, true},
+        {"1000 bytes cut off", cut, true},
+        {"a foreign file with schema_version", lookalike, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(c.Content);
+        }
+        const QByteArray before = QCryptographicHash::hash(c.Content, QCryptographicHash::Sha256);
+        Dm = std::make_unique<TDM>();
+        try {
+            Dm->OpenDatabase();
+            ADD_FAILURE() << "opened it";
+        } catch (const EDBDamaged& e) {
+            EXPECT_EQ(dynamic_cast<const EDBCorrupt*>(&e) != nullptr, c.Corrupt) << e.what();
+            EXPECT_TRUE(e.File.endsWith(QStringLiteral("typoria.db"))) << e.File.toStdString();
+        }
+        EXPECT_FALSE(Dm->Connected());
+        Dm.reset();
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256), before);
+        EXPECT_FALSE(QFileInfo::exists(file + QStringLiteral("-journal")));
+    }
+    // The undamaged file still opens: the check refuses nothing of ours.
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(ours);
+    }
+    Open();
+    EXPECT_TRUE(Dm->Connected());
 }
 
 TEST_F(StoreFixture, DoubleQuotedNameOfNoColumnIsAnErrorInOurWords) {
