@@ -171,9 +171,10 @@ void TPanelForm::Create() {
 
 void TPanelForm::LoadMessages() {
     // A missing "messages.txt" is an error that ends the start (as in every language).
-    MainArchive_->LoadWith(LanguageMember(*MainArchive_, "messages.txt"), [this](QIODevice& stream) {
-        Translations_->LoadFromStream(stream.readAll().toStdString());
-    });
+    MainArchive_->LoadWith(
+        LanguageMember(*MainArchive_, "messages.txt"),
+        [this](QIODevice& stream) { Translations_->LoadFromStream(stream.readAll().toStdString()); },
+        zlb::MaxTextBytes);
 }
 
 void TPanelForm::LoadLevelsOfLanguage() {

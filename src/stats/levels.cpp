@@ -46,8 +46,9 @@ void LoadLevels() {
     AccuracyLevels = TLevelTable{};
     SpeedLevels = TLevelTable{};
     std::string bytes;
-    if (!LoadFromArchiveFile(ProgramFolderPath(QStringLiteral("ty.zlb")), "levels.txt",
-                             [&](QIODevice& member) { bytes = member.readAll().toStdString(); }))
+    if (!LoadFromArchiveFile(
+            ProgramFolderPath(QStringLiteral("ty.zlb")), "levels.txt",
+            [&](QIODevice& member) { bytes = member.readAll().toStdString(); }, zlb::MaxTextBytes))
         return;
     const std::vector<std::string> lines = SplitLines(bytes);
     // Both tables are parsed before either is set, so a bad line leaves both empty.
