@@ -250,6 +250,41 @@ TEST_F(CourseTest, AnInvalidNumberInTheParametersStartsNothing) {
     EXPECT_TRUE(form.LastMessage().startsWith(QStringLiteral("CourseBadParameter")));
 }
 
+// The generators build the whole text at once: a count beyond what any course needs is told and
+// starts nothing, however the file came to hold it.
+TEST_F(CourseTest, ACountBeyondTheGeneratorsBoundStartsNothing) {
+    WriteScenarioArchive(
+        Dir.path(),
+        {{"INDEX_01.SCN", Lines({"#TITLE=Liczby", "@1~Liczby", "1~Huge~ExRandom|2000000000|asdf|",
+                                 "2~Over~ExWords|5001|asdf|", "3~At the bound~ExWords|5000|asdf|"})}});
+    StandAt(1, 1);
+    int lessons = 0;
+    TUiHooks hooks = UiHooks();
+    hooks.ShowLessonWindow = [&lessons]() -> TStdLessonForm* {
+        ++lessons;
+        return nullptr;
+    };
+    SetUiHooks(hooks);
+    const struct {
+        int Row;
+        int Lessons;
+        const char* Message;
+    } cases[] = {{0, 0, "CourseCountTooLarge"}, {1, 0, "CourseCountTooLarge"}, {2, 1, ""}};
+    for (const auto& c : cases) {
+        lessons = 0;
+        TStuddingForm form;
+        form.SelectRow(c.Row);
+        form.StartBtnClick();
+        EXPECT_EQ(lessons, c.Lessons) << c.Row;
+        if (*c.Message) {
+            EXPECT_TRUE(form.LastMessage().startsWith(QString::fromLatin1(c.Message)))
+                << c.Row << ": " << form.LastMessage().toStdString();
+        } else {
+            EXPECT_TRUE(form.LastMessage().isEmpty()) << form.LastMessage().toStdString();
+        }
+    }
+}
+
 TEST_F(CourseTest, AFixedTextIsOpenedFromTheProgramFolder) {
     QDir(Dir.path()).mkpath(QStringLiteral("courses/full"));
     QFile text(Dir.filePath(QStringLiteral("courses/full/l_01.txt")));
