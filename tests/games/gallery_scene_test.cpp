@@ -31,6 +31,24 @@ TEST_F(GalleryFixture, GridOfThirtyOrMorePlaysAsTwentyNine) {
     }
 }
 
+// A level's time per letter at either end of the int range: a word's time stays in range and the
+// clock counts it down without overflowing (a huge time simply never runs out).
+TEST_F(GalleryFixture, ExtremeTimesPerLetterNeitherOverflowNorStopTheClock) {
+    for (const int msPerChar : {2147483647, -2147483647 - 1}) {
+        SCOPED_TRACE(msPerChar);
+        auto scene = MakeScene(4, 4, msPerChar);
+        ASSERT_TRUE(scene->Prepare());
+        scene->NewGame();
+        scene->KeyPress(Qt::Key_Space, QStringLiteral(" "));
+        WaitForWord(*scene);
+        const std::string first = scene->CurrentWord;
+        EXPECT_LE(std::abs(scene->TimeLeft), (1 << 30) + 100); // one clock step past the bound
+        Steps(*scene, 20);
+        EXPECT_EQ(scene->State, TGalleryState::Running);
+        EXPECT_LE(std::abs(scene->TimeLeft), (1 << 30) + 100); // one clock step past the bound
+    }
+}
+
 TEST_F(GalleryFixture, EveryWordTypedRevealsThePaintingAfterSixteenWords) {
     auto scene = MakeScene();
     ASSERT_TRUE(scene->Prepare());
