@@ -180,6 +180,8 @@ void TPanelForm::LoadMessages() {
 void TPanelForm::LoadLevelsOfLanguage() {
     try {
         LoadLevels();
+    } catch (const EZLBError& e) {
+        ShowNotice(e.Report());
     } catch (const std::exception& e) {
         ShowNotice(QString::fromUtf8(e.what()) + QLatin1Char('\n') +
                    ProgramFolderPath(QStringLiteral("ty.zlb")));

@@ -223,6 +223,10 @@ std::vector<QString> ReloadTowns() {
             item.TownName = FindMarker(info, "name");
             if (!BomberStrToInt(FindMarker(info, "Ground"), item.Ground))
                 continue;
+        } catch (const EZLBError& e) {
+            if (e.TooLarge()) // said, since nothing else would tell why the town is gone
+                refused.push_back(TranslateFormat(QStringLiteral("BomberTownRefused"), {name, e.Report()}));
+            continue;
         } catch (const std::exception&) {
             continue; // an archive that cannot be read is no town; the others still are
         }

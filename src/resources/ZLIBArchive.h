@@ -29,6 +29,11 @@ public:
 
     const std::string& Member() const { return Member_; } // cp1250; empty unless a member was missing
     const QString& Archive() const { return Archive_; }
+    // A member refused for its size or its lines (rather than missing or damaged): the user is
+    // told, where a missing member may be passed over in silence.
+    bool TooLarge() const {
+        return Key_ == QLatin1String("MemberTooLarge") || Key_ == QLatin1String("MemberTooManyLines");
+    }
 
     // The error as the user reads it. A missing (or oversized) member: the message table's
     // "MemberMissing" (or "MemberTooLarge", "MemberTooManyLines") with

@@ -98,6 +98,9 @@ TEST_F(BomberFixture, TownListLeavesOutBadTownsAndSaysWhy) {
     WriteTown("Town_Harbour.ZLB", "name=Port\r\nGround=480\r\n", kTownIni);
     WriteTown("other.zlb", "name=Poza maską\r\nGround=480\r\n", kTownIni);
     QFile(Dir.filePath("bomber/town_broken.zlb")).open(QIODevice::WriteOnly); // empty: no archive
+    // town.ini padded with empty lines past the text bound: left out, and said with the file's name.
+    WriteTown("town_padded.zlb", "name=Puste\r\nGround=500\r\n",
+              kTownIni + std::string(size_t(zlb::MaxTextLines) + 1, '\n'));
     const std::vector<QString> refused = ReloadTowns();
     ASSERT_EQ(TownList().size(), 2u);
     EXPECT_EQ(TownList()[0].TownName, "Port");
@@ -106,9 +109,11 @@ TEST_F(BomberFixture, TownListLeavesOutBadTownsAndSaysWhy) {
     EXPECT_EQ(TownList()[1].TownName, cp1250::Encode(u"Próbne"));
     EXPECT_TRUE(TownList()[1].IsDefault); // "DefTown" compared without case
     EXPECT_EQ(QString::fromStdString(TownList()[1].ArchivePath), Dir.filePath("bomber/town_test.zlb"));
-    ASSERT_EQ(refused.size(), 1u);
+    ASSERT_EQ(refused.size(), 2u);
     EXPECT_TRUE(refused[0].contains(QStringLiteral("town_mismatch.zlb")));
     EXPECT_TRUE(refused[0].contains(Translate("BomberTownCountMismatch")));
+    EXPECT_TRUE(refused[1].contains(QStringLiteral("town_padded.zlb")));
+    EXPECT_TRUE(refused[1].contains(QStringLiteral("town.ini"))) << refused[1].toStdString();
 }
 
 TEST_F(BomberFixture, StartWaitsForSpaceWithTheTownAndThePointsOfTheLetters) {
