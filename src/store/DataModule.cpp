@@ -1040,7 +1040,7 @@ void TDM::ConnectPostgreSQL() {
             QStringLiteral("/pg_service.conf");
         for (const QString& file : {user, system})
             if (RegularFileStatus(file) == TFileStatus::NotRegular)
-                fail(R::BadSettings, QStringLiteral("%1: not a regular file").arg(file));
+                fail(R::BadSettings, TranslateFormat(QStringLiteral("NotRegularFile"), {file}));
     }
     if (!QSqlDatabase::isDriverAvailable(Dialect_->Driver()))
         fail(R::NoDriver, Dialect_->Driver());
