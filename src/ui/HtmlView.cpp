@@ -77,13 +77,6 @@ int BlockDepth(const QByteArray& page, int limit) {
     return deepest;
 }
 
-// A page in place of one that is not shown, saying why in the interface language.
-QString RefusedPage(const QString& key, const QString& path, long long limit) {
-    return QStringLiteral("<p>") +
-           TranslateFormat(key, {QDir::toNativeSeparators(path), limit}).toHtmlEscaped() +
-           QStringLiteral("</p>");
-}
-
 // A page names the program's version as "@TYPORIA_VERSION@": the build's own number, so the
 // pages never go stale when the version changes.
 QString WithBuildValues(QString page) {
@@ -105,6 +98,15 @@ TTyHtmlView::TTyHtmlView(QWidget* parent) : QTextBrowser(parent) {
     pal.setColor(QPalette::LinkVisited, QColor(0, 0, 128));
     setPalette(pal);
     connect(this, &QTextBrowser::anchorClicked, this, &TTyHtmlView::LinkClicked);
+}
+
+QString TTyHtmlView::PageRefusal(const QByteArray& bytes, const QString& path) {
+    const QString shown = QDir::toNativeSeparators(path);
+    if (bytes.size() > MaxPageBytes)
+        return TranslateFormat(QStringLiteral("HelpPageTooLarge"), {shown, MaxPageBytes / 1024});
+    if (BlockDepth(bytes, MaxPageDepth) > MaxPageDepth)
+        return TranslateFormat(QStringLiteral("HelpPageTooDeep"), {shown, MaxPageDepth});
+    return QString();
 }
 
 bool TTyHtmlView::InsideProgramFolder(const QString& absolutePath) {
@@ -151,10 +153,9 @@ bool TTyHtmlView::LoadFile(const QString& absolutePath) {
         return true;
     }
     document()->setBaseUrl(QUrl::fromLocalFile(path));
-    if (bytes.size() > MaxPageBytes)
-        setHtml(RefusedPage(QStringLiteral("HelpPageTooLarge"), path, MaxPageBytes / 1024));
-    else if (BlockDepth(bytes, MaxPageDepth) > MaxPageDepth)
-        setHtml(RefusedPage(QStringLiteral("HelpPageTooDeep"), path, MaxPageDepth));
+    const QString refusal = PageRefusal(bytes, path);
+    if (!refusal.isEmpty())
+        setHtml(QStringLiteral("<p>") + refusal.toHtmlEscaped() + QStringLiteral("</p>"));
     else
         setHtml(WithBuildValues(DecodePage(bytes)));
     clearHistory();
@@ -213,10 +214,10 @@ QVariant TTyHtmlView::loadResource(int type, const QUrl& name) {
     case QTextDocument::StyleSheetResource:
     case QTextDocument::MarkdownResource:
         // A page reached through a link is held to the same bounds as one loaded directly.
-        if (read && type == QTextDocument::HtmlResource && bytes.size() > MaxPageBytes)
-            return RefusedPage(QStringLiteral("HelpPageTooLarge"), url.toLocalFile(), MaxPageBytes / 1024);
-        if (read && type == QTextDocument::HtmlResource && BlockDepth(bytes, MaxPageDepth) > MaxPageDepth)
-            return RefusedPage(QStringLiteral("HelpPageTooDeep"), url.toLocalFile(), MaxPageDepth);
+        if (read && type == QTextDocument::HtmlResource) {
+            if (const QString refusal = PageRefusal(bytes, url.toLocalFile()); !refusal.isEmpty())
+                return QStringLiteral("<p>") + refusal.toHtmlEscaped() + QStringLiteral("</p>");
+        }
         return read ? DecodePage(bytes) : QString(QLatin1String(""));
     case QTextDocument::ImageResource: {
         QImage image;

@@ -19,6 +19,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QListWidget>
 #include <QPageSize>
 #include <QPdfWriter>
@@ -430,6 +431,30 @@ TEST(CertificateTemplate, PlaceholdersAreFilledOnceAndEscaped) {
                        "#course #DATE|Kurs #name|16.12.2026|99.50|98.00|CERT01b CERT02b CERT03b|#other</p>"));
     SetCertificateSexTexts(v, QStringLiteral("M"));
     EXPECT_EQ(v.Sex1 + v.Sex2 + v.Sex3, QStringLiteral("CERT01aCERT02aCERT03a"));
+}
+
+// A template nested too deeply for Qt's HTML parser is refused like a help page, and said.
+TEST_F(CourseTest, ACertificateTemplateNestedTooDeeplyIsRefused) {
+    DM->ChooseCourse(Student, 1);
+    QFile tpl(Dir.filePath(QStringLiteral("help/cert.htm")));
+    ASSERT_TRUE(tpl.open(QIODevice::WriteOnly));
+    tpl.write(QByteArray("<div>").repeated(40) + "#name" + QByteArray("</div>").repeated(40));
+    tpl.close();
+    QString told;
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [&told] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            if (auto* label = modal->findChild<QLabel*>(QStringLiteral("Message")))
+                told = label->text();
+            modal->close();
+        }
+    });
+    closer.start();
+    TCertificateForm page;
+    EXPECT_FALSE(page.Fill(QStringLiteral("help\\cert.htm"), 1));
+    EXPECT_TRUE(page.Html().isEmpty());
+    EXPECT_TRUE(told.startsWith(QStringLiteral("HelpPageTooDeep"))) << told.toStdString();
 }
 
 TEST_F(CourseTest, CertificateShowsTheLatestPracticeAndPrintsToPdf) {
