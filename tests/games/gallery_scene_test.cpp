@@ -254,6 +254,18 @@ TEST_F(GalleryFixture, ThemeWithoutPaintingsOrArchiveGivesNoGame) {
     missing->ThemeArchivePath = Dir.filePath("nothing.zlb").toStdString();
     EXPECT_FALSE(missing->Prepare());
     EXPECT_EQ(Messages.size(), 1u);
+
+    // Titles padded with empty lines past the text bound: no game, and the file and archive named.
+    Messages.clear();
+    WriteArchive(Dir.filePath("padded.zlb"),
+                 {{"titles.txt", "p1.bmp=Obraz\r\n" + std::string(size_t(zlb::MaxTextLines) + 1, '\n')},
+                  {"p1.bmp", Bmp(728, 486, QColor(200, 180, 40))}});
+    auto padded = MakeScene();
+    padded->ThemeArchivePath = Dir.filePath("padded.zlb").toStdString();
+    EXPECT_FALSE(padded->Prepare());
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_TRUE(Messages[0].contains(QStringLiteral("titles.txt (") + Dir.filePath("padded.zlb")))
+        << Messages[0].toStdString();
 }
 
 TEST_F(GalleryFixture, RepeatStartsAfreshWithoutTheOldWord) {
