@@ -5,6 +5,7 @@
 #include "common/ProgramFolder.h"
 #include "exercises/RandomSource.h"
 #include "panel.h"
+#include "resources/ZLIBArchive.h"
 #include "stats/levels.h"
 #include "store/DataModule.h"
 #include "ui/MsgDialog.h"
@@ -73,8 +74,12 @@ int main(int argc, char** argv) {
     try {
         LoadLevels();
     } catch (const std::exception& e) {
-        ShowErrorReportNow(QString::fromUtf8(e.what()) + QLatin1Char('\n') +
-                           ProgramFolderPath(QStringLiteral("ty.zlb")));
+        // A levels.txt refused for its size names itself and its archive; anything else names the
+        // archive after the reader's words.
+        const auto* refused = dynamic_cast<const EZLBError*>(&e);
+        ShowErrorReportNow(refused && refused->TooLarge() ? refused->Report()
+                                                          : QString::fromUtf8(e.what()) + QLatin1Char('\n') +
+                                                                ProgramFolderPath(QStringLiteral("ty.zlb")));
         return 1;
     }
 

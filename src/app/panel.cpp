@@ -183,14 +183,17 @@ void TPanelForm::Create() {
 
 void TPanelForm::LoadMessages() {
     // A missing "messages.txt" is an error that ends the start (as in every language).
-    MainArchive_->LoadWith(LanguageMember(*MainArchive_, "messages.txt"), [this](QIODevice& stream) {
-        Translations_->LoadFromStream(stream.readAll().toStdString());
-    });
+    MainArchive_->LoadWith(
+        LanguageMember(*MainArchive_, "messages.txt"),
+        [this](QIODevice& stream) { Translations_->LoadFromStream(stream.readAll().toStdString()); },
+        zlb::MaxTextBytes);
 }
 
 void TPanelForm::LoadLevelsOfLanguage() {
     try {
         LoadLevels();
+    } catch (const EZLBError& e) {
+        ShowNotice(e.Report());
     } catch (const std::exception& e) {
         ShowNotice(QString::fromUtf8(e.what()) + QLatin1Char('\n') +
                    ProgramFolderPath(QStringLiteral("ty.zlb")));

@@ -57,6 +57,9 @@ bool ParseScenarioInteger(std::string_view text, int& value);
 // lessons read before it stay and Ok is false.
 TScenarioParse ParseScenario(const std::vector<std::string>& lines);
 
+// The largest number of words or letter groups an "ExWords" or "ExRandom" step may ask for.
+constexpr int MaxGeneratedCount = 5000;
+
 // "INDEX_%0.2d.SCN" of a course number.
 std::string ScenarioMemberName(int course);
 // The course number of a member name: its characters 7 and 8 as a decimal integer; false when

@@ -170,6 +170,12 @@ bool TCertificateForm::Fill(const QString& templatePath, int course) {
                           TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
         return false;
     }
+    // The template goes to Qt's HTML parser as the help pages do, under the same bounds.
+    if (const QString refusal = TTyHtmlView::PageRefusal(QByteArray::fromStdString(text), path);
+        !refusal.isEmpty()) {
+        ShowMessageDialog(refusal, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+        return false;
+    }
     Html_ = FillCertificateTemplate(cp1250::Decode(text), ReadValues(course));
     View->setHtml(Html_);
     return true;

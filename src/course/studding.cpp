@@ -414,6 +414,14 @@ void TStuddingForm::StartExercise(const TLesson& lesson, const TExercise& ex) {
         int count = 0;
         if (!number(2, count) || !UiHooks().ShowLessonWindow)
             return;
+        // The generators build the whole text at once; the shipped courses ask for at most 250.
+        if (count > MaxGeneratedCount) {
+            Tell(TranslateFormat("CourseCountTooLarge",
+                                 {exerciseName, FromBytes(ex.Param(2)),
+                                  QString::fromLatin1(ScenarioMemberName(CourseNumber_).c_str()),
+                                  MaxGeneratedCount}));
+            return;
+        }
         if (TStdLessonForm* page = UiHooks().ShowLessonWindow()) {
             if (type == ScenarioType::ExWords)
                 page->StartWordExercise(ex.Param(3), ex.Param(4), count, lesson.Name, ex.Name);

@@ -58,7 +58,7 @@ std::string DictionaryBytes() {
     if (archive.IndexOf(kDictionaryMember) < 0)
         return {};
     try {
-        return archive.Extract(kDictionaryMember);
+        return archive.ExtractText(kDictionaryMember);
     } catch (const EZLBError&) {
         return {};
     }

@@ -7,6 +7,7 @@
 #include "games/BomberView.h"
 #include "games/GalleryGame.h"
 #include "games/TopTen.h"
+#include "resources/ZLIBArchive.h"
 #include "store/DataModule.h"
 #include "store/Schema.h"
 #include "ui/MsgDialog.h"
@@ -110,6 +111,9 @@ void LoadTowns() {
     std::vector<QString> refused;
     try {
         refused = ReloadTowns();
+    } catch (const EZLBError& e) {
+        if (e.TooLarge())
+            refused.push_back(e.Report());
     } catch (const std::exception&) {
         // Without the bomber's archive there are no towns; starting the game says so.
     }

@@ -3,6 +3,7 @@
 #include "common/Clock.h"
 #include "common/Cp1250.h"
 #include "common/ProgramFolder.h"
+#include "common/SafeMath.h"
 #include "common/translations.h"
 #include "platform/MsgSprite.h"
 #include "resources/ArchiveLoaders.h"
@@ -39,9 +40,10 @@ std::string PictureName(const std::string& member) {
     return name;
 }
 
-// Rounds halves to even, as the game's arithmetic always did.
+// Rounds halves to even, as the game's arithmetic always did; held to the int range, since the
+// values grow from whatever levels.ini says.
 int RoundEven(double v) {
-    return int(std::nearbyint(v));
+    return SaturatedRoundEven(v);
 }
 
 } // namespace
@@ -249,7 +251,7 @@ void TBomberScene::LoadTown(int index) {
                 slot.Width = item->Width();
             slot.StagePicture.push_back(name);
             slot.StageY.push_back(stage.Y);
-            slot.StageRoof.push_back(stage.Y + stage.H);
+            slot.StageRoof.push_back(SaturatedAdd(stage.Y, stage.H));
         }
         slot.StageCount = int(slot.StagePicture.size());
         slot.Stage = slot.StageCount;
@@ -326,9 +328,9 @@ bool TBomberScene::StartGame() {
 
     // With every letter allowed the count is the town's pictures, as the game always counted it.
     LetterCount = Params.AllowedLetters.empty() ? ILTown.Count() : int(Params.AllowedLetters.size());
-    EarlyPoints = LetterCount * Params.BombScore1 / 100.0;
-    LatePoints = LetterCount * Params.BombScore2 / 100.0;
-    Penalty = Params.ErrorScore * LetterCount / 100.0;
+    EarlyPoints = double(LetterCount) * Params.BombScore1 / 100.0;
+    LatePoints = double(LetterCount) * Params.BombScore2 / 100.0;
+    Penalty = double(Params.ErrorScore) * LetterCount / 100.0;
     for (double* points : {&EarlyPoints, &LatePoints, &Penalty})
         if (*points == 0)
             *points = 1;

@@ -3,6 +3,7 @@
 #include "BomberScene.h"
 #include "common/Cp1250.h"
 #include "common/ProgramFolder.h"
+#include "common/SafeMath.h"
 #include "common/TextUtils.h"
 #include "common/translations.h"
 #include "exercises/ExerciseFiles.h"
@@ -68,7 +69,7 @@ std::array<TStartParams, 3> ParseBomberLevels(const std::vector<std::string>& li
                                           .toStdString());
         return v;
     };
-    const auto factor = [](int percent) { return (percent + 100) / 100.0; };
+    const auto factor = [](int percent) { return (double(percent) + 100) / 100.0; };
     for (int r = 0; r < 3; ++r) {
         TStartParams& p = rows[size_t(r)];
         p.Speed = number("Speed", r);
@@ -83,6 +84,12 @@ std::array<TStartParams, 3> ParseBomberLevels(const std::vector<std::string>& li
         p.BombScore2 = number("BombScore2", r);
         p.LevelScore = number("LevelScore", r);
         p.ErrorScore = number("ErrorScore", r);
+        // Bombs that never fall never land or leave: with no interval between them they would
+        // pile up without end, and the level could never be played.
+        if (p.Speed <= 0)
+            throw EBomberConvertError(TranslateFormat(QStringLiteral("BomberBadSpeed"),
+                                                      {p.Speed, r + 1, QStringLiteral("levels.ini")})
+                                          .toStdString());
     }
     return rows;
 }
@@ -121,7 +128,7 @@ TTownLayout ParseTownLayout(const std::vector<std::string>& lines) {
             if (!BomberStrToInt(ExtractField(line, ',', 3), a) ||
                 !BomberStrToInt(ExtractField(line, ',', 4), b))
                 return fail(TTownFault::BadNumber, at);
-            layout.Slots.push_back(TTownSlotLines{a + b, {}});
+            layout.Slots.push_back(TTownSlotLines{SaturatedAdd(a, b), {}});
         } else {
             if (layout.Slots.empty())
                 return fail(TTownFault::StageBeforeSlot, at);
@@ -224,6 +231,10 @@ std::vector<QString> ReloadTowns() {
             item.TownName = FindMarker(info, "name");
             if (!BomberStrToInt(FindMarker(info, "Ground"), item.Ground))
                 continue;
+        } catch (const EZLBError& e) {
+            if (e.TooLarge()) // said, since nothing else would tell why the town is gone
+                refused.push_back(TranslateFormat(QStringLiteral("BomberTownRefused"), {name, e.Report()}));
+            continue;
         } catch (const std::exception&) {
             continue; // an archive that cannot be read is no town; the others still are
         }

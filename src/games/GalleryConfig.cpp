@@ -1,9 +1,11 @@
 #include "GalleryConfig.h"
 
+#include "common/Cp1250.h"
 #include "common/Language.h"
 #include "common/ProgramFolder.h"
 #include "common/RegularFile.h"
 #include "common/TextUtils.h"
+#include "common/translations.h"
 #include "resources/ZLIBArchive.h"
 
 #include <QDir>
@@ -91,11 +93,25 @@ std::vector<TGalleryLevel> GalleryLevels() {
         if (const std::string variant = language::NameVariant("Name"); !variant.empty())
             if (const TXMLNode* local = level->ChildByName(variant); local && !local->Value.empty())
                 l.Name = local->Value;
-        l.MaxTimePerChar = Need(level, "MaxTimePerChar", path).AsInteger();
-        l.ColCnt = Need(level, "ColCnt", path).AsInteger();
-        l.RowCnt = Need(level, "RowCnt", path).AsInteger();
-        l.GameTime = Need(level, "GameTime", path).AsInteger();
-        l.WordsCnt = Need(level, "WordsCnt", path).AsInteger();
+        const TXMLNode& maxTime = Need(level, "MaxTimePerChar", path);
+        const TXMLNode& cols = Need(level, "ColCnt", path);
+        const TXMLNode& rows = Need(level, "RowCnt", path);
+        const TXMLNode& gameTime = Need(level, "GameTime", path);
+        const TXMLNode& words = Need(level, "WordsCnt", path);
+        try {
+            l.MaxTimePerChar = maxTime.AsInteger();
+            l.ColCnt = cols.AsInteger();
+            l.RowCnt = rows.AsInteger();
+            l.GameTime = gameTime.AsInteger();
+            l.WordsCnt = words.AsInteger();
+            if (l.WordsCnt > MaxGalleryWords)
+                l.Fault = TranslateFormat(QStringLiteral("GalleryTooManyWords"),
+                                          {cp1250::Decode(l.Name), QStringLiteral("gallery\\gallery.xml"),
+                                           l.WordsCnt, MaxGalleryWords})
+                              .toStdString();
+        } catch (const EXMLError& e) {
+            l.Fault = e.what();
+        }
         out.push_back(std::move(l));
     }
     return out;

@@ -23,7 +23,13 @@ struct TGalleryLevel {
     int RowCnt = 0;
     int GameTime = 0;
     int WordsCnt = 0;
+    // Why this level cannot be played (a value that is no integer, a word count beyond the bound),
+    // as the player is told when she starts it; empty for a sound level. The others stay playable.
+    std::string Fault;
 };
+
+// The most words a level may ask of the word generator (the shipped levels ask for at most 200).
+constexpr int MaxGalleryWords = 5000;
 
 struct TThemeItem {
     std::string ArchivePath; // a real file path (UTF-8 on disk)
@@ -41,8 +47,8 @@ const TXMLNode* GalleryConfig();
 
 // The text of `Gallery/Params/<name>/Value`; EGalleryConfigError when a node is missing.
 std::string GalleryParam(const std::string& name);
-// The levels in document order; EGalleryConfigError for a missing node, EXMLError for a value that
-// is not an integer.
+// The levels in document order; EGalleryConfigError for a missing node. A value that is not an
+// integer (or a word count beyond MaxGalleryWords) marks only its level, in `Fault`.
 std::vector<TGalleryLevel> GalleryLevels();
 // `DefLevel` as an integer.
 int GalleryDefLevel();

@@ -187,6 +187,10 @@ bool StartGalleryGame(const std::string& allowed, const std::string& preferred, 
         if (theme < 0 || theme >= int(themes.size()))
             theme = ProgramRandom().Random(int(themes.size()));
         const TGalleryLevel& l = levels[size_t(level)];
+        if (!l.Fault.empty()) { // only this level is abandoned
+            ShowMessageDialog(QString::fromStdString(l.Fault), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+            return false;
+        }
         const std::string titlesFile = GalleryParam("TitlesFile");
 
         if (Games().Gallery)

@@ -4,6 +4,7 @@
 #include "common/Cp1250.h"
 #include "common/Language.h"
 #include "common/ProgramFolder.h"
+#include "common/SafeMath.h"
 #include "common/TextUtils.h"
 #include "common/translations.h"
 #include "games/GalleryConfig.h"
@@ -85,6 +86,10 @@ bool TGalleryScene::Prepare() {
         std::vector<std::string> lines;
         ThemeArchive_.LoadStrings(lines, TitlesFile);
         TitleList = PaintingEntries(lines);
+    } catch (const EZLBError& e) {
+        if (Services_.ShowError) // a missing or oversized member names itself and its archive
+            Services_.ShowError(e.Report());
+        return false;
     } catch (const std::exception& e) {
         if (Services_.ShowError)
             Services_.ShowError(QString::fromLocal8Bit(e.what()));
@@ -160,7 +165,8 @@ void TGalleryScene::NextWord() {
     CurrentWord =
         WordList.empty() ? std::string("error") : WordList[size_t(Random_.Random(int(WordList.size())))];
     WordLength = int(CurrentWord.size());
-    TimeLeft = WordLength * MsPerChar;
+    // Held well inside the int range, so that the clock's countdown cannot run past its end.
+    TimeLeft = std::clamp(SaturatedMul(WordLength, MsPerChar), -(1 << 30), 1 << 30);
     WordStartTick = Clock().MonotonicMs();
 
     const int n = TileCount();
@@ -360,7 +366,7 @@ int TGalleryScene::RevealedPercent() const {
 
 int TGalleryScene::RoundedScore() const {
     // Halves to even, as the score column stores it.
-    return int(std::nearbyint(Score));
+    return SaturatedRoundEven(Score);
 }
 
 QRect TGalleryScene::TileRect(int index) const {

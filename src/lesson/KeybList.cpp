@@ -28,11 +28,15 @@ TKeybList::TKeybList(const QString& archivePath) : Archive_(std::make_unique<TZL
         OpenError_ = e.what();
         return;
     }
-    LoadFromArchive("keyboards.txt", *Archive_, [this](QIODevice& in) {
-        const QByteArray bytes = in.readAll();
-        for (const std::string& line : SplitLines(std::string_view(bytes.constData(), size_t(bytes.size()))))
-            Items.push_back(ParseKeybDefLine(line));
-    });
+    LoadFromArchive(
+        "keyboards.txt", *Archive_,
+        [this](QIODevice& in) {
+            const QByteArray bytes = in.readAll();
+            for (const std::string& line :
+                 SplitLines(std::string_view(bytes.constData(), size_t(bytes.size()))))
+                Items.push_back(ParseKeybDefLine(line));
+        },
+        zlb::MaxTextBytes);
 }
 
 TKeybList::~TKeybList() {

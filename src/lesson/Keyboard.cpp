@@ -59,10 +59,13 @@ int FindKey(const std::vector<TKeyDef>& keys, std::string_view name) {
 
 std::vector<std::string> MemberLines(TZLBArchive& archive, const std::string& member) {
     std::vector<std::string> lines;
-    LoadFromArchive(member, archive, [&lines](QIODevice& in) {
-        const QByteArray bytes = in.readAll();
-        lines = SplitLines(std::string_view(bytes.constData(), size_t(bytes.size())));
-    });
+    LoadFromArchive(
+        member, archive,
+        [&lines](QIODevice& in) {
+            const QByteArray bytes = in.readAll();
+            lines = SplitLines(std::string_view(bytes.constData(), size_t(bytes.size())));
+        },
+        zlb::MaxTextBytes);
     return lines;
 }
 

@@ -1,5 +1,7 @@
 #include "ImageListFile.h"
 
+#include "resources/Jpeg.h"
+
 #include <zlib.h>
 
 namespace {
@@ -123,6 +125,11 @@ TPictureItems ReadImageListFile(const QByteArray& bytes, int ratio) {
         const int r = int(in.U8()), g = int(in.U8()), b = int(in.U8());
         if (w == 0 || h == 0 || w > kMaxSide || h > kMaxSide)
             throw EImageListError("Invalid picture size in image list item \"" + item->Name + "\"");
+        // Held to the bound of every picture (the largest shipped item is 768 x 96), before its
+        // pixels are looked at.
+        if (!PictureSizeAllowed(w, h))
+            throw EImageListError("Image list item \"" + item->Name + "\" of " + std::to_string(w) + "x" +
+                                  std::to_string(h) + " pixels is too large");
         if (item->PatternWidth == 0 || item->PatternHeight == 0 || item->PatternWidth > w ||
             item->PatternHeight > h)
             throw EImageListError("Invalid pattern size in image list item \"" + item->Name + "\"");

@@ -22,18 +22,18 @@ std::string LanguageMember(const TZLBArchive& archive, const std::string& member
 }
 
 bool LoadFromArchiveFile(const QString& archivePath, const std::string& member,
-                         const std::function<void(QIODevice&)>& loader) {
+                         const std::function<void(QIODevice&)>& loader, int64_t maxBytes) {
     TZLBArchive archive;
     archive.OpenFile(archivePath);
-    return LoadFromArchive(member, archive, loader);
+    return LoadFromArchive(member, archive, loader, maxBytes);
 }
 
 bool LoadFromArchive(const std::string& member, TZLBArchive& archive,
-                     const std::function<void(QIODevice&)>& loader) {
+                     const std::function<void(QIODevice&)>& loader, int64_t maxBytes) {
     try {
         QBuffer stream;
         stream.open(QIODevice::ReadWrite);
-        archive.ExtractToStream(stream, LanguageMember(archive, member));
+        archive.ExtractToStream(stream, LanguageMember(archive, member), maxBytes);
         stream.seek(0);
         loader(stream);
         return true;
@@ -64,18 +64,25 @@ PictureKind KindOf(const std::string& member) {
 
 } // namespace
 
-QImage DecodePicture(QIODevice& device, const char* format) {
+QImage DecodePicture(QIODevice& device, const char* format, QSize* refused) {
     QImageReader reader(&device, format);
     reader.setAutoDetectImageFormat(false);
+    // The size comes from the header; a picture beyond the bound is never decoded.
+    const QSize size = reader.size();
+    if (size.isValid() && !PictureSizeAllowed(size.width(), size.height())) {
+        if (refused)
+            *refused = size;
+        return QImage();
+    }
     return reader.read();
 }
 
-QImage DecodePicture(const char* data, size_t size, const char* format) {
+QImage DecodePicture(const char* data, size_t size, const char* format, QSize* refused) {
     QByteArray bytes = QByteArray::fromRawData(data, qsizetype(size));
     QBuffer buffer(&bytes);
     if (!buffer.open(QIODevice::ReadOnly))
         return QImage();
-    return DecodePicture(buffer, format);
+    return DecodePicture(buffer, format, refused);
 }
 
 namespace {
@@ -85,14 +92,18 @@ void DecodeMember(QImage& picture, const std::string& name, TZLBArchive& archive
     const std::string bytes = archive.Extract(name);
     QImage image;
     if (kind == PictureKind::Bitmap) {
-        image = DecodePicture(bytes.data(), bytes.size(), "bmp");
+        QSize refused;
+        image = DecodePicture(bytes.data(), bytes.size(), "bmp", &refused);
+        if (refused.isValid())
+            throw EInvalidGraphic("Bitmap image of " + std::to_string(refused.width()) + "x" +
+                                  std::to_string(refused.height()) + " pixels is too large: " + name);
         if (image.isNull())
             throw EInvalidGraphic("Bitmap image is not valid");
     } else {
         std::string error;
         image = DecodeJpeg(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), &error);
         if (image.isNull())
-            throw EInvalidGraphic("JPEG error: " + error);
+            throw EInvalidGraphic("JPEG error: " + error + ": " + name);
     }
     picture = std::move(image);
 }

@@ -21,19 +21,22 @@ public:
 // it and English is in use, else `member`. Every loader below looks members up through it.
 std::string LanguageMember(const TZLBArchive& archive, const std::string& member);
 
-// Opens a private reader; archive errors (EZLBError) are passed on, member errors give false.
+// Opens a private reader; archive errors (EZLBError) are passed on, member errors give false. A
+// member stated larger than `maxBytes` (zlb::MaxTextBytes for a text) is such a member error.
 bool LoadFromArchiveFile(const QString& archivePath, const std::string& member,
-                         const std::function<void(QIODevice&)>& loader);
+                         const std::function<void(QIODevice&)>& loader,
+                         int64_t maxBytes = zlb::MaxMemberBytes);
 // Never throws: any error gives false and `loader` is not called unless the member was extracted.
 bool LoadFromArchive(const std::string& member, TZLBArchive& archive,
-                     const std::function<void(QIODevice&)>& loader);
+                     const std::function<void(QIODevice&)>& loader, int64_t maxBytes = zlb::MaxMemberBytes);
 // ".bmp" via QImage, ".jpg" via libjpeg (extension case ignored); other extensions throw
 // EInvalidGraphic "unknown extension"; throws on every failure and leaves `picture` unchanged.
 // A picture in the named format ("bmp", "jpg", ...) decoded by the reader of exactly that format; a
 // null image when the bytes are not one. QImage::loadFromData with a format still offers the bytes
 // to every image plugin first, which loads them all (with their libraries) for the first picture.
-QImage DecodePicture(QIODevice& device, const char* format);
-QImage DecodePicture(const char* data, size_t size, const char* format);
+// A picture larger than the bound of Jpeg.h is not decoded: a null image, and its size in `refused`.
+QImage DecodePicture(QIODevice& device, const char* format, QSize* refused = nullptr);
+QImage DecodePicture(const char* data, size_t size, const char* format, QSize* refused = nullptr);
 
 void LoadPictureFromArchive(QImage& picture, const std::string& member, TZLBArchive& archive);
 

@@ -9,9 +9,6 @@
 
 namespace {
 
-// Pictures larger than this are refused rather than allocated (the program's largest are screen
-// sized); the check runs on the header, before a progressive file's whole-image buffer exists.
-constexpr unsigned long long MaxPixels = 16ull * 1024 * 1024;
 // A progressive file of a few hundred bytes can hold thousands of scans, each a pass over the
 // whole image; real encoders write about ten.
 constexpr int MaxScans = 256;
@@ -67,8 +64,8 @@ bool Decode(const unsigned char* data, size_t size, QImage* out, char* message) 
     jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
     jpeg_read_header(&cinfo, TRUE);
 
-    const unsigned long long pixels = static_cast<unsigned long long>(cinfo.image_width) * cinfo.image_height;
-    if (pixels == 0 || pixels > MaxPixels) {
+    // The check runs on the header, before a progressive file's whole-image buffer exists.
+    if (!PictureSizeAllowed(cinfo.image_width, cinfo.image_height)) {
         std::snprintf(message, JMSG_LENGTH_MAX, "image of %ux%u pixels is too large", cinfo.image_width,
                       cinfo.image_height);
         jpeg_destroy_decompress(&cinfo);

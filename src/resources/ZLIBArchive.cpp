@@ -98,7 +98,7 @@ QString EZLBError::Report() const {
     const QString member = cp1250::Decode(Member_);
     const QString detail =
         message + QStringLiteral(": ") + member + QStringLiteral(" (") + Archive_ + QLatin1Char(')');
-    const QString key = QStringLiteral("MemberMissing");
+    const QString& key = Key_;
     if (Translate(key) == key) // no message table yet, or one without the text
         return detail;
     return TranslateFormat(key, {member, Archive_}) + QLatin1Char('\n') + detail;
@@ -312,12 +312,12 @@ int TZLBArchive::IndexOf(const std::string& name) const {
     return -1;
 }
 
-void TZLBArchive::ExtractToStream(QIODevice& target, const std::string& name) {
+void TZLBArchive::ExtractToStream(QIODevice& target, const std::string& name, int64_t maxBytes) {
     // Extraction by name finds exactly what IndexOf finds.
     const int index = IndexOf(name);
     if (index < 0)
         throw EZLBError("File not found in archive", name, openFileName_);
-    ExtractEntry(index, target);
+    ExtractEntry(index, target, maxBytes);
 }
 
 bool TZLBArchive::ExtractByIndex(int index, QIODevice& target) {
@@ -325,7 +325,7 @@ bool TZLBArchive::ExtractByIndex(int index, QIODevice& target) {
     return true;
 }
 
-std::string TZLBArchive::Extract(const std::string& name) {
+std::string TZLBArchive::Extract(const std::string& name, int64_t maxBytes) {
     std::string bytes;
     const int index = IndexOf(name);
     if (index < 0)
@@ -338,25 +338,43 @@ std::string TZLBArchive::Extract(const std::string& name) {
     bytes.reserve(
         size_t(std::clamp<int64_t>(int64_t(entry.UnpackedSize) + 1, 0, std::min<int64_t>(bound, 64 << 20))));
     StringSink sink(bytes);
-    ExtractEntry(index, sink);
+    ExtractEntry(index, sink, maxBytes);
     return bytes;
 }
 
-bool TZLBArchive::LoadWith(const std::string& name, const std::function<void(QIODevice&)>& loader) {
+std::string TZLBArchive::ExtractText(const std::string& name) {
+    std::string bytes = Extract(name, zlb::MaxTextBytes);
+    // Counted as SplitLines cuts them: CR LF, LF or CR, up to the first NUL.
+    const size_t end = std::min(bytes.find('\0'), bytes.size());
+    int64_t lines = 0;
+    for (size_t i = 0; i < end; ++i)
+        if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 >= end || bytes[i + 1] != '\n')))
+            ++lines;
+    if (lines > zlb::MaxTextLines)
+        throw EZLBError("File (" + std::to_string(IndexOf(name)) + ") has too many lines", name,
+                        openFileName_, QStringLiteral("MemberTooManyLines"));
+    return bytes;
+}
+
+bool TZLBArchive::LoadWith(const std::string& name, const std::function<void(QIODevice&)>& loader,
+                           int64_t maxBytes) {
     QBuffer stream;
     stream.open(QIODevice::ReadWrite);
-    ExtractToStream(stream, name);
+    ExtractToStream(stream, name, maxBytes);
     stream.seek(0);
     loader(stream);
     return true;
 }
 
 void TZLBArchive::LoadStrings(std::vector<std::string>& list, const std::string& name) {
-    list = SplitLines(Extract(name));
+    list = SplitLines(ExtractText(name));
 }
 
-void TZLBArchive::ExtractEntry(int index, QIODevice& target) {
+void TZLBArchive::ExtractEntry(int index, QIODevice& target, int64_t maxBytes) {
     const TZLBEntry entry = GetEntry(index);
+    if (int64_t(entry.UnpackedSize) > maxBytes)
+        throw EZLBError("File (" + std::to_string(index) + ") is too large",
+                        entry.EntryPath + entry.EntryName, openFileName_, QStringLiteral("MemberTooLarge"));
     QFile file;
     const QString path = ResolvePathCase(openFileName_);
     if (LeadsOutOfProgramFolder(path)) // relinked since it was opened

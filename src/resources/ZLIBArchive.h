@@ -21,13 +21,22 @@ class QIODevice;
 class EZLBError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
-    EZLBError(const std::string& message, std::string member, QString archive)
-        : std::runtime_error(message), Member_(std::move(member)), Archive_(std::move(archive)) {}
+    // `key`: the message table's text for the user, given the member's and the archive's names.
+    EZLBError(const std::string& message, std::string member, QString archive,
+              QString key = QStringLiteral("MemberMissing"))
+        : std::runtime_error(message), Member_(std::move(member)), Archive_(std::move(archive)),
+          Key_(std::move(key)) {}
 
     const std::string& Member() const { return Member_; } // cp1250; empty unless a member was missing
     const QString& Archive() const { return Archive_; }
+    // A member refused for its size or its lines (rather than missing or damaged): the user is
+    // told, where a missing member may be passed over in silence.
+    bool TooLarge() const {
+        return Key_ == QLatin1String("MemberTooLarge") || Key_ == QLatin1String("MemberTooManyLines");
+    }
 
-    // The error as the user reads it. A missing member: the message table's "MemberMissing" with
+    // The error as the user reads it. A missing (or oversized) member: the message table's
+    // "MemberMissing" (or "MemberTooLarge", "MemberTooManyLines") with
     // the member's and the archive's names, and the reader's message with both on a second line
     // (that line alone while there is no message table, at start-up); anything else: the message.
     QString Report() const;
@@ -35,6 +44,7 @@ public:
 private:
     std::string Member_;
     QString Archive_;
+    QString Key_;
 };
 
 // One registry entry (532 bytes on disk).
@@ -53,6 +63,14 @@ constexpr int TrailerSize = 36;
 constexpr int EntrySize = 532;
 constexpr int CrcBlockSize = 10240;
 constexpr int PieceSize = 4096;
+
+// Bounds on what one member may cost, checked against its stated size before anything is inflated
+// (inflation never runs past the stated size, so a deflate bomb stops at the bound). The largest
+// shipped member is a 2x image list of 19.7 MB; the largest text member is "words.txt", 253 KB in
+// 28,056 lines. A text member is split into one string per line, so its bound is tighter.
+constexpr int64_t MaxMemberBytes = 32 << 20;
+constexpr int64_t MaxTextBytes = 2 << 20;
+constexpr int64_t MaxTextLines = 131072;
 } // namespace zlb
 
 class TZLBArchive : public QObject {
@@ -82,12 +100,16 @@ public:
     int IndexOf(const std::string& name) const;
 
     // Appends the member at the target's current position.
-    void ExtractToStream(QIODevice& target, const std::string& name);
+    void ExtractToStream(QIODevice& target, const std::string& name, int64_t maxBytes = zlb::MaxMemberBytes);
     bool ExtractByIndex(int index, QIODevice& target);
-    // Convenience: the member's bytes.
-    std::string Extract(const std::string& name);
+    // Convenience: the member's bytes. A member stated larger than `maxBytes` is refused
+    // ("File (%d) is too large") before anything is read.
+    std::string Extract(const std::string& name, int64_t maxBytes = zlb::MaxMemberBytes);
+    // A text member: at most MaxTextBytes and MaxTextLines ("File (%d) has too many lines").
+    std::string ExtractText(const std::string& name);
     // Extracts into a memory stream, rewinds it and hands it to `loader`; errors are passed on.
-    bool LoadWith(const std::string& name, const std::function<void(QIODevice&)>& loader);
+    bool LoadWith(const std::string& name, const std::function<void(QIODevice&)>& loader,
+                  int64_t maxBytes = zlb::MaxMemberBytes);
     // The member's lines (CR LF, LF or CR; a NUL ends the text) replace `list`.
     void LoadStrings(std::vector<std::string>& list, const std::string& name);
 
@@ -110,7 +132,7 @@ private:
         std::string FoldedName; // lower-case full name, for lookups
     };
 
-    void ExtractEntry(int index, QIODevice& target);
+    void ExtractEntry(int index, QIODevice& target, int64_t maxBytes = zlb::MaxMemberBytes);
     void ReadRegistry(QIODevice& file, int64_t fileSize);
     [[noreturn]] void FailOpen(const char* message);
     static std::string FoldedLookupName(const std::string& name, bool savePaths);

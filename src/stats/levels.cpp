@@ -45,10 +45,21 @@ TLevelTable ParseLevels(const std::vector<std::string>& lines, const std::string
 void LoadLevels() {
     AccuracyLevels = TLevelTable{};
     SpeedLevels = TLevelTable{};
-    std::string bytes;
-    if (!LoadFromArchiveFile(ProgramFolderPath(QStringLiteral("ty.zlb")), "levels.txt",
-                             [&](QIODevice& member) { bytes = member.readAll().toStdString(); }))
+    // A missing or damaged member leaves the tables empty, as with every loader; one refused for
+    // its size is passed on, so that the user learns why.
+    TZLBArchive archive;
+    archive.OpenFile(ProgramFolderPath(QStringLiteral("ty.zlb")));
+    const std::string member = LanguageMember(archive, "levels.txt");
+    if (archive.IndexOf(member) < 0)
         return;
+    std::string bytes;
+    try {
+        bytes = archive.ExtractText(member);
+    } catch (const EZLBError& e) {
+        if (e.TooLarge())
+            throw;
+        return;
+    }
     const std::vector<std::string> lines = SplitLines(bytes);
     // Both tables are parsed before either is set, so a bad line leaves both empty.
     TLevelTable accuracy = ParseLevels(lines, "acc");

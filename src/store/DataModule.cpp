@@ -9,6 +9,7 @@
 #include "common/OptionKeys.h"
 #include "common/OptionsReg.h"
 #include "common/ProgramFolder.h"
+#include "common/RegularFile.h"
 #include "common/TextUtils.h"
 #include "common/translations.h"
 
@@ -1080,6 +1081,20 @@ void TDM::ConnectPostgreSQL() {
     static const QRegularExpression plainName(QStringLiteral("^[A-Za-z0-9_.-]*$"));
     if (!plainName.match(DBService).hasMatch())
         fail(R::BadSettings, QStringLiteral("DBService=%1").arg(DBService));
+    // libpq reads the service files without asking what they are: a FIFO or a device there would
+    // hold the start for ever, so only regular files (or none) are let through to it.
+    if (!DBService.isEmpty() || !qEnvironmentVariableIsEmpty("PGSERVICE")) {
+        const QString user = qEnvironmentVariableIsEmpty("PGSERVICEFILE")
+                                 ? QDir::homePath() + QStringLiteral("/.pg_service.conf")
+                                 : qEnvironmentVariable("PGSERVICEFILE");
+        const QString system =
+            (qEnvironmentVariableIsEmpty("PGSYSCONFDIR") ? QStringLiteral("/etc/postgresql-common")
+                                                         : qEnvironmentVariable("PGSYSCONFDIR")) +
+            QStringLiteral("/pg_service.conf");
+        for (const QString& file : {user, system})
+            if (RegularFileStatus(file) == TFileStatus::NotRegular)
+                fail(R::BadSettings, TranslateFormat(QStringLiteral("NotRegularFile"), {file}));
+    }
     if (!QSqlDatabase::isDriverAvailable(Dialect_->Driver()))
         fail(R::NoDriver, Dialect_->Driver());
     DB = QSqlDatabase::addDatabase(Dialect_->Driver(), ConnectionName_);

@@ -4,15 +4,22 @@
 #include "common/Language.h"
 #include "common/ProgramFolder.h"
 #include "common/RegularFile.h"
+#include "common/translations.h"
 #include "resources/ArchiveLoaders.h"
+#include "resources/Jpeg.h"
 #include "ui/FocusMark.h"
 
+#include <QBuffer>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QScrollBar>
 #include <QTextDocument>
+#include <algorithm>
+#include <cctype>
+#include <cstring>
 
 namespace {
 
@@ -32,6 +39,43 @@ bool ReadInside(const QString& path, QByteArray& bytes) {
     if (canonical.isEmpty() || !TTyHtmlView::InsideProgramFolder(canonical))
         return false;
     return ReadRegularFile(canonical, MaxResourceBytes, bytes) == TFileStatus::Ok;
+}
+
+// Qt's HTML parser takes time that grows much faster than the page with nested blocks, so a page
+// is measured before it is parsed. The largest shipped page is 3.2 KB with blocks nested 3 deep.
+constexpr qint64 MaxPageBytes = 1 << 20;
+constexpr int MaxPageDepth = 32;
+
+// How deep the page's block containers (div, table, lists, quotes) nest, counted over the raw tags
+// without parsing; stops counting once past `limit`.
+int BlockDepth(const QByteArray& page, int limit) {
+    static const char* const blocks[] = {"div",        "table",  "ul",   "ol", "dl",
+                                         "blockquote", "center", "menu", "dir"};
+    int depth = 0, deepest = 0;
+    const char* p = page.constData();
+    const char* const end = p + page.size();
+    while ((p = static_cast<const char*>(std::memchr(p, '<', size_t(end - p)))) != nullptr) {
+        ++p;
+        const bool closing = p < end && *p == '/';
+        if (closing)
+            ++p;
+        char name[12];
+        size_t n = 0;
+        while (p < end && n < sizeof name - 1 && std::isalpha(static_cast<unsigned char>(*p)))
+            name[n++] = char(std::tolower(static_cast<unsigned char>(*p++)));
+        name[n] = 0;
+        if (p < end && std::isalpha(static_cast<unsigned char>(*p)))
+            continue; // a longer name than any block's
+        for (const char* block : blocks)
+            if (std::strcmp(name, block) == 0) {
+                depth = closing ? std::max(0, depth - 1) : depth + 1;
+                break;
+            }
+        deepest = std::max(deepest, depth);
+        if (deepest > limit)
+            break;
+    }
+    return deepest;
 }
 
 // A page names the program's version as "@TYPORIA_VERSION@": the build's own number, so the
@@ -56,6 +100,15 @@ TTyHtmlView::TTyHtmlView(QWidget* parent) : QTextBrowser(parent) {
     pal.setColor(QPalette::LinkVisited, QColor(0, 0, 128));
     setPalette(pal);
     connect(this, &QTextBrowser::anchorClicked, this, &TTyHtmlView::LinkClicked);
+}
+
+QString TTyHtmlView::PageRefusal(const QByteArray& bytes, const QString& path) {
+    const QString shown = QDir::toNativeSeparators(path);
+    if (bytes.size() > MaxPageBytes)
+        return TranslateFormat(QStringLiteral("HelpPageTooLarge"), {shown, MaxPageBytes / 1024});
+    if (BlockDepth(bytes, MaxPageDepth) > MaxPageDepth)
+        return TranslateFormat(QStringLiteral("HelpPageTooDeep"), {shown, MaxPageDepth});
+    return QString();
 }
 
 bool TTyHtmlView::InsideProgramFolder(const QString& absolutePath) {
@@ -102,7 +155,11 @@ bool TTyHtmlView::LoadFile(const QString& absolutePath) {
         return true;
     }
     document()->setBaseUrl(QUrl::fromLocalFile(path));
-    setHtml(WithBuildValues(DecodePage(bytes)));
+    const QString refusal = PageRefusal(bytes, path);
+    if (!refusal.isEmpty())
+        setHtml(QStringLiteral("<p>") + refusal.toHtmlEscaped() + QStringLiteral("</p>"));
+    else
+        setHtml(WithBuildValues(DecodePage(bytes)));
     clearHistory();
     return true;
 }
@@ -158,6 +215,11 @@ QVariant TTyHtmlView::loadResource(int type, const QUrl& name) {
     case QTextDocument::HtmlResource:
     case QTextDocument::StyleSheetResource:
     case QTextDocument::MarkdownResource:
+        // A page reached through a link is held to the same bounds as one loaded directly.
+        if (read && type == QTextDocument::HtmlResource) {
+            if (const QString refusal = PageRefusal(bytes, url.toLocalFile()); !refusal.isEmpty())
+                return QStringLiteral("<p>") + refusal.toHtmlEscaped() + QStringLiteral("</p>");
+        }
         return read ? DecodePage(bytes) : QString(QLatin1String(""));
     case QTextDocument::ImageResource: {
         QImage image;
@@ -172,10 +234,16 @@ QVariant TTyHtmlView::loadResource(int type, const QUrl& name) {
             // Decoded by the format its name says first: guessing from the content loads every
             // image plugin there is (and their libraries) for the first picture.
             const QByteArray format = QFileInfo(url.toLocalFile()).suffix().toLower().toLatin1();
+            QSize refused; // beyond the picture bound by its header: not decoded in any way
             if (!format.isEmpty())
-                image = DecodePicture(bytes.constData(), size_t(bytes.size()), format.constData());
-            if (image.isNull())
-                image.loadFromData(bytes);
+                image = DecodePicture(bytes.constData(), size_t(bytes.size()), format.constData(), &refused);
+            if (image.isNull() && !refused.isValid()) {
+                QBuffer buffer(&bytes);
+                buffer.open(QIODevice::ReadOnly);
+                QImageReader reader(&buffer);
+                if (PictureSizeAllowed(reader.size().width(), reader.size().height()))
+                    image = reader.read();
+            }
             if (twice)
                 image.setDevicePixelRatio(2.0);
         }

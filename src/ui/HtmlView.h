@@ -31,6 +31,10 @@ public:
     // True while the view holds its page's document (always, unless SetLoadWhenShown is on).
     bool PageLoaded() const { return !Pending_; }
 
+    // Why the page `bytes` read from `path` is not given to Qt's parser (larger than 1 MB, or blocks
+    // nested deeper than 32), in the interface language; empty for a page that may be shown.
+    static QString PageRefusal(const QByteArray& bytes, const QString& path);
+
     // Pages, style sheets and pictures: regular files inside the program folder of at most 16 MB.
     // Anything else gives an empty value of the asked type (a picture: a transparent dot).
     QVariant loadResource(int type, const QUrl& name) override;

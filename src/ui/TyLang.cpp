@@ -39,7 +39,7 @@ QStringList TTyLanguage::ReadLanguageFile() const {
         const std::string member = cp1250::Encode(LanguageFile, &report);
         if (!report.Exact())
             return lines; // no member has a name the code page cannot write
-        for (const std::string& line : SplitLines(Archive()->Extract(LanguageMember(*Archive(), member))))
+        for (const std::string& line : SplitLines(Archive()->ExtractText(LanguageMember(*Archive(), member))))
             lines << cp1250::Decode(line);
     } catch (const std::exception&) {
         lines.clear(); // an unreadable language file leaves the built-in captions in place

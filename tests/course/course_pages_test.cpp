@@ -19,6 +19,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QListWidget>
 #include <QPageSize>
 #include <QPdfWriter>
@@ -250,6 +251,41 @@ TEST_F(CourseTest, AnInvalidNumberInTheParametersStartsNothing) {
     EXPECT_TRUE(form.LastMessage().startsWith(QStringLiteral("CourseBadParameter")));
 }
 
+// The generators build the whole text at once: a count beyond what any course needs is told and
+// starts nothing, however the file came to hold it.
+TEST_F(CourseTest, ACountBeyondTheGeneratorsBoundStartsNothing) {
+    WriteScenarioArchive(
+        Dir.path(),
+        {{"INDEX_01.SCN", Lines({"#TITLE=Liczby", "@1~Liczby", "1~Huge~ExRandom|2000000000|asdf|",
+                                 "2~Over~ExWords|5001|asdf|", "3~At the bound~ExWords|5000|asdf|"})}});
+    StandAt(1, 1);
+    int lessons = 0;
+    TUiHooks hooks = UiHooks();
+    hooks.ShowLessonWindow = [&lessons]() -> TStdLessonForm* {
+        ++lessons;
+        return nullptr;
+    };
+    SetUiHooks(hooks);
+    const struct {
+        int Row;
+        int Lessons;
+        const char* Message;
+    } cases[] = {{0, 0, "CourseCountTooLarge"}, {1, 0, "CourseCountTooLarge"}, {2, 1, ""}};
+    for (const auto& c : cases) {
+        lessons = 0;
+        TStuddingForm form;
+        form.SelectRow(c.Row);
+        form.StartBtnClick();
+        EXPECT_EQ(lessons, c.Lessons) << c.Row;
+        if (*c.Message) {
+            EXPECT_TRUE(form.LastMessage().startsWith(QString::fromLatin1(c.Message)))
+                << c.Row << ": " << form.LastMessage().toStdString();
+        } else {
+            EXPECT_TRUE(form.LastMessage().isEmpty()) << form.LastMessage().toStdString();
+        }
+    }
+}
+
 TEST_F(CourseTest, AFixedTextIsOpenedFromTheProgramFolder) {
     QDir(Dir.path()).mkpath(QStringLiteral("courses/full"));
     QFile text(Dir.filePath(QStringLiteral("courses/full/l_01.txt")));
@@ -460,6 +496,30 @@ TEST(CertificateTemplate, PlaceholdersAreFilledOnceAndEscaped) {
                        "#course #DATE|Kurs #name|16.12.2026|99.50|98.00|CERT01b CERT02b CERT03b|#other</p>"));
     SetCertificateSexTexts(v, QStringLiteral("M"));
     EXPECT_EQ(v.Sex1 + v.Sex2 + v.Sex3, QStringLiteral("CERT01aCERT02aCERT03a"));
+}
+
+// A template nested too deeply for Qt's HTML parser is refused like a help page, and said.
+TEST_F(CourseTest, ACertificateTemplateNestedTooDeeplyIsRefused) {
+    DM->ChooseCourse(Student, 1);
+    QFile tpl(Dir.filePath(QStringLiteral("help/cert.htm")));
+    ASSERT_TRUE(tpl.open(QIODevice::WriteOnly));
+    tpl.write(QByteArray("<div>").repeated(40) + "#name" + QByteArray("</div>").repeated(40));
+    tpl.close();
+    QString told;
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [&told] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            if (auto* label = modal->findChild<QLabel*>(QStringLiteral("Message")))
+                told = label->text();
+            modal->close();
+        }
+    });
+    closer.start();
+    TCertificateForm page;
+    EXPECT_FALSE(page.Fill(QStringLiteral("help\\cert.htm"), 1));
+    EXPECT_TRUE(page.Html().isEmpty());
+    EXPECT_TRUE(told.startsWith(QStringLiteral("HelpPageTooDeep"))) << told.toStdString();
 }
 
 TEST_F(CourseTest, CertificateShowsTheLatestPracticeAndPrintsToPdf) {

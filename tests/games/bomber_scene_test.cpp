@@ -34,6 +34,27 @@ TEST(BomberLevels, PercentagesBecomeFactorsAndANonIntegerStopsTheStart) {
     }
 }
 
+// Extreme values of the game's files: held to the int range, or refused with the file's name.
+TEST(BomberLevels, ExtremeValuesSaturateAndBombsThatNeverFallAreRefused) {
+    for (const char* speed : {"0,40,55", "28,-5,55"}) {
+        SCOPED_TRACE(speed);
+        try {
+            ParseBomberLevels(SplitLines(LevelsIni({{"Speed", speed}})));
+            ADD_FAILURE() << "accepted";
+        } catch (const EBomberConvertError& e) {
+            EXPECT_NE(std::string(e.what()).find("BomberBadSpeed"), std::string::npos) << e.what();
+        }
+    }
+    const auto rows = ParseBomberLevels(SplitLines(LevelsIni({{"SpeedDelta", "2147483647,-2147483648,0"}})));
+    EXPECT_DOUBLE_EQ(rows[0].SpeedDelta, 21474837.47);
+    EXPECT_DOUBLE_EQ(rows[1].SpeedDelta, -21474835.48);
+
+    const TTownLayout town =
+        ParseTownLayout(SplitLines("#,1\r\n@,x,2147483647,1\r\np.bmp,2147483647,2147483647\r\n"));
+    ASSERT_EQ(town.Fault, TTownFault::None);
+    EXPECT_EQ(town.Slots[0].IntactRoof, 2147483647);
+}
+
 TEST(BomberTownLayout, FaultsAreFoundAndAGoodLayoutKeepsItsColumns) {
     const TTownLayout good = ParseTownLayout(SplitLines(kTownIni));
     ASSERT_EQ(good.Fault, TTownFault::None);
@@ -77,6 +98,9 @@ TEST_F(BomberFixture, TownListLeavesOutBadTownsAndSaysWhy) {
     WriteTown("Town_Harbour.ZLB", "name=Port\r\nGround=480\r\n", kTownIni);
     WriteTown("other.zlb", "name=Poza maską\r\nGround=480\r\n", kTownIni);
     QFile(Dir.filePath("bomber/town_broken.zlb")).open(QIODevice::WriteOnly); // empty: no archive
+    // town.ini padded with empty lines past the text bound: left out, and said with the file's name.
+    WriteTown("town_padded.zlb", "name=Puste\r\nGround=500\r\n",
+              kTownIni + std::string(size_t(zlb::MaxTextLines) + 1, '\n'));
     const std::vector<QString> refused = ReloadTowns();
     ASSERT_EQ(TownList().size(), 2u);
     EXPECT_EQ(TownList()[0].TownName, "Port");
@@ -85,9 +109,11 @@ TEST_F(BomberFixture, TownListLeavesOutBadTownsAndSaysWhy) {
     EXPECT_EQ(TownList()[1].TownName, cp1250::Encode(u"Próbne"));
     EXPECT_TRUE(TownList()[1].IsDefault); // "DefTown" compared without case
     EXPECT_EQ(QString::fromStdString(TownList()[1].ArchivePath), Dir.filePath("bomber/town_test.zlb"));
-    ASSERT_EQ(refused.size(), 1u);
+    ASSERT_EQ(refused.size(), 2u);
     EXPECT_TRUE(refused[0].contains(QStringLiteral("town_mismatch.zlb")));
     EXPECT_TRUE(refused[0].contains(Translate("BomberTownCountMismatch")));
+    EXPECT_TRUE(refused[1].contains(QStringLiteral("town_padded.zlb")));
+    EXPECT_TRUE(refused[1].contains(QStringLiteral("town.ini"))) << refused[1].toStdString();
 }
 
 TEST_F(BomberFixture, StartWaitsForSpaceWithTheTownAndThePointsOfTheLetters) {
@@ -418,6 +444,27 @@ TEST_F(BomberFixture, LevelsSpeedUpShortenTheIntervalAndRoundHalvesToEven) {
     // Every bomb on the screen went off with the first level-up, without points.
     EXPECT_EQ(falling->Phase, TBombPhase::Exploding);
     EXPECT_DOUBLE_EQ(scene->Score, 3 + 10 + 4 + 10);
+}
+
+// Points and level-ups from the largest values levels.ini can hold: the counts stop at the ends of
+// the int range instead of overflowing.
+TEST_F(BomberFixture, ExtremeLevelValuesHoldTheirCountsInRange) {
+    WriteBomberArchive(LevelsIni({{"LevelDelta", "2147483647,2147483647,2147483647"},
+                                  {"IntervalDelta", "2147483647,2147483647,2147483647"},
+                                  {"Interval", "2147483647,2147483647,2147483647"},
+                                  {"BombScore1", "2147483647,2147483647,2147483647"},
+                                  {"ErrorScore", "2147483647,2147483647,2147483647"},
+                                  {"LevelScore", "2147483647,2147483647,2147483647"}}));
+    auto scene = Running("ab"); // two letters: every product with the letter count leaves the int range
+    EXPECT_DOUBLE_EQ(scene->EarlyPoints, 42949672.94);
+    EXPECT_DOUBLE_EQ(scene->Penalty, 42949672.94);
+    while (scene->Level < 2) {
+        Bomb(*scene, 0, 'a')->Y = 0;
+        scene->HandleKey('a');
+    }
+    EXPECT_EQ(scene->BombsLeft, 64424512); // 21474837.47 x 3
+    EXPECT_EQ(scene->Interval, 2147483647);
+    EXPECT_EQ(scene->RoundedScore(), 2147483647);
 }
 
 TEST_F(BomberFixture, AWaitingBombThatTouchesAnotherGoesOffWithoutPoints) {

@@ -49,15 +49,24 @@ TEST_F(GalleryConfigTest, LevelsAndParametersComeFromTheDocument) {
     EXPECT_EQ(levels[1].ColCnt, 12);
 }
 
-TEST_F(GalleryConfigTest, MissingNodesAndBadNumbersAreErrors) {
+TEST_F(GalleryConfigTest, MissingNodesAreErrorsAndBadNumbersMarkTheirLevel) {
     SetGalleryConfigText(
         "<?xml version=\"1.0\"?><Gallery><Params/><Levels><L Name=\"x\"/></Levels></Gallery>\n");
     EXPECT_THROW(GalleryParam("ThemeMask"), EGalleryConfigError);
     EXPECT_THROW(GalleryLevels(), EGalleryConfigError);
     SetGalleryConfigText("<?xml version=\"1.0\"?><Gallery><Levels><L Name=\"x\" MaxTimePerChar=\"fast\" "
                          "ColCnt=\"1\" RowCnt=\"1\" "
-                         "GameTime=\"0\" WordsCnt=\"1\"/></Levels></Gallery>\n");
-    EXPECT_THROW(GalleryLevels(), EXMLError);
+                         "GameTime=\"0\" WordsCnt=\"1\"/><L Name=\"y\" MaxTimePerChar=\"2147483647\" "
+                         "ColCnt=\"1\" RowCnt=\"1\" GameTime=\"0\" WordsCnt=\"5001\"/><L Name=\"z\" "
+                         "MaxTimePerChar=\"1\" ColCnt=\"1\" RowCnt=\"1\" GameTime=\"0\" WordsCnt=\"5000\"/>"
+                         "</Levels></Gallery>\n");
+    // A bad value marks only its own level.
+    const std::vector<TGalleryLevel> levels = GalleryLevels();
+    ASSERT_EQ(levels.size(), 3u);
+    EXPECT_EQ(levels[0].Fault, "Node \"MaxTimePerChar\" does not contain a valid integer");
+    EXPECT_NE(levels[1].Fault.find("GalleryTooManyWords"), std::string::npos) << levels[1].Fault;
+    EXPECT_EQ(levels[2].Fault, "");
+    EXPECT_EQ(levels[2].WordsCnt, MaxGalleryWords);
     SetGalleryConfigText("<?xml version=\"1.0\"?><Other/>\n");
     EXPECT_THROW(GalleryLevels(), EGalleryConfigError);
 }

@@ -31,6 +31,24 @@ TEST_F(GalleryFixture, GridOfThirtyOrMorePlaysAsTwentyNine) {
     }
 }
 
+// A level's time per letter at either end of the int range: a word's time stays in range and the
+// clock counts it down without overflowing (a huge time simply never runs out).
+TEST_F(GalleryFixture, ExtremeTimesPerLetterNeitherOverflowNorStopTheClock) {
+    for (const int msPerChar : {2147483647, -2147483647 - 1}) {
+        SCOPED_TRACE(msPerChar);
+        auto scene = MakeScene(4, 4, msPerChar);
+        ASSERT_TRUE(scene->Prepare());
+        scene->NewGame();
+        scene->KeyPress(Qt::Key_Space, QStringLiteral(" "));
+        WaitForWord(*scene);
+        const std::string first = scene->CurrentWord;
+        EXPECT_LE(std::abs(scene->TimeLeft), (1 << 30) + 100); // one clock step past the bound
+        Steps(*scene, 20);
+        EXPECT_EQ(scene->State, TGalleryState::Running);
+        EXPECT_LE(std::abs(scene->TimeLeft), (1 << 30) + 100); // one clock step past the bound
+    }
+}
+
 TEST_F(GalleryFixture, EveryWordTypedRevealsThePaintingAfterSixteenWords) {
     auto scene = MakeScene();
     ASSERT_TRUE(scene->Prepare());
@@ -236,6 +254,18 @@ TEST_F(GalleryFixture, ThemeWithoutPaintingsOrArchiveGivesNoGame) {
     missing->ThemeArchivePath = Dir.filePath("nothing.zlb").toStdString();
     EXPECT_FALSE(missing->Prepare());
     EXPECT_EQ(Messages.size(), 1u);
+
+    // Titles padded with empty lines past the text bound: no game, and the file and archive named.
+    Messages.clear();
+    WriteArchive(Dir.filePath("padded.zlb"),
+                 {{"titles.txt", "p1.bmp=Obraz\r\n" + std::string(size_t(zlb::MaxTextLines) + 1, '\n')},
+                  {"p1.bmp", Bmp(728, 486, QColor(200, 180, 40))}});
+    auto padded = MakeScene();
+    padded->ThemeArchivePath = Dir.filePath("padded.zlb").toStdString();
+    EXPECT_FALSE(padded->Prepare());
+    ASSERT_EQ(Messages.size(), 1u);
+    EXPECT_TRUE(Messages[0].contains(QStringLiteral("titles.txt (") + Dir.filePath("padded.zlb")))
+        << Messages[0].toStdString();
 }
 
 TEST_F(GalleryFixture, RepeatStartsAfreshWithoutTheOldWord) {

@@ -607,3 +607,50 @@ TEST_F(GameSelectTest, TheGalleryStartsWithEnterAndTheChooserReturnsAsItWasLeft)
 }
 
 } // namespace
+
+// One level that cannot be played takes only its own start away: the chooser opens, the other
+// levels start, and the bomber is still there.
+TEST_F(GameSelectTest, ABadGalleryLevelAbandonsOnlyItsOwnStart) {
+    CopyBomber();
+    WriteGallery(QStringLiteral("0"), QStringLiteral("t_pejzaze.zlb"));
+    QFile xml(Dir.filePath(QStringLiteral("gallery/gallery.xml")));
+    ASSERT_TRUE(xml.open(QIODevice::ReadOnly));
+    QByteArray text = xml.readAll();
+    xml.close();
+    text.replace("\"dwa\" MaxTimePerChar=\"1000\"", "\"dwa\" MaxTimePerChar=\"abc\"");
+    text.replace("WordsCnt=\"60\"/></Levels>", "WordsCnt=\"2000000000\"/></Levels>");
+    ASSERT_TRUE(xml.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    xml.write(text);
+    xml.close();
+
+    PractiseThreeKeys();
+    TGameSelectForm* form = MakeForm();
+    EXPECT_EQ(Items(form->ComboBox4), (QStringList{"jeden", "dwa", "trzy"}));
+    QTest::mouseClick(form->TyCheckbox2, Qt::LeftButton, {}, QPoint(20, 20));
+    form->RadioAll->setChecked(true);
+    const struct {
+        int Level;
+        bool Starts;
+        const char* Told; // the start of what the player is told
+    } cases[] = {
+        {1, false, "does not contain a valid integer"}, {2, false, "gallery\\gallery.xml"}, {0, true, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Level);
+        ModalTexts.clear();
+        form->ComboBox4->setCurrentIndex(c.Level);
+        EXPECT_EQ(form->StartGame(), c.Starts);
+        EXPECT_EQ(GalleryView() != nullptr, c.Starts);
+        if (c.Starts) {
+            EXPECT_TRUE(ModalTexts.isEmpty()) << ModalTexts.join('|').toStdString();
+        } else {
+            ASSERT_EQ(ModalTexts.size(), 1);
+            EXPECT_TRUE(ModalTexts[0].contains(QString::fromLatin1(c.Told))) << ModalTexts[0].toStdString();
+        }
+    }
+    delete GalleryView();
+    Show(form);
+    QTest::mouseClick(form->TyCheckbox1, Qt::LeftButton, {}, QPoint(20, 20));
+    form->RadioBomAll->setChecked(true);
+    EXPECT_TRUE(form->StartGame());
+    EXPECT_NE(BomberView(), nullptr);
+}

@@ -70,6 +70,8 @@ TEST(ImageList, DamagedFilesAreRefusedAndTheListKept) {
     // First item: magic 8, count 4, name length 2 + "Explosion" 9, then width at 23.
     bigPicture[23] = char(0xFF);
     bigPicture[24] = char(0x1F);
+    QByteArray hugeItem = good; // 8192 x 8192, as a hostile list states it
+    hugeItem[23] = 0, hugeItem[24] = char(0x20), hugeItem[25] = 0, hugeItem[26] = char(0x20);
     QByteArray badPattern = good;
     badPattern[27] = char(200); // pattern width 200 > picture width 96
     badPattern[28] = 0;
@@ -84,7 +86,10 @@ TEST(ImageList, DamagedFilesAreRefusedAndTheListKept) {
         {"wrong magic", wrongMagic, "Not an image list"},
         {"bit flipped", flipped, "Image list damaged (checksum error)"},
         {"cut short", good.left(good.size() - 50), "Image list damaged (checksum error)"},
-        {"huge picture", resealed(bigPicture), "Image list truncated"},
+        {"huge picture", resealed(bigPicture),
+         "Image list item \"Explosion\" of 8191x64 pixels is too large"},
+        {"8192 x 8192 item", resealed(hugeItem),
+         "Image list item \"Explosion\" of 8192x8192 pixels is too large"},
         {"pattern wider than picture", resealed(badPattern),
          "Invalid pattern size in image list item \"Explosion\""},
         {"more items than stored", resealed(moreItems), "Image list truncated"},

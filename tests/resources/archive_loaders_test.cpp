@@ -80,6 +80,26 @@ bool Near(QColor a, QColor b) {
            std::abs(a.blue() - b.blue()) < 24;
 }
 
+// A small, valid picture whose header states another size (what a hostile file does).
+std::string WithJpegSize(std::string jpeg, int width, int height) {
+    for (size_t i = 2; i + 8 < jpeg.size(); ++i)
+        if (uint8_t(jpeg[i]) == 0xFF && (uint8_t(jpeg[i + 1]) == 0xC0 || uint8_t(jpeg[i + 1]) == 0xC2)) {
+            jpeg[i + 5] = char(height >> 8), jpeg[i + 6] = char(height & 0xFF);
+            jpeg[i + 7] = char(width >> 8), jpeg[i + 8] = char(width & 0xFF);
+            return jpeg;
+        }
+    ADD_FAILURE() << "no frame header";
+    return jpeg;
+}
+
+std::string WithBmpSize(std::string bmp, int width, int height) {
+    for (int i = 0; i < 4; ++i) {
+        bmp[size_t(18 + i)] = char((width >> (8 * i)) & 0xFF);
+        bmp[size_t(22 + i)] = char((height >> (8 * i)) & 0xFF);
+    }
+    return bmp;
+}
+
 class Loaders : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -92,6 +112,9 @@ protected:
             M("broken.bmp", "BM this is not a bitmap"),
             M("broken.jpg", MakeJpeg(32, 16, false).substr(0, 200)),
             M("noise.jpg", "not a jpeg at all"),
+            M("huge.jpg", WithJpegSize(MakeJpeg(16, 16, false), 4000, 4000)),
+            M("wide.jpg", WithJpegSize(MakeJpeg(16, 16, false), 8192, 16)),
+            M("huge.bmp", WithBmpSize(MakeBmp(), 5000, 5000)),
             M("noext", "x"),
         }));
         archive.OpenFile(path);
@@ -214,6 +237,10 @@ TEST_F(Loaders, FailedPicturesRaiseAndKeepThePreviousPicture) {
         {"broken.bmp", "Bitmap image is not valid"},
         {"broken.jpg", "JPEG error: "},
         {"noise.jpg", "JPEG error: "},
+        // Sizes beyond the bound are refused from the header: nothing of their size is allocated.
+        {"huge.jpg", "JPEG error: image of 4000x4000 pixels is too large: huge.jpg"},
+        {"wide.jpg", "JPEG error: image of 8192x16 pixels is too large: wide.jpg"},
+        {"huge.bmp", "Bitmap image of 5000x5000 pixels is too large: huge.bmp"},
     };
     for (const Case& c : cases) {
         QImage picture = old;

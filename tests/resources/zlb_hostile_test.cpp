@@ -1,6 +1,7 @@
 // Damaged and hostile archives are refused with the reader's messages, never obeyed.
 #include "ZlbFuzzInput.h"
 #include "ZlbTestUtil.h"
+#include "common/translations.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -164,7 +165,10 @@ TEST(ZlbHostile, DamagedMembersAreCorrupt) {
         PatchEntry(bytes, c.member, c.field, c.value(bytes));
         TZLBArchive a;
         ASSERT_EQ(ZlbMessage([&] { a.OpenFile(tmp.Write(bytes)); }), "") << c.what;
-        const std::string expected = "File (" + std::to_string(c.member) + ") is corrupt";
+        // A size beyond the member bound is refused as such, before the data is looked at.
+        const bool tooLarge = c.field == 512 && int32_t(c.value(bytes)) > zlb::MaxMemberBytes;
+        const std::string expected =
+            "File (" + std::to_string(c.member) + (tooLarge ? ") is too large" : ") is corrupt");
         QBuffer target;
         target.open(QIODevice::ReadWrite);
         EXPECT_EQ(ZlbMessage([&] { a.ExtractByIndex(c.member, target); }), expected) << c.what;
@@ -333,4 +337,59 @@ TEST(ZlbHostile, InflatedEntryCountIsRefusedWithBoundedMemory) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not refused, 2: more than 32 MB taken";
+}
+
+// Members bigger than the reader takes are refused from their stated size, before they are
+// inflated: a few kilobytes of deflate that stand for tens of megabytes never become them.
+TEST(ZlbHostile, OversizedMembersAreRefusedBeforeInflating) {
+    const std::string bomb(zlb::MaxMemberBytes + 1, '\0'); // deflates to about 33 KB
+    const std::string emptyLines(size_t(zlb::MaxTextLines) + 1, '\n');
+    const std::string longText(size_t(zlb::MaxTextBytes) + 1, 'a');
+    const struct {
+        const char* What;
+        std::string Data;
+        bool AsText;
+        std::string Message; // "" when the member loads
+        QString Key;
+    } cases[] = {
+        {"a deflate bomb as a picture list", bomb, false, "File (0) is too large", "MemberTooLarge"},
+        {"the same bomb as a text", bomb, true, "File (0) is too large", "MemberTooLarge"},
+        {"a text one byte over its bound", longText, true, "File (0) is too large", "MemberTooLarge"},
+        {"a text padded with empty lines", emptyLines, true, "File (0) has too many lines",
+         "MemberTooManyLines"},
+        {"the same lines as a member that is no text", emptyLines, false, "", ""},
+        {"a text at its line bound", emptyLines.substr(1), true, "", ""},
+    };
+    TempArchives tmp;
+    for (const auto& c : cases) {
+        const std::string archive = zlbwrite::WriteArchive({M("town.ini", c.Data, Storage::Deflated)});
+        if (c.Data.size() > 1000000) {
+            EXPECT_LT(archive.size(), c.Data.size() / 100) << c.What;
+        }
+        const QString path = tmp.Write(archive);
+        TZLBArchive a;
+        a.OpenFile(path);
+        std::vector<std::string> lines{"kept"};
+        try {
+            if (c.AsText)
+                a.LoadStrings(lines, "town.ini");
+            else
+                EXPECT_EQ(a.Extract("town.ini").size(), c.Data.size()) << c.What;
+            EXPECT_EQ(c.Message, "") << c.What;
+        } catch (const EZLBError& e) {
+            EXPECT_EQ(e.what(), c.Message) << c.What;
+            EXPECT_EQ(e.Member(), "town.ini") << c.What;
+            EXPECT_EQ(e.Archive(), path) << c.What;
+            // Without a message table the report still names the file and the archive; with one it
+            // opens with the table's own text for this refusal.
+            EXPECT_TRUE(e.Report().contains(QStringLiteral("town.ini (") + path)) << c.What;
+            TTranslations table;
+            table.LoadFromStream(c.Key.toStdString() + "=%s w %s odrzucony.\n");
+            Translations = &table;
+            EXPECT_TRUE(e.Report().startsWith(QStringLiteral("town.ini w ") + path + " odrzucony.\n"))
+                << c.What;
+            Translations = nullptr;
+            EXPECT_EQ(lines, std::vector<std::string>{"kept"}) << c.What;
+        }
+    }
 }

@@ -3,6 +3,7 @@
 #include "TextConvert.h"
 #include "ZlbTestUtil.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <filesystem>
 #include <fstream>
@@ -209,7 +210,9 @@ TEST(ZlbPack, DamagedArchivesFailWithTheReadersMessage) {
          {"extract", tmp.Path(QStringLiteral("bad.zlb")), "a.txt", out},
          "The archive file appears to be corrupted"},
         {"missing archive", {"list", tmp.Path(QStringLiteral("none.zlb"))}, "Archive file not found"},
-        {"missing member", {"extract", good, "c.txt", out}, "File not found in archive"},
+        {"missing member",
+         {"extract", good, "c.txt", out},
+         "File not found in archive: c.txt (" + good.toStdString() + ")"},
         {"member with no cp1250 name",
          {"extract", good, QStringLiteral("☃.txt"), out},
          "File not found in archive"},
@@ -230,4 +233,17 @@ TEST(ZlbPack, DamagedArchivesFailWithTheReadersMessage) {
     }
     EXPECT_EQ(Zlbpack(listGood).Exit, 0);
     EXPECT_EQ(Zlbpack({"list"}).Exit, 2); // usage
+}
+
+// The tool reads through the program's reader, so a deflate bomb stops at the same bound and no
+// output file is written.
+TEST(ZlbPack, ExtractRefusesADeflateBomb) {
+    TempArchives tmp;
+    const QString archive = tmp.Write(zlbwrite::WriteArchive(
+        {M("words.txt", std::string(zlb::MaxMemberBytes + 1, '\0'), zlbwrite::Storage::Deflated)}));
+    const QString out = tmp.Path(QStringLiteral("out.bin"));
+    const ToolRun run = Zlbpack({QStringLiteral("extract"), archive, QStringLiteral("words.txt"), out});
+    EXPECT_EQ(run.Exit, 1);
+    EXPECT_NE(run.Err.find("File (0) is too large: words.txt ("), std::string::npos) << run.Err;
+    EXPECT_FALSE(QFileInfo::exists(out));
 }

@@ -130,6 +130,20 @@ TEST_F(LevelsFixture, MissingArchiveOrBadNumberEndsTheLoad) {
     EXPECT_EQ(AccuracyLevelOf(50), -1);
 }
 
+// A levels.txt padded past the text bound is refused before it is split, and the refusal is
+// passed on (the frame tells it), not taken for a missing member.
+TEST_F(LevelsFixture, APaddedLevelsFileIsRefusedAndSaid) {
+    WriteTy({{"levels.txt", "", "acc1=-1,90,ok\n" + std::string(size_t(zlb::MaxTextLines), '\n')}});
+    try {
+        LoadLevels();
+        ADD_FAILURE() << "accepted";
+    } catch (const EZLBError& e) {
+        EXPECT_TRUE(e.TooLarge()) << e.what();
+        EXPECT_EQ(e.Member(), "levels.txt");
+    }
+    EXPECT_EQ(AccuracyLevelOf(50), -1);
+}
+
 // The tables the program ships cover every speed and every accuracy, level after level.
 TEST(ShippedLevelsTest, CoverEveryFigureWithoutGaps) {
     const QString programDir = qEnvironmentVariable("TYPORIA_PROGRAM_DIR");

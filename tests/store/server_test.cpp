@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QSettings>
+#include <sys/stat.h>
 
 namespace {
 
@@ -98,7 +99,16 @@ TEST_F(ServerTest, AServiceFileNamesTheWholeConnection) {
     raw.remove(QStringLiteral("DbOptions/DBName"));
     raw.sync();
     Settings = std::make_unique<TPrgReg>(Dir.path() + QStringLiteral("/typoria.ini"));
+    // libpq would read a FIFO or a device named as the service file for ever: refused first.
+    const QString fifo = Dir.path() + QStringLiteral("/service.fifo");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     PrgReg = Settings.get();
+    for (const QString& hostile : {fifo, QStringLiteral("/dev/zero")}) {
+        qputenv("PGSERVICEFILE", QFile::encodeName(hostile));
+        EXPECT_EQ(FailureOf(), R::BadSettings) << hostile.toStdString();
+    }
+    PrgReg = Settings.get();
+    qputenv("PGSERVICEFILE", QFile::encodeName(name));
     Open();
     EXPECT_EQ(Dm->DBName, QString());
     EXPECT_TRUE(HasTable(QStringLiteral("student")));

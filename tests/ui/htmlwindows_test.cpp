@@ -224,6 +224,49 @@ TEST_F(HtmlWindows, PagesThatAreNotRegularFilesOrTooLargeAreNotLoaded) {
     }
 }
 
+// Qt's HTML parser is slow on deep nesting and on sheer size: such pages are measured first and
+// a page saying why stands in their place.
+TEST_F(HtmlWindows, PagesTooLargeOrTooDeeplyNestedShowWhyInstead) {
+    const auto nested = [](const char* open, const char* close, int depth) {
+        QByteArray page;
+        for (int i = 0; i < depth; ++i)
+            page += open;
+        page += "<p>Spis</p>";
+        for (int i = 0; i < depth; ++i)
+            page += close;
+        return page;
+    };
+    WriteFile(Program + "help/divs.htm", nested("<div>", "</div>", 33));
+    WriteFile(Program + "help/lists.htm", nested("<UL><li>", "</li></UL>", 5000));
+    WriteFile(Program + "help/tables.htm", nested("<table><tr><td>", "</td></tr></table>", 40));
+    WriteFile(Program + "help/flat.htm", nested("<div>", "</div>", 32) + QByteArray(10000, ' ') +
+                                             nested("<div></div><div>", "</div>", 32));
+    WriteFile(Program + "help/long.htm", "<p>Spis</p>" + QByteArray((1 << 20) - 10, 'x'));
+    TTranslations table;
+    table.LoadFromStream(
+        "HelpPageTooDeep=Strona %s za gleboka (%d).\nHelpPageTooLarge=Strona %s za duza (%d KB).\n");
+    Translations = &table;
+    const struct {
+        const char* Page;
+        const char* Shown;
+    } cases[] = {
+        {"help\\divs.htm", "divs.htm za gleboka (32)."},
+        {"help\\lists.htm", "lists.htm za gleboka (32)."},
+        {"help\\tables.htm", "tables.htm za gleboka (32)."},
+        {"help\\long.htm", "long.htm za duza (1024 KB)."},
+        {"help\\flat.htm", "Spis"},
+    };
+    for (const auto& c : cases) {
+        TTyHtmlView view;
+        EXPECT_TRUE(view.LoadPage(c.Page)) << c.Page;
+        const QString shown = view.toPlainText();
+        EXPECT_TRUE(shown.contains(QString::fromLatin1(c.Shown)))
+            << c.Page << ": " << shown.left(200).toStdString();
+        EXPECT_NE(shown.contains(QStringLiteral("Spis")), QByteArray(c.Shown) != "Spis") << c.Page;
+    }
+    Translations = nullptr;
+}
+
 TEST_F(HtmlWindows, LinksToLocalPagesAreFollowedWithoutHistory) {
     TTyHtmlView view;
     ASSERT_TRUE(view.LoadPage("help\\page.htm"));

@@ -170,6 +170,9 @@ int main(int argc, char** argv) {
             return List(args[0]);
         if (mode == "extract" && args.size() == 3)
             return Extract(args[0], args[1], args[2]);
+    } catch (const EZLBError& e) {
+        std::cerr << e.Report().toStdString() << "\n"; // names the member and the archive
+        return 1;
     } catch (const std::exception& e) {
         std::cerr << e.what() << "\n";
         return 1;
