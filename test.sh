@@ -16,10 +16,13 @@ export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 if [ "${1:-}" = "--sanitize" ]; then
   dir=build-asan
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTYPORIA_SANITIZE=ON -DTYPORIA_BENCH=OFF
-  # Only what the tests need: the test executables and the program folder they read.
-  cmake --build "$dir" -j"$jobs" --target typoria_tests
+  # Set before the build too: the build runs its own instrumented tools (the asset generator), and
+  # LeakSanitizer's exit-time scan can crash its own tracer ("Tracer caught signal 11 ... does not
+  # work under ptrace"), failing the build at random. Leaks are not what this run checks.
   export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=0"
   export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+  # Only what the tests need: the test executables and the program folder they read.
+  cmake --build "$dir" -j"$jobs" --target typoria_tests
 else
   dir=build
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
