@@ -5,6 +5,7 @@
 #include "common/Cp1250.h"
 #include "common/TextUtils.h"
 #include "platform/MsgSprite.h"
+#include "support/FuzzReplay.h"
 
 #include <set>
 
@@ -90,6 +91,16 @@ TEST(BomberTownLayout, FaultsAreFoundAndAGoodLayoutKeepsItsColumns) {
         EXPECT_EQ(layout.Fault, c.fault);
         EXPECT_EQ(layout.FaultLine, c.line);
     }
+}
+
+TYPORIA_FUZZ_ENTRY(ReplayBomberLevels);
+TYPORIA_FUZZ_ENTRY(ReplayTown);
+
+// The inputs kept from fuzzing "levels.ini" and "town.ini" (the shipped files, bombs that stand
+// still, extreme numbers, broken layouts) keep the readers' rules.
+TEST(BomberFiles, InputsKeptFromFuzzingKeepTheReadersRules) {
+    ReplayFuzzCorpus(QString::fromUtf8(TYPORIA_FUZZ_CORPUS_BOMBER_LEVELS), ReplayBomberLevels);
+    ReplayFuzzCorpus(QString::fromUtf8(TYPORIA_FUZZ_CORPUS_TOWN), ReplayTown);
 }
 
 TEST_F(BomberFixture, TownListLeavesOutBadTownsAndSaysWhy) {
