@@ -80,10 +80,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (ascii(name) && ascii(config.Pattern) && !name.contains(QLatin1Char('/')) &&
         !config.Pattern.contains(QLatin1Char('[')) && !config.Pattern.contains(QLatin1Char(']')) &&
         name.size() < 64 && config.Pattern.size() < 64) {
+        // A run of "*" is one "*" to the matcher; to the regular expression it is ".*.*..." that
+        // backtracks past its match limit and then fails to match at all.
+        QString pattern = config.Pattern;
+        while (pattern.contains(QLatin1String("**")))
+            pattern.replace(QLatin1String("**"), QLatin1String("*"));
         const QRegularExpression reference(QRegularExpression::wildcardToRegularExpression(
-                                               config.Pattern, QRegularExpression::DefaultWildcardConversion),
+                                               pattern, QRegularExpression::DefaultWildcardConversion),
                                            QRegularExpression::CaseInsensitiveOption);
-        if (reference.isValid() && reference.match(name).hasMatch() != MatchesFileMask(name, config.Pattern))
+        if (pattern.count(QLatin1Char('*')) <= 6 && reference.isValid() &&
+            reference.match(name).hasMatch() != MatchesFileMask(name, config.Pattern))
             std::abort();
     }
     return 0;
