@@ -20,6 +20,9 @@
 
 namespace {
 
+// A window made afresh for each input: a value may rename a control, give the window a style
+// sheet or a long rich text, and a kept window would carry that (and its cost) into every input
+// after it.
 struct TWindow {
     QWidget Form;
     QLabel* Label;
@@ -27,23 +30,18 @@ struct TWindow {
     QSpinBox* Spin;
     TTyLanguage* Language;
     TWindow() {
-        Label = new QLabel(&Form);
-        Combo = new QComboBox(&Form);
-        Spin = new QSpinBox(&Form);
-        Language = new TTyLanguage(&Form);
-        Reset();
-    }
-    // A value may rename a control ("Label1.objectName"): each input starts from the same window.
-    void Reset() {
         Form.setObjectName(QStringLiteral("Form1"));
+        Label = new QLabel(&Form);
         Label->setObjectName(QStringLiteral("Label1"));
+        Combo = new QComboBox(&Form);
         Combo->setObjectName(QStringLiteral("Combo1"));
+        Spin = new QSpinBox(&Form);
         Spin->setObjectName(QStringLiteral("Spin1"));
-        Language->setObjectName(QStringLiteral("TyLanguage1"));
+        Language = new TTyLanguage(&Form);
     }
 };
 
-TWindow& Window() {
+void EnsureApplication() {
     static int argc = 1;
     static char name[] = "translation_fuzz";
     static char* argv[] = {name, nullptr};
@@ -51,15 +49,12 @@ TWindow& Window() {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         new QApplication(argc, argv);
     }
-    static TWindow window;
-    return window;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    TWindow& window = Window();
-    window.Reset();
+    EnsureApplication();
     QStringList lines;
     for (const std::string& line : SplitLines(std::string_view(reinterpret_cast<const char*>(data), size)))
         lines << cp1250::Decode(line);
@@ -96,6 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto form = ini.find(QStringLiteral("form1"));
     if (form == ini.end())
         return 0;
+    TWindow window;
     for (const auto& [path, value] : form->second) {
         const QString before = window.Label->text();
         try {
