@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs a libFuzzer target in its own clang build (build-fuzz/): scripts/fuzz.sh zlb SECONDS
-# (targets: zlb jpeg keys chars levels messages exercise settings scenario xml wave bomber_levels town)
+# (targets: zlb jpeg keys chars levels messages exercise settings scenario xml wave bomber_levels town
+#  bomber_config imagelist gallery_titles keyboards translation words topten certificate html)
 # New inputs go to build-fuzz/corpus/<target>; fuzz/corpus/<target> holds the kept seeds and
 # regression cases (copy a crash input there once its bug is fixed). Crashes land in
 # build-fuzz/artifacts/.

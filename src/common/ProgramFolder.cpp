@@ -125,7 +125,9 @@ bool IsUnder(const QString& path, const QString& root) {
 } // namespace
 
 QString RealPath(const QString& path) {
-    if (path.isEmpty())
+    // Qt hands a name holding a NUL back unresolved, while the system would follow it cut short at
+    // the NUL: such a name leads nowhere.
+    if (path.isEmpty() || path.contains(QChar(0)))
         return QString();
     return RealPathAt(path, 0);
 }

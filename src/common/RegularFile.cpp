@@ -63,7 +63,9 @@ bool ReadUpTo(int fd, qint64 limit, qint64 sizeHint, QByteArray& bytes) {
 // Opens a regular file for reading without ever blocking; -1 with `status` set otherwise.
 int OpenRegular(const QString& path, TFileStatus& status, struct stat& st) {
     status = TFileStatus::Ok;
-    if (path.isEmpty()) {
+    // No file has a NUL in its name: the system would open the name cut short at it, a file the
+    // caller never checked.
+    if (path.isEmpty() || path.contains(QChar(0))) {
         status = TFileStatus::Missing;
         return -1;
     }
@@ -95,7 +97,7 @@ int OpenRegular(const QString& path, TFileStatus& status, struct stat& st) {
 
 TFileStatus RegularFileStatus(const QString& path) {
     struct stat st;
-    if (path.isEmpty())
+    if (path.isEmpty() || path.contains(QChar(0)))
         return TFileStatus::Missing;
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return StatusOfErrno(errno);

@@ -93,6 +93,18 @@ const char* TownFaultKey(TTownFault fault);
 // The student's explanation of why the town of `fileName` is left out.
 QString TownRefusal(const QString& fileName, const TTownLayout& layout);
 
+// What "config.ini" says of the towns: the folder of their archives (the mask's folder part in the
+// program folder), the wildcard that finds them, the member of each that describes it, and the
+// default town. `Refusal` tells a mask that leads out of the program folder; nothing is read then.
+struct TBomberConfig {
+    QString Folder;
+    QString Pattern;
+    std::string InfoFile;
+    QString DefTown;
+    QString Refusal;
+};
+TBomberConfig ParseBomberConfig(const std::vector<std::string>& lines);
+
 // Rebuilds the program-wide town list from "bomber\bomber.zlb"'s "config.ini" and the archives its
 // mask finds (LoadTowns does this once). Returns the explanation of each town left out because its
 // layout cannot be played (archives that cannot be read at all are left out silently).

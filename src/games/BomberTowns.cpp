@@ -182,29 +182,44 @@ QString TownRefusal(const QString& fileName, const TTownLayout& layout) {
     return TranslateFormat(QStringLiteral("BomberTownRefused"), {fileName, reason});
 }
 
+TBomberConfig ParseBomberConfig(const std::vector<std::string>& lines) {
+    TBomberConfig config;
+    const QString mask = QString::fromLocal8Bit(FindMarker(lines, "TownLibMask").c_str());
+    config.InfoFile = FindMarker(lines, "TownInfoFile");
+    config.DefTown = QString::fromLocal8Bit(FindMarker(lines, "DefTown").c_str());
+    // The mask's folder part is the folder of the archives; its last part is the wildcard, matched
+    // without regard to letter case as the data's names are.
+    const int cut = std::max(mask.lastIndexOf(QLatin1Char('\\')), mask.lastIndexOf(QLatin1Char('/')));
+    config.Pattern = mask.mid(cut + 1);
+    if (config.Pattern.isEmpty())
+        return config;
+    config.Folder = ProgramFolderPath(cut >= 0 ? mask.left(cut) : QString());
+    if (!InsideProgramFolder(config.Folder)) {
+        config.Refusal = PathOutsideMessage(mask);
+        config.Folder.clear();
+        config.Pattern.clear();
+    }
+    return config;
+}
+
 std::vector<QString> ReloadTowns() {
     TTownListState& towns = Towns();
     towns.Items.clear();
     towns.Loaded = true;
     std::vector<QString> refused;
 
-    const std::vector<std::string> config =
-        ArchiveLines(ProgramFolderPath(QString::fromLatin1(kBomberArchive)), "config.ini");
-    const QString mask = QString::fromLocal8Bit(FindMarker(config, "TownLibMask").c_str());
-    const std::string infoFile = FindMarker(config, "TownInfoFile");
-    const QString defTown = QString::fromLocal8Bit(FindMarker(config, "DefTown").c_str());
-
-    // The mask's folder part is the folder of the archives; its last part is the wildcard, matched
-    // without regard to letter case as the data's names are.
-    const int cut = std::max(mask.lastIndexOf(QLatin1Char('\\')), mask.lastIndexOf(QLatin1Char('/')));
-    const QString folder = ProgramFolderPath(cut >= 0 ? mask.left(cut) : QString());
-    const QString pattern = mask.mid(cut + 1);
-    if (pattern.isEmpty())
-        return refused;
-    if (!InsideProgramFolder(folder)) {
-        refused.push_back(PathOutsideMessage(mask));
+    const TBomberConfig config =
+        ParseBomberConfig(ArchiveLines(ProgramFolderPath(QString::fromLatin1(kBomberArchive)), "config.ini"));
+    if (!config.Refusal.isEmpty()) {
+        refused.push_back(config.Refusal);
         return refused;
     }
+    if (config.Pattern.isEmpty())
+        return refused;
+    const QString& folder = config.Folder;
+    const QString& pattern = config.Pattern;
+    const std::string& infoFile = config.InfoFile;
+    const QString& defTown = config.DefTown;
     QDir dir(folder);
     // Matched here rather than by QDir's name filters, which compile a regular expression: the town
     // list loads at start-up and would page the regular-expression engine into every run.

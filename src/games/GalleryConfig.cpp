@@ -125,6 +125,14 @@ std::vector<std::string> PaintingEntries(const std::vector<std::string>& lines) 
     return out;
 }
 
+TPaintingEntry SplitPaintingEntry(const std::string& entry) {
+    const size_t eq = entry.find('=');
+    if (eq == std::string::npos)
+        return {entry, std::string()};
+    const std::string rest = entry.substr(eq + 1);
+    return {entry.substr(0, eq), rest.substr(0, rest.find('='))};
+}
+
 std::vector<QString> LoadThemes() {
     std::vector<QString> refused;
     TThemeList& themes = Themes();

@@ -63,3 +63,9 @@ bool GalleryThemesLoaded();
 
 // The painting entries of a titles member's lines: not empty, not starting with "#", with "=".
 std::vector<std::string> PaintingEntries(const std::vector<std::string>& lines);
+// A painting entry's picture member (before the first "=") and title (up to a second "=", if any).
+struct TPaintingEntry {
+    std::string Member;
+    std::string Title;
+};
+TPaintingEntry SplitPaintingEntry(const std::string& entry);

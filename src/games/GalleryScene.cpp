@@ -109,10 +109,9 @@ void TGalleryScene::ChoosePainting() {
     if (TitleList.empty())
         return;
     const std::string& entry = TitleList[size_t(Random_.Random(int(TitleList.size())))];
-    const std::string member = ExtractField(entry, '=', 1);
-    // The title runs up to a second "=", if any.
-    const std::string rest = entry.substr(member.size() + 1);
-    PaintingTitle = rest.substr(0, rest.find('='));
+    const TPaintingEntry painting = SplitPaintingEntry(entry);
+    const std::string& member = painting.Member;
+    PaintingTitle = painting.Title;
     Images_.Delete(kPaintingItem);
     QImage picture = LoadMember(ThemeArchive_, member, Surface_.Ratio());
     if (picture.isNull()) {

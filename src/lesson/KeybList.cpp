@@ -17,7 +17,14 @@ TKeybDefItem ParseKeybDefLine(const std::string& line) {
     item.PlainPicture = ExtractField(line, ';', 2);
     item.ColourPicture = ExtractField(line, ';', 3);
     item.KeyFile = ExtractField(line, ';', 4);
-    item.CharFile = ExtractField(line, ';', 5);
+    // The last field runs to the end of the line, ";" and all.
+    size_t start = 0;
+    for (int field = 1; field < 5 && start != std::string::npos; ++field) {
+        const size_t sep = line.find(';', start);
+        start = sep == std::string::npos ? sep : sep + 1;
+    }
+    if (start != std::string::npos)
+        item.CharFile = line.substr(start);
     return item;
 }
 

@@ -1749,6 +1749,12 @@ void CheckScores(const TTableDef& scores) {
 }
 } // namespace
 
+TScoreRow ScoreRowFrom(const QVariant& name, const QVariant& score) {
+    TRecord record(Schema::Student());
+    record.SetText(QStringLiteral("NAME"), name.toString());
+    return {record.AsString(QStringLiteral("NAME")), score.toInt()};
+}
+
 std::vector<TScoreRow> TDM::TopList(const TTableDef& scores) {
     CheckScores(scores);
     std::vector<TScoreRow> out;
@@ -1757,9 +1763,7 @@ std::vector<TScoreRow> TDM::TopList(const TTableDef& scores) {
              QStringLiteral("SELECT \"student\".\"NAME\", %1.\"SCORE\" FROM \"student\", %1 "
                             "WHERE \"student\".\"ID_STUDENT\" = %1.\"ID_STUDENT\" ORDER BY %1.\"SCORE\" DESC")
                  .arg(t))) {
-        TRecord name(Schema::Student());
-        name.SetText(QStringLiteral("NAME"), r.value(0).toString());
-        out.push_back({name.AsString(QStringLiteral("NAME")), r.value(1).toInt()});
+        out.push_back(ScoreRowFrom(r.value(0), r.value(1)));
     }
     return out;
 }

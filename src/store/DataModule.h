@@ -311,6 +311,8 @@ struct TScoreRow {
     std::string Name; // cp1250
     int Score;
 };
+// A top-list row from the name and score a query fetched (the name cut to the student table's width).
+TScoreRow ScoreRowFrom(const QVariant& name, const QVariant& score);
 
 struct TStudentKey {
     int Student = -1;

@@ -113,7 +113,8 @@ QString TTyHtmlView::PageRefusal(const QByteArray& bytes, const QString& path) {
 
 bool TTyHtmlView::InsideProgramFolder(const QString& absolutePath) {
     const QString root = QFileInfo(ProgramFolder()).canonicalFilePath();
-    if (root.isEmpty())
+    // A name with a NUL comes back from Qt unresolved, links and all (see RealPath).
+    if (root.isEmpty() || absolutePath.contains(QChar(0)))
         return false;
     QFileInfo info(ResolvePathCase(absolutePath));
     QString canonical = info.canonicalFilePath();

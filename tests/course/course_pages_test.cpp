@@ -11,6 +11,7 @@
 #include "lesson/StdLesson.h"
 #include "lesson/TypingTable.h"
 #include "store/DataModule.h"
+#include "support/FuzzReplay.h"
 #include "support/StudentDatabase.h"
 #include "ui/Printing.h"
 #include "ui/UiContext.h"
@@ -621,3 +622,11 @@ TEST_F(CourseTest, CertificatePrintsThroughThePrintModule) {
 }
 
 } // namespace
+
+TYPORIA_FUZZ_ENTRY(ReplayCertificate);
+
+// The inputs kept from fuzzing the certificate's filling (the shipped template, values that hold
+// placeholders and markup) keep its rules.
+TEST(Certificate, InputsKeptFromFuzzingFillTheTemplateInOnePass) {
+    ReplayFuzzCorpus(QString::fromUtf8(TYPORIA_FUZZ_CORPUS_CERTIFICATE), ReplayCertificate);
+}

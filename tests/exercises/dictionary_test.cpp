@@ -4,6 +4,7 @@
 #include "common/Cp1250.h"
 #include "common/ProgramFolder.h"
 #include "exercises/dictionary.h"
+#include "support/FuzzReplay.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -197,4 +198,12 @@ TEST_F(ShippedDictionaryTest, WordExerciseForTheTypingTable) {
     const auto preferred = std::count_if(first.begin(), first.end(),
                                          [](char c) { return c == '\xB9' || c == '\xEA' || c == '\xF3'; });
     EXPECT_GT(preferred, 0);
+}
+
+TYPORIA_FUZZ_ENTRY(ReplayWords);
+
+// The inputs kept from fuzzing "words.txt" through the word generator (the shipped words, narrow
+// lines, no width, no candidates) keep its rules.
+TEST(Dictionary, InputsKeptFromFuzzingKeepTheGeneratorsRules) {
+    ReplayFuzzCorpus(QString::fromUtf8(TYPORIA_FUZZ_CORPUS_WORDS), ReplayWords);
 }

@@ -639,3 +639,11 @@ TEST_F(BomberFixture, AtRatioTwoDamageChangesTheSameProgramPixelsAsAtOne) {
 }
 
 } // namespace
+
+TYPORIA_FUZZ_ENTRY(ReplayBomberConfig);
+
+// The inputs kept from fuzzing "config.ini" (the shipped file, masks leading out through "..", a
+// link or nothing) keep the reader's rules.
+TEST(BomberFiles, ConfigInputsKeptFromFuzzingKeepTheTownMaskInside) {
+    ReplayFuzzCorpus(QString::fromUtf8(TYPORIA_FUZZ_CORPUS_BOMBER_CONFIG), ReplayBomberConfig);
+}

@@ -3,6 +3,7 @@
 #include "GalleryFixture.h"
 #include "common/ProgramFolder.h"
 #include "games/GalleryConfig.h"
+#include "support/FuzzReplay.h"
 
 #include <QDir>
 #include <QFile>
@@ -123,3 +124,11 @@ TEST(PaintingEntries, OnlyLinesWithAnEqualsSignThatAreNoComments) {
 }
 
 } // namespace
+
+TYPORIA_FUZZ_ENTRY(ReplayGalleryTitles);
+
+// The inputs kept from fuzzing a theme's titles member (the shipped one, empty titles, extra "=",
+// several theme names) keep the reader's rules.
+TEST(GalleryTitles, InputsKeptFromFuzzingKeepTheReadersRules) {
+    ReplayFuzzCorpus(QString::fromUtf8(TYPORIA_FUZZ_CORPUS_GALLERY_TITLES), ReplayGalleryTitles);
+}

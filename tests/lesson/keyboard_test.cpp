@@ -703,3 +703,11 @@ TEST(KeyboardFiles, InputsKeptFromFuzzingKeepTheReadersRules) {
     ReplayFuzzCorpus(QStringLiteral(TYPORIA_FUZZ_CORPUS_KEYS), KeysFuzzInput);
     ReplayFuzzCorpus(QStringLiteral(TYPORIA_FUZZ_CORPUS_CHARS), CharsFuzzInput);
 }
+
+TYPORIA_FUZZ_ENTRY(ReplayKeyboards);
+
+// The inputs kept from fuzzing "keyboards.txt" (the shipped list, empty and extra fields, a
+// character file whose name holds ";") keep the reader's rules.
+TEST(KeybList, InputsKeptFromFuzzingKeepTheLineRule) {
+    ReplayFuzzCorpus(QString::fromUtf8(TYPORIA_FUZZ_CORPUS_KEYBOARDS), ReplayKeyboards);
+}

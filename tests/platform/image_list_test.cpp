@@ -2,6 +2,7 @@
 // the program ships.
 #include "ZlbTestUtil.h"
 #include "platform/ImageList.h"
+#include "support/FuzzReplay.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -206,3 +207,11 @@ TEST(ImageList, ShippedBombExplosionReadsAndAnimates) {
 }
 
 } // namespace
+
+TYPORIA_FUZZ_ENTRY(ReplayImageList);
+
+// The inputs kept from fuzzing image lists (a shipped one, sizes beyond the picture bound, counts
+// beyond the items, odd sizes at twice the pixels) keep the reader's rules.
+TEST(ImageListFile, InputsKeptFromFuzzingKeepTheReadersRules) {
+    ReplayFuzzCorpus(QString::fromUtf8(TYPORIA_FUZZ_CORPUS_IMAGELIST), ReplayImageList);
+}

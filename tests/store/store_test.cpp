@@ -3,6 +3,7 @@
 #include "common/TextUtils.h"
 #include "store/BulkInsert.h"
 #include "store/Dialect.h"
+#include "support/FuzzReplay.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -698,4 +699,12 @@ TEST(DialectTypes, EachEngineGetsItsOwnTypesWhereTheyDiffer) {
         EXPECT_EQ(sqlite->ColumnType(field), QLatin1String(c.SQLite));
         EXPECT_EQ(postgres->ColumnType(field), QLatin1String(c.PostgreSQL));
     }
+}
+
+TYPORIA_FUZZ_ENTRY(ReplayTopTen);
+
+// The inputs kept from fuzzing top-list rows (long and foreign names, scores beyond the int range,
+// not a number, text, null) keep the reader's rules.
+TEST(ScoreRows, InputsKeptFromFuzzingKeepTheTopListRules) {
+    ReplayFuzzCorpus(QString::fromUtf8(TYPORIA_FUZZ_CORPUS_TOPTEN), ReplayTopTen);
 }

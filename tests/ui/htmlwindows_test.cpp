@@ -3,6 +3,7 @@
 #include "common/ProgramFolder.h"
 #include "common/translations.h"
 #include "resources/ArchiveLoaders.h"
+#include "support/FuzzReplay.h"
 #include "ui/HTMLInstruction.h"
 #include "ui/HtmlView.h"
 #include "ui/LessonHTML.h"
@@ -418,3 +419,11 @@ TEST_F(HtmlWindows, HelpWindowsTakeTheFocusSoEnterAndEscapeCloseThem) {
 }
 
 } // namespace
+
+TYPORIA_FUZZ_ENTRY(ReplayHtml);
+
+// The inputs kept from fuzzing the help view (shipped pages, deep blocks, resource names leading
+// out through "..", links, absolute names and a NUL after a link's name) keep its rules.
+TEST(HtmlView, InputsKeptFromFuzzingKeepPagesBoundedAndResourcesInside) {
+    ReplayFuzzCorpus(QString::fromUtf8(TYPORIA_FUZZ_CORPUS_HTML), ReplayHtml);
+}

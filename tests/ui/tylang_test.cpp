@@ -2,6 +2,7 @@
 // missing properties and files.
 #include "UiTestUtil.h"
 #include "common/Cp1250.h"
+#include "support/FuzzReplay.h"
 #include "ui/TyLang.h"
 
 #include <QComboBox>
@@ -141,3 +142,11 @@ TEST(TyLang, MissingLanguageFileOrArchiveLeavesDesignCaptions) {
 }
 
 } // namespace
+
+TYPORIA_FUZZ_ENTRY(ReplayTranslation);
+
+// The inputs kept from fuzzing "translation.txt" (the shipped file, blanks, repeated keys, a
+// number that is none, a renamed control) keep the reader's rules.
+TEST(TyLang, InputsKeptFromFuzzingKeepTheLanguageFileRules) {
+    ReplayFuzzCorpus(QString::fromUtf8(TYPORIA_FUZZ_CORPUS_TRANSLATION), ReplayTranslation);
+}
