@@ -43,6 +43,13 @@ void ReadKey(const TPrgReg& reg, size_t index) {
     }
 }
 
+// Removed when the run ends; a crash leaves them, and the artifact names the input anyway.
+std::string inputFolder, inputName;
+void RemoveInput() {
+    unlink(inputName.c_str());
+    rmdir(inputFolder.c_str());
+}
+
 QByteArray FileBytes(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
@@ -59,7 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         char dir[] = "/dev/shm/settings_fuzz.XXXXXX";
         if (!mkdtemp(dir))
             std::abort();
-        return QString::fromLocal8Bit(dir) + QStringLiteral("/typoria.ini");
+        inputFolder = dir;
+        inputName = inputFolder + "/typoria.ini";
+        std::atexit(RemoveInput);
+        return QString::fromStdString(inputName);
     }();
     // The last bytes (after the last 0xFF) are the value to write; the rest is the file. An input
     // without 0xFF is a file that is only read: the write, with its save through a temporary file

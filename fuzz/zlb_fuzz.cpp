@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -23,6 +24,13 @@ struct InputFile {
     int fd = -1;
 };
 
+// Removed when the run ends; a crash leaves them, and the artifact names the input anyway.
+std::string inputFolder, inputName;
+void RemoveInput() {
+    unlink(inputName.c_str());
+    rmdir(inputFolder.c_str());
+}
+
 const InputFile& Input() {
     static const InputFile file = [] {
         char dir[] = "/dev/shm/zlb_fuzz.XXXXXX";
@@ -30,6 +38,9 @@ const InputFile& Input() {
             std::abort();
         InputFile f;
         const std::string name = std::string(dir) + "/input.zlb";
+        inputFolder = dir;
+        inputName = name;
+        std::atexit(RemoveInput);
         f.fd = open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         if (f.fd < 0)
             std::abort();
