@@ -6,6 +6,7 @@
 
 #include <QByteArrayView>
 #include <QFile>
+#include <QHash>
 #include <QString>
 #include <cstdint>
 #include <cstdlib>
@@ -20,6 +21,34 @@ const TIntKey kIntKeys[] = {OptKeys::ScrollStyle, OptKeys::EndLineMode,    OptKe
                             OptKeys::CorColor,    OptKeys::LessonFontSize, OptKeys::SoundMachineType,
                             OptKeys::Autopause,   OptKeys::MetronomSpeed,  OptKeys::LastID_STUDENT,
                             OptKeys::LastID_GROUP};
+
+// The number keys, then a flag and two texts.
+constexpr size_t IntKeyCount = sizeof kIntKeys / sizeof kIntKeys[0];
+constexpr size_t KeyCount = IntKeyCount + 3;
+constexpr size_t KeysPerInput = 3;
+
+// Reads key `index`: a number within its range or as its default.
+void ReadKey(const TPrgReg& reg, size_t index) {
+    if (index < IntKeyCount) {
+        const TIntKey& key = kIntKeys[index];
+        const int v = reg.Read(key);
+        if (v != key.Default && (v < key.Min || v > key.Max))
+            std::abort();
+    } else if (index == IntKeyCount) {
+        reg.Read(OptKeys::UseBackspace);
+    } else if (index == IntKeyCount + 1) {
+        reg.Read(OptKeys::LessonFont);
+    } else {
+        reg.Read(OptKeys::DBPath);
+    }
+}
+
+// Removed when the run ends; a crash leaves them, and the artifact names the input anyway.
+std::string inputFolder, inputName;
+void RemoveInput() {
+    unlink(inputName.c_str());
+    rmdir(inputFolder.c_str());
+}
 
 QByteArray FileBytes(const QString& path) {
     QFile f(path);
@@ -37,9 +66,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         char dir[] = "/dev/shm/settings_fuzz.XXXXXX";
         if (!mkdtemp(dir))
             std::abort();
-        return QString::fromLocal8Bit(dir) + QStringLiteral("/typoria.ini");
+        inputFolder = dir;
+        inputName = inputFolder + "/typoria.ini";
+        std::atexit(RemoveInput);
+        return QString::fromStdString(inputName);
     }();
-    // The last bytes (after the last 0xFF, if any) are the value to write; the rest is the file.
+    // The last bytes (after the last 0xFF) are the value to write; the rest is the file. An input
+    // without 0xFF is a file that is only read: the write, with its save through a temporary file
+    // and a rename and two more reads of the whole file, cost as much as all the reads before it.
     size_t split = size;
     while (split > 0 && data[split - 1] != 0xFF)
         --split;
@@ -52,15 +86,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     TPrgReg reg(path);
-    for (const TIntKey& key : kIntKeys) {
-        const int v = reg.Read(key);
-        if (v != key.Default && (v < key.Min || v > key.Max))
-            std::abort();
-    }
-    reg.Read(OptKeys::UseBackspace);
-    reg.Read(OptKeys::LessonFont);
-    reg.Read(OptKeys::DBPath);
+    // The store reads the whole file again for every key, and the keys of a kind differ only in
+    // name and range: each input reads a few keys in turn, starting where a hash of the file says,
+    // so every key still meets every kind of file across inputs.
+    const size_t first = size_t(qHash(file));
+    for (size_t k = 0; k < KeysPerInput; ++k)
+        ReadKey(reg, (first + k) % KeyCount);
 
+    if (split == 0)
+        return 0;
     const QString value = cp1250::Decode(valueBytes);
     if (!reg.WriteString(QStringLiteral("Options"), QStringLiteral("FuzzKey"), value))
         return 0;
