@@ -38,7 +38,7 @@
 #include "lesson/TypingLogic.h"
 #include "lesson/TypingTable.h"
 #include "resources/ZLIBArchive.h"
-#include "ui/UiContext.h"
+#include "ui/PageContext.h"
 
 #include <QAbstractButton>
 #include <QAbstractEventDispatcher>
@@ -92,7 +92,7 @@ struct TProgramData {
         Folder = env.isEmpty() ? QStringLiteral(TYPORIA_DEFAULT_PROGRAM_DIR) : QString::fromLocal8Bit(env);
         SetProgramFolder(Folder);
         Interface.OpenFile(Folder + QStringLiteral("/interface.zlb"));
-        SetInterfaceArchive(&Interface);
+        Context.Archive = &Interface;
         Messages.LoadFromStream(Interface.Extract("messages.txt"));
         Translations = &Messages;
         Layouts = std::make_unique<TKeybList>(Folder + QStringLiteral("/keyboards.zlb"));
@@ -101,16 +101,17 @@ struct TProgramData {
     ~TProgramData() {
         KeybList = nullptr;
         Translations = nullptr;
-        SetInterfaceArchive(nullptr);
     }
     QString Folder;
     TZLBArchive Interface;
+    // What the lesson page is handed: the archive's pictures, no database, default settings.
+    TPageContext Context;
     TTranslations Messages;
     std::unique_ptr<TKeybList> Layouts;
 };
 
 struct TBenchLesson {
-    TBenchLesson(int keys, bool coloured) {
+    TBenchLesson(const TPageContext& context, int keys, bool coloured) {
         const QString path = Dir.filePath(QStringLiteral("bench.txt"));
         QFile f(path);
         const std::string text = MakeText(keys);
@@ -120,7 +121,7 @@ struct TBenchLesson {
             std::exit(1);
         }
         f.close();
-        Form = new TStdLessonForm;
+        Form = new TStdLessonForm(context);
         Form->show();
         Form->activateWindow();
         if (!Form->StartTextExercise(path, "Benchmark", "bench")) {
@@ -248,7 +249,7 @@ int main(int argc, char** argv) {
         }
     }
     TProgramData data;
-    TBenchLesson lesson(kWarmKeys + std::max(counted, kTimedKeys), coloured);
+    TBenchLesson lesson(data.Context, kWarmKeys + std::max(counted, kTimedKeys), coloured);
     if (!lesson.Table) {
         std::fprintf(stderr, "no typing table\n");
         return 1;

@@ -8,8 +8,8 @@
 #include "resources/ZLIBArchive.h"
 #include "stats/Statistics.h"
 #include "store/DataModule.h"
+#include "ui/PageContext.h"
 #include "ui/TyCheckbox.h"
-#include "ui/UiContext.h"
 
 #include <QApplication>
 #include <QDir>
@@ -48,6 +48,7 @@ struct TBenchStore {
     TZLBArchive Archive;
     TTranslations Messages;
     std::unique_ptr<TKeybList> Layouts;
+    TPageContext Context;
 
     TBenchStore() {
         SetProgramFolder(Dir.path());
@@ -67,7 +68,9 @@ struct TBenchStore {
         const QString program = QString::fromUtf8(TYPORIA_BENCH_PROGRAM_DIR);
         Archive.SetArchiveName(program + QStringLiteral("/interface.zlb"));
         Archive.Open();
-        SetInterfaceArchive(&Archive);
+        Context.Data = Dm.get();
+        Context.Settings = Settings.get();
+        Context.Archive = &Archive;
         Archive.LoadWith("messages.txt",
                          [this](QIODevice& s) { Messages.LoadFromStream(s.readAll().toStdString()); });
         Translations = &Messages;
@@ -77,7 +80,6 @@ struct TBenchStore {
     ~TBenchStore() {
         KeybList = nullptr;
         Translations = nullptr;
-        SetInterfaceArchive(nullptr);
         DM = nullptr;
         Dm.reset();
         PrgReg = nullptr;
@@ -145,7 +147,7 @@ std::unique_ptr<TBenchStore> store;
 // Creating the page, showing it and letting it paint once.
 void BM_OpenToFirstPaint(benchmark::State& state) {
     for (auto _ : state) {
-        auto page = std::make_unique<TStatForm>();
+        auto page = std::make_unique<TStatForm>(store->Context);
         TPaintWatch watch;
         // The page itself is covered by its background picture, which paints first.
         page->findChild<QWidget*>(QStringLiteral("TyImage1"))->installEventFilter(&watch);
@@ -166,7 +168,7 @@ BENCHMARK(BM_OpenToFirstPaint)->Repetitions(9)->Iterations(1)->Unit(benchmark::k
 void BM_FourthTab(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
-        auto page = std::make_unique<TStatForm>();
+        auto page = std::make_unique<TStatForm>(store->Context);
         page->show();
         QCoreApplication::processEvents();
         TPaintWatch watch;

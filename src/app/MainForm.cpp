@@ -8,9 +8,9 @@
 #include "resources/ArchiveLoaders.h"
 #include "store/DataModule.h"
 #include "ui/HTMLInstruction.h"
+#include "ui/PageContext.h"
 #include "ui/TyButton.h"
 #include "ui/TyImage.h"
-#include "ui/UiContext.h"
 
 #include <QEvent>
 #include <QHideEvent>
@@ -46,8 +46,8 @@ constexpr int kFadeStep = 10;
 
 bool g_startupLogonPending = true;
 
-bool DatabaseOpen() {
-    return DM && DM->Connected();
+bool DatabaseOpen(const TDM* dm) {
+    return dm && dm->Connected();
 }
 
 } // namespace
@@ -83,7 +83,7 @@ void TMainForm::SetStartupLogonPending(bool pending) {
     g_startupLogonPending = pending;
 }
 
-TMainForm::TMainForm(QWidget* parent) : TPageForm(parent) {
+TMainForm::TMainForm(const TPageContext& context, QWidget* parent) : TPageForm(context, parent) {
     setObjectName(QStringLiteral("MainForm"));
     resize(800, 600);
     Background_ = SetPageBackground(QStringLiteral("main_bcg.bmp"));
@@ -98,7 +98,7 @@ TMainForm::TMainForm(QWidget* parent) : TPageForm(parent) {
     ImageBcg->setPalette(black);
     ImageBcg->setAutoFillBackground(true);
     ImageBcg->SetBitmapName(QStringLiteral("MainHintX.bmp"));
-    ImageBcg->SetArchive(InterfaceArchive());
+    ImageBcg->SetArchive(Archive());
 
     Image32 = new THintLayer(ImageBcg);
     Image32->setObjectName(QStringLiteral("Image32"));
@@ -114,7 +114,7 @@ TMainForm::TMainForm(QWidget* parent) : TPageForm(parent) {
         b->SetTag(tag);
         b->setGeometry(m.X, m.Y, 150, 38);
         b->SetFaceNames(QString::fromLatin1(m.Prefix));
-        b->SetArchive(InterfaceArchive());
+        b->SetArchive(Archive());
         b->setMouseTracking(true);
         connect(b, &TTyButton::MouseEnter, this, [this, b] { ButtonMouseEnter(b); });
         connect(b, &TTyButton::MouseLeave, this, &TMainForm::ButtonMouseLeave);
@@ -151,7 +151,7 @@ TMainForm::TMainForm(QWidget* parent) : TPageForm(parent) {
 
 void TMainForm::LoadHints() {
     BitmapList.assign(kButtonCount, QImage());
-    if (TZLBArchive* archive = InterfaceArchive())
+    if (TZLBArchive* archive = Archive())
         for (int i = 0; i < kButtonCount; ++i) {
             // The hint for a high-density screen when the archive has it.
             const std::string member = QStringLiteral("MainHint%1.bmp").arg(i).toStdString();
@@ -193,16 +193,16 @@ void TMainForm::ReadSwitches() {
     for (int tag = 0; tag < kButtonCount; ++tag) {
         const char* name = kMenuButtons[tag].Switch;
         bool enabled = true;
-        if (name && DatabaseOpen())
-            enabled =
-                DM->ReadConfig(QString::fromLatin1(name), QStringLiteral("true")) == QLatin1String("true");
+        if (name && DatabaseOpen(Data()))
+            enabled = Data()->ReadConfig(QString::fromLatin1(name), QStringLiteral("true")) ==
+                      QLatin1String("true");
         Buttons_[tag]->setEnabled(enabled);
     }
 }
 
 void TMainForm::UpdateMenuSession() {
     // The menu lives with the frame and calls its report directly, hooks handed out or not.
-    UpdatePageSession(Translate("menu"), QString(), QString());
+    TPanelForm::UpdatePageSession(Translate("menu"), QString(), QString());
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
@@ -217,7 +217,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     }
     // The background covers the page, so the first paint of either is the menu's first paint.
     if (event->type() == QEvent::Paint && (watched == this || watched == Background_) &&
-        g_startupLogonPending && DatabaseOpen()) {
+        g_startupLogonPending && DatabaseOpen(Data())) {
         g_startupLogonPending = false;
         // Never a modal window inside a paint: the log-on runs once this paint is over.
         QTimer::singleShot(0, this, &TMainForm::LogonAtStartup);
@@ -226,18 +226,18 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TMainForm::LogonAtStartup() {
-    if (!DatabaseOpen())
+    if (!DatabaseOpen(Data()))
         return;
-    if (PrgReg && !PrgReg->Read(OptKeys::ShowLogonAtStartup) && DM->DBLocal) {
-        const int student = PrgReg->Read(OptKeys::LastID_STUDENT);
-        const int group = PrgReg->Read(OptKeys::LastID_GROUP);
-        if (DM->Logon(group, student) == 0) {
+    if (Context().Settings && !Context().Setting(OptKeys::ShowLogonAtStartup) && Data()->DBLocal) {
+        const int student = Context().Setting(OptKeys::LastID_STUDENT);
+        const int group = Context().Setting(OptKeys::LastID_GROUP);
+        if (Data()->Logon(group, student) == 0) {
             UpdateMenuSession();
             return;
         }
     }
     repaint();
-    if (ShowLogonForm())
+    if (ShowLogonForm(Context()))
         UpdateMenuSession();
 }
 
@@ -246,9 +246,9 @@ void TMainForm::CourseBtnClick() {
         return;
     PanelForm->SetReturnPage(this);
     int course = -1;
-    if (DatabaseOpen()) {
-        DM->FollowLoggedStudent();
-        course = DM->TbStudent.Current().AsInteger(QStringLiteral("COURSE"));
+    if (DatabaseOpen(Data())) {
+        Data()->FollowLoggedStudent();
+        course = Data()->TbStudent.Current().AsInteger(QStringLiteral("COURSE"));
     }
     if (course < 0)
         PanelForm->ShowScenarioChooser();
@@ -277,7 +277,7 @@ void TMainForm::OptionsBtnClick() {
 }
 
 void TMainForm::StudentsBtnClick() {
-    if (ShowLogonForm())
+    if (ShowLogonForm(Context()))
         UpdateMenuSession();
 }
 
@@ -287,7 +287,7 @@ void TMainForm::HelpBtnClick() {
 }
 
 void TMainForm::AboutBtnClick() {
-    ShowInstruction(QStringLiteral("About"), QStringLiteral("help\\about.htm"));
+    ShowInstruction(Context(), QStringLiteral("About"), QStringLiteral("help\\about.htm"));
 }
 
 void TMainForm::SiteBtnClick() {

@@ -38,7 +38,7 @@ public:
     // The page of the program's version, licences and data sources ("Licences" button).
     static constexpr const char* kProgramPage = "help\\typoria.htm";
 
-    explicit TMainForm(QWidget* parent = nullptr);
+    explicit TMainForm(const TPageContext& context, QWidget* parent = nullptr);
 
     // The button with this tag (0 to 9).
     TTyButton* Button(int tag) const { return Buttons_[tag]; }

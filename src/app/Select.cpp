@@ -5,19 +5,18 @@
 #include "common/Language.h"
 #include "common/ProgramFolder.h"
 #include "common/translations.h"
-#include "lesson/StdLesson.h"
 #include "lesson/TypingTable.h"
 #include "store/DataModule.h"
 #include "ui/FocusMark.h"
 #include "ui/HtmlView.h"
 #include "ui/MsgDialog.h"
+#include "ui/PageContext.h"
 #include "ui/PageParts.h"
 #include "ui/PopUpHelp.h"
 #include "ui/TyButton.h"
 #include "ui/TyCheckbox.h"
 #include "ui/TyImage.h"
 #include "ui/TyLang.h"
-#include "ui/UiContext.h"
 
 #include <QDoubleSpinBox>
 #include <QFileDialog>
@@ -84,7 +83,7 @@ TTyHtmlView* MakeView(QWidget* page, const QRect& geometry) {
 
 } // namespace
 
-TSelectForm::TSelectForm(QWidget* parent) : TPageForm(parent) {
+TSelectForm::TSelectForm(const TPageContext& context, QWidget* parent) : TPageForm(context, parent) {
     setObjectName(QStringLiteral("SelectForm"));
     resize(800, 600);
     Background_ = SetPageBackground(QStringLiteral("exercises_bcg.bmp"));
@@ -122,7 +121,7 @@ TSelectForm::TSelectForm(QWidget* parent) : TPageForm(parent) {
         QStringLiteral("RadioRandom.Caption"), QStringLiteral("LabelFileName.Caption"),
         QStringLiteral("Panel6.Caption"),      QStringLiteral("BrowseBtn.Caption"),
     };
-    Language_->SetArchive(InterfaceArchive());
+    Language_->SetArchive(Archive());
     Language_->Loaded();
 
     // Made after every widget it styles, so that as the page's last child it is also freed after them.
@@ -143,7 +142,7 @@ void TSelectForm::BuildTabs() {
         tab->setObjectName(QString::fromLatin1(kTabs[i].Name));
         tab->SetTag(i);
         tab->SetTabFaceNames(QString::fromLatin1(kTabs[i].Prefix));
-        tab->SetArchive(InterfaceArchive());
+        tab->SetArchive(Archive());
         tab->setGeometry(x, kTabsTop, kTabs[i].Width, 45);
         connect(tab, &TTyCheckbox::Click, this, [this, tab] { TabClick(tab); });
         Tabs_[i] = tab;
@@ -298,7 +297,7 @@ void TSelectForm::BuildButtons() {
             b->SetFNameDown(prefix + QStringLiteral("_down.bmp"));
             b->SetFNameOver(prefix + QStringLiteral("_over.bmp"));
         }
-        b->SetArchive(InterfaceArchive());
+        b->SetArchive(Archive());
         b->setGeometry(x, kButtonsTop, 150, 38);
         return b;
     };
@@ -353,8 +352,8 @@ void TSelectForm::Prepare() {
 
 void TSelectForm::LoadLetters() {
     TPractisedLetters loaded;
-    if (DM && DM->Connected() && DM->LoggedStudent() >= 0)
-        loaded = LoadPractisedLetters(DM->LoggedStudent());
+    if (Data() && Data()->Connected() && Data()->LoggedStudent() >= 0)
+        loaded = LoadPractisedLetters(*Data(), Data()->LoggedStudent());
     Letters = ChooserLetters(loaded);
     FitWrappedText(Keys1Label, cp1250::Decode(FormatLetterSet(Letters.Practised)));
     FitWrappedText(Keys2Label, cp1250::Decode(FormatLetterSet(Letters.Suggested)));
@@ -446,11 +445,11 @@ QString TSelectForm::HelpPageName() const {
 }
 
 bool TSelectForm::StartPage(int page) {
-    const TUiHooks& hooks = UiHooks();
-    if (!hooks.ShowLessonWindow)
+    const TPageContext& context = Context();
+    if (!context.Navigator.ShowLessonWindow)
         return false;
     const std::string category = cp1250::Encode(Translate(kTabs[page].Category));
-    TStdLessonForm* lesson = nullptr;
+    ILessonStarter* lesson = nullptr;
     bool started = false;
     switch (page) {
     case kPageStandard:
@@ -461,9 +460,8 @@ bool TSelectForm::StartPage(int page) {
         if (row < 0 || row >= int(Items_[page].size()))
             return false;                             // an empty list has nothing to start
         const TItem item = Items_[page][size_t(row)]; // a copy: this page may go while the lesson starts
-        if (hooks.SetReturnPage)
-            hooks.SetReturnPage(this);
-        if (!(lesson = hooks.ShowLessonWindow()))
+        context.SetReturnPage(this);
+        if (!(lesson = context.Navigator.ShowLessonWindow()))
             return false;
         started = page == kPageStandard ? lesson->StartStandardExercise(item.FilePath, category, item.Title)
                                         : lesson->StartTextExercise(item.FilePath, category, item.Title);
@@ -474,9 +472,8 @@ bool TSelectForm::StartPage(int page) {
         const std::string description = GeneratorDescription(sets);
         const bool words = RadioWords->isChecked();
         const std::string title = cp1250::Encode(Translate(words ? "Word Generator" : "Letters Generator"));
-        if (hooks.SetReturnPage)
-            hooks.SetReturnPage(this);
-        if (!(lesson = hooks.ShowLessonWindow()))
+        context.SetReturnPage(this);
+        if (!(lesson = context.Navigator.ShowLessonWindow()))
             return false;
         started =
             words
@@ -497,9 +494,8 @@ bool TSelectForm::StartPage(int page) {
                               {TMsgDlgBtn::mbOK});
             return false;
         }
-        if (hooks.SetReturnPage)
-            hooks.SetReturnPage(this);
-        if (!(lesson = hooks.ShowLessonWindow()))
+        context.SetReturnPage(this);
+        if (!(lesson = context.Navigator.ShowLessonWindow()))
             return false;
         started = lesson->StartTextExercise(name, category, cp1250::Encode(name));
         break;
@@ -507,8 +503,8 @@ bool TSelectForm::StartPage(int page) {
     default:
         return false;
     }
-    if (started && lesson->Table)
-        lesson->Table->setFocus();
+    if (started)
+        lesson->FocusTyping();
     return started;
 }
 
@@ -517,7 +513,7 @@ void TSelectForm::StartBtnClick() {
 }
 
 void TSelectForm::HelpBtnClick() {
-    ShowPopUpHelp(HelpPageName());
+    ShowPopUpHelp(Context(), HelpPageName());
 }
 
 void TSelectForm::MenuBtnClick() {

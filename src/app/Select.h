@@ -32,7 +32,7 @@ class TSelectForm : public TPageForm {
 public:
     static constexpr int kPageCount = 6;
 
-    explicit TSelectForm(QWidget* parent = nullptr);
+    explicit TSelectForm(const TPageContext& context, QWidget* parent = nullptr);
     ~TSelectForm() override;
 
     // The active page's name, "0" to "5" (the tag of its tab).

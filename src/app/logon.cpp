@@ -7,12 +7,12 @@
 #include "panel.h"
 #include "store/DataModule.h"
 #include "ui/MsgDialog.h"
+#include "ui/PageContext.h"
 #include "ui/PageForm.h"
 #include "ui/PopUpHelp.h"
 #include "ui/TyButton.h"
 #include "ui/TyImage.h"
 #include "ui/TyLang.h"
-#include "ui/UiContext.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -60,8 +60,8 @@ TBookmark FromVariant(const QVariant& v) {
     return {l[0].toInt(), l[1].toInt()};
 }
 
-bool LocateStudent(const TBookmark& b) {
-    return DM->SelectStudent(b);
+bool LocateStudent(TDM& dm, const TBookmark& b) {
+    return dm.SelectStudent(b);
 }
 
 } // namespace
@@ -74,14 +74,14 @@ void RequestApplicationQuit() {
     QuitHandler()();
 }
 
-TLogonForm::TLogonForm(QWidget* parent) : QDialog(parent) {
+TLogonForm::TLogonForm(const TPageContext& context, QWidget* parent) : QDialog(parent), Context_(context) {
     setObjectName(QStringLiteral("LogonForm"));
     setWindowTitle(Translate("StudentsCaption"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
 
     // The window takes the size of its background picture.
     resize(kWidth, kHeight);
-    Background_ = MakeBackground(this, QStringLiteral("students_bcg.bmp"));
+    Background_ = MakeBackground(this, Context_.Archive, QStringLiteral("students_bcg.bmp"));
     const QSize size = Background_->size();
     setFixedSize(size);
 
@@ -160,7 +160,7 @@ TLogonForm::TLogonForm(QWidget* parent) : QDialog(parent) {
         QStringLiteral("Label3.Caption"),       QStringLiteral("RadioButton1.Caption"),
         QStringLiteral("RadioButton2.Caption"),
     };
-    Language_->SetArchive(InterfaceArchive());
+    Language_->SetArchive(Context_.Archive);
     Language_->Loaded();
 
     SetPage(0);
@@ -172,7 +172,7 @@ TTyButton* TLogonForm::MakeButton(QWidget* parent, const QString& name, const QS
     b->SetFNameUp(prefix + QStringLiteral("_up.bmp"));
     b->SetFNameDown(prefix + QStringLiteral("_down.bmp"));
     b->SetFNameOver(prefix + QStringLiteral("_over.bmp"));
-    b->SetArchive(InterfaceArchive());
+    b->SetArchive(Context_.Archive);
     b->move(pos);
     b->resize(120, 34);
     return b;
@@ -195,35 +195,37 @@ void TLogonForm::showEvent(QShowEvent* event) {
     // The student picks her name with the keys: the style draws the focus mark from the start,
     // not only after a first Tab (a mouse click hides it again, as everywhere).
     setAttribute(Qt::WA_KeyboardFocusChange);
-    CenterOnHost(this);
+    CenterOnHost(this, parentWidget());
     FormShow();
 }
 
 void TLogonForm::FormShow() {
     SetPage(0);
-    ShowAtStartupCheckBox->setChecked(PrgReg->Read(OptKeys::ShowLogonAtStartup) || !DM->DBLocal);
-    ShowAtStartupCheckBox->setEnabled(DM->DBLocal);
+    ShowAtStartupCheckBox->setChecked(Context_.Setting(OptKeys::ShowLogonAtStartup) ||
+                                      !Context_.Data->DBLocal);
+    ShowAtStartupCheckBox->setEnabled(Context_.Data->DBLocal);
     FillList();
 }
 
 void TLogonForm::FillList() {
     StudentsBox1->clear();
     int selected = -1;
-    for (const TStudentEntry& e : DM->ListStudents(&selected))
+    for (const TStudentEntry& e : Context_.Data->ListStudents(&selected))
         StudentsBox1->addItem(e.Name, ToVariant(e.Key));
     StudentsBox1->setCurrentIndex(selected);
 }
 
 void TLogonForm::SaveShowAtStartup() {
     try {
-        PrgReg->Write(OptKeys::ShowLogonAtStartup, ShowAtStartupCheckBox->isChecked());
+        if (TPrgReg* settings = Context_.Settings)
+            settings->Write(OptKeys::ShowLogonAtStartup, ShowAtStartupCheckBox->isChecked());
     } catch (const ESettingsError&) {
         // A read-only settings file keeps the old choice; it must not stop the student from working.
     }
 }
 
 bool TLogonForm::TryLogon(int group, int student) {
-    if (DM->Logon(group, student) == 0)
+    if (Context_.Data->Logon(group, student) == 0)
         return true;
     if (ShowMessageDialog(Translate("MSG008"), TMsgDlgType::mtInformation,
                           {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbAbort}) == mrAbort)
@@ -242,7 +244,7 @@ void TLogonForm::EnterBtn1Click() {
     if (index < 0)
         return;
     const TBookmark b = FromVariant(StudentsBox1->itemData(index));
-    LocateStudent(b);
+    LocateStudent(*Context_.Data, b);
     SaveShowAtStartup();
     if (TryLogon(b.Group, b.Student)) {
         LoggedOn_ = true;
@@ -251,8 +253,8 @@ void TLogonForm::EnterBtn1Click() {
 }
 
 void TLogonForm::NewStudentBtnClick() {
-    const QString allowEdit = DM->ReadConfig(QStringLiteral("allow_edit"), QStringLiteral("1"));
-    if (allowEdit == QLatin1String("1") || DM->DBLocal) {
+    const QString allowEdit = Context_.Data->ReadConfig(QStringLiteral("allow_edit"), QStringLiteral("1"));
+    if (allowEdit == QLatin1String("1") || Context_.Data->DBLocal) {
         Edit1->clear();
         SetPage(1);
     } else {
@@ -268,7 +270,7 @@ void TLogonForm::EnterBtn2Click() {
     const QString name = Edit1->text();
     if (name.isEmpty())
         return;
-    const int group = DM->NewStudentGroup();
+    const int group = Context_.Data->NewStudentGroup();
     if (group == -2) {
         if (ShowMessageDialog(Translate("MSG014"), TMsgDlgType::mtInformation,
                               {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbAbort}) == mrAbort)
@@ -277,7 +279,7 @@ void TLogonForm::EnterBtn2Click() {
     }
     try {
         // Added in a transaction of its own: a failure leaves no row behind and nothing is shown.
-        const TStudentKey added = DM->AddStudent(
+        const TStudentKey added = Context_.Data->AddStudent(
             name, RadioButton1->isChecked() ? QStringLiteral("M") : QStringLiteral("W"), group);
         // Back on the first page the new student is in the list and chosen.
         FillList();
@@ -291,8 +293,8 @@ void TLogonForm::EnterBtn2Click() {
 }
 
 void TLogonForm::DeleteStudentBtnClick() {
-    const QString allowEdit = DM->ReadConfig(QStringLiteral("allow_edit"), QStringLiteral("1"));
-    if (allowEdit != QLatin1String("1") && !DM->DBLocal) {
+    const QString allowEdit = Context_.Data->ReadConfig(QStringLiteral("allow_edit"), QStringLiteral("1"));
+    if (allowEdit != QLatin1String("1") && !Context_.Data->DBLocal) {
         ShowMessageDialog(Translate("MSG006"), TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK});
         return;
     }
@@ -308,12 +310,12 @@ void TLogonForm::DeleteStudentBtnClick() {
         return;
     // The entry's own row, found by its key: counting rows would hit a different student when
     // another workstation changed the list since it was filled.
-    DM->DeleteStudent(FromVariant(StudentsBox1->itemData(index)));
+    Context_.Data->DeleteStudent(FromVariant(StudentsBox1->itemData(index)));
     FillList();
 }
 
 void TLogonForm::HelpStudentBtnClick() {
-    ShowPopUpHelp(QStringLiteral("help\\help_logon.htm"));
+    ShowPopUpHelp(Context_, QStringLiteral("help\\help_logon.htm"));
 }
 
 void TLogonForm::done(int result) {
@@ -349,8 +351,8 @@ void TLogonForm::mouseMoveEvent(QMouseEvent* event) {
     QDialog::mouseMoveEvent(event);
 }
 
-bool ShowLogonForm() {
-    QPointer<TLogonForm> form = new TLogonForm(DialogHost());
+bool ShowLogonForm(const TPageContext& context) {
+    QPointer<TLogonForm> form = new TLogonForm(context, context.DialogHost);
     form->exec();
     const bool loggedOn = form && form->LoggedOn();
     delete form;

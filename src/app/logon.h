@@ -13,6 +13,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QStackedWidget;
+class TPageContext;
 class TTyButton;
 class TTyImage;
 class TTyLanguage;
@@ -20,7 +21,8 @@ class TTyLanguage;
 class TLogonForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TLogonForm(QWidget* parent = nullptr);
+    // Over `parent` (the frame), with the data module, settings and pictures of `context`.
+    explicit TLogonForm(const TPageContext& context, QWidget* parent = nullptr);
 
     bool LoggedOn() const { return LoggedOn_; }
     // 0: choose a student, 1: new student.
@@ -69,11 +71,12 @@ private:
     bool LoggedOn_ = false;
     bool QuitAsked_ = false;
     QPoint DragOffset_;
+    const TPageContext& Context_;
 };
 
 // Shows the students window modally and destroys it afterwards; true when a student was logged on.
 // When it is false the application has been asked to quit.
-bool ShowLogonForm();
+bool ShowLogonForm(const TPageContext& context);
 
 // What "ask the application to quit" does. The program closes its frame (which stores the last
 // student) and leaves every event loop; tests put a recorder here.

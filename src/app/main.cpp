@@ -31,13 +31,13 @@ void ShowSettingsMessage(const QString& message) {
 
 // Builds the frame and runs the message loop only when the frame was fully built and the database
 // is connected. Pages and the frame are freed before the data module and the settings store.
-int RunFrame(TTyApplication& app) {
+int RunFrame(TTyApplication& app, TDM& data, TPrgReg& settings) {
     auto frame = std::make_unique<TPanelForm>();
     PanelForm = frame.get();
     bool ready = false;
     try {
         frame->Create();
-        ready = frame->Ready() && DM->Connected();
+        ready = frame->Ready() && data.Connected();
     } catch (const std::exception& e) {
         ShowErrorReportNow(ErrorReportText(e));
     }
@@ -45,8 +45,7 @@ int RunFrame(TTyApplication& app) {
         return 1;
     // Trouble with the settings file is told once, after the frame is up, never from inside
     // another event's handling.
-    if (PrgReg)
-        PrgReg->SetNotifier([](const QString& message) { ShowSettingsMessage(message); });
+    settings.SetNotifier([](const QString& message) { ShowSettingsMessage(message); });
     return app.exec();
 }
 
@@ -90,7 +89,7 @@ int main(int argc, char** argv) {
     try {
         auto dataModule = std::make_unique<TDM>();
         DM = dataModule.get();
-        exitCode = RunFrame(app);
+        exitCode = RunFrame(app, *dataModule, *settings);
         // The data module goes while the application object still exists.
         DM = nullptr;
     } catch (const std::exception& e) {

@@ -8,12 +8,12 @@
 #include "lesson/Keyboard.h"
 #include "panel.h"
 #include "ui/MsgDialog.h"
+#include "ui/PageContext.h"
 #include "ui/PopUpHelp.h"
 #include "ui/TyButton.h"
 #include "ui/TyCheckbox.h"
 #include "ui/TyImage.h"
 #include "ui/TyLang.h"
-#include "ui/UiContext.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -129,7 +129,7 @@ const std::vector<TNamedColour>& StandardColours() {
     return colours;
 }
 
-TOptionsForm::TOptionsForm(QWidget* parent) : TPageForm(parent) {
+TOptionsForm::TOptionsForm(const TPageContext& context, QWidget* parent) : TPageForm(context, parent) {
     setObjectName(QStringLiteral("OptionsForm"));
     resize(800, 600);
     // The page is smaller than the frame: it sits in the middle on the frame's dark backdrop.
@@ -143,7 +143,7 @@ TOptionsForm::TOptionsForm(QWidget* parent) : TPageForm(parent) {
     Sheet_->setGeometry((800 - kWidth) / 2, (600 - kHeight) / 2, kWidth, kHeight);
     Sheet_->setStyleSheet(QString::fromLatin1(kStyle));
 
-    Background_ = MakeBackground(Sheet_, QStringLiteral("options_bcg.bmp"), Sheet_->size());
+    Background_ = MakeBackground(Sheet_, Archive(), QStringLiteral("options_bcg.bmp"), Sheet_->size());
 
     Notebook = new QStackedWidget(Sheet_);
     Notebook->setObjectName(QStringLiteral("Notebook"));
@@ -198,7 +198,7 @@ TOptionsForm::TOptionsForm(QWidget* parent) : TPageForm(parent) {
                           "EnterButton.Caption",
                           "GroupLanguage.Caption"})
         Language_->Properties << QString::fromLatin1(p);
-    Language_->SetArchive(InterfaceArchive());
+    Language_->SetArchive(Archive());
     Language_->Loaded();
 
     // Creation: the display mode as the frame has it, page "0".
@@ -215,7 +215,7 @@ void TOptionsForm::BuildTabs() {
         tab->setObjectName(QString::fromLatin1(kTabs[i].Name));
         tab->SetTag(i);
         tab->SetTabFaceNames(QString::fromLatin1(kTabs[i].Prefix));
-        tab->SetArchive(InterfaceArchive());
+        tab->SetArchive(Archive());
         tab->setGeometry(kTabs[i].X, kTabsTop, kTabs[i].Width, 45);
         connect(tab, &TTyCheckbox::Click, this, [this, tab] { TabClick(tab); });
         Tabs_[i] = tab;
@@ -386,7 +386,7 @@ void TOptionsForm::BuildButtons() {
         b->SetFNameUp(p + QStringLiteral("_up.bmp"));
         b->SetFNameDown(p + QStringLiteral("_down.bmp"));
         b->SetFNameOver(p + QStringLiteral("_over.bmp"));
-        b->SetArchive(InterfaceArchive());
+        b->SetArchive(Archive());
         b->setGeometry(x, kButtonsTop, 150, 38);
         return b;
     };
@@ -565,7 +565,7 @@ QString TOptionsForm::HelpPageName() const {
 }
 
 void TOptionsForm::HelpBtnClick() {
-    ShowPopUpHelp(HelpPageName());
+    ShowPopUpHelp(Context(), HelpPageName());
 }
 
 bool TOptionsForm::WriteSettings() {
@@ -624,8 +624,7 @@ void TOptionsForm::OkBtnClick() {
         if (PanelForm)
             PanelForm->LanguageChanged();
     }
-    if (UiHooks().ShowMainMenu)
-        UiHooks().ShowMainMenu();
+    Context().ShowMainMenu();
     ClosePage();
 }
 

@@ -37,7 +37,7 @@ public:
     static constexpr int kHeight = 571;
     static constexpr int kPageCount = 3;
 
-    explicit TOptionsForm(QWidget* parent = nullptr);
+    explicit TOptionsForm(const TPageContext& context, QWidget* parent = nullptr);
     ~TOptionsForm() override;
 
     // The name of the page shown: "0", "1" or "2".

@@ -9,7 +9,6 @@
 #include "common/OptionsReg.h"
 #include "common/ProgramFolder.h"
 #include "common/translations.h"
-#include "course/CourseHooks.h"
 #include "course/ScenarioForm.h"
 #include "course/certificate.h"
 #include "course/studding.h"
@@ -27,7 +26,7 @@
 #include "store/DataModule.h"
 #include "ui/LessonHTML.h"
 #include "ui/MsgDialog.h"
-#include "ui/UiContext.h"
+#include "ui/PageContext.h"
 #include "ui/help.h"
 
 #include <QApplication>
@@ -40,7 +39,7 @@
 
 TPanelForm* PanelForm = nullptr;
 
-void UpdatePageSession(const QString& info1, const QString& info2, const QString& info3) {
+void TPanelForm::UpdatePageSession(const QString& info1, const QString& info2, const QString& info3) {
     if (DM && DM->Connected())
         DM->UpdateSession(true, info1, info2, info3);
 }
@@ -97,13 +96,10 @@ TPanelForm::~TPanelForm() {
     // Pages go first: they may still ask the archive or the message table on their way out.
     delete ClearPanel_;
     ClearPanel_ = nullptr;
-    SetUiHooks({});
-    SetCourseHooks({});
     if (KeybList == KeybList_.get())
         KeybList = nullptr;
     KeybList_.reset();
-    SetDialogHost(nullptr);
-    SetInterfaceArchive(nullptr);
+    SetGameFrame(nullptr, nullptr, nullptr);
     if (Translations == Translations_.get())
         Translations = nullptr;
     if (PanelForm == this)
@@ -122,8 +118,11 @@ void TPanelForm::Create() {
         // The reader's message says what is wrong; the start-up report also says with which file.
         throw EZLBError(std::string(e.what()) + "\n" + archiveName.toStdString());
     }
-    SetInterfaceArchive(MainArchive_);
-    language::SetCurrent(PrgReg ? PrgReg->Read(OptKeys::Language) : QString::fromLatin1(language::kPolish));
+    Context_.Archive = MainArchive_;
+    Context_.Settings = PrgReg;
+    Context_.Data = DM;
+    language::SetCurrent(PrgReg ? Context_.Setting(OptKeys::Language)
+                                : QString::fromLatin1(language::kPolish));
     Translations_ = std::make_unique<TTranslations>();
     LoadMessages();
     Translations = Translations_.get();
@@ -132,33 +131,13 @@ void TPanelForm::Create() {
         LoadLevelsOfLanguage();
     const QString caption = Translate("AppCaption");
 
-    DM->OpenDatabase();
+    Context_.Data->OpenDatabase();
 
     setWindowTitle(caption);
     QApplication::setApplicationDisplayName(caption);
-    SetDialogHost(this);
-    TUiHooks hooks;
-    hooks.UpdateSession = UpdatePageSession;
-    hooks.SetReturnPage = [this](QWidget* page) { SetReturnPage(page); };
-    hooks.ShowReturnPage = [this] { ShowReturnPage(); };
-    hooks.ShowMainMenu = [this] { ShowMainMenu(); };
-    hooks.ShowExerciseChooser = [this] { ShowExerciseChooser(); };
-    hooks.ShowLessonWindow = [this] { return ShowLessonWindow(); };
-    hooks.ShowResults = [this] { ShowResults(); };
-    hooks.ExerciseFinished = [this] {
-        if (StuddingForm_)
-            StuddingForm_->ExerciseFinished();
-    };
-    SetUiHooks(std::move(hooks));
-    TCourseHooks courseHooks;
-    courseHooks.ShowLessonHtml = [this] { return ShowLessonHtml(); };
-    courseHooks.ShowCertificate = [this] { return ShowCertificate(); };
-    courseHooks.ShowScenarioChooser = [this] { ShowScenarioChooser(); };
-    courseHooks.ShowCourse = [this] { ShowCourse(); };
-    courseHooks.StartGallery = StartGalleryFromCourse;
-    courseHooks.StartBomber = StartBomberFromCourse;
-    SetCourseHooks(std::move(courseHooks));
-    InstallGames(this, [this](QWidget* page) { ClearPanel_->SetClientForm(page); });
+    Context_.DialogHost = this;
+    FillNavigator();
+    InstallGames(this, &Context_, [this](QWidget* page) { ClearPanel_->SetClientForm(page); });
 
     const QScreen* screen = QGuiApplication::primaryScreen();
     const int screenWidth = screen ? screen->geometry().width() : kClientWidth;
@@ -179,6 +158,27 @@ void TPanelForm::Create() {
                            ProgramFolderPath(QStringLiteral("keyboards.zlb")));
     LoadTowns();
     Ready_ = !refused;
+}
+
+void TPanelForm::FillNavigator() {
+    TNavigator& n = Context_.Navigator;
+    n.UpdateSession = UpdatePageSession;
+    n.SetReturnPage = [this](QWidget* page) { SetReturnPage(page); };
+    n.ShowReturnPage = [this] { ShowReturnPage(); };
+    n.ShowMainMenu = [this] { ShowMainMenu(); };
+    n.ShowExerciseChooser = [this] { ShowExerciseChooser(); };
+    n.ShowLessonWindow = [this]() -> ILessonStarter* { return ShowLessonWindow(); };
+    n.ShowResults = [this](const TSaveOutcome* outcome) { ShowResults(outcome); };
+    n.ExerciseFinished = [this] {
+        if (StuddingForm_)
+            StuddingForm_->ExerciseFinished();
+    };
+    n.ShowLessonHtml = [this] { return ShowLessonHtml(); };
+    n.ShowCertificate = [this](const QString& name, int course) { ShowCertificate(name, course); };
+    n.ShowScenarioChooser = [this] { ShowScenarioChooser(); };
+    n.ShowCourse = [this] { ShowCourse(); };
+    n.StartGallery = StartGalleryFromCourse;
+    n.StartBomber = StartBomberFromCourse;
 }
 
 void TPanelForm::LoadMessages() {
@@ -266,7 +266,14 @@ TStdLessonForm* TPanelForm::ShowLessonWindow() {
     return ShowPage(StdLessonForm_);
 }
 
-TResultsForm* TPanelForm::ShowResults() {
+TResultsForm* TPanelForm::ShowResults(const TSaveOutcome* outcome) {
+    if (!ResultsForm_) {
+        ResultsForm_ = new TResultsForm(Context_, ClearPanel_);
+        ResultsForm_->resize(ClearPanel_->size());
+    }
+    // Handed over before the page is shown, which fills it.
+    if (outcome)
+        ResultsForm_->SetNextOutcome(*outcome);
     return ShowPage(ResultsForm_);
 }
 
@@ -290,6 +297,12 @@ TCertificateForm* TPanelForm::ShowCertificate() {
     return ShowPage(CertificateForm_);
 }
 
+TCertificateForm* TPanelForm::ShowCertificate(const QString& name, int course) {
+    TCertificateForm* page = ShowCertificate();
+    page->Fill(name, course);
+    return page;
+}
+
 TStatForm* TPanelForm::ShowStatistics() {
     return ShowPage(StatForm_);
 }
@@ -297,7 +310,7 @@ TStatForm* TPanelForm::ShowStatistics() {
 TGameSelectForm* TPanelForm::ShowGameChooser() {
     if (!GameSelectForm_) {
         try {
-            GameSelectForm_ = new TGameSelectForm(ClearPanel_);
+            GameSelectForm_ = new TGameSelectForm(Context_, ClearPanel_);
         } catch (const std::exception& e) {
             // An unreadable gallery.xml or a failing statistics query: the page stays unmade and
             // the page the student came from stays in view.
@@ -310,7 +323,7 @@ TGameSelectForm* TPanelForm::ShowGameChooser() {
 
 THelpForm* TPanelForm::ShowHelp(const QString& page) {
     if (!HelpForm_) {
-        HelpForm_ = new THelpForm(ClearPanel_);
+        HelpForm_ = new THelpForm(Context_, ClearPanel_);
         HelpForm_->resize(ClearPanel_->size());
     }
     // Set before the page is shown, which loads it.

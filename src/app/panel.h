@@ -2,6 +2,8 @@
 // the pages share, and switches between the window and the full-screen display modes.
 #pragma once
 
+#include "ui/PageContext.h"
+
 #include <QPointer>
 #include <QWidget>
 #include <memory>
@@ -39,10 +41,6 @@ private:
     QPointer<QWidget> ClientForm_;
 };
 
-// The data module's session report for a page the student has reached; nothing while the
-// database is closed. The frame hands it to the pages as their UpdateSession.
-void UpdatePageSession(const QString& info1, const QString& info2, const QString& info3);
-
 class TPanelForm : public QWidget {
     Q_OBJECT
 public:
@@ -60,11 +58,14 @@ public:
     TClearPanel* ClearPanel() const { return ClearPanel_; }
     // The interface archive "interface.zlb": pictures and texts of every page.
     TZLBArchive* MainArchive() const { return MainArchive_; }
+    // What the frame hands each page it creates: its page operations, the data module, the
+    // settings, the interface archive and itself as the dialogs' host.
+    const TPageContext& Context() const { return Context_; }
 
     // Page switching. `slot` is the page's single instance; it is created on first use.
     template <class T> T* ShowPage(QPointer<T>& slot) {
         if (!slot) {
-            slot = new T(ClearPanel_);
+            slot = new T(Context_, ClearPanel_);
             slot->resize(ClearPanel_->size());
         }
         ClearPanel_->SetClientForm(slot);
@@ -78,17 +79,24 @@ public:
     TLessonHtmlForm* ShowLessonHtml();
     TSelectForm* ShowExerciseChooser();
     TStdLessonForm* ShowLessonWindow();
-    TResultsForm* ShowResults();
+    // The results page; with the outcome of the exercise just saved it shows that one's figures.
+    TResultsForm* ShowResults(const TSaveOutcome* outcome = nullptr);
     TOptionsForm* ShowOptions();
     TScenarioForm* ShowScenarioChooser();
     TStuddingForm* ShowCourse();
     TCertificateForm* ShowCertificate();
+    // The certificate of course `course` for `name`.
+    TCertificateForm* ShowCertificate(const QString& name, int course);
     TStatForm* ShowStatistics();
     // The course window when it exists (it lives from its first use until its Menu button).
     TStuddingForm* CourseForm() const;
     // The games window. Its creation reads the gallery's configuration: when that fails the
     // student is told why, nothing is shown and the result is null.
     TGameSelectForm* ShowGameChooser();
+
+    // The data module's session report for a page the student has reached; nothing while the
+    // database is closed.
+    static void UpdatePageSession(const QString& info1, const QString& info2, const QString& info3);
 
     void SetReturnPage(QWidget* page);
     QWidget* ReturnPage() const { return ReturnPage_; }
@@ -121,9 +129,12 @@ private:
     void LoadMessages();
     // Reads the level table (its words) of the current language.
     void LoadLevelsOfLanguage();
+    // The page context's navigator: the frame's page operations.
+    void FillNavigator();
 
     TClearPanel* ClearPanel_ = nullptr;
     TZLBArchive* MainArchive_ = nullptr;
+    TPageContext Context_;
     std::unique_ptr<TTranslations> Translations_;
     std::unique_ptr<TKeybList> KeybList_;
     QPointer<QWidget> ReturnPage_;

@@ -1,8 +1,8 @@
 #include "CoursePageParts.h"
 
+#include "ui/PageForm.h"
 #include "ui/TyButton.h"
 #include "ui/TyImage.h"
-#include "ui/UiContext.h"
 
 namespace coursepage {
 
@@ -11,13 +11,13 @@ QLabel* MakeLabel(QWidget* parent, const QString& name, const QRect& geometry, c
     return MakePageLabel(parent, name, QString(), geometry, align, font, colour);
 }
 
-TTyButton* MakeButton(QWidget* parent, const QString& name, const QString& prefix, const QRect& geometry) {
+TTyButton* MakeButton(TPageForm* parent, const QString& name, const QString& prefix, const QRect& geometry) {
     auto* b = new TTyButton(parent);
     b->setObjectName(name);
     b->SetFNameUp(prefix + QStringLiteral("_up.bmp"));
     b->SetFNameOver(prefix + QStringLiteral("_over.bmp"));
     b->SetFNameDown(prefix + QStringLiteral("_down.bmp"));
-    b->SetArchive(InterfaceArchive());
+    b->SetArchive(parent->Archive());
     b->setGeometry(geometry);
     return b;
 }

@@ -11,6 +11,7 @@
 #include <QString>
 
 class QWidget;
+class TPageForm;
 class TTyButton;
 class TTyImage;
 
@@ -25,6 +26,6 @@ using ::PageFont;
 QLabel* MakeLabel(QWidget* parent, const QString& name, const QRect& geometry, const QFont& font,
                   const QColor& colour, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter);
 // A button with the faces "<prefix>_up.bmp" and "<prefix>_over.bmp" of the interface archive.
-TTyButton* MakeButton(QWidget* parent, const QString& name, const QString& prefix, const QRect& geometry);
+TTyButton* MakeButton(TPageForm* parent, const QString& name, const QString& prefix, const QRect& geometry);
 
 } // namespace coursepage

@@ -1,6 +1,5 @@
 #include "ScenarioForm.h"
 
-#include "CourseHooks.h"
 #include "CoursePageParts.h"
 #include "common/Cp1250.h"
 #include "common/translations.h"
@@ -9,12 +8,12 @@
 #include "ui/FocusMark.h"
 #include "ui/HtmlView.h"
 #include "ui/MsgDialog.h"
+#include "ui/PageContext.h"
 #include "ui/PageParts.h"
 #include "ui/PopUpHelp.h"
 #include "ui/TyButton.h"
 #include "ui/TyImage.h"
 #include "ui/TyLang.h"
-#include "ui/UiContext.h"
 #include "ui/help.h"
 
 #include <QKeyEvent>
@@ -23,7 +22,7 @@
 
 using namespace coursepage;
 
-TScenarioForm::TScenarioForm(QWidget* parent) : TPageForm(parent) {
+TScenarioForm::TScenarioForm(const TPageContext& context, QWidget* parent) : TPageForm(context, parent) {
     setObjectName(QStringLiteral("ScenarioForm"));
     resize(800, 600);
     Background_ = SetPageBackground(QStringLiteral("scenario_bcg.bmp"));
@@ -67,7 +66,7 @@ TScenarioForm::TScenarioForm(QWidget* parent) : TPageForm(parent) {
     Language_->Section = QStringLiteral("ScenarioForm");
     Language_->Properties =
         QStringList{QStringLiteral("LabelCourseChoice.Caption"), QStringLiteral("Panel1.Caption")};
-    Language_->SetArchive(InterfaceArchive());
+    Language_->SetArchive(Archive());
     Language_->Loaded();
     setFocusPolicy(Qt::StrongFocus);
 }
@@ -100,10 +99,10 @@ void TScenarioForm::keyPressEvent(QKeyEvent* event) {
 void TScenarioForm::FormShow() {
     UpdateSession(Translate("scenario"));
     int course = -1;
-    if (DM && DM->Connected() && DM->TbStudent.Active()) {
-        DM->FollowLoggedStudent();
-        if (!DM->TbStudent.IsEmpty())
-            course = DM->TbStudent.Current().AsInteger(QStringLiteral("COURSE"));
+    if (Data() && Data()->Connected() && Data()->TbStudent.Active()) {
+        Data()->FollowLoggedStudent();
+        if (!Data()->TbStudent.IsEmpty())
+            course = Data()->TbStudent.Current().AsInteger(QStringLiteral("COURSE"));
     }
     const QSignalBlocker block(ListCourses);
     ListCourses->clear();
@@ -151,7 +150,7 @@ void TScenarioForm::ShowPage() {
 
 void TScenarioForm::OKBtnClick() {
     const int i = SelectedIndex();
-    if (i >= 0 && i < int(Items_.size()) && DM && DM->Connected() && DM->TbStudent.Active()) {
+    if (i >= 0 && i < int(Items_.size()) && Data() && Data()->Connected() && Data()->TbStudent.Active()) {
         int course = 0;
         if (!ScenarioCourseNumber(Items_[size_t(i)].Member, course)) {
             ShowMessageDialog(TranslateFormat("CourseBadMember", {cp1250::Decode(Items_[size_t(i)].Member)}),
@@ -159,10 +158,10 @@ void TScenarioForm::OKBtnClick() {
             return;
         }
         try {
-            DM->FollowLoggedStudent();
-            if (DM->TbStudent.IsEmpty())
+            Data()->FollowLoggedStudent();
+            if (Data()->TbStudent.IsEmpty())
                 return;
-            DM->ChooseCourse(DM->TbStudent.Current().AsInteger(QStringLiteral("ID_STUDENT")), course);
+            Data()->ChooseCourse(Data()->TbStudent.Current().AsInteger(QStringLiteral("ID_STUDENT")), course);
         } catch (const EDBError& e) {
             ShowMessageDialog(Translate("CourseNotChosen") + QLatin1Char('\n') + QString::fromUtf8(e.what()),
                               TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
@@ -170,8 +169,8 @@ void TScenarioForm::OKBtnClick() {
         }
     }
     ClosePage();
-    if (CourseHooks().ShowCourse)
-        CourseHooks().ShowCourse();
+    if (Context().Navigator.ShowCourse)
+        Context().Navigator.ShowCourse();
 }
 
 void TScenarioForm::CancelBtnClick() {
@@ -179,5 +178,5 @@ void TScenarioForm::CancelBtnClick() {
 }
 
 void TScenarioForm::HelpBtnClick() {
-    ShowPopUpHelp(QStringLiteral("help\\help_scenario.htm"));
+    ShowPopUpHelp(Context(), QStringLiteral("help\\help_scenario.htm"));
 }

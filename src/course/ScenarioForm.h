@@ -18,7 +18,7 @@ class TTyLanguage;
 class TScenarioForm : public TPageForm {
     Q_OBJECT
 public:
-    explicit TScenarioForm(QWidget* parent = nullptr);
+    explicit TScenarioForm(const TPageContext& context, QWidget* parent = nullptr);
 
     void FormShow();
     // Shows the description page of the selected course.

@@ -10,11 +10,11 @@
 #include "store/DataModule.h"
 #include "ui/HtmlView.h"
 #include "ui/MsgDialog.h"
+#include "ui/PageContext.h"
 #include "ui/Printing.h"
 #include "ui/TyButton.h"
 #include "ui/TyImage.h"
 #include "ui/TyLang.h"
-#include "ui/UiContext.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -82,7 +82,8 @@ void SetCertificateSexTexts(TCertificateValues& values, const QString& sex) {
     values.Sex3 = Translate(male ? "CERT03a" : "CERT03b");
 }
 
-TCertificateForm::TCertificateForm(QWidget* parent) : TPageForm(parent) {
+TCertificateForm::TCertificateForm(const TPageContext& context, QWidget* parent)
+    : TPageForm(context, parent) {
     setObjectName(QStringLiteral("CertificateForm"));
     resize(800, 600);
     Background_ = SetPageBackground(QStringLiteral("certificate_bcg.bmp"));
@@ -101,7 +102,7 @@ TCertificateForm::TCertificateForm(QWidget* parent) : TPageForm(parent) {
 
     Language_ = new TTyLanguage(this);
     Language_->Section = QStringLiteral("CertificateForm");
-    Language_->SetArchive(InterfaceArchive());
+    Language_->SetArchive(Archive());
     Language_->Loaded();
     setFocusPolicy(Qt::StrongFocus);
 }
@@ -124,14 +125,14 @@ void TCertificateForm::keyPressEvent(QKeyEvent* event) {
     TPageForm::keyPressEvent(event);
 }
 
-TCertificateValues TCertificateForm::ReadValues(int course) {
+TCertificateValues TCertificateForm::ReadValues(int course) const {
     TCertificateValues v;
     QString sex;
     int student = -1;
-    if (DM && DM->Connected() && DM->TbStudent.Active()) {
-        DM->FollowLoggedStudent();
-        if (!DM->TbStudent.IsEmpty()) {
-            const TRecord& r = DM->TbStudent.Current();
+    if (Data() && Data()->Connected() && Data()->TbStudent.Active()) {
+        Data()->FollowLoggedStudent();
+        if (!Data()->TbStudent.IsEmpty()) {
+            const TRecord& r = Data()->TbStudent.Current();
             student = r.AsInteger(QStringLiteral("ID_STUDENT"));
             v.Name = r.AsText(QStringLiteral("NAME"));
             sex = r.AsText(QStringLiteral("SEX"));
@@ -144,9 +145,9 @@ TCertificateValues TCertificateForm::ReadValues(int course) {
     v.Course = cp1250::Decode(ReadScenarioHeader(ScenarioMemberName(course)).Title);
     if (student >= 0) {
         try {
-            const int practice = DM->LatestPractice(student);
+            const int practice = Data()->LatestPractice(student);
             if (practice > 0)
-                if (const auto row = DM->PracticeRow(student, practice)) {
+                if (const auto row = Data()->PracticeRow(student, practice)) {
                     v.Cpm = row->AsFloat(QStringLiteral("CPM"));
                     v.Accuracy = row->AsFloat(QStringLiteral("ACCURACY"));
                 }
@@ -223,6 +224,5 @@ void TCertificateForm::PrintBtnClick() {
 
 void TCertificateForm::EnterButtonClick() {
     CloseToReturnPage();
-    if (UiHooks().ExerciseFinished)
-        UiHooks().ExerciseFinished();
+    Context().ExerciseFinished();
 }

@@ -35,13 +35,13 @@ void SetCertificateSexTexts(TCertificateValues& values, const QString& sex);
 class TCertificateForm : public TPageForm {
     Q_OBJECT
 public:
-    explicit TCertificateForm(QWidget* parent = nullptr);
+    explicit TCertificateForm(const TPageContext& context, QWidget* parent = nullptr);
 
     // Fills the template (relative to the program folder) for the logged-on student and course
     // `course` and shows it. False, with the message shown, when the template cannot be read.
     bool Fill(const QString& templatePath, int course);
     // The values Fill uses, read from the database and the course's scenario.
-    static TCertificateValues ReadValues(int course);
+    TCertificateValues ReadValues(int course) const;
     QString Html() const { return Html_; }
 
     // Print: the print dialog (pages from 1), then the certificate on the chosen printer or file.

@@ -1,24 +1,22 @@
 #include "studding.h"
 
-#include "CourseHooks.h"
 #include "CoursePageParts.h"
 #include "certificate.h"
 #include "common/Cp1250.h"
 #include "common/ProgramFolder.h"
 #include "common/translations.h"
-#include "lesson/StdLesson.h"
 #include "resources/ArchiveLoaders.h"
 #include "resources/ZLIBArchive.h"
 #include "store/DataModule.h"
 #include "ui/FocusMark.h"
 #include "ui/LessonHTML.h"
 #include "ui/MsgDialog.h"
+#include "ui/PageContext.h"
 #include "ui/PageParts.h"
 #include "ui/PopUpHelp.h"
 #include "ui/TyButton.h"
 #include "ui/TyImage.h"
 #include "ui/TyLang.h"
-#include "ui/UiContext.h"
 
 #include <QDir>
 #include <QFontMetrics>
@@ -44,8 +42,8 @@ QString FromBytes(const std::string& cp1250) {
 // The exercise rows: the state icon at the left edge, the name 30 pixels in, red when selected.
 class TExerciseRowDelegate : public QStyledItemDelegate {
 public:
-    explicit TExerciseRowDelegate(QObject* parent) : QStyledItemDelegate(parent) {
-        if (TZLBArchive* archive = InterfaceArchive()) {
+    TExerciseRowDelegate(TZLBArchive* archive, QObject* parent) : QStyledItemDelegate(parent) {
+        if (archive) {
             for (auto [image, member] :
                  {std::pair{&Done_, "course_done.bmp"}, std::pair{&Todo_, "course_todo.bmp"}}) {
                 try {
@@ -101,7 +99,7 @@ QString ExerciseFilePath(const QString& name) {
 
 } // namespace
 
-TStuddingForm::TStuddingForm(QWidget* parent) : TPageForm(parent) {
+TStuddingForm::TStuddingForm(const TPageContext& context, QWidget* parent) : TPageForm(context, parent) {
     setObjectName(QStringLiteral("StuddingForm"));
     resize(800, 600);
     Background_ = SetPageBackground(QStringLiteral("course_bcg.bmp"));
@@ -126,7 +124,7 @@ TStuddingForm::TStuddingForm(QWidget* parent) : TPageForm(parent) {
     ListExercises->setFont(PageFont(15));
     ListExercises->setFrameShape(QFrame::NoFrame);
     ListExercises->setUniformItemSizes(true);
-    ListExercises->setItemDelegate(new TExerciseRowDelegate(ListExercises));
+    ListExercises->setItemDelegate(new TExerciseRowDelegate(Archive(), ListExercises));
     ListExercises->setSelectionMode(QAbstractItemView::SingleSelection);
     ListExercises->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QPalette listPal = ListExercises->palette();
@@ -151,7 +149,7 @@ TStuddingForm::TStuddingForm(QWidget* parent) : TPageForm(parent) {
     Language_ = new TTyLanguage(this);
     Language_->Section = QStringLiteral("StuddingForm");
     Language_->Properties = QStringList{QStringLiteral("LabelComponents.Caption")};
-    Language_->SetArchive(InterfaceArchive());
+    Language_->SetArchive(Archive());
     Language_->Loaded();
 
     setFocusPolicy(Qt::StrongFocus);
@@ -181,13 +179,13 @@ void TStuddingForm::SetTitle(const QString& title) {
 }
 
 bool TStuddingForm::ReadStudent(int& student, int& course) {
-    if (!DM || !DM->Connected() || !DM->TbStudent.Active())
+    if (!Data() || !Data()->Connected() || !Data()->TbStudent.Active())
         return false;
-    DM->FollowLoggedStudent();
-    if (DM->TbStudent.IsEmpty())
+    Data()->FollowLoggedStudent();
+    if (Data()->TbStudent.IsEmpty())
         return false;
-    student = DM->TbStudent.Current().AsInteger(QStringLiteral("ID_STUDENT"));
-    course = DM->TbStudent.Current().AsInteger(QStringLiteral("COURSE"));
+    student = Data()->TbStudent.Current().AsInteger(QStringLiteral("ID_STUDENT"));
+    course = Data()->TbStudent.Current().AsInteger(QStringLiteral("COURSE"));
     return true;
 }
 
@@ -224,7 +222,7 @@ void TStuddingForm::LoadScenario() {
     std::optional<TDM::TCoursePosition> stored;
     try {
         if (Student_ >= 0)
-            stored = DM->CoursePosition(Student_, CourseNumber_);
+            stored = Data()->CoursePosition(Student_, CourseNumber_);
     } catch (const EDBError& e) {
         Tell(QString::fromUtf8(e.what()));
     }
@@ -241,9 +239,9 @@ void TStuddingForm::LoadScenario() {
         position = TCoursePos{1, 1};
         try {
             if (stored)
-                DM->AdvancePosition(Student_, CourseNumber_, {1, 1});
+                Data()->AdvancePosition(Student_, CourseNumber_, {1, 1});
             else
-                DM->ChooseCourse(Student_, CourseNumber_);
+                Data()->ChooseCourse(Student_, CourseNumber_);
             Tell(told);
         } catch (const EDBError& e) {
             Tell(told + QLatin1Char('\n') + Translate("CourseMarkFailed") + QLatin1Char('\n') +
@@ -270,8 +268,8 @@ void TStuddingForm::ShowLesson(int index) {
     LabelLesson->setText(FromBytes(lesson.Name));
     std::vector<int> done;
     try {
-        if (Student_ >= 0 && DM && DM->Connected())
-            done = DM->DoneExercises(Student_, CourseNumber_, lesson.Number);
+        if (Student_ >= 0 && Data() && Data()->Connected())
+            done = Data()->DoneExercises(Student_, CourseNumber_, lesson.Number);
     } catch (const EDBError& e) {
         Tell(QString::fromUtf8(e.what()));
     }
@@ -369,8 +367,7 @@ void TStuddingForm::NextLessonClick() {
 }
 
 void TStuddingForm::StartBtnClick() {
-    if (UiHooks().SetReturnPage)
-        UiHooks().SetReturnPage(this);
+    Context().SetReturnPage(this);
     const int row = SelectedRow();
     CurrentExercise_ = row + 1;
     if (row < 0 || CurrentLesson_ < 1 || CurrentLesson_ > int(Course_.Lessons.size()))
@@ -395,9 +392,9 @@ void TStuddingForm::StartExercise(const TLesson& lesson, const TExercise& ex) {
         return false;
     };
     if (type == ScenarioType::Html) {
-        if (!CourseHooks().ShowLessonHtml)
+        if (!Context().Navigator.ShowLessonHtml)
             return;
-        if (TLessonHtmlForm* page = CourseHooks().ShowLessonHtml())
+        if (TLessonHtmlForm* page = Context().Navigator.ShowLessonHtml())
             page->ShowLessonPage(FromBytes(ex.Param(2)), lessonName, exerciseName);
     } else if (type == ScenarioType::ExFix) {
         const QString name = FromBytes(ex.Param(2));
@@ -406,13 +403,13 @@ void TStuddingForm::StartExercise(const TLesson& lesson, const TExercise& ex) {
             Tell(PathOutsideMessage(name));
             return;
         }
-        if (!UiHooks().ShowLessonWindow)
+        if (!Context().Navigator.ShowLessonWindow)
             return;
-        if (TStdLessonForm* page = UiHooks().ShowLessonWindow())
+        if (ILessonStarter* page = Context().Navigator.ShowLessonWindow())
             page->StartStandardExercise(path, lesson.Name, ex.Name);
     } else if (type == ScenarioType::ExWords || type == ScenarioType::ExRandom) {
         int count = 0;
-        if (!number(2, count) || !UiHooks().ShowLessonWindow)
+        if (!number(2, count) || !Context().Navigator.ShowLessonWindow)
             return;
         // The generators build the whole text at once; the shipped courses ask for at most 250.
         if (count > MaxGeneratedCount) {
@@ -422,7 +419,7 @@ void TStuddingForm::StartExercise(const TLesson& lesson, const TExercise& ex) {
                                   MaxGeneratedCount}));
             return;
         }
-        if (TStdLessonForm* page = UiHooks().ShowLessonWindow()) {
+        if (ILessonStarter* page = Context().Navigator.ShowLessonWindow()) {
             if (type == ScenarioType::ExWords)
                 page->StartWordExercise(ex.Param(3), ex.Param(4), count, lesson.Name, ex.Name);
             else
@@ -430,19 +427,18 @@ void TStuddingForm::StartExercise(const TLesson& lesson, const TExercise& ex) {
         }
     } else if (type == ScenarioType::Gallery || type == ScenarioType::Bomber) {
         int level = 0;
-        const auto& start =
-            type == ScenarioType::Gallery ? CourseHooks().StartGallery : CourseHooks().StartBomber;
+        const auto& start = type == ScenarioType::Gallery ? Context().Navigator.StartGallery
+                                                          : Context().Navigator.StartBomber;
         if (!start || !number(4, level))
             return;
-        if (UiHooks().SetReturnPage)
-            UiHooks().SetReturnPage(this);
+        Context().SetReturnPage(this);
         hide();
         start(ex.Param(2), ex.Param(3), level);
     } else if (type == ScenarioType::Certificate) {
         TCoursePos position{0, 0};
         try {
             if (const auto stored =
-                    DM && Student_ >= 0 ? DM->CoursePosition(Student_, CourseNumber_) : std::nullopt)
+                    Data() && Student_ >= 0 ? Data()->CoursePosition(Student_, CourseNumber_) : std::nullopt)
                 position = TCoursePos{stored->Lesson, stored->Exercise};
         } catch (const EDBError& e) {
             Tell(QString::fromUtf8(e.what()));
@@ -452,22 +448,20 @@ void TStuddingForm::StartExercise(const TLesson& lesson, const TExercise& ex) {
             Tell(Translate("CourseCertificateLocked"));
             return;
         }
-        if (!CourseHooks().ShowCertificate)
+        if (!Context().Navigator.ShowCertificate)
             return;
-        if (UiHooks().SetReturnPage)
-            UiHooks().SetReturnPage(this);
-        if (TCertificateForm* page = CourseHooks().ShowCertificate())
-            page->Fill(FromBytes(ex.Param(2)), CourseNumber_);
+        Context().SetReturnPage(this);
+        Context().Navigator.ShowCertificate(FromBytes(ex.Param(2)), CourseNumber_);
     }
 }
 
 void TStuddingForm::ExerciseFinished() {
     // Only an exercise this window started counts (the chooser's free exercises end here too).
-    if (!std::exchange(Started_, false) || !DM || !DM->Connected() || Student_ < 0)
+    if (!std::exchange(Started_, false) || !Data() || !Data()->Connected() || Student_ < 0)
         return;
     std::optional<TDM::TCoursePosition> stored;
     try {
-        stored = DM->CoursePosition(Student_, CourseNumber_);
+        stored = Data()->CoursePosition(Student_, CourseNumber_);
     } catch (const EDBError& e) {
         Tell(Translate("CourseMarkFailed") + QLatin1Char('\n') + QString::fromUtf8(e.what()));
         return;
@@ -496,7 +490,7 @@ void TStuddingForm::ExerciseFinished() {
     if (!advance.Complete)
         moveTo = TDM::TCoursePosition{advance.Next.Lesson, advance.Next.Exercise};
     try {
-        DM->MarkExerciseDone(mark, moveTo);
+        Data()->MarkExerciseDone(mark, moveTo);
     } catch (const EDBError& e) {
         // Nothing was written: the position stays and the student may do the exercise again.
         Tell(Translate("CourseMarkFailed") + QLatin1Char('\n') + QString::fromUtf8(e.what()));
@@ -511,10 +505,9 @@ void TStuddingForm::ExerciseFinished() {
 }
 
 void TStuddingForm::CoursesBtnClick() {
-    if (UiHooks().SetReturnPage)
-        UiHooks().SetReturnPage(this);
-    if (CourseHooks().ShowScenarioChooser)
-        CourseHooks().ShowScenarioChooser();
+    Context().SetReturnPage(this);
+    if (Context().Navigator.ShowScenarioChooser)
+        Context().Navigator.ShowScenarioChooser();
 }
 
 void TStuddingForm::MenuBtnClick() {
@@ -522,5 +515,5 @@ void TStuddingForm::MenuBtnClick() {
 }
 
 void TStuddingForm::HelpBtnClick() {
-    ShowPopUpHelp(QStringLiteral("help\\help_course.htm"));
+    ShowPopUpHelp(Context(), QStringLiteral("help\\help_course.htm"));
 }

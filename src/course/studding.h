@@ -20,7 +20,7 @@ class TTyLanguage;
 class TStuddingForm : public TPageForm {
     Q_OBJECT
 public:
-    explicit TStuddingForm(QWidget* parent = nullptr);
+    explicit TStuddingForm(const TPageContext& context, QWidget* parent = nullptr);
 
     // Reads the student's course and his position in it and shows the lesson at the position.
     void LoadScenario();

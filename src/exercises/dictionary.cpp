@@ -301,10 +301,6 @@ TPractisedLetters LoadPractisedLetters(TDM& dm, int student) {
     return out;
 }
 
-TPractisedLetters LoadPractisedLetters(int student) {
-    return LoadPractisedLetters(*DM, student);
-}
-
 TPractisedLetters ChooserLetters(TPractisedLetters letters) {
     if (letters.Practised.empty())
         letters.Practised = kHomeRowLetters;

@@ -77,8 +77,6 @@ struct TPractisedLetters {
 };
 // Both empty when the student has no statistics. Database errors propagate.
 TPractisedLetters LoadPractisedLetters(TDM& dm, int student);
-// On the program's data module.
-TPractisedLetters LoadPractisedLetters(int student);
 // What a chooser shows and uses: an empty practised or suggested set becomes the home row.
 TPractisedLetters ChooserLetters(TPractisedLetters letters);
 

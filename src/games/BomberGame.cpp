@@ -11,8 +11,8 @@
 #include "store/DataModule.h"
 #include "store/Schema.h"
 #include "ui/MsgDialog.h"
+#include "ui/PageContext.h"
 #include "ui/TyButton.h"
-#include "ui/UiContext.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -34,14 +34,14 @@ TBomberFrame& Bomber() {
 }
 
 int CurrentStudent() {
-    return DM && DM->Connected() ? DM->LoggedStudent() : -1;
+    TDM* dm = GameContext().Data;
+    return dm && dm->Connected() ? dm->LoggedStudent() : -1;
 }
 
 TBomberServices Services() {
     TBomberServices s;
     s.UpdateSession = [](const QString& a, const QString& b, const QString& c) {
-        if (UiHooks().UpdateSession)
-            UiHooks().UpdateSession(a, b, c);
+        GameContext().UpdateSession(a, b, c);
     };
     s.ShowError = [](const QString& text) {
         ShowMessageDialog(text, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
@@ -51,7 +51,7 @@ TBomberServices Services() {
         if (student < 0)
             return;
         try {
-            DM->AppendScore(Schema::Bomber(), student, score);
+            GameContext().Data->AppendScore(Schema::Bomber(), student, score);
         } catch (const std::exception& e) {
             // Said after the frame that stored it, never from inside the game's timer.
             const QString text =
@@ -65,8 +65,7 @@ TBomberServices Services() {
             if (TBomberView* view = Bomber().View)
                 view->Discard();
             ShowBomberTopTen(level, score);
-            if (UiHooks().ExerciseFinished)
-                UiHooks().ExerciseFinished();
+            GameContext().ExerciseFinished();
         });
     };
     return s;
@@ -198,14 +197,14 @@ bool StartBomberGame(const std::string& allowed, const std::string& preferred, i
 void StartBomberFromCourse(const std::string& allowed, const std::string& preferred, int level) {
     const int towns = int(TownList().size());
     const int town = towns > 0 ? ProgramRandom().Random(towns) : -1;
-    if (!StartBomberGame(allowed, preferred, level, town) && UiHooks().ShowReturnPage)
-        UiHooks().ShowReturnPage();
+    if (!StartBomberGame(allowed, preferred, level, town))
+        GameContext().ShowReturnPage();
 }
 
 TBomberTopTenForm* ShowBomberTopTen(int level, int score) {
     TBomberFrame& bomber = Bomber();
     if (!bomber.TopTen)
-        bomber.TopTen = new TBomberTopTenForm(GameFrame());
+        bomber.TopTen = new TBomberTopTenForm(GameContext(), GameFrame());
     bomber.TopTen->SetScore(score);
     bomber.TopTen->SetLevel(level);
     ShowGamePage(bomber.TopTen);

@@ -8,8 +8,8 @@
 #include "store/DataModule.h"
 #include "store/Schema.h"
 #include "ui/MsgDialog.h"
+#include "ui/PageContext.h"
 #include "ui/TyButton.h"
-#include "ui/UiContext.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -30,7 +30,8 @@ TGalleryFrame& Games() {
 }
 
 int CurrentStudent() {
-    return DM && DM->Connected() ? DM->LoggedStudent() : -1;
+    TDM* dm = GameContext().Data;
+    return dm && dm->Connected() ? dm->LoggedStudent() : -1;
 }
 
 TGalleryServices Services() {
@@ -49,26 +50,24 @@ TGalleryServices Services() {
         if (student < 0)
             return;
         try {
-            DM->AppendScore(Schema::Gallery(), student, score);
+            GameContext().Data->AppendScore(Schema::Gallery(), student, score);
         } catch (const std::exception& e) {
             ShowNotice(Translate("GalleryScoreNotSaved") + QLatin1Char('\n') + QString::fromUtf8(e.what()));
         }
     };
     s.UpdateSession = [](const QString& a, const QString& b, const QString& c) {
-        if (UiHooks().UpdateSession)
-            UiHooks().UpdateSession(a, b, c);
+        GameContext().UpdateSession(a, b, c);
     };
     s.Closed = [](bool finished, int score) {
         // The scene and its page go once the key or click that closed them has been handled.
         QTimer::singleShot(0, [finished, score] {
             if (TGalleryView* view = Games().Gallery)
                 view->Discard();
-            if (UiHooks().ExerciseFinished)
-                UiHooks().ExerciseFinished();
+            GameContext().ExerciseFinished();
             if (finished)
                 ShowGalleryTopTen(score);
-            else if (UiHooks().ShowReturnPage)
-                UiHooks().ShowReturnPage();
+            else
+                GameContext().ShowReturnPage();
         });
     };
     return s;
@@ -76,8 +75,8 @@ TGalleryServices Services() {
 
 } // namespace
 
-void InstallGames(QWidget* frame, std::function<void(QWidget* page)> showPage) {
-    SetGameFrame(frame, std::move(showPage));
+void InstallGames(QWidget* frame, const TPageContext* context, std::function<void(QWidget* page)> showPage) {
+    SetGameFrame(frame, context, std::move(showPage));
     // The direct start: a game with every letter once a student is logged on.
     const TGalleryDirectStart direct = ParseGalleryDirectStart(QCoreApplication::arguments());
     if (direct.Start) {
@@ -222,14 +221,14 @@ bool StartGalleryGame(const std::string& allowed, const std::string& preferred, 
 }
 
 void StartGalleryFromCourse(const std::string& allowed, const std::string& preferred, int level) {
-    if (!StartGalleryGame(allowed, preferred, std::max(0, level - 1), -1) && UiHooks().ShowReturnPage)
-        UiHooks().ShowReturnPage();
+    if (!StartGalleryGame(allowed, preferred, std::max(0, level - 1), -1))
+        GameContext().ShowReturnPage();
 }
 
 TGalleryTopTenForm* ShowGalleryTopTen(int score) {
     TGalleryFrame& games = Games();
     if (!games.GalleryTopTen)
-        games.GalleryTopTen = new TGalleryTopTenForm(GameFrame());
+        games.GalleryTopTen = new TGalleryTopTenForm(GameContext(), GameFrame());
     games.GalleryTopTen->SetScore(score);
     ShowGamePage(games.GalleryTopTen);
     return games.GalleryTopTen;

@@ -14,9 +14,9 @@ class TGalleryScene;
 class TGalleryTopTenForm;
 
 // The games' share of the frame: its drawing surface, sprite engine and page switching (see
-// GamePage.h), and the gallery's direct start. Installed once by the frame; `showPage` makes a
-// page the frame's full-size page.
-void InstallGames(QWidget* frame, std::function<void(QWidget* page)> showPage);
+// GamePage.h), and the gallery's direct start. Installed once by the frame; `context` (the frame's) is the
+// games' pages', `showPage` makes a page the frame's full-size page.
+void InstallGames(QWidget* frame, const TPageContext* context, std::function<void(QWidget* page)> showPage);
 
 // The page of a running gallery game: the surface, the buttons and the scene it owns.
 class TGalleryView : public TGamePage {

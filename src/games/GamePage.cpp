@@ -4,6 +4,7 @@
 #include "platform/KeyRouting.h"
 #include "resources/ArchiveLoaders.h"
 #include "resources/ZLIBArchive.h"
+#include "ui/PageContext.h"
 #include "ui/TyButton.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@ namespace {
 
 struct TGameFrame {
     QPointer<QWidget> Frame;
+    const TPageContext* Context = nullptr;
     std::function<void(QWidget*)> ShowPage;
     // Made by the first game: its pixels are no business of any other page.
     std::unique_ptr<TDrawSurface> Surface;
@@ -28,8 +30,9 @@ TGameFrame& Games() {
 
 } // namespace
 
-void SetGameFrame(QWidget* frame, std::function<void(QWidget* page)> showPage) {
+void SetGameFrame(QWidget* frame, const TPageContext* context, std::function<void(QWidget* page)> showPage) {
     Games().Frame = frame;
+    Games().Context = context;
     Games().ShowPage = std::move(showPage);
 }
 
@@ -46,6 +49,11 @@ TSpriteEngine& GameSprites() {
 
 QWidget* GameFrame() {
     return Games().Frame;
+}
+
+const TPageContext& GameContext() {
+    static const TPageContext none;
+    return Games().Context ? *Games().Context : none;
 }
 
 void ShowGamePage(QWidget* page) {

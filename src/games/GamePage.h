@@ -19,15 +19,18 @@ class QKeyEvent;
 class TDrawView;
 class TJetButton;
 class TKeyRouting;
+class TPageContext;
 
 // Installed once by the frame (the gallery's InstallGames does it); `showPage` makes a page the
-// frame's full-size page.
-void SetGameFrame(QWidget* frame, std::function<void(QWidget* page)> showPage);
+// frame's full-size page, `context` (the frame's, outliving the games) is the games' pages'.
+void SetGameFrame(QWidget* frame, const TPageContext* context, std::function<void(QWidget* page)> showPage);
 // The games' surface, at the screen's picture ratio (PictureRatio) when it was made.
 TDrawSurface& GameSurface();
 TSpriteEngine& GameSprites();
 // The frame the games' pages belong to, and its page switching.
 QWidget* GameFrame();
+// The page context the frame installed (an empty one before).
+const TPageContext& GameContext();
 void ShowGamePage(QWidget* page);
 
 class TGamePage : public QWidget {

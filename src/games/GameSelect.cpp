@@ -5,13 +5,13 @@
 #include "games/GalleryGame.h"
 #include "store/DataModule.h"
 #include "ui/MsgDialog.h"
+#include "ui/PageContext.h"
 #include "ui/PageParts.h"
 #include "ui/PopUpHelp.h"
 #include "ui/TyButton.h"
 #include "ui/TyCheckbox.h"
 #include "ui/TyImage.h"
 #include "ui/TyLang.h"
-#include "ui/UiContext.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -120,7 +120,7 @@ void ShowWarning(const QString& text) {
 
 } // namespace
 
-TGameSelectForm::TGameSelectForm(QWidget* parent) : TPageForm(parent) {
+TGameSelectForm::TGameSelectForm(const TPageContext& context, QWidget* parent) : TPageForm(context, parent) {
     setObjectName(QStringLiteral("GameSelectForm"));
     resize(800, 600);
     setStyleSheet(QString::fromLatin1(kStyle));
@@ -193,7 +193,7 @@ TGameSelectForm::TGameSelectForm(QWidget* parent) : TPageForm(parent) {
           "Label8",        "RadioBomAll",   "RadioBomDone", "GroupBomPref", "Label19",       "RadioBomPref",
           "RadioBomOther", "RadioBomEqual", "EnterButton"})
         Language_->Properties << QLatin1String(name) + QLatin1String(".Caption");
-    Language_->SetArchive(InterfaceArchive());
+    Language_->SetArchive(Archive());
     Language_->Loaded();
     NameFields();
 
@@ -219,7 +219,7 @@ void TGameSelectForm::BuildTabs() {
         auto* t = Named(new TTyCheckbox(this), name);
         t->SetTag(tag);
         t->SetTabFaceNames(QLatin1String(prefix));
-        t->SetArchive(InterfaceArchive());
+        t->SetArchive(Archive());
         t->setGeometry(x, 48, 118, 45);
         connect(t, &TTyCheckbox::Click, this, [this, t] { TabClick(t); });
         return t;
@@ -293,7 +293,7 @@ void TGameSelectForm::BuildButtons() {
         b->SetFNameUp(p + QStringLiteral("_up.bmp"));
         b->SetFNameDown(p + QStringLiteral("_down.bmp"));
         b->SetFNameOver(p + QStringLiteral("_over.bmp"));
-        b->SetArchive(InterfaceArchive());
+        b->SetArchive(Archive());
         b->setGeometry(x, y, 150, 38);
         return b;
     };
@@ -368,8 +368,8 @@ int TGameSelectForm::DefaultTown(const std::vector<TTownItem>& towns) {
 
 void TGameSelectForm::LoadLetters() {
     TPractisedLetters loaded;
-    if (DM && DM->Connected() && DM->LoggedStudent() >= 0)
-        loaded = LoadPractisedLetters(DM->LoggedStudent());
+    if (Data() && Data()->Connected() && Data()->LoggedStudent() >= 0)
+        loaded = LoadPractisedLetters(*Data(), Data()->LoggedStudent());
     Letters = ChooserLetters(loaded);
     const QString practised = cp1250::Decode(FormatLetterSet(Letters.Practised));
     const QString suggested = cp1250::Decode(FormatLetterSet(Letters.Suggested));
@@ -463,9 +463,8 @@ const char* TGameSelectForm::LetterSetProblem(const TLetterSets& sets) {
 }
 
 bool TGameSelectForm::StartGame() {
-    const TUiHooks& hooks = UiHooks();
-    if (hooks.SetReturnPage)
-        hooks.SetReturnPage(this);
+    const TPageContext& context = Context();
+    context.SetReturnPage(this);
     const TLetterSets sets = BuildLetterSets(LetterSetSettings(ActivePage_));
     if (const char* key = LetterSetProblem(sets)) {
         ShowWarning(Translate(key));
@@ -482,8 +481,7 @@ bool TGameSelectForm::StartGame() {
         // The game shows its own page over this one; a preparation that fails has told why.
         if (!StartGalleryGame(sets.Allowed, sets.Preferred, level, theme))
             return false;
-        if (hooks.SetReturnPage)
-            hooks.SetReturnPage(this);
+        context.SetReturnPage(this);
         return true;
     }
 
@@ -494,13 +492,13 @@ bool TGameSelectForm::StartGame() {
     }
     const bool started = StartBomberGame(sets.Allowed, sets.Preferred, ComboBox3->currentIndex() + 1, town);
     // A game that could not start leaves this page in view.
-    if (!started && isHidden() && hooks.ShowReturnPage)
-        hooks.ShowReturnPage();
+    if (!started && isHidden())
+        context.ShowReturnPage();
     return started;
 }
 
 void TGameSelectForm::TyButton1Click() {
-    ShowPopUpHelp(HelpPageName());
+    ShowPopUpHelp(Context(), HelpPageName());
 }
 
 void TGameSelectForm::TyButton2Click() {

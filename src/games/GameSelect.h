@@ -32,7 +32,7 @@ public:
 
     // Reads the gallery configuration and the student's letters: an unreadable or malformed
     // "gallery\gallery.xml" or a failing statistics query throws, and the page is not made.
-    explicit TGameSelectForm(QWidget* parent = nullptr);
+    explicit TGameSelectForm(const TPageContext& context, QWidget* parent = nullptr);
     ~TGameSelectForm() override;
 
     // "1" (gallery) or "0" (bomber).

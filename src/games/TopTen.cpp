@@ -5,10 +5,10 @@
 #include "store/DataModule.h"
 #include "store/Schema.h"
 #include "ui/MsgDialog.h"
+#include "ui/PageContext.h"
 #include "ui/PopUpHelp.h"
 #include "ui/TyButton.h"
 #include "ui/TyLang.h"
-#include "ui/UiContext.h"
 
 #include <QFont>
 #include <QKeyEvent>
@@ -38,7 +38,8 @@ QLabel* Label(QWidget* parent, const QString& name, const QString& text, const Q
 
 } // namespace
 
-TTopTenForm::TTopTenForm(TGame game, QWidget* parent) : TPageForm(parent), Game_(game) {
+TTopTenForm::TTopTenForm(const TPageContext& context, TGame game, QWidget* parent)
+    : TPageForm(context, parent), Game_(game) {
     const bool gallery = game == TGame::Gallery;
     setObjectName(gallery ? QStringLiteral("GalleryTopTenForm") : QStringLiteral("BomberTopTenForm"));
     resize(800, 600);
@@ -80,7 +81,7 @@ TTopTenForm::TTopTenForm(TGame game, QWidget* parent) : TPageForm(parent), Game_
     BtnOK->SetFNameUp(QStringLiteral("BtnOK_up.bmp"));
     BtnOK->SetFNameDown(QStringLiteral("BtnOK_down.bmp"));
     BtnOK->SetFNameOver(QStringLiteral("BtnOK_over.bmp"));
-    BtnOK->SetArchive(InterfaceArchive());
+    BtnOK->SetArchive(Archive());
     BtnOK->setGeometry(593, 531, 150, 38);
     connect(BtnOK, &TTyButton::Click, this, &TTopTenForm::BtnOKClick);
 
@@ -89,7 +90,7 @@ TTopTenForm::TTopTenForm(TGame game, QWidget* parent) : TPageForm(parent), Game_
     BtnHelp->SetFNameUp(QStringLiteral("BtnHelp_up.bmp"));
     BtnHelp->SetFNameDown(QStringLiteral("BtnHelp_down.bmp"));
     BtnHelp->SetFNameOver(QStringLiteral("BtnHelp_over.bmp"));
-    BtnHelp->SetArchive(InterfaceArchive());
+    BtnHelp->SetArchive(Archive());
     BtnHelp->setGeometry(58, 532, 150, 38);
     connect(BtnHelp, &TTyButton::Click, this, &TTopTenForm::BtnHelpClick);
 
@@ -100,7 +101,7 @@ TTopTenForm::TTopTenForm(TGame game, QWidget* parent) : TPageForm(parent), Game_
                               QStringLiteral("Label4.Caption")}
                 : QStringList{QStringLiteral("LabelYourScore.Caption"), QStringLiteral("LabelLevel.Caption"),
                               QStringLiteral("LabelPonits.Caption"), QStringLiteral("LabelTopTen.Caption")};
-    Language_->SetArchive(InterfaceArchive());
+    Language_->SetArchive(Archive());
     Language_->Loaded();
 
     setFocusPolicy(Qt::StrongFocus);
@@ -136,11 +137,11 @@ void TTopTenForm::FormShow() {
     const bool gallery = Game_ == TGame::Gallery;
     UpdateSession(gallery ? QStringLiteral("TOP 10") : Translate("TOP10"));
     ResetRows();
-    if (!DM || !DM->Connected())
+    if (!Data() || !Data()->Connected())
         return;
     std::vector<TScoreRow> rows;
     try {
-        rows = DM->TopList(gallery ? Schema::Gallery() : Schema::Bomber());
+        rows = Data()->TopList(gallery ? Schema::Gallery() : Schema::Bomber());
     } catch (const std::exception& e) {
         ShowNotice(QString::fromUtf8(e.what()));
         return;
@@ -158,8 +159,8 @@ void TTopTenForm::BtnOKClick() {
 }
 
 void TTopTenForm::BtnHelpClick() {
-    ShowPopUpHelp(Game_ == TGame::Gallery ? QStringLiteral("help\\help_topten_gal.htm")
-                                          : QStringLiteral("help\\help_topten_bom.htm"));
+    ShowPopUpHelp(Context(), Game_ == TGame::Gallery ? QStringLiteral("help\\help_topten_gal.htm")
+                                                     : QStringLiteral("help\\help_topten_bom.htm"));
 }
 
 void TTopTenForm::keyPressEvent(QKeyEvent* event) {

@@ -15,7 +15,7 @@ class TTopTenForm : public TPageForm {
     Q_OBJECT
 public:
     enum class TGame { Gallery, Bomber };
-    TTopTenForm(TGame game, QWidget* parent);
+    TTopTenForm(const TPageContext& context, TGame game, QWidget* parent);
 
     TGame Game() const { return Game_; }
     QLabel* LabelYourScore = nullptr;
@@ -51,11 +51,13 @@ private:
 class TGalleryTopTenForm : public TTopTenForm {
     Q_OBJECT
 public:
-    explicit TGalleryTopTenForm(QWidget* parent = nullptr) : TTopTenForm(TGame::Gallery, parent) {}
+    explicit TGalleryTopTenForm(const TPageContext& context, QWidget* parent = nullptr)
+        : TTopTenForm(context, TGame::Gallery, parent) {}
 };
 
 class TBomberTopTenForm : public TTopTenForm {
     Q_OBJECT
 public:
-    explicit TBomberTopTenForm(QWidget* parent = nullptr) : TTopTenForm(TGame::Bomber, parent) {}
+    explicit TBomberTopTenForm(const TPageContext& context, QWidget* parent = nullptr)
+        : TTopTenForm(context, TGame::Bomber, parent) {}
 };

@@ -16,16 +16,15 @@
 #include "lesson/TypingTable.h"
 #include "resources/ArchiveLoaders.h"
 #include "resources/ZLIBArchive.h"
-#include "stats/results.h"
 #include "stats/tempstat.h"
 #include "store/DataModule.h"
 #include "ui/HTMLInstruction.h"
 #include "ui/MsgDialog.h"
+#include "ui/PageContext.h"
 #include "ui/TyButton.h"
 #include "ui/TyCheckbox.h"
 #include "ui/TyImage.h"
 #include "ui/TyLang.h"
-#include "ui/UiContext.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -95,13 +94,6 @@ QString Unicode(const std::string& s) {
 
 std::string Bytes(const QString& s) {
     return cp1250::Encode(s);
-}
-
-bool PrgBool(const TBoolKey& key) {
-    return PrgReg ? PrgReg->Read(key) : key.Default;
-}
-int PrgInt(const TIntKey& key) {
-    return PrgReg ? PrgReg->Read(key) : key.Default;
 }
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int x, int y, int width, bool right,
@@ -183,7 +175,7 @@ QString InstructionPage(const std::vector<std::string>& sourceLines) {
     return QString();
 }
 
-TStdLessonForm::TStdLessonForm(QWidget* parent) : TPageForm(parent) {
+TStdLessonForm::TStdLessonForm(const TPageContext& context, QWidget* parent) : TPageForm(context, parent) {
     setObjectName(QStringLiteral("StdLessonForm"));
     resize(800, 600);
     QFont f = font();
@@ -191,14 +183,14 @@ TStdLessonForm::TStdLessonForm(QWidget* parent) : TPageForm(parent) {
     setFont(f);
     Background = SetPageBackground(QStringLiteral("stdlesson_bcg.bmp"), FromBgr(14860437));
 
-    SoundOn = PrgBool(OptKeys::SoundOn);
-    SoundKeyOn = PrgBool(OptKeys::SoundKeyOn);
-    SoundErrorOn = PrgBool(OptKeys::SoundErrorOn);
-    SoundMetronomOn = PrgBool(OptKeys::SoundMetronomOn);
-    SoundMachineType = PrgInt(OptKeys::SoundMachineType);
+    SoundOn = Context().Setting(OptKeys::SoundOn);
+    SoundKeyOn = Context().Setting(OptKeys::SoundKeyOn);
+    SoundErrorOn = Context().Setting(OptKeys::SoundErrorOn);
+    SoundMetronomOn = Context().Setting(OptKeys::SoundMetronomOn);
+    SoundMachineType = Context().Setting(OptKeys::SoundMachineType);
     Waves_.Load(SoundMachineType);
 
-    Table = new TTypingTable(this);
+    Table = new TTypingTable(this, ReadTypingOptions(Context().Settings));
     Table->setObjectName(QStringLiteral("Table"));
     Table->setGeometry(8, 8, 784, 260);
     Table->OnKeyTyped = [this](unsigned char e, unsigned char c) { TypedKey(e, c); };
@@ -268,7 +260,7 @@ TStdLessonForm::TStdLessonForm(QWidget* parent) : TPageForm(parent) {
         b->setObjectName(QString::fromLatin1(name));
         b->setGeometry(x, y, 140, 38);
         b->SetFaceNames(QString::fromLatin1(prefix));
-        b->SetArchive(InterfaceArchive());
+        b->SetArchive(Archive());
         b->setFocusPolicy(Qt::NoFocus);
         return b;
     };
@@ -280,7 +272,7 @@ TStdLessonForm::TStdLessonForm(QWidget* parent) : TPageForm(parent) {
     BtsPauseCheckBox->SetFNameChecked(QStringLiteral("BtsPause_down.bmp"));
     BtsPauseCheckBox->SetFNameOverUnchecked(QStringLiteral("BtsPause_over.bmp"));
     BtsPauseCheckBox->SetFNameOverChecked(QStringLiteral("BtsPause_over.bmp"));
-    BtsPauseCheckBox->SetArchive(InterfaceArchive());
+    BtsPauseCheckBox->SetArchive(Archive());
     BtsPauseCheckBox->setFocusPolicy(Qt::NoFocus);
     BtsHelp = button("BtsHelp", "BtsHelp", 659, 471);
     BtsExit = button("BtsExit", "BtsExit", 658, 516);
@@ -307,7 +299,7 @@ TStdLessonForm::TStdLessonForm(QWidget* parent) : TPageForm(parent) {
                     QStringLiteral("LabelCorrect.Caption"),    QStringLiteral("LabelSpeed.Caption"),
                     QStringLiteral("LabelTime.Caption"),       QStringLiteral("LabelErrors.Caption"),
                     QStringLiteral("CheckBoxFingers.Caption"), QStringLiteral("MetronomCheckBox.Caption")};
-    TyLanguage1->SetArchive(InterfaceArchive());
+    TyLanguage1->SetArchive(Archive());
     TyLanguage1->Loaded();
     PlaceCounters();
     LabelProgress->resize(LabelProgress->sizeHint().width(), LabelProgress->height());
@@ -455,6 +447,11 @@ bool TStdLessonForm::Begin(const std::string& category, const std::string& itemN
     return true;
 }
 
+void TStdLessonForm::FocusTyping() {
+    if (Table)
+        Table->setFocus();
+}
+
 void TStdLessonForm::NothingToType(const QString& notice) {
     // An unreadable file or a generator with nothing to offer: no exercise, nothing recorded.
     SetRunState(TRunState::Paused);
@@ -463,15 +460,14 @@ void TStdLessonForm::NothingToType(const QString& notice) {
     Timer2->stop();
     ShowNotice(notice);
     CloseLesson();
-    if (const auto& back = UiHooks().ShowReturnPage)
-        back();
+    Context().ShowReturnPage();
 }
 
 // ---------------------------------------------------------------------------------------------
 
 void TStdLessonForm::Setup() {
-    Session_->SetAutopause(PrgInt(OptKeys::Autopause));
-    Table->ApplyLookSettings();
+    Session_->SetAutopause(Context().Setting(OptKeys::Autopause));
+    Table->ApplyLookSettings(Context().Settings);
     Table->Reset();
     LoadKeyboard(-1);
     Table->SetKeyCount(0);
@@ -485,8 +481,9 @@ void TStdLessonForm::Start() {
     const auto& lines = Table->SourceLines();
     BtsTips->setEnabled(FromFile_ && lines && !InstructionPage(*lines).isEmpty());
     ShowInstructions();
-    MetronomSlider->setValue(std::clamp(PrgInt(OptKeys::MetronomSpeed), kMetronomMin, kMetronomMax));
-    MetronomCheckBox->setChecked(PrgBool(OptKeys::Metronom));
+    MetronomSlider->setValue(
+        std::clamp(Context().Setting(OptKeys::MetronomSpeed), kMetronomMin, kMetronomMax));
+    MetronomCheckBox->setChecked(Context().Setting(OptKeys::Metronom));
     Session_->ForgetPause();
 }
 
@@ -535,8 +532,8 @@ void TStdLessonForm::TypedKey(unsigned char expected, unsigned char typed) {
 }
 
 void TStdLessonForm::LoadKeyboard(int mode) {
-    const int index = PrgInt(OptKeys::Keyboard);
-    const bool coloured = mode == 1 ? true : mode == 0 ? false : PrgBool(OptKeys::KeybHints);
+    const int index = Context().Setting(OptKeys::Keyboard);
+    const bool coloured = mode == 1 ? true : mode == 0 ? false : Context().Setting(OptKeys::KeybHints);
     if (!KeybList || !KeybList->ValidIndex(index))
         return;
     try {
@@ -553,7 +550,7 @@ void TStdLessonForm::ShowInstructions() {
         const QString page = InstructionPage(*lines);
         if (!page.isEmpty()) {
             try {
-                ShowInstruction(QStringLiteral("Instruction"), page);
+                ShowInstruction(Context(), QStringLiteral("Instruction"), page);
             } catch (const std::exception&) {
             }
         }
@@ -591,7 +588,7 @@ void TStdLessonForm::FinishExercise() {
     {
         // A signal that ends the program meanwhile waits for the save: never an exercise dropped.
         const TUnfinishedWork saving;
-        outcome = Session_->Finish(DM, kSaveLockWaitMs, [this](int) {
+        outcome = Session_->Finish(Data(), kSaveLockWaitMs, [this](int) {
             if (!SavingLabel->isVisible()) {
                 SavingLabel->show();
                 SavingLabel->raise();
@@ -601,16 +598,13 @@ void TStdLessonForm::FinishExercise() {
     }
     SavingLabel->hide();
     const bool saved = outcome && outcome->Status == TSaveStatus::Saved;
-    // The results page shows this exercise's figures, saved or not.
-    if (outcome)
-        TResultsForm::SetNextOutcome(std::move(*outcome));
     CloseLesson();
-    if (const auto& results = UiHooks().ShowResults)
-        results();
+    // The results page shows this exercise's figures, saved or not.
+    if (const auto& results = Context().Navigator.ShowResults)
+        results(outcome ? &*outcome : nullptr);
     // The course moves on only for an exercise whose results are in the database.
     if (saved)
-        if (const auto& finished = UiHooks().ExerciseFinished)
-            finished();
+        Context().ExerciseFinished();
 }
 
 void TStdLessonForm::CloseLesson() {
@@ -624,11 +618,12 @@ void TStdLessonForm::CloseLesson() {
 }
 
 void TStdLessonForm::StoreMetronomSettings() {
-    if (!PrgReg)
+    TPrgReg* settings = Context().Settings;
+    if (!settings)
         return;
     try {
-        PrgReg->Write(OptKeys::MetronomSpeed, MetronomSlider->value());
-        PrgReg->Write(OptKeys::Metronom, MetronomCheckBox->isChecked());
+        settings->Write(OptKeys::MetronomSpeed, MetronomSlider->value());
+        settings->Write(OptKeys::Metronom, MetronomCheckBox->isChecked());
     } catch (const std::exception&) {
         // The settings file cannot be written: the next lesson starts with the old values.
     }
@@ -682,7 +677,7 @@ void TStdLessonForm::BtsPauseCheckBoxClick() {
 void TStdLessonForm::BtsHelpClick() {
     const TRunState remembered = Session_->RunState();
     SetRunState(TRunState::Paused);
-    ShowInstruction(QStringLiteral("Help"), QStringLiteral("help\\help_lesson.htm"));
+    ShowInstruction(Context(), QStringLiteral("Help"), QStringLiteral("help\\help_lesson.htm"));
     if (!Closing_)
         SetRunState(remembered);
     Table->setFocus();
@@ -699,8 +694,7 @@ void TStdLessonForm::BtsExitClick() {
     Timer1->stop();
     Session_->Abandon(); // nothing is saved
     CloseLesson();
-    if (const auto& back = UiHooks().ShowReturnPage)
-        back();
+    Context().ShowReturnPage();
 }
 
 void TStdLessonForm::showEvent(QShowEvent* event) {
@@ -709,7 +703,7 @@ void TStdLessonForm::showEvent(QShowEvent* event) {
         return;
     Shown_ = true;
     MetronomSliderChange();
-    const bool hints = PrgBool(OptKeys::KeybHints);
+    const bool hints = Context().Setting(OptKeys::KeybHints);
     if (CheckBoxFingers->isChecked() == hints)
         LoadKeyboard(hints ? 1 : 0);
     else

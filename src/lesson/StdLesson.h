@@ -7,6 +7,7 @@
 
 #include "common/SoundOutput.h"
 #include "lesson/LessonSession.h"
+#include "ui/PageContext.h"
 #include "ui/PageForm.h"
 
 #include <QByteArray>
@@ -65,21 +66,24 @@ private:
 // entry, as a path relative to the program folder; empty when there is none.
 QString InstructionPage(const std::vector<std::string>& sourceLines);
 
-class TStdLessonForm : public TPageForm {
+class TStdLessonForm : public TPageForm, public ILessonStarter {
     Q_OBJECT
 public:
-    explicit TStdLessonForm(QWidget* parent = nullptr);
+    explicit TStdLessonForm(const TPageContext& context, QWidget* parent = nullptr);
     ~TStdLessonForm() override;
 
     // Entry points, called right after the frame's ShowLessonWindow. Texts are cp1250 bytes. Each
     // returns false when there is nothing to type: the student is told, nothing is recorded and
     // the page that started the exercise is shown again.
-    bool StartStandardExercise(const QString& path, const std::string& category, const std::string& itemName);
-    bool StartTextExercise(const QString& path, const std::string& category, const std::string& itemName);
+    bool StartStandardExercise(const QString& path, const std::string& category,
+                               const std::string& itemName) override;
+    bool StartTextExercise(const QString& path, const std::string& category,
+                           const std::string& itemName) override;
     bool StartWordExercise(const std::string& allowed, const std::string& preferred, int count,
-                           const std::string& title, const std::string& description);
+                           const std::string& title, const std::string& description) override;
     bool StartLetterExercise(std::string allowed, std::string preferred, int count, const std::string& title,
-                             const std::string& description);
+                             const std::string& description) override;
+    void FocusTyping() override;
 
     void Setup();
     void Start();

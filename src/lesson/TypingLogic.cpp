@@ -10,14 +10,14 @@
 
 using namespace typing;
 
-TTypingOptions ReadTypingOptions() {
+TTypingOptions ReadTypingOptions(const TPrgReg* settings) {
     TTypingOptions o;
-    if (!PrgReg)
+    if (!settings)
         return o;
-    o.UseBackspace = PrgReg->Read(OptKeys::UseBackspace);
-    o.WaitForCorrect = PrgReg->Read(OptKeys::WaitForCorrect);
-    o.ScrollStyle = PrgReg->Read(OptKeys::ScrollStyle);
-    o.EndLineMode = PrgReg->Read(OptKeys::EndLineMode);
+    o.UseBackspace = settings->Read(OptKeys::UseBackspace);
+    o.WaitForCorrect = settings->Read(OptKeys::WaitForCorrect);
+    o.ScrollStyle = settings->Read(OptKeys::ScrollStyle);
+    o.EndLineMode = settings->Read(OptKeys::EndLineMode);
     if (o.ScrollStyle < 1 || o.ScrollStyle > 3)
         o.ScrollStyle = OptKeys::ScrollStyle.Default;
     if (o.EndLineMode < 1 || o.EndLineMode > 3)

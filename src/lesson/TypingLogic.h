@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+class TPrgReg;
+
 namespace typing {
 using keycode::kBackspace;
 using keycode::kBlank;
@@ -31,9 +33,9 @@ struct TTypingOptions {
     int EndLineMode = 1; // 1 Enter, 2 space, 3 Enter or space ends a line
 };
 
-// The settings from the global store (defaults when there is none); an unknown scroll style or
-// end-of-line mode reads as its default.
-TTypingOptions ReadTypingOptions();
+// The settings from the store the page hands over (defaults without one); an unknown scroll style
+// or end-of-line mode reads as its default.
+TTypingOptions ReadTypingOptions(const TPrgReg* settings);
 
 // Word-wraps one source line at `maxColumn` columns. Break characters: tab, space, ! , . ?; a
 // stretch in quotes (' or ") is kept together where it can be. A quote without a closing partner

@@ -28,7 +28,8 @@ QColor Colour(int bgr) {
 
 } // namespace
 
-TTypingTable::TTypingTable(QWidget* parent) : QWidget(parent), Logic_(ReadTypingOptions()) {
+TTypingTable::TTypingTable(QWidget* parent, const TTypingOptions& options)
+    : QWidget(parent), Logic_(options) {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled, true);
     setAttribute(Qt::WA_OpaquePaintEvent, true);
@@ -59,14 +60,14 @@ void TTypingTable::SetColors(int bcgColor, int tmpColor, int errColor, int corCo
     InvalidateAll();
 }
 
-QFont TTypingTable::LessonFontFromSettings() {
+QFont TTypingTable::LessonFontFromSettings(const TPrgReg* settings) {
     QString family = QString::fromLatin1(OptKeys::LessonFont.Default);
     bool bold = OptKeys::LessonFontBold.Default;
     int size = OptKeys::LessonFontSize.Default;
-    if (PrgReg) {
-        family = PrgReg->Read(OptKeys::LessonFont);
-        bold = PrgReg->Read(OptKeys::LessonFontBold);
-        size = PrgReg->Read(OptKeys::LessonFontSize);
+    if (settings) {
+        family = settings->Read(OptKeys::LessonFont);
+        bold = settings->Read(OptKeys::LessonFontBold);
+        size = settings->Read(OptKeys::LessonFontSize);
     }
     if (size < kMinFontSize || size > kMaxFontSize)
         size = OptKeys::LessonFontSize.Default;
@@ -77,11 +78,11 @@ QFont TTypingTable::LessonFontFromSettings() {
     return font;
 }
 
-void TTypingTable::ApplyLookSettings() {
-    auto read = [](const TIntKey& key) { return PrgReg ? PrgReg->Read(key) : key.Default; };
+void TTypingTable::ApplyLookSettings(const TPrgReg* settings) {
+    auto read = [settings](const TIntKey& key) { return settings ? settings->Read(key) : key.Default; };
     SetColors(read(OptKeys::BcgColor), read(OptKeys::TmpColor), read(OptKeys::ErrColor),
               read(OptKeys::CorColor));
-    setFont(LessonFontFromSettings());
+    setFont(LessonFontFromSettings(settings));
 }
 
 // ---- loading -------------------------------------------------------------------------------

@@ -17,7 +17,8 @@ class TTypingTable : public QWidget {
 public:
     // The lesson settings ("UseBackspace", "WaitForCorrect", "ScrollStyle", "EndLineMode") are
     // read from the settings store here, once per table: a table serves one exercise.
-    explicit TTypingTable(QWidget* parent = nullptr);
+    // Judges keys by `options` (the page reads them from its settings).
+    explicit TTypingTable(QWidget* parent = nullptr, const TTypingOptions& options = {});
     ~TTypingTable() override;
 
     // (expected, typed); the forms are described at TTypingLogic::OnKeyTyped. The owner must not
@@ -30,10 +31,10 @@ public:
     int TmpColor() const { return TmpColor_; }
     int ErrColor() const { return ErrColor_; }
     int CorColor() const { return CorColor_; }
-    // Colours and font from the settings store ("BcgColor" ... "LessonFontSize"); a font size
+    // Colours and font from `settings` ("BcgColor" ... "LessonFontSize"; defaults without one); a font size
     // outside 8..24 reads as the default.
-    void ApplyLookSettings();
-    static QFont LessonFontFromSettings();
+    void ApplyLookSettings(const TPrgReg* settings);
+    static QFont LessonFontFromSettings(const TPrgReg* settings);
 
     void Reset();
     // 0, or -1 when the file cannot be read (the text is then empty; Logic().LoadStatus() tells

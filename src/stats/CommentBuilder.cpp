@@ -110,13 +110,13 @@ std::string BuildComment(const TRecord& practice, const std::string& name, const
     return text;
 }
 
-std::string BuildComment() {
-    if (!DM || !DM->TbPractice.Active() || DM->TbPractice.IsEmpty())
+std::string BuildComment(TDM* dm) {
+    if (!dm || !dm->TbPractice.Active() || dm->TbPractice.IsEmpty())
         return {};
     std::string name, sex;
-    if (!DM->TbStudent.IsEmpty()) {
-        name = DM->TbStudent.Current().AsString(QStringLiteral("NAME"));
-        sex = DM->TbStudent.Current().AsString(QStringLiteral("SEX"));
+    if (!dm->TbStudent.IsEmpty()) {
+        name = dm->TbStudent.Current().AsString(QStringLiteral("NAME"));
+        sex = dm->TbStudent.Current().AsString(QStringLiteral("SEX"));
     }
-    return BuildComment(DM->TbPractice.Current(), name, sex);
+    return BuildComment(dm->TbPractice.Current(), name, sex);
 }

@@ -16,13 +16,13 @@
 #include "stats/StatCharts.h"
 #include "store/DataModule.h"
 #include "ui/MsgDialog.h"
+#include "ui/PageContext.h"
 #include "ui/PageParts.h"
 #include "ui/PopUpHelp.h"
 #include "ui/TyButton.h"
 #include "ui/TyCheckbox.h"
 #include "ui/TyImage.h"
 #include "ui/TyLang.h"
-#include "ui/UiContext.h"
 
 #include <QButtonGroup>
 #include <QDir>
@@ -69,7 +69,8 @@ QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, con
     return l;
 }
 
-TTyButton* MakeButton(QWidget* parent, const char* name, const QString& prefix, bool disabledFace) {
+TTyButton* MakeButton(QWidget* parent, TZLBArchive* archive, const char* name, const QString& prefix,
+                      bool disabledFace) {
     auto* b = new TTyButton(parent);
     b->setObjectName(QString::fromLatin1(name));
     if (disabledFace) {
@@ -79,7 +80,7 @@ TTyButton* MakeButton(QWidget* parent, const char* name, const QString& prefix, 
         b->SetFNameDown(prefix + QStringLiteral("_down.bmp"));
         b->SetFNameOver(prefix + QStringLiteral("_over.bmp"));
     }
-    b->SetArchive(InterfaceArchive());
+    b->SetArchive(archive);
     return b;
 }
 
@@ -119,7 +120,7 @@ void SetFittedText(QLabel* label, const QString& text) {
 
 } // namespace
 
-TStatForm::TStatForm(QWidget* parent) : TPageForm(parent) {
+TStatForm::TStatForm(const TPageContext& context, QWidget* parent) : TPageForm(context, parent) {
     setObjectName(QStringLiteral("StatForm"));
     resize(800, 600);
     setStyleSheet(QString::fromLatin1(kStyle));
@@ -157,7 +158,7 @@ TStatForm::TStatForm(QWidget* parent) : TPageForm(parent) {
         QStringLiteral("LabelSpeed.Caption"),   QStringLiteral("LabelCorrect.Caption"),
         QStringLiteral("LabelCpm.Caption"),
     };
-    Language_->SetArchive(InterfaceArchive());
+    Language_->SetArchive(Archive());
     Language_->Loaded();
 
     setFocusPolicy(Qt::StrongFocus);
@@ -175,7 +176,7 @@ void TStatForm::BuildTabs() {
         tab->setObjectName(QString::fromLatin1(kTabs[i].Name));
         tab->SetTag(i);
         tab->SetTabFaceNames(QString::fromLatin1(kTabs[i].Prefix));
-        tab->SetArchive(InterfaceArchive());
+        tab->SetArchive(Archive());
         tab->setGeometry(x, kTabsTop, kTabWidth, 45);
         connect(tab, &TTyCheckbox::Click, this, [this, tab] { TabClick(tab); });
         Tabs_[size_t(i)] = tab;
@@ -247,8 +248,8 @@ void TStatForm::BuildChartPage(int page, TBarChartView*& chart, TTyButton*& left
     chart->setObjectName(page == 1 ? QStringLiteral("DBChart1") : QStringLiteral("DBChart2"));
     chart->setGeometry(0, 22, 696, 340);
     MakeLabel(p, unitName, unit, QRect(4, 0, 200, 20), Qt::AlignLeft, PageFont(13, true), kInk);
-    left = MakeButton(p, page == 1 ? "BtLeft" : "TyButton4", QStringLiteral("btsmLeft"), true);
-    right = MakeButton(p, page == 1 ? "BtRight" : "TyButton5", QStringLiteral("btsmRight"), true);
+    left = MakeButton(p, Archive(), page == 1 ? "BtLeft" : "TyButton4", QStringLiteral("btsmLeft"), true);
+    right = MakeButton(p, Archive(), page == 1 ? "BtRight" : "TyButton5", QStringLiteral("btsmRight"), true);
     left->setGeometry(696 - 76, 368, 32, 32);
     right->setGeometry(696 - 38, 368, 32, 32);
 }
@@ -318,12 +319,12 @@ void TStatForm::BuildProgressPage() {
 }
 
 void TStatForm::BuildButtons() {
-    HelpBtn = MakeButton(this, "HelpBtn", QStringLiteral("BtnHelp"), false);
+    HelpBtn = MakeButton(this, Archive(), "HelpBtn", QStringLiteral("BtnHelp"), false);
     HelpBtn->setGeometry(40, kButtonsTop, 150, 38);
-    ReportBtn = MakeButton(this, "ReportBtn", QStringLiteral("BtnReport"), false);
+    ReportBtn = MakeButton(this, Archive(), "ReportBtn", QStringLiteral("BtnReport"), false);
     ReportBtn->setGeometry(425, kButtonsTop, 150, 38);
     ReportBtn->setToolTip(Translate("StatReportHint"));
-    MenuBtn = MakeButton(this, "MenuBtn", QStringLiteral("BtnMenu"), false);
+    MenuBtn = MakeButton(this, Archive(), "MenuBtn", QStringLiteral("BtnMenu"), false);
     MenuBtn->setGeometry(610, kButtonsTop, 150, 38);
     connect(HelpBtn, &TTyButton::Click, this, &TStatForm::HelpBtnClick);
     connect(ReportBtn, &TTyButton::Click, this, &TStatForm::ReportBtnClick);
@@ -349,8 +350,8 @@ void TStatForm::ShowSummary() {
     Student_ = -1;
     int course = -1;
     Label1->clear();
-    if (DM && DM->TbStudent.Active() && !DM->TbStudent.IsEmpty()) {
-        const TRecord& student = DM->TbStudent.Current();
+    if (Data() && Data()->TbStudent.Active() && !Data()->TbStudent.IsEmpty()) {
+        const TRecord& student = Data()->TbStudent.Current();
         Student_ = student.AsInteger(QStringLiteral("ID_STUDENT"));
         course = student.IsNull(QStringLiteral("COURSE")) ? -1 : student.AsInteger(QStringLiteral("COURSE"));
         SetFittedText(Label1, student.AsText(QStringLiteral("NAME")));
@@ -362,8 +363,8 @@ void TStatForm::ShowSummary() {
     int practice = -1;
     double cpm = 0, accuracy = 0;
     try {
-        if (DM && DM->TbResults.Active() && !DM->TbResults.IsEmpty()) {
-            const TRecord& results = DM->TbResults.Current();
+        if (Data() && Data()->TbResults.Active() && !Data()->TbResults.IsEmpty()) {
+            const TRecord& results = Data()->TbResults.Current();
             practice = results.AsInteger(QStringLiteral("ID_PRACTICE"));
             cpm = results.AsFloat(QStringLiteral("CPM"));
             accuracy = results.AsFloat(QStringLiteral("ACCURACY"));
@@ -373,7 +374,7 @@ void TStatForm::ShowSummary() {
     }
     if (practice > 0) {
         try {
-            const TPracticeTotals totals = DM->PracticeTotals(Student_);
+            const TPracticeTotals totals = Data()->PracticeTotals(Student_);
             Label3->setText(QString::number(totals.Count));
             Label7->setText(statfig::TotalTime(totals.Duration));
         } catch (const EDBError&) {
@@ -390,7 +391,7 @@ void TStatForm::ShowSummary() {
     std::vector<TBarChartView::TPoint> speed, acc;
     if (practice > 0) {
         try {
-            for (const TKeyFigures& k : DM->ProfileKeys(practice)) {
+            for (const TKeyFigures& k : Data()->ProfileKeys(practice)) {
                 speed.push_back({QString::number(k.Key), k.Cpm});
                 acc.push_back({QString::number(k.Key), k.Acc});
             }
@@ -437,10 +438,10 @@ void TStatForm::LoadProgress() {
     ProgressLoaded_ = true;
     std::vector<TDM::TPracticePoint> history;
     Profile_.clear();
-    if (DM && Student_ >= 0) {
+    if (Data() && Student_ >= 0) {
         try {
-            history = DM->PracticeHistory(Student_);
-            Profile_ = DM->LatestProfile(Student_);
+            history = Data()->PracticeHistory(Student_);
+            Profile_ = Data()->LatestProfile(Student_);
         } catch (const EDBError&) {
             history.clear();
             Profile_.clear();
@@ -461,7 +462,7 @@ void TStatForm::UpdateHeatMap() {
     HeatHigh->clear();
     HeatNote->clear();
     TKeyboard keyboard;
-    const int index = PrgReg ? PrgReg->Read(OptKeys::Keyboard) : OptKeys::Keyboard.Default;
+    const int index = Context().Setting(OptKeys::Keyboard);
     bool loaded = false;
     if (KeybList && KeybList->ValidIndex(index)) {
         try {
@@ -509,7 +510,7 @@ void TStatForm::UpdateHeatMap() {
 }
 
 void TStatForm::HelpBtnClick() {
-    ShowPopUpHelp(QStringLiteral("help\\help_stat_%1.htm").arg(ActivePage_));
+    ShowPopUpHelp(Context(), QStringLiteral("help\\help_stat_%1.htm").arg(ActivePage_));
 }
 
 void TStatForm::MenuBtnClick() {
@@ -529,29 +530,29 @@ void TStatForm::keyPressEvent(QKeyEvent* event) {
 
 std::vector<statfig::TReportStudent> TStatForm::ReportStudents() {
     std::vector<statfig::TReportStudent> out;
-    if (!DM || !DM->TbStudent.Active() || DM->TbStudent.IsEmpty())
+    if (!Data() || !Data()->TbStudent.Active() || Data()->TbStudent.IsEmpty())
         return out;
-    const TRecord& current = DM->TbStudent.Current();
+    const TRecord& current = Data()->TbStudent.Current();
     std::vector<TDM::TStudentRow> students;
     const int group = current.AsInteger(QStringLiteral("ID_GROUP"));
-    if (DM->DBLocal) {
+    if (Data()->DBLocal) {
         students.push_back(
             {current.AsInteger(QStringLiteral("ID_STUDENT")), group, current.AsText(QStringLiteral("NAME")),
              current.IsNull(QStringLiteral("COURSE")) ? -1 : current.AsInteger(QStringLiteral("COURSE"))});
     } else {
-        students = DM->GroupStudents(group);
+        students = Data()->GroupStudents(group);
     }
     for (const TDM::TStudentRow& s : students)
-        out.push_back({s, DM->PracticeRecords(s.Student), DM->LatestProfile(s.Student)});
+        out.push_back({s, Data()->PracticeRecords(s.Student), Data()->LatestProfile(s.Student)});
     return out;
 }
 
 QString TStatForm::ProposedReportName(const QString& extension) {
     QString group;
-    if (DM && DM->TbStudent.Active() && !DM->TbStudent.IsEmpty()) {
-        const TRecord& current = DM->TbStudent.Current();
-        group = DM->DBLocal ? current.AsText(QStringLiteral("NAME"))
-                            : DM->GroupName(current.AsInteger(QStringLiteral("ID_GROUP")));
+    if (Data() && Data()->TbStudent.Active() && !Data()->TbStudent.IsEmpty()) {
+        const TRecord& current = Data()->TbStudent.Current();
+        group = Data()->DBLocal ? current.AsText(QStringLiteral("NAME"))
+                                : Data()->GroupName(current.AsInteger(QStringLiteral("ID_GROUP")));
     }
     return statfig::ReportFileName(group, Clock().Now().date(), extension, Translate("StatReportFileWord"),
                                    Translate("StatReportFileNoGroup"));
@@ -592,13 +593,13 @@ bool TStatForm::ExportReport(const QString& path) {
         } else {
             TReportHeading heading;
             heading.Day = Clock().Now().date();
-            if (DM && !DM->DBLocal && !students.empty())
-                heading.Group = DM->GroupName(students.front().Student.Group);
+            if (Data() && !Data()->DBLocal && !students.empty())
+                heading.Group = Data()->GroupName(students.front().Student.Group);
             for (const statfig::TReportStudent& s : students) {
                 QString line = CourseTitle(s.Student.Course);
-                if (s.Student.Course >= 0 && DM) {
+                if (s.Student.Course >= 0 && Data()) {
                     const std::optional<TDM::TCoursePosition> pos =
-                        DM->CoursePosition(s.Student.Student, s.Student.Course);
+                        Data()->CoursePosition(s.Student.Student, s.Student.Course);
                     if (pos)
                         line = TranslateFormat(
                             QStringLiteral("StatReportCourseLine"),

@@ -27,7 +27,7 @@ class TStatForm : public TPageForm {
 public:
     static constexpr int kPageCount = 4;
 
-    explicit TStatForm(QWidget* parent = nullptr);
+    explicit TStatForm(const TPageContext& context, QWidget* parent = nullptr);
     ~TStatForm() override;
 
     TTyCheckbox* TyCheckbox1 = nullptr; // "0" summary

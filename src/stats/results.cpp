@@ -6,11 +6,11 @@
 #include "stats/CommentBuilder.h"
 #include "stats/levels.h"
 #include "store/DataModule.h"
+#include "ui/PageContext.h"
 #include "ui/PageParts.h"
 #include "ui/TyButton.h"
 #include "ui/TyImage.h"
 #include "ui/TyLang.h"
-#include "ui/UiContext.h"
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -48,7 +48,7 @@ void SetLevelText(QLabel* label, const QString& text) {
 
 } // namespace
 
-TResultsForm::TResultsForm(QWidget* parent) : TPageForm(parent) {
+TResultsForm::TResultsForm(const TPageContext& context, QWidget* parent) : TPageForm(context, parent) {
     setObjectName(QStringLiteral("ResultsForm"));
     resize(800, 600);
     Background_ = SetPageBackground(QStringLiteral("results_bcg.bmp"));
@@ -129,7 +129,7 @@ TResultsForm::TResultsForm(QWidget* parent) : TPageForm(parent) {
     EnterButton->setObjectName(QStringLiteral("EnterButton"));
     EnterButton->SetFNameUp(QStringLiteral("BtnOK_up.bmp"));
     EnterButton->SetFNameOver(QStringLiteral("BtnOK_over.bmp"));
-    EnterButton->SetArchive(InterfaceArchive());
+    EnterButton->SetArchive(Archive());
     EnterButton->setGeometry(325, 541, 150, 38);
     connect(EnterButton, &TTyButton::Click, this, &TResultsForm::EnterButtonClick);
 
@@ -139,7 +139,7 @@ TResultsForm::TResultsForm(QWidget* parent) : TPageForm(parent) {
     Language_->Properties =
         QStringList{QStringLiteral("LabelLessonTime.Caption"), QStringLiteral("LabelSpeed.Caption"),
                     QStringLiteral("LabelCorrect.Caption"), QStringLiteral("LabelErrors.Caption")};
-    Language_->SetArchive(InterfaceArchive());
+    Language_->SetArchive(Archive());
     Language_->Loaded();
 
     setFocusPolicy(Qt::StrongFocus);
@@ -150,19 +150,12 @@ void TResultsForm::showEvent(QShowEvent* event) {
     FormShow();
 }
 
-namespace {
-std::optional<TSaveOutcome>& NextOutcome() {
-    static std::optional<TSaveOutcome> next;
-    return next;
-}
-} // namespace
-
 void TResultsForm::SetNextOutcome(TSaveOutcome outcome) {
-    NextOutcome() = std::move(outcome);
+    NextOutcome_ = std::move(outcome);
 }
 
 void TResultsForm::FormShow() {
-    if (std::optional<TSaveOutcome> outcome = std::exchange(NextOutcome(), std::nullopt)) {
+    if (std::optional<TSaveOutcome> outcome = std::exchange(NextOutcome_, std::nullopt)) {
         // The figures first: whatever the session report meets, the page is filled.
         ShowOutcome(*outcome);
         if (isVisible())
@@ -180,13 +173,13 @@ void TResultsForm::FormShow() {
     SetNotSavedMessage(QString());
     // After a failed first save the student may have no practice row at all.
     bool shown = false;
-    if (DM && DM->TbPractice.Active() && !DM->TbPractice.IsEmpty()) {
+    if (Data() && Data()->TbPractice.Active() && !Data()->TbPractice.IsEmpty()) {
         std::string name, sex;
-        if (!DM->TbStudent.IsEmpty()) {
-            name = DM->TbStudent.Current().AsString(QStringLiteral("NAME"));
-            sex = DM->TbStudent.Current().AsString(QStringLiteral("SEX"));
+        if (!Data()->TbStudent.IsEmpty()) {
+            name = Data()->TbStudent.Current().AsString(QStringLiteral("NAME"));
+            sex = Data()->TbStudent.Current().AsString(QStringLiteral("SEX"));
         }
-        ShowPractice(DM->TbPractice.Current(), name, sex);
+        ShowPractice(Data()->TbPractice.Current(), name, sex);
         shown = true;
     }
     if (!shown)
@@ -198,10 +191,10 @@ void TResultsForm::FormShow() {
 void TResultsForm::ShowOutcome(const TSaveOutcome& outcome) {
     std::string name, sex;
     try {
-        if (outcome.Status == TSaveStatus::Saved && DM && DM->TbStudent.Active() &&
-            !DM->TbStudent.IsEmpty()) {
-            name = DM->TbStudent.Current().AsString(QStringLiteral("NAME"));
-            sex = DM->TbStudent.Current().AsString(QStringLiteral("SEX"));
+        if (outcome.Status == TSaveStatus::Saved && Data() && Data()->TbStudent.Active() &&
+            !Data()->TbStudent.IsEmpty()) {
+            name = Data()->TbStudent.Current().AsString(QStringLiteral("NAME"));
+            sex = Data()->TbStudent.Current().AsString(QStringLiteral("SEX"));
         }
     } catch (const std::exception&) {
         // the name is not part of the comment's wording; the figures are what matters here

@@ -19,7 +19,7 @@ class TTyLanguage;
 class TResultsForm : public TPageForm {
     Q_OBJECT
 public:
-    explicit TResultsForm(QWidget* parent = nullptr);
+    explicit TResultsForm(const TPageContext& context, QWidget* parent = nullptr);
 
     // Row captions (right-aligned) and their values.
     QLabel* LabelLessonTime = nullptr;
@@ -36,10 +36,10 @@ public:
     QLabel* LabelNotSaved = nullptr; // why the figures shown are not in the database
     TTyButton* EnterButton = nullptr;
 
-    // The exercise that has just ended, for the next results page to show: its figures from
-    // memory and, when they could not be saved, why. Without one the page shows the practice
-    // cursor's current row.
-    static void SetNextOutcome(TSaveOutcome outcome);
+    // The exercise that has just ended, for this page's next show: its figures from memory and,
+    // when they could not be saved, why. Without one the page shows the practice cursor's current
+    // row.
+    void SetNextOutcome(TSaveOutcome outcome);
 
     // Page reached: reports the activity and shows the exercise's figures.
     void FormShow();
@@ -65,6 +65,7 @@ protected:
 private:
     void SetNotSavedMessage(const QString& message);
 
+    std::optional<TSaveOutcome> NextOutcome_;
     TTyImage* Background_ = nullptr;
     TTyLanguage* Language_ = nullptr;
 };

@@ -2,25 +2,25 @@
 
 #include "common/translations.h"
 #include "ui/HtmlView.h"
-#include "ui/UiContext.h"
+#include "ui/PageContext.h"
 
-TMessageForm2::TMessageForm2(QWidget* parent)
+TMessageForm2::TMessageForm2(TZLBArchive* archive, QWidget* parent)
     : THtmlDialog({QStringLiteral("MessageForm2"), QStringLiteral("instruction_bcg.bmp"), QSize(528, 318),
                    QRect(8, 8, 512, 259), QPoint(359, 276)},
-                  parent) {
+                  archive, parent) {
     QFont bold = font();
     bold.setBold(true);
     setFont(bold);
     View()->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
 }
 
-void ShowInstruction(const QString& titleKey, const QString& pagePath) {
+void ShowInstruction(const TPageContext& context, const QString& titleKey, const QString& pagePath) {
     {
-        TMessageForm2 form(DialogHost());
+        TMessageForm2 form(context.Archive, context.DialogHost);
         form.setWindowTitle(Translate(titleKey));
         form.LoadPage(pagePath);
         form.exec();
     }
-    if (QWidget* host = DialogHost())
+    if (QWidget* host = context.DialogHost)
         host->update();
 }

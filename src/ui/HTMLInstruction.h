@@ -4,11 +4,14 @@
 
 #include "ui/HtmlDialog.h"
 
+class TPageContext;
+
 class TMessageForm2 : public THtmlDialog {
     Q_OBJECT
 public:
-    explicit TMessageForm2(QWidget* parent = nullptr);
+    TMessageForm2(TZLBArchive* archive, QWidget* parent);
 };
 
 // Caption = the message of `titleKey`; shows the page modally, then repaints the frame's page.
-void ShowInstruction(const QString& titleKey, const QString& pagePath);
+// Pictures from the context's archive, over its dialog host.
+void ShowInstruction(const TPageContext& context, const QString& titleKey, const QString& pagePath);

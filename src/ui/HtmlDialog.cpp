@@ -4,14 +4,15 @@
 #include "common/ProgramFolder.h"
 #include "ui/HtmlView.h"
 #include "ui/MsgDialog.h"
+#include "ui/PageContext.h"
 #include "ui/TyImage.h"
-#include "ui/UiContext.h"
 
-THtmlDialog::THtmlDialog(const THtmlDialogLook& look, QWidget* parent) : QDialog(parent) {
+THtmlDialog::THtmlDialog(const THtmlDialogLook& look, TZLBArchive* archive, QWidget* parent)
+    : QDialog(parent) {
     setObjectName(look.Name);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     resize(look.Size);
-    Parts_.Build(this, look.Background, look.View, look.OK, look.Name, [this] { accept(); });
+    Parts_.Build(this, archive, look.Background, look.View, look.OK, look.Name, [this] { accept(); });
 }
 
 bool THtmlDialog::LoadPage(const QString& pagePath) {
@@ -29,7 +30,7 @@ void THtmlDialog::showEvent(QShowEvent* event) {
     const QSize picture = Parts_.Background->PictureSize();
     if (!picture.isEmpty())
         setFixedSize(picture); // the client area takes the picture's size
-    CenterOnHost(this);
+    CenterOnHost(this, parentWidget());
     QDialog::showEvent(event);
     Parts_.View->setFocus(Qt::OtherFocusReason); // Enter and Escape close it without a click
 }

@@ -10,6 +10,8 @@
 #include <QRect>
 #include <QSize>
 
+class TZLBArchive;
+
 // What tells the windows apart: their name (also the section of their captions), picture, size
 // before the picture is known, and where the view and the OK button sit.
 struct THtmlDialogLook {
@@ -23,7 +25,8 @@ struct THtmlDialogLook {
 class THtmlDialog : public QDialog {
     Q_OBJECT
 public:
-    THtmlDialog(const THtmlDialogLook& look, QWidget* parent);
+    // Pictures and captions from `archive`; centred on `parent` (the frame), or on the screen.
+    THtmlDialog(const THtmlDialogLook& look, TZLBArchive* archive, QWidget* parent);
     // What the window held (its page, its background picture) goes back to the system once it is gone.
     ~THtmlDialog() override;
     TTyHtmlView* View() const { return Parts_.View; }

@@ -5,7 +5,6 @@
 #include "ui/TyButton.h"
 #include "ui/TyImage.h"
 #include "ui/TyLang.h"
-#include "ui/UiContext.h"
 
 #include <QKeyEvent>
 
@@ -35,9 +34,10 @@ private:
 
 } // namespace
 
-void THtmlWindowParts::Build(QWidget* window, const QString& background, const QRect& view, const QPoint& ok,
-                             const QString& section, std::function<void()> onOk) {
-    Background = MakeBackground(window, background);
+void THtmlWindowParts::Build(QWidget* window, TZLBArchive* archive, const QString& background,
+                             const QRect& view, const QPoint& ok, const QString& section,
+                             std::function<void()> onOk) {
+    Background = MakeBackground(window, archive, background);
 
     View = new TTyHtmlView(window);
     View->setObjectName(QStringLiteral("HtmlViewer"));
@@ -50,7 +50,7 @@ void THtmlWindowParts::Build(QWidget* window, const QString& background, const Q
     OKButton->SetFNameUp(QStringLiteral("BtnOK_up.bmp"));
     OKButton->SetFNameDown(QStringLiteral("BtnOK_down.bmp"));
     OKButton->SetFNameOver(QStringLiteral("BtnOK_over.bmp"));
-    OKButton->SetArchive(InterfaceArchive());
+    OKButton->SetArchive(archive);
     QObject::connect(OKButton, &TTyButton::Click, window, onOk);
 
     // Kept off the page: it exists for its caption and its click.
@@ -68,6 +68,6 @@ void THtmlWindowParts::Build(QWidget* window, const QString& background, const Q
     Language = new TTyLanguage(window);
     Language->Section = section;
     Language->Properties = QStringList{QStringLiteral("EnterButton.Caption")};
-    Language->SetArchive(InterfaceArchive());
+    Language->SetArchive(archive);
     Language->Loaded();
 }

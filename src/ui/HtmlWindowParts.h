@@ -13,6 +13,7 @@ class TTyButton;
 class TTyImage;
 class TTyLanguage;
 class QWidget;
+class TZLBArchive;
 
 struct THtmlWindowParts {
     TTyImage* Background = nullptr;
@@ -21,7 +22,8 @@ struct THtmlWindowParts {
     QPushButton* EnterButton = nullptr;
     TTyLanguage* Language = nullptr;
 
-    // Builds the parts on `window`; `onOk` runs for the OK button, Enter and Return.
-    void Build(QWidget* window, const QString& background, const QRect& view, const QPoint& ok,
-               const QString& section, std::function<void()> onOk);
+    // Builds the parts on `window` with the pictures and captions of `archive`; `onOk` runs for the
+    // OK button, Enter and Return.
+    void Build(QWidget* window, TZLBArchive* archive, const QString& background, const QRect& view,
+               const QPoint& ok, const QString& section, std::function<void()> onOk);
 };

@@ -1,14 +1,14 @@
 #include "LessonHTML.h"
 
 #include "ui/HtmlView.h"
-#include "ui/UiContext.h"
+#include "ui/PageContext.h"
 #include "ui/help.h"
 
-TLessonHtmlForm::TLessonHtmlForm(QWidget* parent) : TPageForm(parent) {
+TLessonHtmlForm::TLessonHtmlForm(const TPageContext& context, QWidget* parent) : TPageForm(context, parent) {
     setObjectName(QStringLiteral("LessonHtmlForm"));
     resize(800, 600);
-    Parts_.Build(this, QStringLiteral("lessonhtml_bcg.bmp"), QRect(32, 62, 736, 473), QPoint(628, 554),
-                 QStringLiteral("LessonHtmlForm"), [this] { EnterButtonClick(); });
+    Parts_.Build(this, Archive(), QStringLiteral("lessonhtml_bcg.bmp"), QRect(32, 62, 736, 473),
+                 QPoint(628, 554), QStringLiteral("LessonHtmlForm"), [this] { EnterButtonClick(); });
     QPalette pal = Parts_.View->palette();
     pal.setColor(QPalette::Base, pal.color(QPalette::Highlight));
     Parts_.View->setPalette(pal);
@@ -29,9 +29,8 @@ void TLessonHtmlForm::showEvent(QShowEvent* event) {
 
 void TLessonHtmlForm::EnterButtonClick() {
     const bool finished = Loaded_;
-    if (UiHooks().ShowReturnPage)
-        UiHooks().ShowReturnPage();
+    Context().ShowReturnPage();
     // A page that could not be shown was not read: the exercise is not counted as done.
-    if (finished && UiHooks().ExerciseFinished)
-        UiHooks().ExerciseFinished();
+    if (finished)
+        Context().ExerciseFinished();
 }

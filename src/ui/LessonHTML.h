@@ -7,7 +7,7 @@
 class TLessonHtmlForm : public TPageForm {
     Q_OBJECT
 public:
-    explicit TLessonHtmlForm(QWidget* parent = nullptr);
+    explicit TLessonHtmlForm(const TPageContext& context, QWidget* parent = nullptr);
     TTyHtmlView* View() const { return Parts_.View; }
 
     // Reports the activity and loads the page (relative to the program folder).

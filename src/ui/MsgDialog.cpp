@@ -1,7 +1,6 @@
 #include "MsgDialog.h"
 
 #include "common/translations.h"
-#include "ui/UiContext.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -280,7 +279,11 @@ void TMessageForm::keyPressEvent(QKeyEvent* event) {
 
 int ShowMessageDialogAt(const QString& text, TMsgDlgType kind, const TMsgDlgButtons& buttons, int x, int y,
                         int helpContext) {
-    TMessageForm form(text, kind, buttons, helpContext, DialogHost());
+    // Owned by the window the student is at: a modal window over the frame, else the frame.
+    QWidget* owner = QApplication::activeModalWidget();
+    if (!owner)
+        owner = QApplication::activeWindow();
+    TMessageForm form(text, kind, buttons, helpContext, owner);
     form.setWindowModality(Qt::ApplicationModal);
     if (x >= 0 || y >= 0) {
         QPoint pos = form.pos();

@@ -1,16 +1,17 @@
 #include "ui/PageForm.h"
 
+#include "resources/ZLIBArchive.h"
+#include "ui/PageContext.h"
 #include "ui/TyImage.h"
-#include "ui/UiContext.h"
 
 #include <QApplication>
 
-TTyImage* MakeBackground(QWidget* host, const QString& bitmapName, QSize size) {
+TTyImage* MakeBackground(QWidget* host, TZLBArchive* archive, const QString& bitmapName, QSize size) {
     auto* background = new TTyImage(host);
     background->setObjectName(QStringLiteral("TyImage1"));
     background->SetAutoSize(!size.isValid());
     background->SetBitmapName(bitmapName);
-    background->SetArchive(InterfaceArchive());
+    background->SetArchive(archive);
     background->move(0, 0);
     if (size.isValid())
         background->resize(size);
@@ -19,7 +20,7 @@ TTyImage* MakeBackground(QWidget* host, const QString& bitmapName, QSize size) {
     return background;
 }
 
-TPageForm::TPageForm(QWidget* parent) : QWidget(parent) {
+TPageForm::TPageForm(const TPageContext& context, QWidget* parent) : QWidget(parent), Context_(context) {
     setAttribute(Qt::WA_NoSystemBackground, false);
     setAutoFillBackground(true);
     // A page has its own colours: it must not inherit the frame's white text on black.
@@ -59,14 +60,12 @@ void TPageForm::ClosePage() {
 
 void TPageForm::CloseToMainMenu() {
     ClosePage();
-    if (UiHooks().ShowMainMenu)
-        UiHooks().ShowMainMenu();
+    Context_.ShowMainMenu();
 }
 
 void TPageForm::CloseToReturnPage() {
     ClosePage();
-    if (UiHooks().ShowReturnPage)
-        UiHooks().ShowReturnPage();
+    Context_.ShowReturnPage();
 }
 
 TTyImage* TPageForm::SetPageBackground(const QString& bitmapName, const QColor& fill) {
@@ -79,10 +78,17 @@ TTyImage* TPageForm::SetPageBackground(const QString& bitmapName, const QColor& 
         setAutoFillBackground(false);
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
-    return MakeBackground(this, bitmapName, size());
+    return MakeBackground(this, Archive(), bitmapName, size());
 }
 
-void TPageForm::UpdateSession(const QString& info1, const QString& info2, const QString& info3) {
-    if (const auto& update = UiHooks().UpdateSession)
-        update(info1, info2, info3);
+void TPageForm::UpdateSession(const QString& info1, const QString& info2, const QString& info3) const {
+    Context_.UpdateSession(info1, info2, info3);
+}
+
+TZLBArchive* TPageForm::Archive() const {
+    return Context_.Archive;
+}
+
+TDM* TPageForm::Data() const {
+    return Context_.Data;
 }

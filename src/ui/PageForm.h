@@ -8,17 +8,28 @@
 #include <QString>
 #include <QWidget>
 
+class TDM;
+class TPageContext;
+class TZLBArchive;
 class TTyImage;
 
 // The background picture of a page or window ("TyImage1"): the interface archive's `bitmapName`
 // at the top left of `host`, under every control made after it. With a `size` it has that size;
 // without one it takes the picture's size, or `host`'s while the picture is missing.
-TTyImage* MakeBackground(QWidget* host, const QString& bitmapName, QSize size = QSize());
+TTyImage* MakeBackground(QWidget* host, TZLBArchive* archive, const QString& bitmapName,
+                         QSize size = QSize());
 
 class TPageForm : public QWidget {
     Q_OBJECT
 public:
-    explicit TPageForm(QWidget* parent = nullptr);
+    // `context` is the frame's (or a test's) and outlives the page.
+    explicit TPageForm(const TPageContext& context, QWidget* parent = nullptr);
+
+    const TPageContext& Context() const { return Context_; }
+    // The interface archive of the context (null without one).
+    TZLBArchive* Archive() const;
+    // The data module of the context (null without one).
+    TDM* Data() const;
 
     // Closes this page: it is hidden now and deleted once the event that asked for it has returned.
     void ClosePage();
@@ -38,6 +49,9 @@ protected:
     TTyImage* SetPageBackground(const QString& bitmapName, const QColor& fill = QColor());
     // Reports the student's activity on this page to the data module (through the frame), as
     // every page does when it is reached.
-    static void UpdateSession(const QString& info1, const QString& info2 = QString(),
-                              const QString& info3 = QString());
+    void UpdateSession(const QString& info1, const QString& info2 = QString(),
+                       const QString& info3 = QString()) const;
+
+private:
+    const TPageContext& Context_;
 };

@@ -1,17 +1,17 @@
 #include "PopUpHelp.h"
 
 #include "common/translations.h"
-#include "ui/UiContext.h"
+#include "ui/PageContext.h"
 
-TPopUpHelpForm::TPopUpHelpForm(QWidget* parent)
+TPopUpHelpForm::TPopUpHelpForm(TZLBArchive* archive, QWidget* parent)
     : THtmlDialog({QStringLiteral("MainForm"), QStringLiteral("popuphelp_bcg.bmp"), QSize(600, 400),
                    QRect(11, 11, 578, 330), QPoint(426, 355)},
-                  parent) {
+                  archive, parent) {
     setWindowTitle(Translate("Help"));
 }
 
-void ShowPopUpHelp(const QString& pagePath) {
-    TPopUpHelpForm form(DialogHost());
+void ShowPopUpHelp(const TPageContext& context, const QString& pagePath) {
+    TPopUpHelpForm form(context.Archive, context.DialogHost);
     form.LoadPage(pagePath);
     form.exec();
 }

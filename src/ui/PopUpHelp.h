@@ -3,11 +3,14 @@
 
 #include "ui/HtmlDialog.h"
 
+class TPageContext;
+
 class TPopUpHelpForm : public THtmlDialog {
     Q_OBJECT
 public:
-    explicit TPopUpHelpForm(QWidget* parent = nullptr);
+    TPopUpHelpForm(TZLBArchive* archive, QWidget* parent);
 };
 
 // Creates the pop-up help, loads the page, shows it modally and destroys it when it closes.
-void ShowPopUpHelp(const QString& pagePath);
+// Pictures from the context's archive, over its dialog host.
+void ShowPopUpHelp(const TPageContext& context, const QString& pagePath);

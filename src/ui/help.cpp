@@ -3,7 +3,6 @@
 #include "common/ProgramFolder.h"
 #include "common/translations.h"
 #include "ui/HtmlView.h"
-#include "ui/UiContext.h"
 
 #include <QKeyEvent>
 
@@ -11,10 +10,10 @@ void ShowPageError(TTyHtmlView* view, const QString& relativePath) {
     view->setPlainText(Translate("PageNotFound") + "\n" + ProgramFolderPath(relativePath));
 }
 
-THelpForm::THelpForm(QWidget* parent) : TPageForm(parent) {
+THelpForm::THelpForm(const TPageContext& context, QWidget* parent) : TPageForm(context, parent) {
     setObjectName(QStringLiteral("HelpForm"));
     resize(800, 600);
-    Parts_.Build(this, QStringLiteral("help_bcg.bmp"), QRect(32, 62, 736, 473), QPoint(628, 554),
+    Parts_.Build(this, Archive(), QStringLiteral("help_bcg.bmp"), QRect(32, 62, 736, 473), QPoint(628, 554),
                  QStringLiteral("HelpForm"), [this] { EnterButtonClick(); });
 }
 

@@ -7,7 +7,7 @@
 class THelpForm : public TPageForm {
     Q_OBJECT
 public:
-    explicit THelpForm(QWidget* parent = nullptr);
+    explicit THelpForm(const TPageContext& context, QWidget* parent = nullptr);
     TTyHtmlView* View() const { return Parts_.View; }
     bool PageLoaded() const { return Loaded_; }
     // The page shown (relative to the program folder): "help\index.htm" unless another is set

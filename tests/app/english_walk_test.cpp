@@ -30,8 +30,8 @@
 #include "support/FolderCopy.h"
 #include "ui/HtmlView.h"
 #include "ui/MsgDialog.h"
+#include "ui/PageContext.h"
 #include "ui/TyCheckbox.h"
-#include "ui/UiContext.h"
 #include "ui/help.h"
 
 #include <QAbstractButton>
@@ -369,7 +369,7 @@ void EnglishWalk::WalkEveryPage() {
 
     // The students window, both of its pages.
     {
-        TLogonForm logon(Frame.get());
+        TLogonForm logon(Frame->Context(), Frame.get());
         logon.show();
         Check(&logon, QStringLiteral("students window"), {QStringLiteral("StudentsBox1")});
         logon.NewStudentBtnClick();
@@ -412,8 +412,8 @@ void EnglishWalk::WalkEveryPage() {
     TStatList stats(-1, 0, std::string(), std::string(), std::string());
     for (const char c : std::string("asdf jkl; asdf"))
         stats.Items.push_back({uint8_t(c), 0, 250});
-    TResultsForm::SetNextOutcome(stats.Save(*Dm));
-    Check(Frame->ShowResults(), QStringLiteral("results"));
+    const TSaveOutcome saved = stats.Save(*Dm);
+    Check(Frame->ShowResults(&saved), QStringLiteral("results"));
 
     // Statistics, every tab (with the one result above).
     CheckTabs(Frame->ShowStatistics(), QStringLiteral("statistics"),
@@ -443,7 +443,7 @@ void EnglishWalk::WalkEveryPage() {
 
     // The certificate's own words (the name and the course are the student's).
     {
-        TCertificateForm certificate;
+        TCertificateForm certificate(Frame->Context());
         certificate.Fill(QStringLiteral("help\\course\\certyfikat.htm"), 1);
         QTextDocument doc;
         doc.setHtml(certificate.Html());
@@ -466,7 +466,7 @@ void EnglishWalk::WalkEveryPage() {
 
     // Both top-ten lists, as a game leaves them (the names in the rows are students').
     for (const auto game : {TTopTenForm::TGame::Gallery, TTopTenForm::TGame::Bomber}) {
-        TTopTenForm topTen(game, Frame->ClearPanel());
+        TTopTenForm topTen(Frame->Context(), game, Frame->ClearPanel());
         topTen.resize(800, 600);
         topTen.SetScore(120);
         topTen.SetLevel(2);

@@ -7,8 +7,8 @@
 #include "games/GalleryConfig.h"
 #include "games/GameSelect.h"
 #include "support/BuiltInterface.h"
+#include "ui/PageContext.h"
 #include "ui/TyButton.h"
-#include "ui/UiContext.h"
 
 #include <QApplication>
 #include <QDir>

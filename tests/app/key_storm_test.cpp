@@ -292,7 +292,7 @@ TEST_F(KeyStormMenu, MainMenu) {
 }
 
 TEST_F(KeyStormMenu, StudentsWindow) {
-    StormModal("students window", [] { return new TLogonForm(PanelForm); });
+    StormModal("students window", [] { return new TLogonForm(PanelForm->Context(), PanelForm); });
 }
 
 TEST_F(KeyStormChooser, ExerciseChooser) {
@@ -309,7 +309,7 @@ TEST_F(KeyStormLesson, Lesson) {
     Storm(
         "lesson", [this] { OpenLesson(); }, [this] { return ShownAs<TStdLessonForm>() != nullptr; });
     StormModal("instruction window", [] {
-        auto* w = new TMessageForm2(PanelForm);
+        auto* w = new TMessageForm2(PanelForm->MainArchive(), PanelForm);
         w->LoadPage(QStringLiteral("help\\lessons\\l_01.htm"));
         return w;
     });
@@ -414,7 +414,7 @@ TEST_F(KeyStormHelp, HelpAndMessages) {
         },
         [this] { return ShownAs<TLessonHtmlForm>() != nullptr; });
     StormModal("pop-up help", [] {
-        auto* w = new TPopUpHelpForm(PanelForm);
+        auto* w = new TPopUpHelpForm(PanelForm->MainArchive(), PanelForm);
         w->LoadPage(QStringLiteral("help\\help_course.htm"));
         return w;
     });

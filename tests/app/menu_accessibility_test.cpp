@@ -4,8 +4,8 @@
 #include "common/ProgramFolder.h"
 #include "common/translations.h"
 #include "support/BuiltInterface.h"
+#include "ui/PageContext.h"
 #include "ui/TyButton.h"
-#include "ui/UiContext.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -22,6 +22,7 @@ protected:
         ASSERT_TRUE(Dir.isValid());
         SetProgramFolder(Dir.path());
         ASSERT_NO_THROW(Interface.emplace());
+        Context.Archive = &Interface->Archive;
         TMainForm::SetStartupLogonPending(false);
     }
     void TearDown() override {
@@ -30,13 +31,14 @@ protected:
     }
     QTemporaryDir Dir;
     std::optional<TBuiltInterface> Interface;
+    TPageContext Context;
 };
 
 TEST_F(MenuAccessibility, EveryButtonHasItsNameAndTabWalksTheMenuInOrder) {
     const char* const names[TMainForm::kButtonCount] = {"Kurs",     "Ćwiczenia", "Gry",   "Wyniki",
                                                         "Opcje",    "Uczniowie", "Pomoc", "O programie",
                                                         "Licencje", "Wyjście"};
-    TMainForm menu;
+    TMainForm menu(Context);
     menu.show();
     menu.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&menu));
@@ -58,7 +60,7 @@ TEST_F(MenuAccessibility, EveryButtonHasItsNameAndTabWalksTheMenuInOrder) {
 // The hint a button shows under the mouse shows for the keyboard's focus too, and fades when the
 // focus leaves the buttons.
 TEST_F(MenuAccessibility, TheFocusedButtonShowsItsHint) {
-    TMainForm menu;
+    TMainForm menu(Context);
     menu.show();
     menu.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&menu));

@@ -10,8 +10,8 @@
 #include "support/BuiltInterface.h"
 #include "support/RawSql.h"
 #include "ui/MsgDialog.h"
+#include "ui/PageContext.h"
 #include "ui/TyButton.h"
-#include "ui/UiContext.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -114,6 +114,8 @@ protected:
 
         // Pictures and texts from the archive the build made.
         ASSERT_NO_THROW(Interface.emplace());
+        Context.Settings = Settings.get();
+        Context.Archive = &Interface->Archive;
 
         SetQuitRequestHandler([this] { ++QuitRequests; });
         TMainForm::SetStartupLogonPending(false);
@@ -121,6 +123,7 @@ protected:
     void TearDown() override {
         TMainForm::SetStartupLogonPending(false);
         SetQuitRequestHandler({});
+        Context = TPageContext();
         DM = nullptr;
         Dm.reset();
         Interface.reset();
@@ -133,6 +136,7 @@ protected:
         PrgReg->Write(OptKeys::DBLocal, !shared);
         Dm = std::make_unique<TDM>();
         DM = Dm.get();
+        Context.Data = Dm.get();
         Dm->OpenDatabase();
     }
     int AddGroup(const QString& name) {
@@ -174,6 +178,7 @@ protected:
     QTemporaryDir Dir;
     std::unique_ptr<TPrgReg> Settings;
     std::optional<TBuiltInterface> Interface;
+    TPageContext Context;
     std::unique_ptr<TDM> Dm;
     int QuitRequests = 0;
 };
@@ -204,7 +209,7 @@ TEST_F(MenuTest, SwitchesEnableAButtonOnlyForExactlyTrueAndAreReadOnEveryShow) {
     SetConfig(QStringLiteral("site_enabled"), QStringLiteral("TRUE"));
     // students_enabled and help_enabled are missing: they count as "true".
 
-    TMainForm menu;
+    TMainForm menu(Context);
     menu.show();
     const bool expected[TMainForm::kButtonCount] = {false, false, true, false, false,
                                                     true,  true,  true, false, true};
@@ -226,7 +231,7 @@ TEST_F(MenuTest, SwitchesEnableAButtonOnlyForExactlyTrueAndAreReadOnEveryShow) {
 
 TEST_F(MenuTest, HintSwitchesAtOnceBetweenButtonsAndFadesOutInTwentySixTicks) {
     OpenDatabase();
-    TMainForm menu;
+    TMainForm menu(Context);
     menu.show();
     for (int i = 0; i < TMainForm::kButtonCount; ++i)
         ASSERT_FALSE(menu.BitmapList[i].isNull()) << i;
@@ -296,7 +301,7 @@ TEST_F(MenuTest, StartupLogonRunsOnceAtTheFirstPaint) {
                 form->EnterBtn1Click();
             });
         TMainForm::SetStartupLogonPending(true);
-        TMainForm menu;
+        TMainForm menu(Context);
         menu.show();
         ASSERT_TRUE(QTest::qWaitFor([&] { return Dm->SessionId() != -1; }, 10000));
         ASSERT_TRUE(Finish(script));
@@ -313,6 +318,7 @@ TEST_F(MenuTest, StartupLogonRunsOnceAtTheFirstPaint) {
         QTest::qWait(50);
         EXPECT_FALSE(TMainForm::StartupLogonPending());
         EXPECT_TRUE(script.Unexpected.isEmpty());
+        Context.Data = nullptr;
         Dm.reset();
         DM = nullptr;
     }
@@ -323,7 +329,7 @@ TEST_F(MenuTest, TheStudentsButtonLogsOnAnotherStudentAndTheCourseButtonNeedsNoP
     const int ala = AddStudent(QStringLiteral("Ala"));
     AddStudent(QStringLiteral("Ola"));
     ASSERT_EQ(Dm->Logon(-1, ala), 0);
-    TMainForm menu;
+    TMainForm menu(Context);
     menu.show();
     TModalScript script;
     script.OnLogonForm([](TLogonForm* form) {
@@ -344,7 +350,7 @@ TEST_F(MenuTest, TheStudentsButtonLogsOnAnotherStudentAndTheCourseButtonNeedsNoP
 
 TEST_F(MenuTest, EmptyListAsksForANewStudentWhoIsAddedAndLoggedOn) {
     OpenDatabase();
-    TLogonForm form;
+    TLogonForm form(Context);
     form.show();
     EXPECT_EQ(form.size(), QSize(420, 320)); // the size of its background picture
     EXPECT_TRUE(Entries(form).isEmpty());
@@ -390,7 +396,7 @@ TEST_F(MenuTest, EmptyListAsksForANewStudentWhoIsAddedAndLoggedOn) {
 
 TEST_F(MenuTest, NameLimitCountsCharactersNeverHalfAPair) {
     OpenDatabase();
-    TLogonForm form;
+    TLogonForm form(Context);
     form.show();
     form.NewStudentBtnClick();
     ASSERT_EQ(form.PageIndex(), 1);
@@ -416,7 +422,7 @@ TEST_F(MenuTest, DeletingKeepsTheLastStudentAndAsksFirst) {
     OpenDatabase();
     SetConfig(QStringLiteral("allow_edit"), QStringLiteral("0")); // ignored by a single workstation
     const int ala = AddStudent(QStringLiteral("Ala"));
-    TLogonForm form;
+    TLogonForm form(Context);
     form.show();
 
     TModalScript script;
@@ -453,18 +459,18 @@ TEST_F(MenuTest, ClosingWithoutALogonEndsTheProgramButNotAfterOne) {
     OpenDatabase();
     const int ala = AddStudent(QStringLiteral("Ala"));
     {
-        TLogonForm form;
+        TLogonForm form(Context);
         form.show();
         form.close();
         EXPECT_EQ(QuitRequests, 1);
     }
     {
-        TLogonForm form;
+        TLogonForm form(Context);
         form.show();
         QTest::keyClick(&form, Qt::Key_Escape);
         EXPECT_EQ(QuitRequests, 2);
     }
-    TLogonForm form;
+    TLogonForm form(Context);
     form.show();
     form.EnterBtn1Click();
     EXPECT_TRUE(form.LoggedOn());
@@ -477,7 +483,7 @@ TEST_F(MenuTest, AFailedLogonKeepsTheWindowAndAbortEndsTheProgram) {
     OpenDatabase();
     AddStudent(QStringLiteral("Ala"));
     const int ola = AddStudent(QStringLiteral("Ola"));
-    TLogonForm form;
+    TLogonForm form(Context);
     form.show();
     form.StudentsBox1->setCurrentIndex(1);
     // Another workstation deletes Ola while the list shows her.
@@ -509,7 +515,7 @@ TEST_F(MenuTest, SharedDatabaseListsItsGroupAndObeysAllowEdit) {
     Dm.reset();
     OpenDatabase(true);
 
-    TLogonForm form;
+    TLogonForm form(Context);
     form.show();
     EXPECT_EQ(Entries(form), (QStringList{"Ola", "Ela"}));
     EXPECT_TRUE(form.ShowAtStartupCheckBox->isChecked());

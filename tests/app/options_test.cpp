@@ -15,8 +15,8 @@
 #include "resources/ZLIBArchive.h"
 #include "support/StudentDatabase.h"
 #include "ui/MsgDialog.h"
+#include "ui/PageContext.h"
 #include "ui/TyCheckbox.h"
-#include "ui/UiContext.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -51,19 +51,17 @@ protected:
         Layouts = std::make_unique<TKeybList>(programDir + QStringLiteral("/keyboards.zlb"));
         KeybList = Layouts.get();
         Archive.OpenFile(programDir + QStringLiteral("/interface.zlb"));
-        SetInterfaceArchive(&Archive);
         Messages.LoadFromStream(Archive.Extract("messages.txt"));
         Translations = &Messages;
 
         Frame = std::make_unique<TPanelForm>();
         PanelForm = Frame.get();
 
-        TUiHooks hooks;
+        TNavigator& hooks = Context.Navigator;
         hooks.ShowMainMenu = [this] { ++MenusShown; };
         hooks.UpdateSession = [this](const QString& a, const QString& b, const QString& c) {
             Session = a + "|" + b + "|" + c;
         };
-        SetUiHooks(hooks);
 
         // Every modal window that opens is answered by Answer (default: closed, which is Cancel).
         Modal.setInterval(20);
@@ -83,20 +81,26 @@ protected:
     void TearDown() override {
         delete Form.data();
         delete Lesson.data();
-        SetUiHooks({});
+        Context.Navigator = TNavigator();
         PanelForm = nullptr;
         Frame.reset();
         Translations = nullptr;
         language::SetCurrent(QString::fromLatin1(language::kPolish));
-        SetInterfaceArchive(nullptr);
         KeybList = nullptr;
         PrgReg = nullptr;
         Db.Close();
         SetProgramFolder(QString());
     }
 
+    // The pages' context: this test's settings, database and archive as they stand now.
+    const TPageContext& Ctx() {
+        Context.Settings = Settings.get();
+        Context.Data = Db.Dm.get();
+        Context.Archive = &Archive;
+        return Context;
+    }
     TOptionsForm* Open() {
-        Form = new TOptionsForm;
+        Form = new TOptionsForm(Ctx());
         Form->show();
         return Form.data();
     }
@@ -120,6 +124,7 @@ protected:
     QPointer<TOptionsForm> Form;
     QPointer<TStdLessonForm> Lesson;
     TStudentDatabase Db;
+    TPageContext Context;
     QTimer Modal;
     bool AnswerOk = false;
     QStringList DialogTexts;
@@ -205,7 +210,7 @@ TEST_F(OptionsFormTest, OutOfRangeValues) {
     EXPECT_EQ(Stored("ScrollStyle"), QString::number(OptKeys::ScrollStyle.Default));
     EXPECT_EQ(Stored("EndLineMode"), QString::number(OptKeys::EndLineMode.Default));
     EXPECT_EQ(Stored("LessonFontSize"), QStringLiteral("10"));
-    const TTypingOptions read = ReadTypingOptions();
+    const TTypingOptions read = ReadTypingOptions(Settings.get());
     EXPECT_EQ(read.ScrollStyle, OptKeys::ScrollStyle.Default);
     EXPECT_EQ(read.EndLineMode, OptKeys::EndLineMode.Default);
 }
@@ -390,7 +395,7 @@ TEST_F(OptionsFormTest, WaitForCorrectReachesTheNextExerciseOnly) {
     }
     auto start = [&] {
         delete Lesson.data();
-        Lesson = new TStdLessonForm;
+        Lesson = new TStdLessonForm(Ctx());
         Lesson->show();
         EXPECT_TRUE(Lesson->StartTextExercise(text, "Teksty", "t"));
         return Lesson.data();

@@ -13,13 +13,15 @@ namespace {
 
 class ChooserPage : public TPageForm {
 public:
-    explicit ChooserPage(QWidget* parent) : TPageForm(parent), Filter(new QLineEdit(this)) {}
+    ChooserPage(const TPageContext& context, QWidget* parent)
+        : TPageForm(context, parent), Filter(new QLineEdit(this)) {}
     QLineEdit* Filter;
 };
 
 class LessonPage : public TPageForm {
 public:
-    explicit LessonPage(QWidget* parent) : TPageForm(parent), Finish(new QPushButton(this)) {
+    LessonPage(const TPageContext& context, QWidget* parent)
+        : TPageForm(context, parent), Finish(new QPushButton(this)) {
         // The page closes itself from inside its own button's click handling.
         QObject::connect(Finish, &QPushButton::clicked, this, [this] {
             ClosePage();

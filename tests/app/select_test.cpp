@@ -13,9 +13,9 @@
 #include "support/BuiltInterface.h"
 #include "support/StudentDatabase.h"
 #include "ui/HtmlView.h"
+#include "ui/PageContext.h"
 #include "ui/TyButton.h"
 #include "ui/TyCheckbox.h"
-#include "ui/UiContext.h"
 
 #include <QApplication>
 #include <QDir>
@@ -69,19 +69,21 @@ protected:
         Layouts = std::make_unique<TKeybList>(programDir + QStringLiteral("/keyboards.zlb"));
         KeybList = Layouts.get();
         ASSERT_NO_THROW(Interface.emplace());
+        Context.Data = Db.Dm.get();
+        Context.Settings = Db.Settings.get();
+        Context.Archive = &Interface->Archive;
 
-        TUiHooks hooks;
+        TNavigator& hooks = Context.Navigator;
         hooks.SetReturnPage = [this](QWidget* page) { ReturnPage = page; };
-        hooks.ShowLessonWindow = [this]() -> TStdLessonForm* {
+        hooks.ShowLessonWindow = [this]() -> ILessonStarter* {
             ++LessonsShown;
             if (!Lesson)
-                Lesson = new TStdLessonForm;
+                Lesson = new TStdLessonForm(Context);
             return Lesson.data();
         };
         hooks.ShowMainMenu = [this] { ++MenusShown; };
         hooks.ShowReturnPage = [] {};
         hooks.UpdateSession = [this](const QString& a, const QString&, const QString&) { Session = a; };
-        SetUiHooks(hooks);
         Closer.setInterval(20);
         QObject::connect(&Closer, &QTimer::timeout, [this] {
             if (QWidget* w = QApplication::activeModalWidget()) {
@@ -96,7 +98,7 @@ protected:
     void TearDown() override {
         delete Lesson.data();
         delete Form.data();
-        SetUiHooks({});
+        Context = TPageContext();
         Interface.reset();
         KeybList = nullptr;
         Db.Close();
@@ -111,7 +113,7 @@ protected:
         return path;
     }
     TSelectForm* MakeForm() {
-        Form = new TSelectForm;
+        Form = new TSelectForm(Context);
         Form->show();
         return Form.data();
     }
@@ -129,6 +131,7 @@ protected:
     std::unique_ptr<TDM>& Dm = Db.Dm;
     std::unique_ptr<TKeybList> Layouts;
     std::optional<TBuiltInterface> Interface;
+    TPageContext Context;
     QTimer Closer;
     QPointer<TSelectForm> Form;
     QPointer<TStdLessonForm> Lesson;

@@ -4,7 +4,6 @@
 #include "CourseFixture.h"
 #include "common/Clock.h"
 #include "common/ProgramFolder.h"
-#include "course/CourseHooks.h"
 #include "course/ScenarioForm.h"
 #include "course/certificate.h"
 #include "course/studding.h"
@@ -13,8 +12,8 @@
 #include "store/DataModule.h"
 #include "support/FuzzReplay.h"
 #include "support/StudentDatabase.h"
+#include "ui/PageContext.h"
 #include "ui/Printing.h"
-#include "ui/UiContext.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -56,23 +55,19 @@ protected:
         Db.Open(Dir.path(), QStringLiteral("Ala"), QStringLiteral("W"));
         ASSERT_TRUE(Db.LoggedOn);
         Student = Db.Student;
+        Context.Data = Db.Dm.get();
+        Context.Settings = Db.Settings.get();
 
-        TUiHooks hooks;
+        TNavigator& hooks = Context.Navigator;
         hooks.SetReturnPage = [this](QWidget* page) { ReturnPage = page; };
         hooks.ShowReturnPage = [this] { ++Returns; };
         hooks.ShowMainMenu = [this] { ++Menus; };
-        SetUiHooks(hooks);
-        TCourseHooks course;
-        course.ShowCertificate = [this]() -> TCertificateForm* {
-            ++Certificates;
-            return nullptr;
-        };
+        TNavigator& course = Context.Navigator;
+        course.ShowCertificate = [this](const QString&, int) { ++Certificates; };
         course.ShowCourse = [this] { ++Courses; };
-        SetCourseHooks(course);
     }
     void TearDown() override {
-        SetUiHooks({});
-        SetCourseHooks({});
+        Context.Navigator = TNavigator();
         Db.Close();
         QSqlDatabase::removeDatabase(QStringLiteral("side"));
         SetProgramFolder(QString());
@@ -105,6 +100,7 @@ protected:
 
     QTemporaryDir Dir;
     TStudentDatabase Db;
+    TPageContext Context;
     int Student = -1;
     QWidget* ReturnPage = nullptr;
     int Returns = 0, Menus = 0, Certificates = 0, Courses = 0;
@@ -113,7 +109,7 @@ protected:
 TEST_F(CourseTest, OnlyTheExerciseAtThePositionIsMarkedAndMovesItOn) {
     StandAt(2, 3);
     DM->MarkExerciseDone({Student, 1, 2, 1, "D", "HTML|x", "HTML"}, std::nullopt);
-    TStuddingForm form;
+    TStuddingForm form(Context);
     form.FormShow(); // shown for the first time: the row at the position, not the first one not done
     EXPECT_EQ(form.CurrentLesson(), 2);
     EXPECT_EQ(form.SelectedRow(), 2);
@@ -143,7 +139,7 @@ TEST_F(CourseTest, OnlyTheExerciseAtThePositionIsMarkedAndMovesItOn) {
 
 TEST_F(CourseTest, TheLastExerciseOfTheCourseIsMarkedAgainAndThePositionStays) {
     StandAt(3, 3);
-    TStuddingForm form;
+    TStuddingForm form(Context);
     TFakeClock clock;
     TClockOverride useClock(clock);
     RunExercise(form, 2);
@@ -172,14 +168,14 @@ TEST_F(CourseTest, TheLastExerciseOfTheCourseIsMarkedAgainAndThePositionStays) {
 TEST_F(CourseTest, TheCertificateOpensOnlyOnceThePositionHasReachedIt) {
     StandAt(3, 2);
     {
-        TStuddingForm form;
+        TStuddingForm form(Context);
         form.SelectRow(2);
         form.StartBtnClick();
         EXPECT_EQ(Certificates, 0);
         EXPECT_EQ(form.LastMessage(), QStringLiteral("CourseCertificateLocked"));
     }
     DM->AdvancePosition(Student, 1, {3, 3});
-    TStuddingForm form;
+    TStuddingForm form(Context);
     form.SelectRow(2);
     form.StartBtnClick();
     EXPECT_EQ(Certificates, 1);
@@ -189,7 +185,7 @@ TEST_F(CourseTest, ALessonDoneWholeShowsEveryMarkAndSelectsItsFirstRow) {
     StandAt(2, 1);
     for (int e = 1; e <= 3; ++e)
         DM->MarkExerciseDone({Student, 1, 1, e, "n", "HTML|x", "HTML"}, std::nullopt);
-    TStuddingForm form;
+    TStuddingForm form(Context);
     EXPECT_EQ(form.CurrentLesson(), 2);
     form.PrevLessonClick();
     EXPECT_EQ(form.CurrentLesson(), 1);
@@ -205,7 +201,7 @@ TEST_F(CourseTest, ALessonDoneWholeShowsEveryMarkAndSelectsItsFirstRow) {
 
 TEST_F(CourseTest, ChangingTheCourseReloadsAndAPositionOutsideTheCourseShowsTheFirstLesson) {
     StandAt(1, 2);
-    TStuddingForm form;
+    TStuddingForm form(Context);
     EXPECT_EQ(form.Course().Lessons.size(), 3u);
     DM->ChooseCourse(Student, 2);
     form.FormShow();
@@ -214,7 +210,7 @@ TEST_F(CourseTest, ChangingTheCourseReloadsAndAPositionOutsideTheCourseShowsTheF
     EXPECT_EQ(form.Rows(), (QStringList{" X", " Tekst"}));
 
     DM->AdvancePosition(Student, 2, {7, 1}); // the scenario lost lessons since
-    TStuddingForm other;
+    TStuddingForm other(Context);
     EXPECT_EQ(other.CurrentLesson(), 1);
     EXPECT_EQ(other.SelectedRow(), 0);
     EXPECT_TRUE(other.LastMessage().startsWith(QStringLiteral("CoursePositionLost")));
@@ -227,7 +223,7 @@ TEST_F(CourseTest, ChangingTheCourseReloadsAndAPositionOutsideTheCourseShowsTheF
 TEST_F(CourseTest, AMissingPositionRowIsToldAndMadeAnew) {
     StandAt(1, 2);
     ASSERT_TRUE(Side().exec(QStringLiteral("DELETE FROM \"course\"")));
-    TStuddingForm form;
+    TStuddingForm form(Context);
     EXPECT_EQ(form.CurrentLesson(), 1);
     EXPECT_EQ(form.SelectedRow(), 0);
     EXPECT_TRUE(form.LastMessage().startsWith(QStringLiteral("CoursePositionMissing")));
@@ -239,13 +235,12 @@ TEST_F(CourseTest, AMissingPositionRowIsToldAndMadeAnew) {
 TEST_F(CourseTest, AnInvalidNumberInTheParametersStartsNothing) {
     StandAt(3, 2);
     int lessons = 0;
-    TUiHooks hooks = UiHooks();
-    hooks.ShowLessonWindow = [&lessons]() -> TStdLessonForm* {
+    TNavigator& hooks = Context.Navigator;
+    hooks.ShowLessonWindow = [&lessons]() -> ILessonStarter* {
         ++lessons;
         return nullptr;
     };
-    SetUiHooks(hooks);
-    TStuddingForm form;
+    TStuddingForm form(Context);
     form.SelectRow(1);
     form.StartBtnClick();
     EXPECT_EQ(lessons, 0);
@@ -261,12 +256,11 @@ TEST_F(CourseTest, ACountBeyondTheGeneratorsBoundStartsNothing) {
                                  "2~Over~ExWords|5001|asdf|", "3~At the bound~ExWords|5000|asdf|"})}});
     StandAt(1, 1);
     int lessons = 0;
-    TUiHooks hooks = UiHooks();
-    hooks.ShowLessonWindow = [&lessons]() -> TStdLessonForm* {
+    TNavigator& hooks = Context.Navigator;
+    hooks.ShowLessonWindow = [&lessons]() -> ILessonStarter* {
         ++lessons;
         return nullptr;
     };
-    SetUiHooks(hooks);
     const struct {
         int Row;
         int Lessons;
@@ -274,7 +268,7 @@ TEST_F(CourseTest, ACountBeyondTheGeneratorsBoundStartsNothing) {
     } cases[] = {{0, 0, "CourseCountTooLarge"}, {1, 0, "CourseCountTooLarge"}, {2, 1, ""}};
     for (const auto& c : cases) {
         lessons = 0;
-        TStuddingForm form;
+        TStuddingForm form(Context);
         form.SelectRow(c.Row);
         form.StartBtnClick();
         EXPECT_EQ(lessons, c.Lessons) << c.Row;
@@ -295,12 +289,11 @@ TEST_F(CourseTest, AFixedTextIsOpenedFromTheProgramFolder) {
     text.close();
     DM->ChooseCourse(Student, 2);
     QPointer<TStdLessonForm> lesson;
-    TUiHooks hooks = UiHooks();
-    hooks.ShowLessonWindow = [&lesson]() -> TStdLessonForm* {
-        lesson = new TStdLessonForm;
+    TNavigator& hooks = Context.Navigator;
+    hooks.ShowLessonWindow = [this, &lesson]() -> ILessonStarter* {
+        lesson = new TStdLessonForm(Context);
         return lesson;
     };
-    SetUiHooks(hooks);
     // A notice about a missing file would wait for a click: answer it, and count it.
     int notices = 0;
     QTimer closer;
@@ -312,7 +305,7 @@ TEST_F(CourseTest, AFixedTextIsOpenedFromTheProgramFolder) {
         }
     });
     closer.start();
-    TStuddingForm form;
+    TStuddingForm form(Context);
     form.SelectRow(1);
     form.StartBtnClick();
     ASSERT_FALSE(lesson.isNull());
@@ -352,14 +345,13 @@ TEST_F(CourseTest, AFixedTextOutsideTheProgramFolderIsRefusedByName) {
     DM->ChooseCourse(Student, 3);
     QPointer<TStdLessonForm> lesson;
     int shown = 0;
-    TUiHooks hooks = UiHooks();
-    hooks.ShowLessonWindow = [&lesson, &shown]() -> TStdLessonForm* {
+    TNavigator& hooks = Context.Navigator;
+    hooks.ShowLessonWindow = [this, &lesson, &shown]() -> ILessonStarter* {
         ++shown;
-        lesson = new TStdLessonForm;
+        lesson = new TStdLessonForm(Context);
         return lesson;
     };
-    SetUiHooks(hooks);
-    TStuddingForm form;
+    TStuddingForm form(Context);
     const struct {
         int Row;
         QString Named; // empty: allowed
@@ -390,7 +382,7 @@ TEST_F(CourseTest, AFixedTextOutsideTheProgramFolderIsRefusedByName) {
 
 TEST_F(CourseTest, AFailedMarkWritesNothingAndKeepsThePosition) {
     StandAt(1, 1);
-    TStuddingForm form;
+    TStuddingForm form(Context);
     QSqlQuery q = Side();
     ASSERT_TRUE(q.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON \"exercise\" "
                                       "BEGIN SELECT RAISE(ABORT, 'disk full'); END")));
@@ -406,7 +398,7 @@ TEST_F(CourseTest, AFailedMarkWritesNothingAndKeepsThePosition) {
 
 TEST_F(CourseTest, MenuClosesTheWindow) {
     StandAt(1, 1);
-    auto* form = new TStuddingForm;
+    auto* form = new TStuddingForm(Context);
     QPointer<TStuddingForm> alive(form);
     form->MenuBtnClick();
     EXPECT_EQ(Menus, 1);
@@ -416,7 +408,7 @@ TEST_F(CourseTest, MenuClosesTheWindow) {
 
 TEST_F(CourseTest, ChooserSelectsTheStudentsCourseAndKeepsOnePositionPerCourse) {
     {
-        TScenarioForm chooser;
+        TScenarioForm chooser(Context);
         chooser.FormShow();
         ASSERT_EQ(chooser.Items().size(), 2u);
         EXPECT_EQ(chooser.ListCourses->item(0)->text(), QString::fromUtf8("Kurs próbny"));
@@ -436,7 +428,7 @@ TEST_F(CourseTest, ChooserSelectsTheStudentsCourseAndKeepsOnePositionPerCourse) 
     EXPECT_EQ(Position(1), (TCoursePos{1, 1}));
     DM->AdvancePosition(Student, 1, {2, 2});
 
-    TScenarioForm chooser;
+    TScenarioForm chooser(Context);
     chooser.FormShow();
     EXPECT_EQ(chooser.SelectedIndex(), 0);
     chooser.SelectIndex(1);
@@ -455,8 +447,8 @@ TEST_F(CourseTest, ChooserSelectsTheStudentsCourseAndKeepsOnePositionPerCourse) 
 // and the key does not bounce between list and page until the stack runs out.
 TEST_F(CourseTest, ArrowsAtBothEndsOfBothCourseListsKeepTheRow) {
     StandAt(1, 1);
-    TStuddingForm form;
-    TScenarioForm chooser;
+    TStuddingForm form(Context);
+    TScenarioForm chooser(Context);
     chooser.FormShow();
     const struct {
         QWidget* Page;
@@ -517,7 +509,7 @@ TEST_F(CourseTest, ACertificateTemplateNestedTooDeeplyIsRefused) {
         }
     });
     closer.start();
-    TCertificateForm page;
+    TCertificateForm page(Context);
     EXPECT_FALSE(page.Fill(QStringLiteral("help\\cert.htm"), 1));
     EXPECT_TRUE(page.Html().isEmpty());
     EXPECT_TRUE(told.startsWith(QStringLiteral("HelpPageTooDeep"))) << told.toStdString();
@@ -532,7 +524,7 @@ TEST_F(CourseTest, CertificateShowsTheLatestPracticeAndPrintsToPdf) {
                   .toUtf8());
     tpl.close();
 
-    TCertificateForm page;
+    TCertificateForm page(Context);
     ASSERT_TRUE(page.Fill(QStringLiteral("help\\cert.htm"), 1));
     EXPECT_TRUE(page.Html().contains(
         QString::fromUtf8("CERT03b Ala CERT01b kurs „Kurs próbny”: 0.00 zn./min, 0.00%")))
@@ -559,7 +551,7 @@ TEST_F(CourseTest, CertificateShowsTheLatestPracticeAndPrintsToPdf) {
     EXPECT_TRUE(bytes.startsWith("%PDF-"));
     EXPECT_TRUE(bytes.contains("/Count 1")); // one sheet
 
-    TCertificateForm missing;
+    TCertificateForm missing(Context);
     EXPECT_FALSE([&] {
         // the error dialog is answered as soon as it shows
         QTimer::singleShot(0, [] {
@@ -571,9 +563,8 @@ TEST_F(CourseTest, CertificateShowsTheLatestPracticeAndPrintsToPdf) {
 
     // OK: back to the course window, which is told the step is done.
     int finished = 0;
-    TUiHooks hooks = UiHooks();
+    TNavigator& hooks = Context.Navigator;
     hooks.ExerciseFinished = [&finished] { ++finished; };
-    SetUiHooks(hooks);
     page.EnterButtonClick();
     EXPECT_EQ(Returns, 1);
     EXPECT_EQ(finished, 1);
@@ -589,7 +580,7 @@ TEST_F(CourseTest, CertificatePrintsThroughThePrintModule) {
     ASSERT_TRUE(tpl.open(QIODevice::WriteOnly));
     tpl.write("<h1>Certyfikat</h1><p>#name</p>");
     tpl.close();
-    TCertificateForm page;
+    TCertificateForm page(Context);
     ASSERT_TRUE(page.Fill(QStringLiteral("help\\cert.htm"), 1));
 
     QString error;

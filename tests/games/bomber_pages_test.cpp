@@ -8,8 +8,8 @@
 #include "games/TopTen.h"
 #include "store/Schema.h"
 #include "support/StudentDatabase.h"
+#include "ui/PageContext.h"
 #include "ui/TyButton.h"
-#include "ui/UiContext.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -31,26 +31,26 @@ protected:
         Interface.SetArchiveName(qEnvironmentVariable("TYPORIA_PROGRAM_DIR") +
                                  QStringLiteral("/interface.zlb"));
         ASSERT_NO_THROW(Interface.Open());
-        SetInterfaceArchive(&Interface);
-        TUiHooks hooks;
+        Context.Data = Db.Dm.get();
+        Context.Settings = Db.Settings.get();
+        Context.Archive = &Interface;
+        TNavigator& hooks = Context.Navigator;
         hooks.UpdateSession = [this](const QString& i1, const QString&, const QString&) {
             Pages.push_back(i1);
         };
         hooks.ShowReturnPage = [this] { ++Returns; };
         hooks.ExerciseFinished = [this] { ++Finished; };
-        SetUiHooks(hooks);
         Frame.resize(800, 600);
         Frame.show();
-        InstallGames(&Frame, [this](QWidget* page) {
+        InstallGames(&Frame, &Context, [this](QWidget* page) {
             ShownPages.push_back(page);
             page->show();
         });
     }
     void TearDown() override {
         delete BomberView();
-        InstallGames(nullptr, nullptr);
-        SetUiHooks({});
-        SetInterfaceArchive(nullptr);
+        InstallGames(nullptr, nullptr, nullptr);
+        Context = TPageContext();
         Db.Close();
         BomberFixture::TearDown();
     }
@@ -88,6 +88,7 @@ protected:
 
     TStudentDatabase Db;
     TZLBArchive Interface;
+    TPageContext Context;
     QWidget Frame;
     std::vector<QPointer<QWidget>> ShownPages;
     std::vector<QString> Pages;

@@ -15,8 +15,8 @@
 #include "resources/ZLIBArchive.h"
 #include "store/Schema.h"
 #include "support/PageTest.h"
+#include "ui/PageContext.h"
 #include "ui/TyButton.h"
-#include "ui/UiContext.h"
 
 #include <QApplication>
 #include <QDir>
@@ -43,7 +43,7 @@ protected:
         CopyFromProgram(names);
         Frame.resize(800, 600);
         Frame.show();
-        InstallGames(&Frame, [this](QWidget* page) {
+        InstallGames(&Frame, &Context, [this](QWidget* page) {
             Shown = page;
             page->show();
         });
@@ -51,11 +51,11 @@ protected:
         LoadGalleryConfig();
         LoadThemes();
     }
-    void AddHooks(TUiHooks& hooks) override {
+    void AddHooks(TNavigator& hooks) override {
         hooks.ExerciseFinished = [this] { ++Finished; };
     }
     void TearDown() override {
-        InstallGames(nullptr, nullptr);
+        InstallGames(nullptr, nullptr, nullptr);
         TPageTest::TearDown();
     }
 
@@ -108,10 +108,10 @@ TEST_F(GamePagesTest, ShippedGalleryHasLevelsAndThreeThemesOfWholePaintings) {
 }
 
 TEST_F(GamePagesTest, EmptyTablesShowNoGalleryRowsAndTenBomberPlaceholders) {
-    TGalleryTopTenForm gallery;
+    TGalleryTopTenForm gallery(Context);
     gallery.show();
     EXPECT_TRUE(Rows(gallery).empty());
-    TBomberTopTenForm bomber;
+    TBomberTopTenForm bomber(Context);
     bomber.show();
     const auto rows = Rows(bomber);
     ASSERT_EQ(rows.size(), 10u);
@@ -128,13 +128,13 @@ TEST_F(GamePagesTest, StoredGamesAreListedBestFirstAndOthersKeepPlaceholders) {
     Db.Dm->AppendScore(Schema::Bomber(), ola, 55);
     Db.Dm->AppendScore(Schema::Bomber(), Db.Student, 70);
     Db.Dm->AppendScore(Schema::Bomber(), Db.Student, 10);
-    TGalleryTopTenForm gallery;
+    TGalleryTopTenForm gallery(Context);
     gallery.show();
     EXPECT_EQ(Rows(gallery),
               (std::vector<std::pair<QString, QString>>{{QStringLiteral("Ola Żak"), QStringLiteral("300")},
                                                         {QStringLiteral("Ala"), QStringLiteral("120")},
                                                         {QStringLiteral("Ala"), QStringLiteral("80")}}));
-    TBomberTopTenForm bomber;
+    TBomberTopTenForm bomber(Context);
     // An abandoned bomber game shows its score on the page but is not in the table.
     bomber.SetScore(33);
     bomber.SetLevel(2);
@@ -159,7 +159,7 @@ TEST_F(GamePagesTest, StoredGamesAreListedBestFirstAndOthersKeepPlaceholders) {
 TEST_F(GamePagesTest, OnlyTenRowsAndEnterReturns) {
     for (int i = 0; i < 12; ++i)
         Db.Dm->AppendScore(Schema::Gallery(), Db.Student, i);
-    auto* page = new TGalleryTopTenForm(&Frame);
+    auto* page = new TGalleryTopTenForm(Context, &Frame);
     page->show();
     ASSERT_TRUE(page->isVisible());
     const auto rows = Rows(*page);

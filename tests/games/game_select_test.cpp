@@ -18,10 +18,10 @@
 #include "stats/tempstat.h"
 #include "support/PageTest.h"
 #include "ui/HtmlView.h"
+#include "ui/PageContext.h"
 #include "ui/PopUpHelp.h"
 #include "ui/TyButton.h"
 #include "ui/TyCheckbox.h"
-#include "ui/UiContext.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -52,7 +52,7 @@ protected:
                          QStringLiteral("help/help_games_0.htm"), QStringLiteral("help/help_games_1.htm")});
         Frame.resize(800, 600);
         Frame.show();
-        InstallGames(&Frame, [this](QWidget* page) { Show(page); });
+        InstallGames(&Frame, &Context, [this](QWidget* page) { Show(page); });
 
         Closer.setInterval(20);
         QObject::connect(&Closer, &QTimer::timeout, [this] {
@@ -73,14 +73,14 @@ protected:
         ReloadTownsHere();
     }
     // The frame: one page in view at a time, the return page remembered.
-    void AddHooks(TUiHooks& hooks) override {
+    void AddHooks(TNavigator& hooks) override {
         hooks.SetReturnPage = [this](QWidget* page) { ReturnPage = page; };
         hooks.ShowReturnPage = [this] { Show(ReturnPage); };
     }
     void TearDown() override {
         delete BomberView();
         delete Form.data();
-        InstallGames(nullptr, nullptr);
+        InstallGames(nullptr, nullptr, nullptr);
         TPageTest::TearDown();
     }
 
@@ -108,7 +108,7 @@ protected:
             page->show();
     }
     TGameSelectForm* MakeForm() {
-        Form = new TGameSelectForm(&Frame);
+        Form = new TGameSelectForm(Context, &Frame);
         Show(Form);
         return Form.data();
     }
@@ -213,7 +213,7 @@ TEST_F(GameSelectTest, DefaultLevelAndThemeFollowTheConfigurationReadAtEachCreat
         WriteGallery(QString::fromLatin1(c.defLevel), QString::fromLatin1(c.defTheme));
         LoadGalleryConfig();
         LoadThemes();
-        TGameSelectForm form;
+        TGameSelectForm form(Context);
         EXPECT_EQ(Items(form.ComboBox4), (QStringList{"jeden", "dwa", "trzy"}));
         EXPECT_EQ(form.ComboBox4->currentIndex(), c.level);
         EXPECT_EQ(form.ComboBox1->count(), 3);
@@ -252,7 +252,7 @@ TEST_F(GameSelectTest, AMalformedGalleryConfigStopsTheCreation) {
     xml.write("<Gallery><Params>");
     xml.close();
     try {
-        TGameSelectForm form;
+        TGameSelectForm form(Context);
         ADD_FAILURE() << "made without its configuration";
     } catch (const std::exception& e) {
         // What went wrong in Polish, then the reader's own message.

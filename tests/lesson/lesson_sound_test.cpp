@@ -11,7 +11,7 @@
 #include "store/DataModule.h"
 #include "support/NullSink.h"
 #include "support/StudentDatabase.h"
-#include "ui/UiContext.h"
+#include "ui/PageContext.h"
 
 #include <QFile>
 #include <QPointer>
@@ -40,12 +40,12 @@ TEST(LessonSound, EveryKeystrokeOfTheLessonPageIsHeard) {
     TFakeClock fake{QDateTime(QDate(2026, 1, 5), QTime(9, 0)), 100000};
     TClockOverride useFake{fake};
     struct TRestore {
-        ~TRestore() {
-            SetUiHooks({});
-            SetProgramFolder(QString());
-        }
+        ~TRestore() { SetProgramFolder(QString()); }
     } restore;
-    SetUiHooks({});
+    // No frame: the page's operations do nothing.
+    TPageContext context;
+    context.Data = db.Dm.get();
+    context.Settings = db.Settings.get();
 
     // The same waves the page plays, to find them in the recording (wave order as the page's).
     TZLBArchive archive;
@@ -64,7 +64,7 @@ TEST(LessonSound, EveryKeystrokeOfTheLessonPageIsHeard) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("#title=Pierwsza\r\nasdf jkl\r\nfdsa lkj\r\nasdf jkl fdsa lkj\r\n");
     }
-    auto form = std::make_unique<TStdLessonForm>();
+    auto form = std::make_unique<TStdLessonForm>(context);
     form->show();
     ASSERT_TRUE(form->StartStandardExercise(path, "Lekcja 1", "1"));
 

@@ -17,10 +17,10 @@
 #include "store/StoreFixture.h"
 #include "support/RawSql.h"
 #include "support/StudentDatabase.h"
+#include "ui/PageContext.h"
 #include "ui/TyButton.h"
 #include "ui/TyCheckbox.h"
 #include "ui/TyImage.h"
-#include "ui/UiContext.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -48,18 +48,19 @@ protected:
         SetProgramFolder(Dir.path());
         Db.Open(Dir.path(), QStringLiteral("Ala"), QStringLiteral("W"));
         ASSERT_TRUE(Db.LoggedOn);
+        Context.Data = Db.Dm.get();
+        Context.Settings = Db.Settings.get();
 
-        TUiHooks hooks;
-        hooks.ShowResults = [this] { ++Results; };
+        TNavigator& hooks = Context.Navigator;
+        hooks.ShowResults = [this](const TSaveOutcome*) { ++Results; };
         hooks.ShowReturnPage = [this] { ++Returns; };
         hooks.UpdateSession = [this](const QString& a, const QString& b, const QString& c) {
             Session = a + "|" + b + "|" + c;
         };
-        SetUiHooks(hooks);
     }
     void TearDown() override {
         delete Form.data();
-        SetUiHooks({});
+        Context = TPageContext();
         KeybList = nullptr;
         Db.Close();
         SetProgramFolder(QString());
@@ -67,7 +68,7 @@ protected:
     }
 
     TStdLessonForm* MakeForm() {
-        Form = new TStdLessonForm;
+        Form = new TStdLessonForm(Context);
         Form->show();
         Form->activateWindow();
         return Form.data();
@@ -129,6 +130,7 @@ protected:
     int Results = 0;
     int Returns = 0;
     QString Session;
+    TPageContext Context;
     QPointer<TStdLessonForm> Form;
 };
 
@@ -144,16 +146,17 @@ TEST_F(StdLessonTest, TypedTextIsSavedAndResultsShownOnce) {
     // The shipped pictures and texts, for a look at the page.
     TZLBArchive ui;
     ui.OpenFile(programDir + QStringLiteral("/interface.zlb"));
-    SetInterfaceArchive(&ui);
+    Context.Archive = &ui;
     TTranslations messages;
     messages.LoadFromStream(ui.Extract("messages.txt"));
     Translations = &messages;
     struct TRestore {
+        TPageContext& Context;
         ~TRestore() {
-            SetInterfaceArchive(nullptr);
+            Context.Archive = nullptr;
             Translations = nullptr;
         }
-    } restore;
+    } restore{Context};
 
     const QString path = WriteText("l_01.txt", "#title=Pierwsza\r\nab\r\ncd\r\n");
     TStdLessonForm* form = MakeForm();
@@ -360,14 +363,15 @@ TEST_F(StdLessonTest, SaveWaitsForAnotherWorkstationOrShowsTheFiguresUnsaved) {
     // The real results page and a course that counts finished exercises.
     QPointer<TResultsForm> results;
     int courseSteps = 0;
-    TUiHooks hooks = UiHooks();
-    hooks.ShowResults = [&] {
+    TNavigator& hooks = Context.Navigator;
+    hooks.ShowResults = [&](const TSaveOutcome* outcome) {
         delete results.data();
-        results = new TResultsForm;
+        results = new TResultsForm(Context);
+        if (outcome)
+            results->SetNextOutcome(*outcome);
         results->show();
     };
     hooks.ExerciseFinished = [&] { ++courseSteps; };
-    SetUiHooks(hooks);
     struct TCleanup {
         QPointer<TResultsForm>& Page;
         ~TCleanup() { delete Page.data(); }

@@ -355,23 +355,20 @@ TEST(LoadExerciseText, UnreadableFileGivesEmptyTextAndNoNotice) {
 TEST(ReadTypingOptions, ReadsStoreAndGuardsUnknownValues) {
     QTemporaryDir dir;
     TPrgReg reg(dir.filePath("typoria.ini"));
-    TPrgReg* saved = PrgReg;
-    PrgReg = &reg;
     reg.Write(OptKeys::UseBackspace, false);
     reg.Write(OptKeys::WaitForCorrect, true);
     reg.Write(OptKeys::ScrollStyle, 3);
     reg.Write(OptKeys::EndLineMode, 2);
-    TTypingOptions o = ReadTypingOptions();
+    TTypingOptions o = ReadTypingOptions(&reg);
     EXPECT_FALSE(o.UseBackspace);
     EXPECT_TRUE(o.WaitForCorrect);
     EXPECT_EQ(o.ScrollStyle, 3);
     EXPECT_EQ(o.EndLineMode, 2);
     reg.Write(OptKeys::ScrollStyle, 7);
     reg.Write(OptKeys::EndLineMode, 0);
-    o = ReadTypingOptions();
+    o = ReadTypingOptions(&reg);
     EXPECT_EQ(o.ScrollStyle, 2);
     EXPECT_EQ(o.EndLineMode, 1);
-    PrgReg = saved;
 }
 
 // Inputs kept from fuzzing exercise files: each is read the ways the program reads one, and every

@@ -19,15 +19,10 @@ using Report = std::pair<int, int>;
 
 namespace {
 
-// A settings store over a temporary typoria.ini, installed as the program's store.
+// A settings store over a temporary typoria.ini, handed to the tables as the lesson page hands its own.
 class TypingTableTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Reg_ = std::make_unique<TPrgReg>(Dir_.filePath("typoria.ini"));
-        Saved_ = PrgReg;
-        PrgReg = Reg_.get();
-    }
-    void TearDown() override { PrgReg = Saved_; }
+    void SetUp() override { Reg_ = std::make_unique<TPrgReg>(Dir_.filePath("typoria.ini")); }
 
     QString WriteText(const char* name, const QByteArray& bytes) {
         const QString path = Dir_.filePath(QString::fromLatin1(name));
@@ -39,9 +34,9 @@ protected:
 
     // A table the lesson window's way: size, look from the settings, reports recorded.
     std::unique_ptr<TTypingTable> MakeTable() {
-        auto table = std::make_unique<TTypingTable>();
+        auto table = std::make_unique<TTypingTable>(nullptr, ReadTypingOptions(Reg_.get()));
         table->resize(784, 260);
-        table->ApplyLookSettings();
+        table->ApplyLookSettings(Reg_.get());
         table->OnKeyTyped = [this](unsigned char e, unsigned char c) { Reports_.emplace_back(e, c); };
         return table;
     }
@@ -92,7 +87,6 @@ protected:
 
     QTemporaryDir Dir_;
     std::unique_ptr<TPrgReg> Reg_;
-    TPrgReg* Saved_ = nullptr;
     std::vector<Report> Reports_;
 };
 

@@ -100,7 +100,7 @@ protected:
 
     // The lesson's speed counter after 1000 keys in 55 seconds.
     QString LessonSpeed() {
-        TStdLessonForm form;
+        TStdLessonForm form(Context);
         form.show();
         EXPECT_TRUE(form.StartTextExercise(Lesson, "c", "i"));
         form.Table->SetKeyCount(1000);
@@ -109,12 +109,12 @@ protected:
         return form.Label2->text();
     }
     QString ResultsSpeed() {
-        TResultsForm page;
+        TResultsForm page(Context);
         page.show();
         return page.Label6->text();
     }
     QString ReportText() {
-        TStatForm page;
+        TStatForm page(Context);
         page.show();
         const QString pdf = Dir.filePath(QStringLiteral("r.pdf"));
         EXPECT_TRUE(page.ExportReport(pdf));
@@ -132,17 +132,17 @@ protected:
         case TPage::Results:
             return {ResultsSpeed(), QString()};
         case TPage::Statistics: {
-            TStatForm page;
+            TStatForm page(Context);
             page.show();
             return {page.Label9->text(), QString()};
         }
         case TPage::Chart: {
-            TStatForm page;
+            TStatForm page(Context);
             page.show();
             return {page.DBChart1->Marks().value(0), QString()};
         }
         case TPage::Certificate: {
-            TCertificateForm page;
+            TCertificateForm page(Context);
             EXPECT_TRUE(page.Fill(QStringLiteral("help\\cert.htm"), 1));
             const QString html = page.Html();
             const qsizetype from = html.indexOf(QStringLiteral("<p>")) + 3;
@@ -157,7 +157,7 @@ protected:
             const QString before = LessonSpeed();
             DM->ChooseCourse(Db.Student, 1);
             {
-                TStuddingForm course;
+                TStuddingForm course(Context);
                 course.FormShow();
                 EXPECT_EQ(course.Rows(), QStringList{QStringLiteral(" A")}); // the course is loaded
             }

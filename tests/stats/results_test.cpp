@@ -11,8 +11,8 @@
 #include "stats/tempstat.h"
 #include "store/DataModule.h"
 #include "support/PageTest.h"
+#include "ui/PageContext.h"
 #include "ui/TyButton.h"
-#include "ui/UiContext.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -52,9 +52,11 @@ protected:
         AccuracyLevels = TLevelTable{};
         TPageTest::TearDown();
     }
-    // Shows a fresh results page the way the frame does.
-    std::unique_ptr<TResultsForm> ShowPage() {
-        auto page = std::make_unique<TResultsForm>();
+    // Shows a fresh results page the way the frame does, with the outcome of the exercise just saved.
+    std::unique_ptr<TResultsForm> ShowPage(const TSaveOutcome* outcome = nullptr) {
+        auto page = std::make_unique<TResultsForm>(Context);
+        if (outcome)
+            page->SetNextOutcome(*outcome);
         page->show();
         return page;
     }
@@ -170,8 +172,7 @@ TEST_F(ResultsTest, UnsavedExerciseShowsItsOwnFiguresAndWhy) {
     outcome.Message = QString::fromUtf8(
         "Wyniki nie zostały zapisane. Baza danych była zajęta przez inne stanowisko dłużej niż 10 s. "
         "Widzisz je tylko tutaj, na ekranie.\ndatabase is locked Unable to fetch row");
-    TResultsForm::SetNextOutcome(outcome);
-    auto page = ShowPage();
+    auto page = ShowPage(&outcome);
     EXPECT_EQ(page->Label6->text(), QStringLiteral("150.00 zn./min"));
     EXPECT_EQ(page->Label12->text(), QStringLiteral("5"));
     EXPECT_FALSE(page->LabelNotSaved->isHidden());
@@ -199,7 +200,7 @@ TEST_F(ResultsTest, NoPracticeRowGivesAClearPage) {
         EXPECT_TRUE(l->text().isEmpty()) << l->objectName().toStdString();
     EXPECT_EQ(page->Memo1->toPlainText(), Translate("NoResults"));
     EXPECT_NE(page->Memo1->toPlainText(), QStringLiteral("NoResults")); // the message table has the text
-    EXPECT_EQ(BuildComment(), std::string());
+    EXPECT_EQ(BuildComment(nullptr), std::string());
 
     // Without a data module at all the page still opens.
     DM = nullptr;

@@ -13,9 +13,9 @@
 #include "stats/tempstat.h"
 #include "store/DataModule.h"
 #include "support/PageTest.h"
+#include "ui/PageContext.h"
 #include "ui/TyButton.h"
 #include "ui/TyCheckbox.h"
-#include "ui/UiContext.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -74,7 +74,7 @@ protected:
     }
 
     std::unique_ptr<TStatForm> ShowPage() {
-        auto page = std::make_unique<TStatForm>();
+        auto page = std::make_unique<TStatForm>(Context);
         page->show();
         return page;
     }

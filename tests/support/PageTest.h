@@ -1,13 +1,13 @@
 // For page tests: a temporary program folder with one student ("Ala") logged on, the interface
-// archive and message table the build made installed as the program's, and the session activity and
-// page switches the page asks the frame for. A fixture adds its own hooks in `AddHooks` and its own
-// state in SetUp after calling this one's.
+// archive and message table the build made, and the session activity and page switches the page
+// asks the frame for, all in the page context `Context` the test hands its pages. A fixture adds
+// its own page operations in `AddHooks` and its own state in SetUp after calling this one's.
 #pragma once
 
 #include "common/ProgramFolder.h"
 #include "support/BuiltInterface.h"
 #include "support/StudentDatabase.h"
-#include "ui/UiContext.h"
+#include "ui/PageContext.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,22 +29,24 @@ protected:
         ASSERT_TRUE(Db.LoggedOn);
         ASSERT_NO_THROW(Interface.emplace());
 
-        TUiHooks hooks;
+        Context.Data = Db.Dm.get();
+        Context.Settings = Db.Settings.get();
+        Context.Archive = &Interface->Archive;
+        TNavigator& hooks = Context.Navigator;
         hooks.UpdateSession = [this](const QString& i1, const QString& i2, const QString& i3) {
             Sessions.push_back(i1 + QLatin1Char('|') + i2 + QLatin1Char('|') + i3);
         };
         hooks.ShowMainMenu = [this] { ++Menus; };
         hooks.ShowReturnPage = [this] { ++Returns; };
         AddHooks(hooks);
-        SetUiHooks(hooks);
     }
     void TearDown() override {
-        SetUiHooks({});
+        Context = TPageContext();
         Interface.reset();
         Db.Close();
         SetProgramFolder(QString());
     }
-    virtual void AddHooks(TUiHooks&) {}
+    virtual void AddHooks(TNavigator&) {}
 
     // The program folder the build made (pictures, texts, layouts).
     static QString ProgramDir() { return qEnvironmentVariable("TYPORIA_PROGRAM_DIR"); }
@@ -68,6 +70,7 @@ protected:
     QTemporaryDir Dir;
     TStudentDatabase Db;
     std::optional<TBuiltInterface> Interface;
+    TPageContext Context;
     std::vector<QString> Sessions; // "INFO1|INFO2|INFO3" per activity report
     int Menus = 0;
     int Returns = 0;

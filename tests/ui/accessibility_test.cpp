@@ -2,6 +2,7 @@
 // Tab round a page, Space and Enter, and the focus mark.
 #include "UiTestUtil.h"
 #include "common/translations.h"
+#include "ui/PageContext.h"
 #include "ui/PageForm.h"
 #include "ui/TyButton.h"
 #include "ui/TyCheckbox.h"
@@ -110,10 +111,16 @@ TEST(SkinnedAccessibility, CheckBoxStateAndActions) {
     EXPECT_EQ(buttonClicks.count(), 1); // a disabled button is not pressed
 }
 
+// A page of no frame: nothing to switch to, no pictures.
+const TPageContext& NoContext() {
+    static const TPageContext none;
+    return none;
+}
+
 // A page with its own Enter key (its default action) and four controls in creation order.
 class KeyPage : public TPageForm {
 public:
-    KeyPage() {
+    KeyPage() : TPageForm(NoContext()) {
         resize(400, 200);
         First = Add(new TTyButton(this), 0);
         Box = Add(new TTyCheckbox(this), 1);

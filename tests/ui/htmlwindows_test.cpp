@@ -7,8 +7,8 @@
 #include "ui/HTMLInstruction.h"
 #include "ui/HtmlView.h"
 #include "ui/LessonHTML.h"
+#include "ui/PageContext.h"
 #include "ui/PopUpHelp.h"
-#include "ui/UiContext.h"
 #include "ui/help.h"
 
 #include <QApplication>
@@ -49,12 +49,13 @@ protected:
         WriteFile(Program + "help/cp.htm", QByteArray("<p>\xb9\x9c\xbf</p>")); // cp1250 "ąśż"
         WriteFile(Root.filePath("secret.htm"), "<p>outside</p>");
         SetProgramFolder(Program);
-        SetUiHooks({});
+        Context.Navigator = TNavigator();
     }
-    void TearDown() override { SetUiHooks({}); }
+    void TearDown() override { Context.Navigator = TNavigator(); }
 
     QTemporaryDir Root;
     QString Program;
+    TPageContext Context; // no archive, data module or settings: plain windows
 };
 
 void SendKey(QWidget* w, int key) {
@@ -277,7 +278,7 @@ TEST_F(HtmlWindows, LinksToLocalPagesAreFollowedWithoutHistory) {
 }
 
 TEST_F(HtmlWindows, PopUpHelpMissingPageShowsTheFullPathAndEnterIsOk) {
-    TPopUpHelpForm form;
+    TPopUpHelpForm form(nullptr, nullptr);
     std::unique_ptr<QString> notice(CaptureNotice());
     EXPECT_FALSE(form.LoadPage("help\\help_missing.htm"));
     EXPECT_EQ(*notice, Program + "help/help_missing.htm");
@@ -286,7 +287,7 @@ TEST_F(HtmlWindows, PopUpHelpMissingPageShowsTheFullPathAndEnterIsOk) {
     TTranslations table;
     table.LoadFromLines({"Help=Pomoc"});
     Translations = &table;
-    EXPECT_EQ(TPopUpHelpForm().windowTitle(), "Pomoc");
+    EXPECT_EQ(TPopUpHelpForm(nullptr, nullptr).windowTitle(), "Pomoc");
     Translations = nullptr;
 
     form.show();
@@ -307,7 +308,7 @@ TEST_F(HtmlWindows, ShowInstructionTitlesFromTheMessageTableAndClosesWithEnter) 
         text = form->View()->toPlainText();
         SendKey(form, Qt::Key_Enter);
     });
-    ShowInstruction("About", "help\\page.htm");
+    ShowInstruction(Context, "About", "help\\page.htm");
     Translations = nullptr;
     EXPECT_EQ(title, "O programie");
     EXPECT_TRUE(text.contains(QString::fromUtf8("Zażółć")));
@@ -316,11 +317,10 @@ TEST_F(HtmlWindows, ShowInstructionTitlesFromTheMessageTableAndClosesWithEnter) 
 TEST_F(HtmlWindows, HelpPageReportsTheActivityLoadsTheIndexAndReturnsToTheMenu) {
     QString info1 = "unset";
     int menus = 0;
-    TUiHooks hooks;
+    TNavigator& hooks = Context.Navigator;
     hooks.UpdateSession = [&](const QString& a, const QString&, const QString&) { info1 = a; };
     hooks.ShowMainMenu = [&] { ++menus; };
-    SetUiHooks(hooks);
-    QPointer<THelpForm> form = new THelpForm;
+    QPointer<THelpForm> form = new THelpForm(Context);
     form->show();
     EXPECT_EQ(info1, "help");
     EXPECT_TRUE(form->PageLoaded());
@@ -335,12 +335,11 @@ TEST_F(HtmlWindows, HelpPageReportsTheActivityLoadsTheIndexAndReturnsToTheMenu) 
 TEST_F(HtmlWindows, LessonPageFinishesTheExerciseOnlyWhenThePageWasShown) {
     int returns = 0, finished = 0;
     QStringList session;
-    TUiHooks hooks;
+    TNavigator& hooks = Context.Navigator;
     hooks.ShowReturnPage = [&] { ++returns; };
     hooks.ExerciseFinished = [&] { ++finished; };
     hooks.UpdateSession = [&](const QString& a, const QString& b, const QString& c) { session = {a, b, c}; };
-    SetUiHooks(hooks);
-    TLessonHtmlForm form;
+    TLessonHtmlForm form(Context);
     form.ShowLessonPage("help\\page.htm", "Lekcja 1", "Czytanka");
     EXPECT_EQ(session, (QStringList{"Lekcja 1", "Czytanka", ""}));
     EXPECT_TRUE(form.PageLoaded());
@@ -391,14 +390,15 @@ bool KeyClosesModal(const std::function<void()>& open, int key) {
 TEST_F(HtmlWindows, HelpWindowsTakeTheFocusSoEnterAndEscapeCloseThem) {
     for (int key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
         SCOPED_TRACE(key);
-        EXPECT_TRUE(KeyClosesModal([] { ShowPopUpHelp("help\\page.htm"); }, key)) << "pop-up help";
-        EXPECT_TRUE(KeyClosesModal([] { ShowInstruction("Help", "help\\page.htm"); }, key)) << "instruction";
+        EXPECT_TRUE(KeyClosesModal([this] { ShowPopUpHelp(Context, "help\\page.htm"); }, key))
+            << "pop-up help";
+        EXPECT_TRUE(KeyClosesModal([this] { ShowInstruction(Context, "Help", "help\\page.htm"); }, key))
+            << "instruction";
 
         // The help page replaces the menu page in the frame, whose button had the focus.
         int menus = 0;
-        TUiHooks hooks;
+        TNavigator& hooks = Context.Navigator;
         hooks.ShowMainMenu = [&] { ++menus; };
-        SetUiHooks(hooks);
         QWidget frame;
         frame.resize(800, 600);
         auto* menu = new QWidget(&frame);
@@ -409,12 +409,12 @@ TEST_F(HtmlWindows, HelpWindowsTakeTheFocusSoEnterAndEscapeCloseThem) {
         button->setFocus();
         ASSERT_TRUE(button->hasFocus());
         menu->hide();
-        QPointer<THelpForm> help = new THelpForm(&frame);
+        QPointer<THelpForm> help = new THelpForm(Context, &frame);
         help->show();
         PressOnWindow(&frame, key);
         EXPECT_EQ(menus, 1) << "help page";
         EXPECT_TRUE(help.isNull() || !help->isVisible()); // closed (and perhaps deleted already)
-        SetUiHooks({});
+        Context.Navigator = TNavigator();
     }
 }
 

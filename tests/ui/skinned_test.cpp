@@ -2,13 +2,13 @@
 // bounds forced to the reference face, and the mouse state machines.
 #include "UiTestUtil.h"
 #include "resources/ArchiveLoaders.h"
+#include "ui/PageContext.h"
 #include "ui/PageForm.h"
 #include "ui/PageParts.h"
 #include "ui/SkinFace.h"
 #include "ui/TyButton.h"
 #include "ui/TyCheckbox.h"
 #include "ui/TyImage.h"
-#include "ui/UiContext.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -245,12 +245,14 @@ TEST(TyImage, AutoSizeCenterAndReloadOnOpen) {
 // missing picture.
 TEST(PageBackground, PictureFillAndSize) {
     ArchiveFixture fx({{"bcg.bmp", Bmp(ShapedFace(120, 90, QRect(0, 0, 120, 90), Qt::blue))}});
-    SetInterfaceArchive(&fx.Open());
+    TPageContext context;
+    context.Archive = &fx.Open();
     struct TPage : TPageForm {
+        explicit TPage(const TPageContext& context) : TPageForm(context) {}
         using TPageForm::SetPageBackground;
     };
     {
-        TPage page;
+        TPage page(context);
         page.resize(200, 150);
         TTyImage* background = page.SetPageBackground("bcg.bmp");
         EXPECT_EQ(background->objectName(), "TyImage1");
@@ -259,7 +261,7 @@ TEST(PageBackground, PictureFillAndSize) {
         EXPECT_TRUE(page.testAttribute(Qt::WA_OpaquePaintEvent));
     }
     {
-        TPage page;
+        TPage page(context);
         page.resize(200, 150);
         page.SetPageBackground("bcg.bmp", QColor(Qt::green));
         EXPECT_TRUE(page.autoFillBackground());
@@ -269,10 +271,10 @@ TEST(PageBackground, PictureFillAndSize) {
     }
     QWidget host;
     host.resize(300, 200);
-    EXPECT_EQ(MakeBackground(&host, "bcg.bmp")->geometry(), QRect(0, 0, 120, 90));
-    EXPECT_EQ(MakeBackground(&host, "missing.bmp")->geometry(), QRect(0, 0, 300, 200));
-    EXPECT_EQ(MakeBackground(&host, "bcg.bmp", QSize(60, 40))->geometry(), QRect(0, 0, 60, 40));
-    SetInterfaceArchive(nullptr);
+    EXPECT_EQ(MakeBackground(&host, context.Archive, "bcg.bmp")->geometry(), QRect(0, 0, 120, 90));
+    EXPECT_EQ(MakeBackground(&host, context.Archive, "missing.bmp")->geometry(), QRect(0, 0, 300, 200));
+    EXPECT_EQ(MakeBackground(&host, context.Archive, "bcg.bmp", QSize(60, 40))->geometry(),
+              QRect(0, 0, 60, 40));
 }
 
 TEST(TyImage, AHiddenPageLetsItsArchivePictureGoAndShowsItAgain) {
