@@ -556,46 +556,6 @@ void TTable::ClearMaster() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// TTransactionGuard
-
-TBusyWaitScope::TBusyWaitScope(TDM& dm, int maxWaitMs, TWaitCallback waiting) : DM_(dm) {
-    DM_.BusyWait_ = TDM::TBusyWait{maxWaitMs, std::move(waiting)};
-}
-
-TBusyWaitScope::~TBusyWaitScope() {
-    DM_.BusyWait_.reset();
-}
-
-// ---------------------------------------------------------------------------------------------
-
-TTransactionGuard::TTransactionGuard(TDM& dm) : DM_(dm) {
-    DM_.StartTransaction();
-}
-
-TTransactionGuard::TTransactionGuard(TDM& dm, int maxWaitMs, TWaitCallback waiting)
-    : DM_(dm), MaxWaitMs_(maxWaitMs), Waiting_(std::move(waiting)) {
-    DM_.StartTransactionWaiting(MaxWaitMs_, Waiting_);
-}
-
-TTransactionGuard::~TTransactionGuard() {
-    if (!Done_) {
-        try {
-            DM_.Rollback();
-        } catch (...) {
-            // the connection is gone; SQLite has dropped the transaction with it
-        }
-    }
-}
-
-void TTransactionGuard::Commit() {
-    if (MaxWaitMs_ >= 0)
-        DM_.CommitWaiting(MaxWaitMs_, Waiting_);
-    else
-        DM_.Commit();
-    Done_ = true;
-}
-
-// ---------------------------------------------------------------------------------------------
 // TDM
 
 QString WorkstationName() {
@@ -1673,6 +1633,32 @@ void TDM::CommitWaiting(int maxWaitMs, const TWaitCallback& waiting) {
     Committed();
 }
 
+void TDM::GuardBegin(int maxWaitMs, const TWaitCallback& waiting) {
+    if (maxWaitMs >= 0)
+        StartTransactionWaiting(maxWaitMs, waiting);
+    else
+        StartTransaction();
+}
+
+void TDM::GuardCommit(int maxWaitMs, const TWaitCallback& waiting) {
+    if (maxWaitMs >= 0)
+        CommitWaiting(maxWaitMs, waiting);
+    else
+        Commit();
+}
+
+void TDM::GuardRollback() {
+    Rollback();
+}
+
+void TDM::BusyWaitBegin(int maxWaitMs, TWaitCallback waiting) {
+    BusyWait_ = TBusyWait{maxWaitMs, std::move(waiting)};
+}
+
+void TDM::BusyWaitEnd() {
+    BusyWait_.reset();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Queries
 
@@ -1696,11 +1682,12 @@ int TDM::LatestProfilePractice(int student) {
 
 std::vector<TKeyFigures> TDM::WeakestKeys(int student, int practice) {
     std::vector<TKeyFigures> out;
-    for (const QSqlRecord& r : Select(
-             QStringLiteral("SELECT \"KEY\", \"CPM\", \"ACC\" FROM \"netstat\" WHERE \"ID_STUDENT\" = ? AND "
-                            "\"ID_PRACTICE\" = ? AND \"KEY\" NOT IN (?, ?) ORDER BY \"ACC\", \"CPM\""),
-             {student, practice, int(keycode::kEnter), int(keycode::kBlank)}))
-        out.push_back({r.value(0).toInt(), r.value(1).toDouble(), r.value(2).toDouble()});
+    for (const QSqlRecord& r :
+         Select(QStringLiteral(
+                    "SELECT \"KEY\", \"CNT\", \"CPM\", \"ACC\" FROM \"netstat\" WHERE \"ID_STUDENT\" = ? AND "
+                    "\"ID_PRACTICE\" = ? AND \"KEY\" NOT IN (?, ?) ORDER BY \"ACC\", \"CPM\""),
+                {student, practice, int(keycode::kEnter), int(keycode::kBlank)}))
+        out.push_back({r.value(0).toInt(), r.value(1).toInt(), r.value(2).toDouble(), r.value(3).toDouble()});
     return out;
 }
 
@@ -1735,10 +1722,11 @@ TPracticeTotals TDM::PracticeTotals(int student) {
 
 std::vector<TKeyFigures> TDM::ProfileKeys(int practice) {
     std::vector<TKeyFigures> out;
-    for (const QSqlRecord& r : Select(QStringLiteral("SELECT \"KEY\", \"CPM\", \"ACC\" FROM \"netstat\" "
-                                                     "WHERE \"ID_PRACTICE\" = :id_practice ORDER BY \"KEY\""),
-                                      {practice}))
-        out.push_back({r.value(0).toInt(), r.value(1).toDouble(), r.value(2).toDouble()});
+    for (const QSqlRecord& r :
+         Select(QStringLiteral("SELECT \"KEY\", \"CNT\", \"CPM\", \"ACC\" FROM \"netstat\" "
+                               "WHERE \"ID_PRACTICE\" = :id_practice ORDER BY \"KEY\""),
+                {practice}))
+        out.push_back({r.value(0).toInt(), r.value(1).toInt(), r.value(2).toDouble(), r.value(3).toDouble()});
     return out;
 }
 
