@@ -1,6 +1,7 @@
 #include "DataModule.h"
 
 #include "BulkInsert.h"
+#include "LockSleep.h"
 #include "PgLib.h"
 #include "SessionLocks.h"
 #include "common/Clock.h"
@@ -18,9 +19,9 @@
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSysInfo>
-#include <QThread>
 #include <QUrl>
 #include <algorithm>
+#include <iterator>
 #include <pwd.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -838,6 +839,7 @@ void TDM::ConnectSQLite() {
             sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
             sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
         }
+        SetBusyTimeout(kBusyTimeoutMs);
         // Someone else's SQLite database is not ours to add tables to, and a newer program's schema
         // is not ours to change: nothing may be written to either, not even the journal mode,
         // before we know.
@@ -1573,9 +1575,34 @@ sqlite3* TDM::Handle() const {
     return *static_cast<sqlite3* const*>(h.constData());
 }
 
+namespace {
+// SQLite's own busy timeout sleeps inside the library, where no test can reach it: this handler
+// waits as that one does (the same growing pauses up to the same total), through LockSleep.
+int BusyHandler(void* timeoutMs, int count) {
+    static constexpr int kDelays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    static constexpr int kTotals[] = {0, 1, 3, 8, 18, 33, 53, 78, 103, 128, 178, 228};
+    constexpr int kSteps = int(std::size(kDelays));
+    const int timeout = *static_cast<const int*>(timeoutMs);
+    int delay = kDelays[kSteps - 1];
+    int prior = kTotals[kSteps - 1] + delay * (count - (kSteps - 1));
+    if (count < kSteps) {
+        delay = kDelays[count];
+        prior = kTotals[count];
+    }
+    if (prior + delay > timeout) {
+        delay = timeout - prior;
+        if (delay <= 0)
+            return 0;
+    }
+    LockSleep(delay);
+    return 1;
+}
+} // namespace
+
 void TDM::SetBusyTimeout(int ms) {
+    BusyTimeoutMs_ = ms;
     if (sqlite3* db = Handle())
-        sqlite3_busy_timeout(db, ms);
+        sqlite3_busy_handler(db, &BusyHandler, &BusyTimeoutMs_);
 }
 
 void TDM::WriteWaiting(const QString& statement, int maxWaitMs, const TWaitCallback& waiting) {
@@ -1614,7 +1641,7 @@ void TDM::RetryWhileBusy(const std::function<void()>& attempt, int maxWaitMs, co
             if (waiting)
                 waiting(int(elapsed()));
             const int64_t nap = std::clamp<int64_t>(until - elapsed(), 1, 20);
-            QThread::msleep(ulong(nap));
+            LockSleep(int(nap));
             slept += nap;
         }
         pause = std::min(pause * 2, 500);

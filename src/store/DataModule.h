@@ -315,6 +315,7 @@ private:
     // The columns a cursor reads: the row identity, then the fields in order.
     QString Columns(const TTableDef& def) const;
     void SetBusyTimeout(int ms);
+    int BusyTimeoutMs_ = 0;  // what the busy handler waits for
     sqlite3* Handle() const; // null when not connected
     // Runs `statement` (BEGIN IMMEDIATE or COMMIT) until it gets the lock or `maxWaitMs` has passed.
     void WriteWaiting(const QString& statement, int maxWaitMs, const TWaitCallback& waiting);
