@@ -1,6 +1,7 @@
 #include "DataModule.h"
 
 #include "BulkInsert.h"
+#include "LockSleep.h"
 #include "PgLib.h"
 #include "SessionLocks.h"
 #include "common/Clock.h"
@@ -18,9 +19,9 @@
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSysInfo>
-#include <QThread>
 #include <QUrl>
 #include <algorithm>
+#include <iterator>
 #include <pwd.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -556,46 +557,6 @@ void TTable::ClearMaster() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// TTransactionGuard
-
-TBusyWaitScope::TBusyWaitScope(TDM& dm, int maxWaitMs, TWaitCallback waiting) : DM_(dm) {
-    DM_.BusyWait_ = TDM::TBusyWait{maxWaitMs, std::move(waiting)};
-}
-
-TBusyWaitScope::~TBusyWaitScope() {
-    DM_.BusyWait_.reset();
-}
-
-// ---------------------------------------------------------------------------------------------
-
-TTransactionGuard::TTransactionGuard(TDM& dm) : DM_(dm) {
-    DM_.StartTransaction();
-}
-
-TTransactionGuard::TTransactionGuard(TDM& dm, int maxWaitMs, TWaitCallback waiting)
-    : DM_(dm), MaxWaitMs_(maxWaitMs), Waiting_(std::move(waiting)) {
-    DM_.StartTransactionWaiting(MaxWaitMs_, Waiting_);
-}
-
-TTransactionGuard::~TTransactionGuard() {
-    if (!Done_) {
-        try {
-            DM_.Rollback();
-        } catch (...) {
-            // the connection is gone; SQLite has dropped the transaction with it
-        }
-    }
-}
-
-void TTransactionGuard::Commit() {
-    if (MaxWaitMs_ >= 0)
-        DM_.CommitWaiting(MaxWaitMs_, Waiting_);
-    else
-        DM_.Commit();
-    Done_ = true;
-}
-
-// ---------------------------------------------------------------------------------------------
 // TDM
 
 QString WorkstationName() {
@@ -878,6 +839,7 @@ void TDM::ConnectSQLite() {
             sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
             sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
         }
+        SetBusyTimeout(kBusyTimeoutMs);
         // Someone else's SQLite database is not ours to add tables to, and a newer program's schema
         // is not ours to change: nothing may be written to either, not even the journal mode,
         // before we know.
@@ -1613,9 +1575,34 @@ sqlite3* TDM::Handle() const {
     return *static_cast<sqlite3* const*>(h.constData());
 }
 
+namespace {
+// SQLite's own busy timeout sleeps inside the library, where no test can reach it: this handler
+// waits as that one does (the same growing pauses up to the same total), through LockSleep.
+int BusyHandler(void* timeoutMs, int count) {
+    static constexpr int kDelays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    static constexpr int kTotals[] = {0, 1, 3, 8, 18, 33, 53, 78, 103, 128, 178, 228};
+    constexpr int kSteps = int(std::size(kDelays));
+    const int timeout = *static_cast<const int*>(timeoutMs);
+    int delay = kDelays[kSteps - 1];
+    int prior = kTotals[kSteps - 1] + delay * (count - (kSteps - 1));
+    if (count < kSteps) {
+        delay = kDelays[count];
+        prior = kTotals[count];
+    }
+    if (prior + delay > timeout) {
+        delay = timeout - prior;
+        if (delay <= 0)
+            return 0;
+    }
+    LockSleep(delay);
+    return 1;
+}
+} // namespace
+
 void TDM::SetBusyTimeout(int ms) {
+    BusyTimeoutMs_ = ms;
     if (sqlite3* db = Handle())
-        sqlite3_busy_timeout(db, ms);
+        sqlite3_busy_handler(db, &BusyHandler, &BusyTimeoutMs_);
 }
 
 void TDM::WriteWaiting(const QString& statement, int maxWaitMs, const TWaitCallback& waiting) {
@@ -1654,7 +1641,7 @@ void TDM::RetryWhileBusy(const std::function<void()>& attempt, int maxWaitMs, co
             if (waiting)
                 waiting(int(elapsed()));
             const int64_t nap = std::clamp<int64_t>(until - elapsed(), 1, 20);
-            QThread::msleep(ulong(nap));
+            LockSleep(int(nap));
             slept += nap;
         }
         pause = std::min(pause * 2, 500);
@@ -1671,6 +1658,32 @@ void TDM::CommitWaiting(int maxWaitMs, const TWaitCallback& waiting) {
     CheckCommittable();
     WriteWaiting(QStringLiteral("COMMIT"), maxWaitMs, waiting);
     Committed();
+}
+
+void TDM::GuardBegin(int maxWaitMs, const TWaitCallback& waiting) {
+    if (maxWaitMs >= 0)
+        StartTransactionWaiting(maxWaitMs, waiting);
+    else
+        StartTransaction();
+}
+
+void TDM::GuardCommit(int maxWaitMs, const TWaitCallback& waiting) {
+    if (maxWaitMs >= 0)
+        CommitWaiting(maxWaitMs, waiting);
+    else
+        Commit();
+}
+
+void TDM::GuardRollback() {
+    Rollback();
+}
+
+void TDM::BusyWaitBegin(int maxWaitMs, TWaitCallback waiting) {
+    BusyWait_ = TBusyWait{maxWaitMs, std::move(waiting)};
+}
+
+void TDM::BusyWaitEnd() {
+    BusyWait_.reset();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1696,11 +1709,12 @@ int TDM::LatestProfilePractice(int student) {
 
 std::vector<TKeyFigures> TDM::WeakestKeys(int student, int practice) {
     std::vector<TKeyFigures> out;
-    for (const QSqlRecord& r : Select(
-             QStringLiteral("SELECT \"KEY\", \"CPM\", \"ACC\" FROM \"netstat\" WHERE \"ID_STUDENT\" = ? AND "
-                            "\"ID_PRACTICE\" = ? AND \"KEY\" NOT IN (?, ?) ORDER BY \"ACC\", \"CPM\""),
-             {student, practice, int(keycode::kEnter), int(keycode::kBlank)}))
-        out.push_back({r.value(0).toInt(), r.value(1).toDouble(), r.value(2).toDouble()});
+    for (const QSqlRecord& r :
+         Select(QStringLiteral(
+                    "SELECT \"KEY\", \"CNT\", \"CPM\", \"ACC\" FROM \"netstat\" WHERE \"ID_STUDENT\" = ? AND "
+                    "\"ID_PRACTICE\" = ? AND \"KEY\" NOT IN (?, ?) ORDER BY \"ACC\", \"CPM\""),
+                {student, practice, int(keycode::kEnter), int(keycode::kBlank)}))
+        out.push_back({r.value(0).toInt(), r.value(1).toInt(), r.value(2).toDouble(), r.value(3).toDouble()});
     return out;
 }
 
@@ -1735,10 +1749,11 @@ TPracticeTotals TDM::PracticeTotals(int student) {
 
 std::vector<TKeyFigures> TDM::ProfileKeys(int practice) {
     std::vector<TKeyFigures> out;
-    for (const QSqlRecord& r : Select(QStringLiteral("SELECT \"KEY\", \"CPM\", \"ACC\" FROM \"netstat\" "
-                                                     "WHERE \"ID_PRACTICE\" = :id_practice ORDER BY \"KEY\""),
-                                      {practice}))
-        out.push_back({r.value(0).toInt(), r.value(1).toDouble(), r.value(2).toDouble()});
+    for (const QSqlRecord& r :
+         Select(QStringLiteral("SELECT \"KEY\", \"CNT\", \"CPM\", \"ACC\" FROM \"netstat\" "
+                               "WHERE \"ID_PRACTICE\" = :id_practice ORDER BY \"KEY\""),
+                {practice}))
+        out.push_back({r.value(0).toInt(), r.value(1).toInt(), r.value(2).toDouble(), r.value(3).toDouble()});
     return out;
 }
 

@@ -80,3 +80,12 @@ bool TDM::DeleteStudent(const TStudentKey& key) {
     TbStudent.Delete();
     return true;
 }
+
+std::optional<TStudentRow> TDM::CurrentStudent() {
+    if (!TbStudent.Active() || TbStudent.IsEmpty())
+        return std::nullopt;
+    const TRecord& r = TbStudent.Current();
+    return TStudentRow{r.AsInteger(kStudent), r.AsInteger(kGroup), r.AsText(QStringLiteral("NAME")),
+                       r.IsNull(QStringLiteral("COURSE")) ? -1 : r.AsInteger(QStringLiteral("COURSE")),
+                       r.AsText(QStringLiteral("SEX"))};
+}

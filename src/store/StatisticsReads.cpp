@@ -67,9 +67,9 @@ std::vector<TRecord> TDM::PracticeRecords(int student) {
     return out;
 }
 
-std::vector<TDM::TProfileKey> TDM::LatestProfile(int student) {
+std::vector<TKeyFigures> TDM::LatestProfile(int student) {
     const int practice = LatestProfilePractice(student);
-    std::vector<TProfileKey> out;
+    std::vector<TKeyFigures> out;
     if (practice < 0)
         return out;
     for (const QSqlRecord& r :
@@ -97,4 +97,20 @@ QString TDM::GroupName(int group) {
     const auto rows =
         Select(QStringLiteral("SELECT \"NAME\" FROM \"group\" WHERE \"ID_GROUP\" = ?"), {group});
     return rows.empty() ? QString() : rows.front().value(0).toString();
+}
+
+std::optional<TRecord> TDM::CurrentPractice() {
+    if (!TbPractice.Active() || TbPractice.IsEmpty())
+        return std::nullopt;
+    return TbPractice.Current();
+}
+
+std::optional<TResultsRow> TDM::CurrentResults() {
+    if (!TbResults.Active() || TbResults.IsEmpty())
+        return std::nullopt;
+    const TRecord& r = TbResults.Current();
+    return TResultsRow{r.AsInteger(QStringLiteral("ID_GROUP")),    r.AsInteger(QStringLiteral("ID_STUDENT")),
+                       r.AsInteger(QStringLiteral("ID_PRACTICE")), r.AsDateTime(QStringLiteral("DATE")),
+                       r.AsFloat(QStringLiteral("CPM")),           r.AsFloat(QStringLiteral("ERRORS")),
+                       r.AsFloat(QStringLiteral("ACCURACY")),      r.AsFloat(QStringLiteral("DURATION"))};
 }
