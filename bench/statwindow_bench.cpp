@@ -68,7 +68,7 @@ struct TBenchStore {
         const QString program = QString::fromUtf8(TYPORIA_BENCH_PROGRAM_DIR);
         Archive.SetArchiveName(program + QStringLiteral("/interface.zlb"));
         Archive.Open();
-        Context.Data = Dm.get();
+        Context.SetStores(Dm.get());
         Context.Settings = Settings.get();
         Context.Archive = &Archive;
         Archive.LoadWith("messages.txt",

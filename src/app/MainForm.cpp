@@ -6,7 +6,7 @@
 #include "logon.h"
 #include "panel.h"
 #include "resources/ArchiveLoaders.h"
-#include "store/DataModule.h"
+#include "store/IStudentStore.h"
 #include "ui/HTMLInstruction.h"
 #include "ui/PageContext.h"
 #include "ui/TyButton.h"
@@ -46,7 +46,7 @@ constexpr int kFadeStep = 10;
 
 bool g_startupLogonPending = true;
 
-bool DatabaseOpen(const TDM* dm) {
+bool DatabaseOpen(const IStudentStore* dm) {
     return dm && dm->Connected();
 }
 
@@ -193,8 +193,8 @@ void TMainForm::ReadSwitches() {
     for (int tag = 0; tag < kButtonCount; ++tag) {
         const char* name = kMenuButtons[tag].Switch;
         bool enabled = true;
-        if (name && DatabaseOpen(Data()))
-            enabled = Data()->ReadConfig(QString::fromLatin1(name), QStringLiteral("true")) ==
+        if (name && DatabaseOpen(Context().Students))
+            enabled = Context().Students->ReadConfig(QString::fromLatin1(name), QStringLiteral("true")) ==
                       QLatin1String("true");
         Buttons_[tag]->setEnabled(enabled);
     }
@@ -217,7 +217,7 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     }
     // The background covers the page, so the first paint of either is the menu's first paint.
     if (event->type() == QEvent::Paint && (watched == this || watched == Background_) &&
-        g_startupLogonPending && DatabaseOpen(Data())) {
+        g_startupLogonPending && DatabaseOpen(Context().Students)) {
         g_startupLogonPending = false;
         // Never a modal window inside a paint: the log-on runs once this paint is over.
         QTimer::singleShot(0, this, &TMainForm::LogonAtStartup);
@@ -226,12 +226,13 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TMainForm::LogonAtStartup() {
-    if (!DatabaseOpen(Data()))
+    if (!DatabaseOpen(Context().Students))
         return;
-    if (Context().Settings && !Context().Setting(OptKeys::ShowLogonAtStartup) && Data()->DBLocal) {
+    if (Context().Settings && !Context().Setting(OptKeys::ShowLogonAtStartup) &&
+        Context().Students->LocalDatabase()) {
         const int student = Context().Setting(OptKeys::LastID_STUDENT);
         const int group = Context().Setting(OptKeys::LastID_GROUP);
-        if (Data()->Logon(group, student) == 0) {
+        if (Context().Students->Logon(group, student) == 0) {
             UpdateMenuSession();
             return;
         }
@@ -246,9 +247,10 @@ void TMainForm::CourseBtnClick() {
         return;
     PanelForm->SetReturnPage(this);
     int course = -1;
-    if (DatabaseOpen(Data())) {
-        Data()->FollowLoggedStudent();
-        course = Data()->TbStudent.Current().AsInteger(QStringLiteral("COURSE"));
+    if (DatabaseOpen(Context().Students)) {
+        Context().Students->FollowLoggedStudent();
+        if (const std::optional<TStudentRow> student = Context().Students->CurrentStudent())
+            course = student->Course;
     }
     if (course < 0)
         PanelForm->ShowScenarioChooser();

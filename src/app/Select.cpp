@@ -6,7 +6,8 @@
 #include "common/ProgramFolder.h"
 #include "common/translations.h"
 #include "lesson/TypingTable.h"
-#include "store/DataModule.h"
+#include "store/IStatisticsStore.h"
+#include "store/IStudentStore.h"
 #include "ui/FocusMark.h"
 #include "ui/HtmlView.h"
 #include "ui/MsgDialog.h"
@@ -352,8 +353,10 @@ void TSelectForm::Prepare() {
 
 void TSelectForm::LoadLetters() {
     TPractisedLetters loaded;
-    if (Data() && Data()->Connected() && Data()->LoggedStudent() >= 0)
-        loaded = LoadPractisedLetters(*Data(), Data()->LoggedStudent());
+    IStatisticsStore* stats = Context().Statistics;
+    IStudentStore* students = Context().Students;
+    if (stats && students && students->Connected() && students->LoggedStudent() >= 0)
+        loaded = LoadPractisedLetters(*stats, students->LoggedStudent());
     Letters = ChooserLetters(loaded);
     FitWrappedText(Keys1Label, cp1250::Decode(FormatLetterSet(Letters.Practised)));
     FitWrappedText(Keys2Label, cp1250::Decode(FormatLetterSet(Letters.Suggested)));

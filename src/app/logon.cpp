@@ -5,7 +5,7 @@
 #include "common/TextUtils.h"
 #include "common/translations.h"
 #include "panel.h"
-#include "store/DataModule.h"
+#include "store/IStudentStore.h"
 #include "ui/MsgDialog.h"
 #include "ui/PageContext.h"
 #include "ui/PageForm.h"
@@ -60,7 +60,7 @@ TBookmark FromVariant(const QVariant& v) {
     return {l[0].toInt(), l[1].toInt()};
 }
 
-bool LocateStudent(TDM& dm, const TBookmark& b) {
+bool LocateStudent(IStudentStore& dm, const TBookmark& b) {
     return dm.SelectStudent(b);
 }
 
@@ -202,15 +202,15 @@ void TLogonForm::showEvent(QShowEvent* event) {
 void TLogonForm::FormShow() {
     SetPage(0);
     ShowAtStartupCheckBox->setChecked(Context_.Setting(OptKeys::ShowLogonAtStartup) ||
-                                      !Context_.Data->DBLocal);
-    ShowAtStartupCheckBox->setEnabled(Context_.Data->DBLocal);
+                                      !Context_.Students->LocalDatabase());
+    ShowAtStartupCheckBox->setEnabled(Context_.Students->LocalDatabase());
     FillList();
 }
 
 void TLogonForm::FillList() {
     StudentsBox1->clear();
     int selected = -1;
-    for (const TStudentEntry& e : Context_.Data->ListStudents(&selected))
+    for (const TStudentEntry& e : Context_.Students->ListStudents(&selected))
         StudentsBox1->addItem(e.Name, ToVariant(e.Key));
     StudentsBox1->setCurrentIndex(selected);
 }
@@ -225,7 +225,7 @@ void TLogonForm::SaveShowAtStartup() {
 }
 
 bool TLogonForm::TryLogon(int group, int student) {
-    if (Context_.Data->Logon(group, student) == 0)
+    if (Context_.Students->Logon(group, student) == 0)
         return true;
     if (ShowMessageDialog(Translate("MSG008"), TMsgDlgType::mtInformation,
                           {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbAbort}) == mrAbort)
@@ -244,7 +244,7 @@ void TLogonForm::EnterBtn1Click() {
     if (index < 0)
         return;
     const TBookmark b = FromVariant(StudentsBox1->itemData(index));
-    LocateStudent(*Context_.Data, b);
+    LocateStudent(*Context_.Students, b);
     SaveShowAtStartup();
     if (TryLogon(b.Group, b.Student)) {
         LoggedOn_ = true;
@@ -253,8 +253,9 @@ void TLogonForm::EnterBtn1Click() {
 }
 
 void TLogonForm::NewStudentBtnClick() {
-    const QString allowEdit = Context_.Data->ReadConfig(QStringLiteral("allow_edit"), QStringLiteral("1"));
-    if (allowEdit == QLatin1String("1") || Context_.Data->DBLocal) {
+    const QString allowEdit =
+        Context_.Students->ReadConfig(QStringLiteral("allow_edit"), QStringLiteral("1"));
+    if (allowEdit == QLatin1String("1") || Context_.Students->LocalDatabase()) {
         Edit1->clear();
         SetPage(1);
     } else {
@@ -270,7 +271,7 @@ void TLogonForm::EnterBtn2Click() {
     const QString name = Edit1->text();
     if (name.isEmpty())
         return;
-    const int group = Context_.Data->NewStudentGroup();
+    const int group = Context_.Students->NewStudentGroup();
     if (group == -2) {
         if (ShowMessageDialog(Translate("MSG014"), TMsgDlgType::mtInformation,
                               {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbAbort}) == mrAbort)
@@ -279,7 +280,7 @@ void TLogonForm::EnterBtn2Click() {
     }
     try {
         // Added in a transaction of its own: a failure leaves no row behind and nothing is shown.
-        const TStudentKey added = Context_.Data->AddStudent(
+        const TStudentKey added = Context_.Students->AddStudent(
             name, RadioButton1->isChecked() ? QStringLiteral("M") : QStringLiteral("W"), group);
         // Back on the first page the new student is in the list and chosen.
         FillList();
@@ -293,8 +294,9 @@ void TLogonForm::EnterBtn2Click() {
 }
 
 void TLogonForm::DeleteStudentBtnClick() {
-    const QString allowEdit = Context_.Data->ReadConfig(QStringLiteral("allow_edit"), QStringLiteral("1"));
-    if (allowEdit != QLatin1String("1") && !Context_.Data->DBLocal) {
+    const QString allowEdit =
+        Context_.Students->ReadConfig(QStringLiteral("allow_edit"), QStringLiteral("1"));
+    if (allowEdit != QLatin1String("1") && !Context_.Students->LocalDatabase()) {
         ShowMessageDialog(Translate("MSG006"), TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK});
         return;
     }
@@ -310,7 +312,7 @@ void TLogonForm::DeleteStudentBtnClick() {
         return;
     // The entry's own row, found by its key: counting rows would hit a different student when
     // another workstation changed the list since it was filled.
-    Context_.Data->DeleteStudent(FromVariant(StudentsBox1->itemData(index)));
+    Context_.Students->DeleteStudent(FromVariant(StudentsBox1->itemData(index)));
     FillList();
 }
 

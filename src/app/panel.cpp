@@ -120,7 +120,7 @@ void TPanelForm::Create() {
     }
     Context_.Archive = MainArchive_;
     Context_.Settings = PrgReg;
-    Context_.Data = DM;
+    Context_.SetStores(DM);
     language::SetCurrent(PrgReg ? Context_.Setting(OptKeys::Language)
                                 : QString::fromLatin1(language::kPolish));
     Translations_ = std::make_unique<TTranslations>();
@@ -131,7 +131,7 @@ void TPanelForm::Create() {
         LoadLevelsOfLanguage();
     const QString caption = Translate("AppCaption");
 
-    Context_.Data->OpenDatabase();
+    DM->OpenDatabase();
 
     setWindowTitle(caption);
     QApplication::setApplicationDisplayName(caption);

@@ -4,7 +4,8 @@
 #include "common/Cp1250.h"
 #include "common/translations.h"
 #include "resources/ZLIBArchive.h"
-#include "store/DataModule.h"
+#include "store/ICourseStore.h"
+#include "store/StoreErrors.h"
 #include "ui/FocusMark.h"
 #include "ui/HtmlView.h"
 #include "ui/MsgDialog.h"
@@ -99,10 +100,10 @@ void TScenarioForm::keyPressEvent(QKeyEvent* event) {
 void TScenarioForm::FormShow() {
     UpdateSession(Translate("scenario"));
     int course = -1;
-    if (Data() && Data()->Connected() && Data()->TbStudent.Active()) {
-        Data()->FollowLoggedStudent();
-        if (!Data()->TbStudent.IsEmpty())
-            course = Data()->TbStudent.Current().AsInteger(QStringLiteral("COURSE"));
+    if (ICourseStore* store = Context().Course; store && store->Connected()) {
+        store->FollowLoggedStudent();
+        if (const std::optional<TStudentRow> student = store->CurrentStudent())
+            course = student->Course;
     }
     const QSignalBlocker block(ListCourses);
     ListCourses->clear();
@@ -150,7 +151,8 @@ void TScenarioForm::ShowPage() {
 
 void TScenarioForm::OKBtnClick() {
     const int i = SelectedIndex();
-    if (i >= 0 && i < int(Items_.size()) && Data() && Data()->Connected() && Data()->TbStudent.Active()) {
+    ICourseStore* store = Context().Course;
+    if (i >= 0 && i < int(Items_.size()) && store && store->Connected()) {
         int course = 0;
         if (!ScenarioCourseNumber(Items_[size_t(i)].Member, course)) {
             ShowMessageDialog(TranslateFormat("CourseBadMember", {cp1250::Decode(Items_[size_t(i)].Member)}),
@@ -158,10 +160,11 @@ void TScenarioForm::OKBtnClick() {
             return;
         }
         try {
-            Data()->FollowLoggedStudent();
-            if (Data()->TbStudent.IsEmpty())
+            store->FollowLoggedStudent();
+            const std::optional<TStudentRow> student = store->CurrentStudent();
+            if (!student)
                 return;
-            Data()->ChooseCourse(Data()->TbStudent.Current().AsInteger(QStringLiteral("ID_STUDENT")), course);
+            store->ChooseCourse(student->Student, course);
         } catch (const EDBError& e) {
             ShowMessageDialog(Translate("CourseNotChosen") + QLatin1Char('\n') + QString::fromUtf8(e.what()),
                               TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});

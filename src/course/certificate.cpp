@@ -7,7 +7,8 @@
 #include "common/Language.h"
 #include "common/TextFile.h"
 #include "common/translations.h"
-#include "store/DataModule.h"
+#include "store/ICourseStore.h"
+#include "store/StoreErrors.h"
 #include "ui/HtmlView.h"
 #include "ui/MsgDialog.h"
 #include "ui/PageContext.h"
@@ -129,13 +130,13 @@ TCertificateValues TCertificateForm::ReadValues(int course) const {
     TCertificateValues v;
     QString sex;
     int student = -1;
-    if (Data() && Data()->Connected() && Data()->TbStudent.Active()) {
-        Data()->FollowLoggedStudent();
-        if (!Data()->TbStudent.IsEmpty()) {
-            const TRecord& r = Data()->TbStudent.Current();
-            student = r.AsInteger(QStringLiteral("ID_STUDENT"));
-            v.Name = r.AsText(QStringLiteral("NAME"));
-            sex = r.AsText(QStringLiteral("SEX"));
+    ICourseStore* store = Context().Course;
+    if (store && store->Connected()) {
+        store->FollowLoggedStudent();
+        if (const std::optional<TStudentRow> r = store->CurrentStudent()) {
+            student = r->Student;
+            v.Name = r->Name;
+            sex = r->Sex;
         }
     }
     // Written out in the interface language like every date the program shows ("3 stycznia 2027"):
@@ -145,9 +146,9 @@ TCertificateValues TCertificateForm::ReadValues(int course) const {
     v.Course = cp1250::Decode(ReadScenarioHeader(ScenarioMemberName(course)).Title);
     if (student >= 0) {
         try {
-            const int practice = Data()->LatestPractice(student);
+            const int practice = store->LatestPractice(student);
             if (practice > 0)
-                if (const auto row = Data()->PracticeRow(student, practice)) {
+                if (const auto row = store->PracticeRow(student, practice)) {
                     v.Cpm = row->AsFloat(QStringLiteral("CPM"));
                     v.Accuracy = row->AsFloat(QStringLiteral("ACCURACY"));
                 }

@@ -7,7 +7,8 @@
 #include "common/translations.h"
 #include "resources/ArchiveLoaders.h"
 #include "resources/ZLIBArchive.h"
-#include "store/DataModule.h"
+#include "store/ICourseStore.h"
+#include "store/StoreErrors.h"
 #include "ui/FocusMark.h"
 #include "ui/LessonHTML.h"
 #include "ui/MsgDialog.h"
@@ -179,13 +180,15 @@ void TStuddingForm::SetTitle(const QString& title) {
 }
 
 bool TStuddingForm::ReadStudent(int& student, int& course) {
-    if (!Data() || !Data()->Connected() || !Data()->TbStudent.Active())
+    ICourseStore* store = Context().Course;
+    if (!store || !store->Connected())
         return false;
-    Data()->FollowLoggedStudent();
-    if (Data()->TbStudent.IsEmpty())
+    store->FollowLoggedStudent();
+    const std::optional<TStudentRow> row = store->CurrentStudent();
+    if (!row)
         return false;
-    student = Data()->TbStudent.Current().AsInteger(QStringLiteral("ID_STUDENT"));
-    course = Data()->TbStudent.Current().AsInteger(QStringLiteral("COURSE"));
+    student = row->Student;
+    course = row->Course;
     return true;
 }
 
@@ -219,10 +222,10 @@ void TStuddingForm::LoadScenario() {
             Tell(TranslateFormat("CourseMissing", {CourseNumber_, QString::fromStdString(member)}));
         return;
     }
-    std::optional<TDM::TCoursePosition> stored;
+    std::optional<TCoursePosition> stored;
     try {
         if (Student_ >= 0)
-            stored = Data()->CoursePosition(Student_, CourseNumber_);
+            stored = Context().Course->CoursePosition(Student_, CourseNumber_);
     } catch (const EDBError& e) {
         Tell(QString::fromUtf8(e.what()));
     }
@@ -239,9 +242,9 @@ void TStuddingForm::LoadScenario() {
         position = TCoursePos{1, 1};
         try {
             if (stored)
-                Data()->AdvancePosition(Student_, CourseNumber_, {1, 1});
+                Context().Course->AdvancePosition(Student_, CourseNumber_, {1, 1});
             else
-                Data()->ChooseCourse(Student_, CourseNumber_);
+                Context().Course->ChooseCourse(Student_, CourseNumber_);
             Tell(told);
         } catch (const EDBError& e) {
             Tell(told + QLatin1Char('\n') + Translate("CourseMarkFailed") + QLatin1Char('\n') +
@@ -268,8 +271,8 @@ void TStuddingForm::ShowLesson(int index) {
     LabelLesson->setText(FromBytes(lesson.Name));
     std::vector<int> done;
     try {
-        if (Student_ >= 0 && Data() && Data()->Connected())
-            done = Data()->DoneExercises(Student_, CourseNumber_, lesson.Number);
+        if (Student_ >= 0 && Context().Course && Context().Course->Connected())
+            done = Context().Course->DoneExercises(Student_, CourseNumber_, lesson.Number);
     } catch (const EDBError& e) {
         Tell(QString::fromUtf8(e.what()));
     }
@@ -437,8 +440,9 @@ void TStuddingForm::StartExercise(const TLesson& lesson, const TExercise& ex) {
     } else if (type == ScenarioType::Certificate) {
         TCoursePos position{0, 0};
         try {
-            if (const auto stored =
-                    Data() && Student_ >= 0 ? Data()->CoursePosition(Student_, CourseNumber_) : std::nullopt)
+            if (const auto stored = Context().Course && Student_ >= 0
+                                        ? Context().Course->CoursePosition(Student_, CourseNumber_)
+                                        : std::nullopt)
                 position = TCoursePos{stored->Lesson, stored->Exercise};
         } catch (const EDBError& e) {
             Tell(QString::fromUtf8(e.what()));
@@ -457,11 +461,12 @@ void TStuddingForm::StartExercise(const TLesson& lesson, const TExercise& ex) {
 
 void TStuddingForm::ExerciseFinished() {
     // Only an exercise this window started counts (the chooser's free exercises end here too).
-    if (!std::exchange(Started_, false) || !Data() || !Data()->Connected() || Student_ < 0)
+    if (!std::exchange(Started_, false) || !Context().Course || !Context().Course->Connected() ||
+        Student_ < 0)
         return;
-    std::optional<TDM::TCoursePosition> stored;
+    std::optional<TCoursePosition> stored;
     try {
-        stored = Data()->CoursePosition(Student_, CourseNumber_);
+        stored = Context().Course->CoursePosition(Student_, CourseNumber_);
     } catch (const EDBError& e) {
         Tell(Translate("CourseMarkFailed") + QLatin1Char('\n') + QString::fromUtf8(e.what()));
         return;
@@ -478,7 +483,7 @@ void TStuddingForm::ExerciseFinished() {
         return;
     const TExercise& ex = Course_.Lessons[size_t(at.Lesson - 1)].Exercises[size_t(at.Exercise - 1)];
     const TAdvance advance = NextCoursePosition(Course_, at);
-    TDM::TExerciseMark mark;
+    TExerciseMark mark;
     mark.Student = Student_;
     mark.Course = CourseNumber_;
     mark.Lesson = at.Lesson;
@@ -486,11 +491,11 @@ void TStuddingForm::ExerciseFinished() {
     mark.Name = ex.Name;
     mark.Parameters = ex.Parameters;
     mark.Type = ex.Type;
-    std::optional<TDM::TCoursePosition> moveTo;
+    std::optional<TCoursePosition> moveTo;
     if (!advance.Complete)
-        moveTo = TDM::TCoursePosition{advance.Next.Lesson, advance.Next.Exercise};
+        moveTo = TCoursePosition{advance.Next.Lesson, advance.Next.Exercise};
     try {
-        Data()->MarkExerciseDone(mark, moveTo);
+        Context().Course->MarkExerciseDone(mark, moveTo);
     } catch (const EDBError& e) {
         // Nothing was written: the position stays and the student may do the exercise again.
         Tell(Translate("CourseMarkFailed") + QLatin1Char('\n') + QString::fromUtf8(e.what()));

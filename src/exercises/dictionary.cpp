@@ -6,7 +6,7 @@
 #include "common/ProgramFolder.h"
 #include "common/TextUtils.h"
 #include "resources/ZLIBArchive.h"
-#include "store/DataModule.h"
+#include "store/IStatisticsStore.h"
 
 #include <QIODevice>
 #include <algorithm>
@@ -278,7 +278,7 @@ TLineGenerator LetterGenerator(std::string allowed, std::string preferred, int c
     };
 }
 
-TPractisedLetters LoadPractisedLetters(TDM& dm, int student) {
+TPractisedLetters LoadPractisedLetters(IStatisticsStore& dm, int student) {
     TPractisedLetters out;
     const int practice = dm.LatestProfilePractice(student);
     if (practice < 0)

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-class TDM;
+class IStatisticsStore;
 
 // The home row, used wherever a student has no practised or suggested letters yet.
 inline constexpr const char* kHomeRowLetters = "asdfjkl;";
@@ -76,7 +76,7 @@ struct TPractisedLetters {
     std::string Suggested;
 };
 // Both empty when the student has no statistics. Database errors propagate.
-TPractisedLetters LoadPractisedLetters(TDM& dm, int student);
+TPractisedLetters LoadPractisedLetters(IStatisticsStore& dm, int student);
 // What a chooser shows and uses: an empty practised or suggested set becomes the home row.
 TPractisedLetters ChooserLetters(TPractisedLetters letters);
 

@@ -8,7 +8,7 @@
 #include "games/GalleryGame.h"
 #include "games/TopTen.h"
 #include "resources/ZLIBArchive.h"
-#include "store/DataModule.h"
+#include "store/IScoreStore.h"
 #include "store/Schema.h"
 #include "ui/MsgDialog.h"
 #include "ui/PageContext.h"
@@ -34,7 +34,7 @@ TBomberFrame& Bomber() {
 }
 
 int CurrentStudent() {
-    TDM* dm = GameContext().Data;
+    IScoreStore* dm = GameContext().Scores;
     return dm && dm->Connected() ? dm->LoggedStudent() : -1;
 }
 
@@ -51,7 +51,7 @@ TBomberServices Services() {
         if (student < 0)
             return;
         try {
-            GameContext().Data->AppendScore(Schema::Bomber(), student, score);
+            GameContext().Scores->AppendScore(Schema::Bomber(), student, score);
         } catch (const std::exception& e) {
             // Said after the frame that stored it, never from inside the game's timer.
             const QString text =

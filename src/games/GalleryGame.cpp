@@ -5,7 +5,7 @@
 #include "games/GalleryConfig.h"
 #include "games/GalleryScene.h"
 #include "games/TopTen.h"
-#include "store/DataModule.h"
+#include "store/IScoreStore.h"
 #include "store/Schema.h"
 #include "ui/MsgDialog.h"
 #include "ui/PageContext.h"
@@ -30,7 +30,7 @@ TGalleryFrame& Games() {
 }
 
 int CurrentStudent() {
-    TDM* dm = GameContext().Data;
+    IScoreStore* dm = GameContext().Scores;
     return dm && dm->Connected() ? dm->LoggedStudent() : -1;
 }
 
@@ -50,7 +50,7 @@ TGalleryServices Services() {
         if (student < 0)
             return;
         try {
-            GameContext().Data->AppendScore(Schema::Gallery(), student, score);
+            GameContext().Scores->AppendScore(Schema::Gallery(), student, score);
         } catch (const std::exception& e) {
             ShowNotice(Translate("GalleryScoreNotSaved") + QLatin1Char('\n') + QString::fromUtf8(e.what()));
         }

@@ -3,7 +3,8 @@
 #include "common/Cp1250.h"
 #include "common/translations.h"
 #include "games/GalleryGame.h"
-#include "store/DataModule.h"
+#include "store/IScoreStore.h"
+#include "store/IStatisticsStore.h"
 #include "ui/MsgDialog.h"
 #include "ui/PageContext.h"
 #include "ui/PageParts.h"
@@ -368,8 +369,10 @@ int TGameSelectForm::DefaultTown(const std::vector<TTownItem>& towns) {
 
 void TGameSelectForm::LoadLetters() {
     TPractisedLetters loaded;
-    if (Data() && Data()->Connected() && Data()->LoggedStudent() >= 0)
-        loaded = LoadPractisedLetters(*Data(), Data()->LoggedStudent());
+    IStatisticsStore* stats = Context().Statistics;
+    IScoreStore* scores = Context().Scores;
+    if (stats && scores && scores->Connected() && scores->LoggedStudent() >= 0)
+        loaded = LoadPractisedLetters(*stats, scores->LoggedStudent());
     Letters = ChooserLetters(loaded);
     const QString practised = cp1250::Decode(FormatLetterSet(Letters.Practised));
     const QString suggested = cp1250::Decode(FormatLetterSet(Letters.Suggested));

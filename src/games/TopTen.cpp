@@ -2,7 +2,7 @@
 
 #include "common/Cp1250.h"
 #include "common/translations.h"
-#include "store/DataModule.h"
+#include "store/IScoreStore.h"
 #include "store/Schema.h"
 #include "ui/MsgDialog.h"
 #include "ui/PageContext.h"
@@ -137,11 +137,12 @@ void TTopTenForm::FormShow() {
     const bool gallery = Game_ == TGame::Gallery;
     UpdateSession(gallery ? QStringLiteral("TOP 10") : Translate("TOP10"));
     ResetRows();
-    if (!Data() || !Data()->Connected())
+    IScoreStore* scores = Context().Scores;
+    if (!scores || !scores->Connected())
         return;
     std::vector<TScoreRow> rows;
     try {
-        rows = Data()->TopList(gallery ? Schema::Gallery() : Schema::Bomber());
+        rows = scores->TopList(gallery ? Schema::Gallery() : Schema::Bomber());
     } catch (const std::exception& e) {
         ShowNotice(QString::fromUtf8(e.what()));
         return;

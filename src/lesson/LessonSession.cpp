@@ -75,7 +75,8 @@ TLessonCounters TLessonSession::Counters() const {
     return c;
 }
 
-std::optional<TSaveOutcome> TLessonSession::Finish(TDM* dm, int maxWaitMs, const TWaitCallback& waiting) {
+std::optional<TSaveOutcome> TLessonSession::Finish(IExerciseSaveStore* dm, int maxWaitMs,
+                                                   const TWaitCallback& waiting) {
     SetRunState(TRunState::Paused);
     std::optional<TSaveOutcome> outcome;
     if (Stats_ && dm)

@@ -64,7 +64,7 @@ public:
 
     // The end of a completed exercise: pauses, saves the statistics for the logged-on student
     // (nothing without a data module) and lets the list go. Returns what became of the save.
-    std::optional<TSaveOutcome> Finish(TDM* dm, int maxWaitMs = kSaveLockWaitMs,
+    std::optional<TSaveOutcome> Finish(IExerciseSaveStore* dm, int maxWaitMs = kSaveLockWaitMs,
                                        const TWaitCallback& waiting = {});
     // The end of an abandoned exercise: nothing is saved.
     void Abandon();

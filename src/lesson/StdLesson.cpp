@@ -588,7 +588,7 @@ void TStdLessonForm::FinishExercise() {
     {
         // A signal that ends the program meanwhile waits for the save: never an exercise dropped.
         const TUnfinishedWork saving;
-        outcome = Session_->Finish(Data(), kSaveLockWaitMs, [this](int) {
+        outcome = Session_->Finish(Context().ExerciseSave, kSaveLockWaitMs, [this](int) {
             if (!SavingLabel->isVisible()) {
                 SavingLabel->show();
                 SavingLabel->raise();

@@ -14,7 +14,8 @@
 #include "resources/ArchiveLoaders.h"
 #include "stats/ClassReport.h"
 #include "stats/StatCharts.h"
-#include "store/DataModule.h"
+#include "store/IStatisticsStore.h"
+#include "store/StoreErrors.h"
 #include "ui/MsgDialog.h"
 #include "ui/PageContext.h"
 #include "ui/PageParts.h"
@@ -350,11 +351,11 @@ void TStatForm::ShowSummary() {
     Student_ = -1;
     int course = -1;
     Label1->clear();
-    if (Data() && Data()->TbStudent.Active() && !Data()->TbStudent.IsEmpty()) {
-        const TRecord& student = Data()->TbStudent.Current();
-        Student_ = student.AsInteger(QStringLiteral("ID_STUDENT"));
-        course = student.IsNull(QStringLiteral("COURSE")) ? -1 : student.AsInteger(QStringLiteral("COURSE"));
-        SetFittedText(Label1, student.AsText(QStringLiteral("NAME")));
+    IStatisticsStore* store = Context().Statistics;
+    if (const std::optional<TStudentRow> student = store ? store->CurrentStudent() : std::nullopt) {
+        Student_ = student->Student;
+        course = student->Course;
+        SetFittedText(Label1, student->Name);
     }
     SetFittedText(Label5, CourseTitle(course));
 
@@ -363,18 +364,17 @@ void TStatForm::ShowSummary() {
     int practice = -1;
     double cpm = 0, accuracy = 0;
     try {
-        if (Data() && Data()->TbResults.Active() && !Data()->TbResults.IsEmpty()) {
-            const TRecord& results = Data()->TbResults.Current();
-            practice = results.AsInteger(QStringLiteral("ID_PRACTICE"));
-            cpm = results.AsFloat(QStringLiteral("CPM"));
-            accuracy = results.AsFloat(QStringLiteral("ACCURACY"));
+        if (const std::optional<TResultsRow> results = store ? store->CurrentResults() : std::nullopt) {
+            practice = results->Practice;
+            cpm = results->Cpm;
+            accuracy = results->Accuracy;
         }
     } catch (const EDBError&) {
         practice = -1;
     }
     if (practice > 0) {
         try {
-            const TPracticeTotals totals = Data()->PracticeTotals(Student_);
+            const TPracticeTotals totals = store->PracticeTotals(Student_);
             Label3->setText(QString::number(totals.Count));
             Label7->setText(statfig::TotalTime(totals.Duration));
         } catch (const EDBError&) {
@@ -391,7 +391,7 @@ void TStatForm::ShowSummary() {
     std::vector<TBarChartView::TPoint> speed, acc;
     if (practice > 0) {
         try {
-            for (const TKeyFigures& k : Data()->ProfileKeys(practice)) {
+            for (const TKeyFigures& k : store->ProfileKeys(practice)) {
                 speed.push_back({QString::number(k.Key), k.Cpm});
                 acc.push_back({QString::number(k.Key), k.Acc});
             }
@@ -436,12 +436,13 @@ void TStatForm::TabClick(TTyCheckbox* tab) {
 
 void TStatForm::LoadProgress() {
     ProgressLoaded_ = true;
-    std::vector<TDM::TPracticePoint> history;
+    std::vector<TPracticePoint> history;
     Profile_.clear();
-    if (Data() && Student_ >= 0) {
+    IStatisticsStore* store = Context().Statistics;
+    if (store && Student_ >= 0) {
         try {
-            history = Data()->PracticeHistory(Student_);
-            Profile_ = Data()->LatestProfile(Student_);
+            history = store->PracticeHistory(Student_);
+            Profile_ = store->LatestProfile(Student_);
         } catch (const EDBError&) {
             history.clear();
             Profile_.clear();
@@ -530,30 +531,27 @@ void TStatForm::keyPressEvent(QKeyEvent* event) {
 
 std::vector<statfig::TReportStudent> TStatForm::ReportStudents() {
     std::vector<statfig::TReportStudent> out;
-    if (!Data() || !Data()->TbStudent.Active() || Data()->TbStudent.IsEmpty())
+    IStatisticsStore* store = Context().Statistics;
+    const std::optional<TStudentRow> current = store ? store->CurrentStudent() : std::nullopt;
+    if (!current)
         return out;
-    const TRecord& current = Data()->TbStudent.Current();
-    std::vector<TDM::TStudentRow> students;
-    const int group = current.AsInteger(QStringLiteral("ID_GROUP"));
-    if (Data()->DBLocal) {
-        students.push_back(
-            {current.AsInteger(QStringLiteral("ID_STUDENT")), group, current.AsText(QStringLiteral("NAME")),
-             current.IsNull(QStringLiteral("COURSE")) ? -1 : current.AsInteger(QStringLiteral("COURSE"))});
+    std::vector<TStudentRow> students;
+    if (store->LocalDatabase()) {
+        // As a group's list has it: without the sex.
+        students.push_back({current->Student, current->Group, current->Name, current->Course});
     } else {
-        students = Data()->GroupStudents(group);
+        students = store->GroupStudents(current->Group);
     }
-    for (const TDM::TStudentRow& s : students)
-        out.push_back({s, Data()->PracticeRecords(s.Student), Data()->LatestProfile(s.Student)});
+    for (const TStudentRow& s : students)
+        out.push_back({s, store->PracticeRecords(s.Student), store->LatestProfile(s.Student)});
     return out;
 }
 
 QString TStatForm::ProposedReportName(const QString& extension) {
     QString group;
-    if (Data() && Data()->TbStudent.Active() && !Data()->TbStudent.IsEmpty()) {
-        const TRecord& current = Data()->TbStudent.Current();
-        group = Data()->DBLocal ? current.AsText(QStringLiteral("NAME"))
-                                : Data()->GroupName(current.AsInteger(QStringLiteral("ID_GROUP")));
-    }
+    IStatisticsStore* store = Context().Statistics;
+    if (const std::optional<TStudentRow> current = store ? store->CurrentStudent() : std::nullopt)
+        group = store->LocalDatabase() ? current->Name : store->GroupName(current->Group);
     return statfig::ReportFileName(group, Clock().Now().date(), extension, Translate("StatReportFileWord"),
                                    Translate("StatReportFileNoGroup"));
 }
@@ -593,13 +591,14 @@ bool TStatForm::ExportReport(const QString& path) {
         } else {
             TReportHeading heading;
             heading.Day = Clock().Now().date();
-            if (Data() && !Data()->DBLocal && !students.empty())
-                heading.Group = Data()->GroupName(students.front().Student.Group);
+            IStatisticsStore* store = Context().Statistics;
+            if (store && !store->LocalDatabase() && !students.empty())
+                heading.Group = store->GroupName(students.front().Student.Group);
             for (const statfig::TReportStudent& s : students) {
                 QString line = CourseTitle(s.Student.Course);
-                if (s.Student.Course >= 0 && Data()) {
-                    const std::optional<TDM::TCoursePosition> pos =
-                        Data()->CoursePosition(s.Student.Student, s.Student.Course);
+                if (s.Student.Course >= 0 && store) {
+                    const std::optional<TCoursePosition> pos =
+                        store->CoursePosition(s.Student.Student, s.Student.Course);
                     if (pos)
                         line = TranslateFormat(
                             QStringLiteral("StatReportCourseLine"),

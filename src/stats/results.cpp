@@ -5,7 +5,8 @@
 #include "common/translations.h"
 #include "stats/CommentBuilder.h"
 #include "stats/levels.h"
-#include "store/DataModule.h"
+#include "store/IStatisticsStore.h"
+#include "store/StoreErrors.h"
 #include "ui/PageContext.h"
 #include "ui/PageParts.h"
 #include "ui/TyButton.h"
@@ -173,13 +174,14 @@ void TResultsForm::FormShow() {
     SetNotSavedMessage(QString());
     // After a failed first save the student may have no practice row at all.
     bool shown = false;
-    if (Data() && Data()->TbPractice.Active() && !Data()->TbPractice.IsEmpty()) {
+    IStatisticsStore* store = Context().Statistics;
+    if (const std::optional<TRecord> practice = store ? store->CurrentPractice() : std::nullopt) {
         std::string name, sex;
-        if (!Data()->TbStudent.IsEmpty()) {
-            name = Data()->TbStudent.Current().AsString(QStringLiteral("NAME"));
-            sex = Data()->TbStudent.Current().AsString(QStringLiteral("SEX"));
+        if (const std::optional<TStudentRow> student = store->CurrentStudent()) {
+            name = cp1250::Encode(student->Name);
+            sex = cp1250::Encode(student->Sex);
         }
-        ShowPractice(Data()->TbPractice.Current(), name, sex);
+        ShowPractice(*practice, name, sex);
         shown = true;
     }
     if (!shown)
@@ -191,11 +193,12 @@ void TResultsForm::FormShow() {
 void TResultsForm::ShowOutcome(const TSaveOutcome& outcome) {
     std::string name, sex;
     try {
-        if (outcome.Status == TSaveStatus::Saved && Data() && Data()->TbStudent.Active() &&
-            !Data()->TbStudent.IsEmpty()) {
-            name = Data()->TbStudent.Current().AsString(QStringLiteral("NAME"));
-            sex = Data()->TbStudent.Current().AsString(QStringLiteral("SEX"));
-        }
+        IStatisticsStore* store = Context().Statistics;
+        if (outcome.Status == TSaveStatus::Saved && store)
+            if (const std::optional<TStudentRow> student = store->CurrentStudent()) {
+                name = cp1250::Encode(student->Name);
+                sex = cp1250::Encode(student->Sex);
+            }
     } catch (const std::exception&) {
         // the name is not part of the comment's wording; the figures are what matters here
     }

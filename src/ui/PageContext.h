@@ -1,6 +1,7 @@
 // The page context: what the frame hands every page when it creates it — the frame's page
-// operations, the data module, the settings store, the interface archive and the window the page's
-// dialogs belong to. A page reaches nothing program-wide beyond it; tests build one of their own.
+// operations, the data module (through the narrow interface each page uses), the settings store,
+// the interface archive and the window the page's dialogs belong to. A page reaches nothing program-wide
+// beyond it; tests build one of their own.
 #pragma once
 
 #include <QPointer>
@@ -9,7 +10,11 @@
 #include <functional>
 #include <string>
 
-class TDM;
+class ICourseStore;
+class IExerciseSaveStore;
+class IScoreStore;
+class IStatisticsStore;
+class IStudentStore;
 class TLessonHtmlForm;
 class TPrgReg;
 class TZLBArchive;
@@ -68,14 +73,29 @@ struct TNavigator {
 class TPageContext {
 public:
     TNavigator Navigator;
-    // The data module; null while there is none (a page test without a database).
-    TDM* Data = nullptr;
+    // The data module, seen through what each page uses of it; all null while there is none (a
+    // page test without a database).
+    IStudentStore* Students = nullptr;
+    IStatisticsStore* Statistics = nullptr;
+    ICourseStore* Course = nullptr;
+    IScoreStore* Scores = nullptr;
+    IExerciseSaveStore* ExerciseSave = nullptr;
     // The settings store; null: every setting reads as its default and nothing is written.
     TPrgReg* Settings = nullptr;
     // The frame's "interface.zlb": the pictures of the pages and windows (null: none).
     TZLBArchive* Archive = nullptr;
     // The window modal windows are owned by and centred on (null: centred on the screen).
     QPointer<QWidget> DialogHost;
+
+    // Every store interface onto `store` (the data module, or null: none). A template so that this
+    // header needs no store header; instantiated where the store's type is complete.
+    template <class TStore> void SetStores(TStore* store) {
+        Students = store;
+        Statistics = store;
+        Course = store;
+        Scores = store;
+        ExerciseSave = store;
+    }
 
     // A setting from the store, or its default without one.
     bool Setting(const TBoolKey& key) const;

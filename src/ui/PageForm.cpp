@@ -88,7 +88,3 @@ void TPageForm::UpdateSession(const QString& info1, const QString& info2, const 
 TZLBArchive* TPageForm::Archive() const {
     return Context_.Archive;
 }
-
-TDM* TPageForm::Data() const {
-    return Context_.Data;
-}

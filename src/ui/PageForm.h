@@ -8,7 +8,6 @@
 #include <QString>
 #include <QWidget>
 
-class TDM;
 class TPageContext;
 class TZLBArchive;
 class TTyImage;
@@ -28,8 +27,6 @@ public:
     const TPageContext& Context() const { return Context_; }
     // The interface archive of the context (null without one).
     TZLBArchive* Archive() const;
-    // The data module of the context (null without one).
-    TDM* Data() const;
 
     // Closes this page: it is hidden now and deleted once the event that asked for it has returned.
     void ClosePage();

@@ -136,7 +136,7 @@ protected:
         PrgReg->Write(OptKeys::DBLocal, !shared);
         Dm = std::make_unique<TDM>();
         DM = Dm.get();
-        Context.Data = Dm.get();
+        Context.SetStores(Dm.get());
         Dm->OpenDatabase();
     }
     int AddGroup(const QString& name) {
@@ -318,7 +318,7 @@ TEST_F(MenuTest, StartupLogonRunsOnceAtTheFirstPaint) {
         QTest::qWait(50);
         EXPECT_FALSE(TMainForm::StartupLogonPending());
         EXPECT_TRUE(script.Unexpected.isEmpty());
-        Context.Data = nullptr;
+        Context.SetStores<TDM>(nullptr);
         Dm.reset();
         DM = nullptr;
     }

@@ -95,7 +95,7 @@ protected:
     // The pages' context: this test's settings, database and archive as they stand now.
     const TPageContext& Ctx() {
         Context.Settings = Settings.get();
-        Context.Data = Db.Dm.get();
+        Context.SetStores(Db.Dm.get());
         Context.Archive = &Archive;
         return Context;
     }

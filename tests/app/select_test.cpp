@@ -69,7 +69,7 @@ protected:
         Layouts = std::make_unique<TKeybList>(programDir + QStringLiteral("/keyboards.zlb"));
         KeybList = Layouts.get();
         ASSERT_NO_THROW(Interface.emplace());
-        Context.Data = Db.Dm.get();
+        Context.SetStores(Db.Dm.get());
         Context.Settings = Db.Settings.get();
         Context.Archive = &Interface->Archive;
 

@@ -55,7 +55,7 @@ protected:
         Db.Open(Dir.path(), QStringLiteral("Ala"), QStringLiteral("W"));
         ASSERT_TRUE(Db.LoggedOn);
         Student = Db.Student;
-        Context.Data = Db.Dm.get();
+        Context.SetStores(Db.Dm.get());
         Context.Settings = Db.Settings.get();
 
         TNavigator& hooks = Context.Navigator;

@@ -31,7 +31,7 @@ protected:
         Interface.SetArchiveName(qEnvironmentVariable("TYPORIA_PROGRAM_DIR") +
                                  QStringLiteral("/interface.zlb"));
         ASSERT_NO_THROW(Interface.Open());
-        Context.Data = Db.Dm.get();
+        Context.SetStores(Db.Dm.get());
         Context.Settings = Db.Settings.get();
         Context.Archive = &Interface;
         TNavigator& hooks = Context.Navigator;

@@ -44,7 +44,7 @@ TEST(LessonSound, EveryKeystrokeOfTheLessonPageIsHeard) {
     } restore;
     // No frame: the page's operations do nothing.
     TPageContext context;
-    context.Data = db.Dm.get();
+    context.SetStores(db.Dm.get());
     context.Settings = db.Settings.get();
 
     // The same waves the page plays, to find them in the recording (wave order as the page's).

@@ -48,7 +48,7 @@ protected:
         SetProgramFolder(Dir.path());
         Db.Open(Dir.path(), QStringLiteral("Ala"), QStringLiteral("W"));
         ASSERT_TRUE(Db.LoggedOn);
-        Context.Data = Db.Dm.get();
+        Context.SetStores(Db.Dm.get());
         Context.Settings = Db.Settings.get();
 
         TNavigator& hooks = Context.Navigator;

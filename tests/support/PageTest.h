@@ -29,7 +29,7 @@ protected:
         ASSERT_TRUE(Db.LoggedOn);
         ASSERT_NO_THROW(Interface.emplace());
 
-        Context.Data = Db.Dm.get();
+        Context.SetStores(Db.Dm.get());
         Context.Settings = Db.Settings.get();
         Context.Archive = &Interface->Archive;
         TNavigator& hooks = Context.Navigator;
