@@ -1,6 +1,7 @@
 #include "stats/CommentBuilder.h"
 
-#include "store/DataModule.h"
+#include "common/Cp1250.h"
+#include "store/IStatisticsStore.h"
 
 #include <cmath>
 #include <limits>
@@ -110,13 +111,14 @@ std::string BuildComment(const TRecord& practice, const std::string& name, const
     return text;
 }
 
-std::string BuildComment(TDM* dm) {
-    if (!dm || !dm->TbPractice.Active() || dm->TbPractice.IsEmpty())
+std::string BuildComment(IStatisticsStore* store) {
+    const std::optional<TRecord> practice = store ? store->CurrentPractice() : std::nullopt;
+    if (!practice)
         return {};
     std::string name, sex;
-    if (!dm->TbStudent.IsEmpty()) {
-        name = dm->TbStudent.Current().AsString(QStringLiteral("NAME"));
-        sex = dm->TbStudent.Current().AsString(QStringLiteral("SEX"));
+    if (const std::optional<TStudentRow> student = store->CurrentStudent()) {
+        name = cp1250::Encode(student->Name);
+        sex = cp1250::Encode(student->Sex);
     }
-    return BuildComment(dm->TbPractice.Current(), name, sex);
+    return BuildComment(*practice, name, sex);
 }
