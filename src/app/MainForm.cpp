@@ -44,8 +44,6 @@ constexpr TMenuButton kMenuButtons[TMainForm::kButtonCount] = {
 constexpr int kHintInterval = 100;
 constexpr int kFadeStep = 10;
 
-bool g_startupLogonPending = true;
-
 bool DatabaseOpen(const IStudentStore* dm) {
     return dm && dm->Connected();
 }
@@ -73,14 +71,6 @@ void THintLayer::paintEvent(QPaintEvent*) {
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.setOpacity(Alpha_ / 255.0);
     p.drawImage(rect(), Picture_);
-}
-
-bool TMainForm::StartupLogonPending() {
-    return g_startupLogonPending;
-}
-
-void TMainForm::SetStartupLogonPending(bool pending) {
-    g_startupLogonPending = pending;
 }
 
 TMainForm::TMainForm(const TPageContext& context, QWidget* parent) : TPageForm(context, parent) {
@@ -217,8 +207,8 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
     }
     // The background covers the page, so the first paint of either is the menu's first paint.
     if (event->type() == QEvent::Paint && (watched == this || watched == Background_) &&
-        g_startupLogonPending && DatabaseOpen(Context().Students)) {
-        g_startupLogonPending = false;
+        StartupLogonPending_ && DatabaseOpen(Context().Students)) {
+        StartupLogonPending_ = false;
         // Never a modal window inside a paint: the log-on runs once this paint is over.
         QTimer::singleShot(0, this, &TMainForm::LogonAtStartup);
     }

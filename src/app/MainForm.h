@@ -83,9 +83,10 @@ public:
     void ShowHint(int tag);
     void HintTimerTimer();
 
-    // The log-on step runs at the first paint of the menu in the program's life; tests reset it.
-    static bool StartupLogonPending();
-    static void SetStartupLogonPending(bool pending);
+    // Whether this menu runs the log-on step at its first paint with the database open (the frame
+    // asks it of the first menu of the program's life).
+    bool StartupLogonPending() const { return StartupLogonPending_; }
+    void SetStartupLogonPending(bool pending) { StartupLogonPending_ = pending; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -99,4 +100,5 @@ private:
 
     TTyImage* Background_ = nullptr;
     std::array<TTyButton*, kButtonCount> Buttons_{};
+    bool StartupLogonPending_ = false;
 };

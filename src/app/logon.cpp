@@ -33,19 +33,6 @@ constexpr int kWidth = 420, kHeight = 320; // the size of "students_bcg.bmp"
 constexpr int kBottomRow = 274;
 constexpr int kNameLength = 45; // characters of student.NAME
 
-void DefaultQuit() {
-    // Closing the frame stores the last student and group and closes the database; then every
-    // event loop, the modal ones included, ends.
-    if (PanelForm)
-        PanelForm->close();
-    QCoreApplication::exit(0);
-}
-
-std::function<void()>& QuitHandler() {
-    static std::function<void()> handler = DefaultQuit;
-    return handler;
-}
-
 // A list entry's bookmark: the student row's key.
 using TBookmark = TStudentKey;
 
@@ -65,14 +52,6 @@ bool LocateStudent(IStudentStore& dm, const TBookmark& b) {
 }
 
 } // namespace
-
-void SetQuitRequestHandler(std::function<void()> handler) {
-    QuitHandler() = handler ? std::move(handler) : std::function<void()>(DefaultQuit);
-}
-
-void RequestApplicationQuit() {
-    QuitHandler()();
-}
 
 TLogonForm::TLogonForm(const TPageContext& context, QWidget* parent) : QDialog(parent), Context_(context) {
     setObjectName(QStringLiteral("LogonForm"));
@@ -229,7 +208,7 @@ bool TLogonForm::TryLogon(int group, int student) {
         return true;
     if (ShowMessageDialog(Translate("MSG008"), TMsgDlgType::mtInformation,
                           {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbAbort}) == mrAbort)
-        RequestApplicationQuit();
+        Context_.RequestQuit();
     return false;
 }
 
@@ -237,7 +216,7 @@ void TLogonForm::EnterBtn1Click() {
     if (StudentsBox1->count() == 0) {
         if (ShowMessageDialog(Translate("MSG011"), TMsgDlgType::mtInformation,
                               {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbAbort}) == mrAbort)
-            RequestApplicationQuit();
+            Context_.RequestQuit();
         return;
     }
     const int index = StudentsBox1->currentIndex();
@@ -275,7 +254,7 @@ void TLogonForm::EnterBtn2Click() {
     if (group == -2) {
         if (ShowMessageDialog(Translate("MSG014"), TMsgDlgType::mtInformation,
                               {TMsgDlgBtn::mbOK, TMsgDlgBtn::mbAbort}) == mrAbort)
-            RequestApplicationQuit();
+            Context_.RequestQuit();
         return;
     }
     try {
@@ -324,7 +303,7 @@ void TLogonForm::done(int result) {
     QDialog::done(result);
     if (!LoggedOn_ && !QuitAsked_) {
         QuitAsked_ = true;
-        RequestApplicationQuit();
+        Context_.RequestQuit();
     }
 }
 

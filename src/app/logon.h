@@ -77,8 +77,3 @@ private:
 // Shows the students window modally and destroys it afterwards; true when a student was logged on.
 // When it is false the application has been asked to quit.
 bool ShowLogonForm(const TPageContext& context);
-
-// What "ask the application to quit" does. The program closes its frame (which stores the last
-// student) and leaves every event loop; tests put a recorder here.
-void SetQuitRequestHandler(std::function<void()> handler);
-void RequestApplicationQuit();

@@ -90,6 +90,7 @@ TPanelForm::TPanelForm(QWidget* parent) : QWidget(parent) {
     ClearPanel_ = new TClearPanel(this);
     MainArchive_ = new TZLBArchive(this);
     setFixedSize(kClientWidth, kClientHeight);
+    FillNavigator();
 }
 
 TPanelForm::~TPanelForm() {
@@ -136,7 +137,6 @@ void TPanelForm::Create() {
     setWindowTitle(caption);
     QApplication::setApplicationDisplayName(caption);
     Context_.DialogHost = this;
-    FillNavigator();
     InstallGames(this, &Context_, [this](QWidget* page) { ClearPanel_->SetClientForm(page); });
 
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -177,6 +177,7 @@ void TPanelForm::FillNavigator() {
     n.ShowCertificate = [this](const QString& name, int course) { ShowCertificate(name, course); };
     n.ShowScenarioChooser = [this] { ShowScenarioChooser(); };
     n.ShowCourse = [this] { ShowCourse(); };
+    SetQuitRequest(nullptr);
     n.StartGallery = StartGalleryFromCourse;
     n.StartBomber = StartBomberFromCourse;
 }
@@ -255,7 +256,21 @@ void TPanelForm::showEvent(QShowEvent* event) {
 }
 
 TMainForm* TPanelForm::ShowMainMenu() {
+    if (!MainForm_) {
+        MainForm_ = new TMainForm(Context_, ClearPanel_);
+        MainForm_->resize(ClearPanel_->size());
+        MainForm_->SetStartupLogonPending(std::exchange(StartupLogonPending_, false));
+    }
     return ShowPage(MainForm_);
+}
+
+void TPanelForm::SetQuitRequest(std::function<void()> request) {
+    Context_.Navigator.RequestQuit = request ? std::move(request) : [this] {
+        // Closing the frame stores the last student and group and closes the database; then every
+        // event loop, the modal ones included, ends.
+        close();
+        QCoreApplication::exit(0);
+    };
 }
 
 TSelectForm* TPanelForm::ShowExerciseChooser() {

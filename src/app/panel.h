@@ -6,6 +6,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class TCertificateForm;
@@ -103,6 +104,13 @@ public:
     // Shows the remembered page again; the main menu when none is remembered or it is gone.
     void ShowReturnPage();
 
+    // Whether the next main menu the frame makes runs the log-on step (at start: yes); tests turn it
+    // off or on before the first menu.
+    void SetStartupLogonPending(bool pending) { StartupLogonPending_ = pending; }
+    // What asking the application to quit does (the students window's Abort): by default the
+    // frame closes and every event loop ends; tests put a recorder here.
+    void SetQuitRequest(std::function<void()> request);
+
     // The interface language changed (language::Current()): the message table and the frame's
     // caption are read again, and every page but the one shown is dropped so that each is built
     // anew, in the new language, on its next use. The page shown keeps its texts until it closes.
@@ -155,6 +163,8 @@ private:
     bool Ready_ = false;
     // Set by Create: the first show of the frame then shows the main menu.
     bool MainMenuPending_ = false;
+    // Handed to the first main menu made: the log-on step of the program's start.
+    bool StartupLogonPending_ = true;
 };
 
 // The program-wide frame (the application's main window).

@@ -3,6 +3,7 @@
 #include "common/OptionKeys.h"
 #include "common/OptionsReg.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -32,6 +33,13 @@ void TPageContext::ShowReturnPage() const {
     if (Navigator.ShowReturnPage)
         Navigator.ShowReturnPage();
 }
+void TPageContext::RequestQuit() const {
+    if (Navigator.RequestQuit)
+        Navigator.RequestQuit();
+    else
+        QCoreApplication::exit(0);
+}
+
 void TPageContext::ExerciseFinished() const {
     if (Navigator.ExerciseFinished)
         Navigator.ExerciseFinished();

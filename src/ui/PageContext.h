@@ -65,6 +65,9 @@ struct TNavigator {
     std::function<void(const QString& name, int course)> ShowCertificate;
     std::function<void()> ShowScenarioChooser;
     std::function<void()> ShowCourse;
+    // Asks the application to quit: the frame closes (which stores the last student) and every
+    // event loop ends. Left empty, only the event loops end.
+    std::function<void()> RequestQuit;
     // A course step of a game, with its allowed and preferred letter sets (cp1250) and level.
     std::function<void(const std::string&, const std::string&, int)> StartGallery;
     std::function<void(const std::string&, const std::string&, int)> StartBomber;
@@ -109,6 +112,7 @@ public:
     void SetReturnPage(QWidget* page) const;
     void ShowReturnPage() const;
     void ExerciseFinished() const;
+    void RequestQuit() const;
 };
 
 // Centres `dialog` on `host` when it is shown, or on the screen otherwise.

@@ -121,14 +121,14 @@ protected:
         SetProgramFolder(Dir->path());
         Settings = std::make_unique<TPrgReg>(Dir->filePath(QStringLiteral("typoria.ini")));
         PrgReg = Settings.get();
-        SetQuitRequestHandler([this] { ++QuitRequests; });
         SetErrorReporter([this](const QString& m) { Errors << m; });
-        TMainForm::SetStartupLogonPending(false);
         ASSERT_NO_THROW(LoadLevels());
         Dm = std::make_unique<TDM>();
         DM = Dm.get();
         Frame = std::make_unique<TPanelForm>();
         PanelForm = Frame.get();
+        Frame->SetQuitRequest([this] { ++QuitRequests; });
+        Frame->SetStartupLogonPending(false);
         ASSERT_NO_THROW(Frame->Create());
         ASSERT_TRUE(Frame->Ready());
         ASSERT_TRUE(Dm->Connected());
@@ -168,7 +168,6 @@ protected:
         DM = nullptr;
         Dm.reset();
         SetErrorReporter({});
-        SetQuitRequestHandler({});
         PrgReg = nullptr;
         Settings.reset();
         SetProgramFolder(QString());

@@ -291,9 +291,9 @@ protected:
         PrgReg = Settings.get();
         Dm = std::make_unique<TDM>();
         DM = Dm.get();
-        TMainForm::SetStartupLogonPending(false);
         Frame = std::make_unique<TPanelForm>();
         PanelForm = Frame.get();
+        Frame->SetStartupLogonPending(false);
         ASSERT_NO_THROW(Frame->Create());
         ASSERT_EQ(language::Current(), QString::fromLatin1(Language()));
         TRecord r = Dm->TbStudent.NewRecord();

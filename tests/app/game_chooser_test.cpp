@@ -33,7 +33,7 @@ struct GameChooserTest : ::testing::Test {
                 << name.toStdString();
         SetProgramFolder(Dir.path());
         ASSERT_NO_THROW(Interface.emplace(Dir.filePath(QStringLiteral("interface.zlb"))));
-        TMainForm::SetStartupLogonPending(false);
+        Frame.SetStartupLogonPending(false);
         PanelForm = &Frame;
         LoadGalleryConfig();
         LoadThemes();

@@ -168,7 +168,8 @@ TEST_F(KeyWalk, FromTheStudentsWindowEverywhereAndBackWithKeysAlone) {
         CheckFocus(w);
         PressKey(Qt::Key_Return, w);
     });
-    TMainForm::SetStartupLogonPending(true);
+    // The menu the frame made at its creation runs the start-up log-on at its first paint.
+    Frame->ShowMainMenu()->SetStartupLogonPending(true);
     ShowFrame();
     for (int i = 0; i < 50 && !logonSeen; ++i)
         QTest::qWait(10);

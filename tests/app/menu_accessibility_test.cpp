@@ -23,7 +23,6 @@ protected:
         SetProgramFolder(Dir.path());
         ASSERT_NO_THROW(Interface.emplace());
         Context.Archive = &Interface->Archive;
-        TMainForm::SetStartupLogonPending(false);
     }
     void TearDown() override {
         Interface.reset();

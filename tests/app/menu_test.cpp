@@ -117,12 +117,9 @@ protected:
         Context.Settings = Settings.get();
         Context.Archive = &Interface->Archive;
 
-        SetQuitRequestHandler([this] { ++QuitRequests; });
-        TMainForm::SetStartupLogonPending(false);
+        Context.Navigator.RequestQuit = [this] { ++QuitRequests; };
     }
     void TearDown() override {
-        TMainForm::SetStartupLogonPending(false);
-        SetQuitRequestHandler({});
         Context = TPageContext();
         DM = nullptr;
         Dm.reset();
@@ -300,8 +297,8 @@ TEST_F(MenuTest, StartupLogonRunsOnceAtTheFirstPaint) {
                 form->StudentsBox1->setCurrentIndex(0);
                 form->EnterBtn1Click();
             });
-        TMainForm::SetStartupLogonPending(true);
         TMainForm menu(Context);
+        menu.SetStartupLogonPending(true);
         menu.show();
         ASSERT_TRUE(QTest::qWaitFor([&] { return Dm->SessionId() != -1; }, 10000));
         ASSERT_TRUE(Finish(script));
@@ -316,7 +313,7 @@ TEST_F(MenuTest, StartupLogonRunsOnceAtTheFirstPaint) {
         menu.show();
         menu.repaint();
         QTest::qWait(50);
-        EXPECT_FALSE(TMainForm::StartupLogonPending());
+        EXPECT_FALSE(menu.StartupLogonPending());
         EXPECT_TRUE(script.Unexpected.isEmpty());
         Context.SetStores<TDM>(nullptr);
         Dm.reset();
