@@ -100,7 +100,7 @@ TPanelForm::~TPanelForm() {
     if (KeybList == KeybList_.get())
         KeybList = nullptr;
     KeybList_.reset();
-    SetGameFrame(nullptr, nullptr, nullptr);
+    Games_.reset(); // the games' pages not in the panel, and the games' surface
     if (Translations == Translations_.get())
         Translations = nullptr;
     if (PanelForm == this)
@@ -137,7 +137,9 @@ void TPanelForm::Create() {
     setWindowTitle(caption);
     QApplication::setApplicationDisplayName(caption);
     Context_.DialogHost = this;
-    InstallGames(this, &Context_, [this](QWidget* page) { ClearPanel_->SetClientForm(page); });
+    Games_ = std::make_unique<TGameFrame>(this, Context_,
+                                          [this](QWidget* page) { ClearPanel_->SetClientForm(page); });
+    InstallGames(Games_.get());
 
     const QScreen* screen = QGuiApplication::primaryScreen();
     const int screenWidth = screen ? screen->geometry().width() : kClientWidth;

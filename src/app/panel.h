@@ -10,6 +10,7 @@
 #include <memory>
 
 class TCertificateForm;
+class TGameFrame;
 class TGameSelectForm;
 class THelpForm;
 class TResultsForm;
@@ -145,6 +146,8 @@ private:
     TPageContext Context_;
     std::unique_ptr<TTranslations> Translations_;
     std::unique_ptr<TKeybList> KeybList_;
+    // The games' share of the frame (their surface, sprites and pages).
+    std::unique_ptr<TGameFrame> Games_;
     QPointer<QWidget> ReturnPage_;
     QPointer<TMainForm> MainForm_;
     QPointer<THelpForm> HelpForm_;

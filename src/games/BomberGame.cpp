@@ -22,17 +22,6 @@
 
 namespace {
 
-struct TBomberFrame {
-    QPointer<TBomberView> View;
-    QPointer<TBomberTopTenForm> TopTen;
-    TSoundDevice Sound;
-};
-
-TBomberFrame& Bomber() {
-    static TBomberFrame bomber;
-    return bomber;
-}
-
 int CurrentStudent() {
     IScoreStore* dm = GameContext().Scores;
     return dm && dm->Connected() ? dm->LoggedStudent() : -1;
@@ -62,7 +51,7 @@ TBomberServices Services() {
     s.Closed = [](int level, int score) {
         // The scene and its page go once the key, click or frame that closed them has been handled.
         QTimer::singleShot(0, [level, score] {
-            if (TBomberView* view = Bomber().View)
+            if (TBomberView* view = BomberView())
                 view->Discard();
             ShowBomberTopTen(level, score);
             GameContext().ExerciseFinished();
@@ -97,11 +86,11 @@ void InstallDirectStart() {
 } // namespace
 
 TSoundDevice& BomberSoundDevice() {
-    return Bomber().Sound;
+    return InstalledGames().BomberSound;
 }
 
 TBomberView* BomberView() {
-    return Bomber().View;
+    return GamesInstalled() ? InstalledGames().Bomber : nullptr;
 }
 
 void LoadTowns() {
@@ -128,8 +117,9 @@ void LoadTowns() {
     InstallDirectStart();
 }
 
-TBomberView::TBomberView(QWidget* parent) : TGamePage(QStringLiteral("BomberScene"), parent) {
-    SetScene(std::make_unique<TBomberScene>(GameSurface(), GameSprites(), BomberSoundDevice(), Services()));
+TBomberView::TBomberView(TGameFrame& games, QWidget* parent)
+    : TGamePage(games, QStringLiteral("BomberScene"), parent) {
+    SetScene(std::make_unique<TBomberScene>(*games.Surface, games.Sprites, games.BomberSound, Services()));
     PauseButton =
         AddButton("PauseButton", QRect(TBomberScene::kPauseButtonX, TBomberScene::kPauseButtonY, 130, 26));
     EndButton = AddButton("EndButton", QRect(TBomberScene::kEndButtonX, TBomberScene::kEndButtonY, 130, 26));
@@ -170,10 +160,10 @@ bool StartBomberGame(const std::string& allowed, const std::string& preferred, i
         if (town < 0 || town >= int(towns.size()))
             town = DefaultTown();
 
-        if (Bomber().View)
-            delete Bomber().View;
-        BomberSoundDevice().Initialize();
-        auto* view = new TBomberView(GameFrame());
+        TGameFrame& games = InstalledGames();
+        delete games.Bomber.data();
+        games.BomberSound.Initialize();
+        auto* view = new TBomberView(games, games.Frame);
         TBomberScene* scene = view->Scene();
         scene->Params = BomberLevels()[size_t(difficulty - 1)];
         scene->Params.AllowedLetters = allowed;
@@ -185,7 +175,7 @@ bool StartBomberGame(const std::string& allowed, const std::string& preferred, i
             return false;
         }
         view->LoadButtons();
-        Bomber().View = view;
+        games.Bomber = view;
         view->Present();
         return true;
     } catch (const std::exception& e) {
@@ -202,11 +192,11 @@ void StartBomberFromCourse(const std::string& allowed, const std::string& prefer
 }
 
 TBomberTopTenForm* ShowBomberTopTen(int level, int score) {
-    TBomberFrame& bomber = Bomber();
-    if (!bomber.TopTen)
-        bomber.TopTen = new TBomberTopTenForm(GameContext(), GameFrame());
-    bomber.TopTen->SetScore(score);
-    bomber.TopTen->SetLevel(level);
-    ShowGamePage(bomber.TopTen);
-    return bomber.TopTen;
+    TGameFrame& games = InstalledGames();
+    if (!games.BomberTopTen)
+        games.BomberTopTen = new TBomberTopTenForm(games.Context, games.Frame);
+    games.BomberTopTen->SetScore(score);
+    games.BomberTopTen->SetLevel(level);
+    ShowGamePage(games.BomberTopTen);
+    return games.BomberTopTen;
 }

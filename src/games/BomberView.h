@@ -10,7 +10,7 @@ class TBomberScene;
 class TBomberView : public TGamePage {
     Q_OBJECT
 public:
-    explicit TBomberView(QWidget* parent = nullptr);
+    TBomberView(TGameFrame& games, QWidget* parent);
 
     TBomberScene* Scene() const;
     TJetButton* PauseButton = nullptr;

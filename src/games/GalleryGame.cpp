@@ -19,16 +19,6 @@
 
 namespace {
 
-struct TGalleryFrame {
-    QPointer<TGalleryView> Gallery;
-    QPointer<TGalleryTopTenForm> GalleryTopTen;
-};
-
-TGalleryFrame& Games() {
-    static TGalleryFrame games;
-    return games;
-}
-
 int CurrentStudent() {
     IScoreStore* dm = GameContext().Scores;
     return dm && dm->Connected() ? dm->LoggedStudent() : -1;
@@ -61,7 +51,7 @@ TGalleryServices Services() {
     s.Closed = [](bool finished, int score) {
         // The scene and its page go once the key or click that closed them has been handled.
         QTimer::singleShot(0, [finished, score] {
-            if (TGalleryView* view = Games().Gallery)
+            if (TGalleryView* view = GalleryView())
                 view->Discard();
             GameContext().ExerciseFinished();
             if (finished)
@@ -75,12 +65,12 @@ TGalleryServices Services() {
 
 } // namespace
 
-void InstallGames(QWidget* frame, const TPageContext* context, std::function<void(QWidget* page)> showPage) {
-    SetGameFrame(frame, context, std::move(showPage));
+void InstallGames(TGameFrame* games) {
+    SetGameFrame(games);
     // The direct start: a game with every letter once a student is logged on.
     const TGalleryDirectStart direct = ParseGalleryDirectStart(QCoreApplication::arguments());
-    if (direct.Start) {
-        auto* poll = new QTimer(frame);
+    if (games && direct.Start) {
+        auto* poll = new QTimer(games->Frame);
         poll->setInterval(300);
         QObject::connect(poll, &QTimer::timeout, poll, [poll, direct] {
             if (QApplication::activeModalWidget() || CurrentStudent() < 0)
@@ -115,11 +105,12 @@ TGalleryDirectStart ParseGalleryDirectStart(const QStringList& arguments) {
 }
 
 TGalleryView* GalleryView() {
-    return Games().Gallery;
+    return GamesInstalled() ? InstalledGames().Gallery : nullptr;
 }
 
-TGalleryView::TGalleryView(QWidget* parent) : TGamePage(QStringLiteral("GalleryScene"), parent) {
-    SetScene(std::make_unique<TGalleryScene>(GameSurface(), GameSprites(), Services()));
+TGalleryView::TGalleryView(TGameFrame& games, QWidget* parent)
+    : TGamePage(games, QStringLiteral("GalleryScene"), parent) {
+    SetScene(std::make_unique<TGalleryScene>(*games.Surface, games.Sprites, Services()));
     ProgramRandom().SeedFromClock();
 
     PauseButton = AddButton("PauseButton", QRect(640, 541, 150, 26));
@@ -192,9 +183,9 @@ bool StartGalleryGame(const std::string& allowed, const std::string& preferred, 
         }
         const std::string titlesFile = GalleryParam("TitlesFile");
 
-        if (Games().Gallery)
-            delete Games().Gallery;
-        auto* view = new TGalleryView(GameFrame());
+        TGameFrame& games = InstalledGames();
+        delete games.Gallery.data();
+        auto* view = new TGalleryView(games, games.Frame);
         TGalleryScene* scene = view->Scene();
         scene->AllowedLetters = allowed;
         scene->PreferredLetters = preferred;
@@ -210,7 +201,7 @@ bool StartGalleryGame(const std::string& allowed, const std::string& preferred, 
             return false;
         }
         view->LoadButtons();
-        Games().Gallery = view;
+        games.Gallery = view;
         view->Present();
         scene->NewGame();
         return true;
@@ -226,9 +217,9 @@ void StartGalleryFromCourse(const std::string& allowed, const std::string& prefe
 }
 
 TGalleryTopTenForm* ShowGalleryTopTen(int score) {
-    TGalleryFrame& games = Games();
+    TGameFrame& games = InstalledGames();
     if (!games.GalleryTopTen)
-        games.GalleryTopTen = new TGalleryTopTenForm(GameContext(), GameFrame());
+        games.GalleryTopTen = new TGalleryTopTenForm(games.Context, games.Frame);
     games.GalleryTopTen->SetScore(score);
     ShowGamePage(games.GalleryTopTen);
     return games.GalleryTopTen;

@@ -16,13 +16,13 @@ class TGalleryTopTenForm;
 // The games' share of the frame: its drawing surface, sprite engine and page switching (see
 // GamePage.h), and the gallery's direct start. Installed once by the frame; `context` (the frame's) is the
 // games' pages', `showPage` makes a page the frame's full-size page.
-void InstallGames(QWidget* frame, const TPageContext* context, std::function<void(QWidget* page)> showPage);
+void InstallGames(TGameFrame* games);
 
 // The page of a running gallery game: the surface, the buttons and the scene it owns.
 class TGalleryView : public TGamePage {
     Q_OBJECT
 public:
-    explicit TGalleryView(QWidget* parent = nullptr);
+    TGalleryView(TGameFrame& games, QWidget* parent);
 
     TGalleryScene* Scene() const;
     TJetButton* PauseButton = nullptr;

@@ -1,5 +1,8 @@
 #include "GamePage.h"
 
+#include "games/BomberView.h"
+#include "games/GalleryGame.h"
+#include "games/TopTen.h"
 #include "platform/DrawView.h"
 #include "platform/KeyRouting.h"
 #include "resources/ArchiveLoaders.h"
@@ -10,67 +13,82 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPointer>
+#include <initializer_list>
+#include <stdexcept>
 
 namespace {
 
-struct TGameFrame {
-    QPointer<QWidget> Frame;
-    const TPageContext* Context = nullptr;
-    std::function<void(QWidget*)> ShowPage;
-    // Made by the first game: its pixels are no business of any other page.
-    std::unique_ptr<TDrawSurface> Surface;
-    TSpriteEngine Sprites;
-    int Pages = 0; // game pages alive: each one's view shows the surface
-};
-
-TGameFrame& Games() {
-    static TGameFrame games;
-    return games;
-}
+// The frame's games while it lives (tests install their own); a pointer, the frame owns them.
+TGameFrame* Installed = nullptr;
 
 } // namespace
 
-void SetGameFrame(QWidget* frame, const TPageContext* context, std::function<void(QWidget* page)> showPage) {
-    Games().Frame = frame;
-    Games().Context = context;
-    Games().ShowPage = std::move(showPage);
+TGameFrame::TGameFrame(QWidget* frame, const TPageContext& context,
+                       std::function<void(QWidget* page)> showPage)
+    : Frame(frame), Context(context), ShowPage(std::move(showPage)) {}
+
+TGameFrame::~TGameFrame() {
+    for (QWidget* page : std::initializer_list<QWidget*>{Gallery.data(), GalleryTopTen.data(), Bomber.data(),
+                                                         BomberTopTen.data()})
+        delete page;
+    if (Installed == this)
+        Installed = nullptr;
+}
+
+void SetGameFrame(TGameFrame* games) {
+    Installed = games;
+}
+
+bool GamesInstalled() {
+    return Installed != nullptr;
+}
+
+TGameFrame& InstalledGames() {
+    if (!Installed)
+        throw std::logic_error("the games have no frame");
+    return *Installed;
 }
 
 TDrawSurface& GameSurface() {
-    if (!Games().Surface)
-        Games().Surface =
+    TGameFrame& games = InstalledGames();
+    if (!games.Surface)
+        games.Surface =
             std::make_unique<TDrawSurface>(TDrawSurface::kWidth, TDrawSurface::kHeight, PictureRatio());
-    return *Games().Surface;
+    return *games.Surface;
 }
 
 TSpriteEngine& GameSprites() {
-    return Games().Sprites;
+    return InstalledGames().Sprites;
 }
 
 QWidget* GameFrame() {
-    return Games().Frame;
+    return Installed ? Installed->Frame : nullptr;
 }
 
 const TPageContext& GameContext() {
     static const TPageContext none;
-    return Games().Context ? *Games().Context : none;
+    return Installed ? Installed->Context : none;
 }
 
 void ShowGamePage(QWidget* page) {
-    if (Games().ShowPage)
-        Games().ShowPage(page);
+    if (Installed && Installed->ShowPage)
+        Installed->ShowPage(page);
     else
         page->show();
 }
 
-TGamePage::TGamePage(const QString& objectName, QWidget* parent) : QWidget(parent) {
+TGamePage::TGamePage(TGameFrame& games, const QString& objectName, QWidget* parent)
+    : QWidget(parent), Games_(games) {
     setObjectName(objectName);
     setFixedSize(TDrawSurface::kWidth, TDrawSurface::kHeight);
     // Between games nothing shows the surface: a screen of another density gets a new one.
-    if (Games().Pages == 0 && Games().Surface && Games().Surface->Ratio() != PictureRatio())
-        Games().Surface.reset();
-    ++Games().Pages;
-    View_ = new TDrawView(GameSurface(), this);
+    if (games.Pages == 0 && games.Surface && games.Surface->Ratio() != PictureRatio())
+        games.Surface.reset();
+    ++games.Pages;
+    if (!games.Surface)
+        games.Surface =
+            std::make_unique<TDrawSurface>(TDrawSurface::kWidth, TDrawSurface::kHeight, PictureRatio());
+    View_ = new TDrawView(*games.Surface, this);
     View_->setGeometry(0, 0, TDrawSurface::kWidth, TDrawSurface::kHeight);
     Routing_ = std::make_unique<TKeyRouting>([this](const QKeyEvent& event) {
         // Only while this page is the one shown (a dialog over it takes its own keys).
@@ -83,9 +101,10 @@ TGamePage::TGamePage(const QString& objectName, QWidget* parent) : QWidget(paren
 TGamePage::~TGamePage() {
     Routing_.reset();
     Scene_.reset();
-    GameSprites().Clear();
-    GameSurface().OnFlip = nullptr;
-    --Games().Pages;
+    Games_.Sprites.Clear();
+    if (Games_.Surface)
+        Games_.Surface->OnFlip = nullptr;
+    --Games_.Pages;
 }
 
 void TGamePage::SetScene(std::unique_ptr<QObject> scene) {
@@ -93,11 +112,14 @@ void TGamePage::SetScene(std::unique_ptr<QObject> scene) {
 }
 
 void TGamePage::Present() {
-    GameSurface().OnFlip = [v = QPointer<TDrawView>(View_)] {
+    Games_.Surface->OnFlip = [v = QPointer<TDrawView>(View_)] {
         if (v)
             v->update();
     };
-    ShowGamePage(this);
+    if (Games_.ShowPage)
+        Games_.ShowPage(this);
+    else
+        show();
     setFocus();
 }
 

@@ -5,8 +5,10 @@
 #pragma once
 
 #include "platform/DrawSurface.h"
+#include "platform/Sound.h"
 #include "platform/Sprites.h"
 
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QWidget>
@@ -16,14 +18,47 @@
 #include <vector>
 
 class QKeyEvent;
+class TBomberTopTenForm;
+class TBomberView;
 class TDrawView;
+class TGalleryTopTenForm;
+class TGalleryView;
 class TJetButton;
 class TKeyRouting;
 class TPageContext;
 
-// Installed once by the frame (the gallery's InstallGames does it); `showPage` makes a page the
-// frame's full-size page, `context` (the frame's, outliving the games) is the games' pages'.
-void SetGameFrame(QWidget* frame, const TPageContext* context, std::function<void(QWidget* page)> showPage);
+// The games' share of the frame, owned by it (or by a test): the frame widget and its page
+// switching, the page context of the games' pages, the drawing surface and sprite engine, the
+// running games' pages and top-ten pages, and the bomber's sound device. The games reach it once it
+// is installed (InstallGames in GalleryGame.h).
+class TGameFrame {
+public:
+    // `showPage` makes a page the frame's full-size page; `context` outlives this.
+    TGameFrame(QWidget* frame, const TPageContext& context, std::function<void(QWidget* page)> showPage);
+    // The games' pages go first: they give back their sprites and the surface.
+    ~TGameFrame();
+    TGameFrame(const TGameFrame&) = delete;
+    TGameFrame& operator=(const TGameFrame&) = delete;
+
+    QPointer<QWidget> Frame;
+    const TPageContext& Context;
+    std::function<void(QWidget*)> ShowPage;
+    // Made by the first game: its pixels are no business of any other page.
+    std::unique_ptr<TDrawSurface> Surface;
+    TSpriteEngine Sprites;
+    int Pages = 0; // game pages alive: each one's view shows the surface
+    QPointer<TGalleryView> Gallery;
+    QPointer<TGalleryTopTenForm> GalleryTopTen;
+    QPointer<TBomberView> Bomber;
+    QPointer<TBomberTopTenForm> BomberTopTen;
+    TSoundDevice BomberSound;
+};
+
+// Makes `games` the one the games use (null: none); the frame installs its own once.
+void SetGameFrame(TGameFrame* games);
+// The installed game frame; throws std::logic_error when none is.
+TGameFrame& InstalledGames();
+bool GamesInstalled();
 // The games' surface, at the screen's picture ratio (PictureRatio) when it was made.
 TDrawSurface& GameSurface();
 TSpriteEngine& GameSprites();
@@ -47,9 +82,10 @@ public:
     void Discard();
 
 protected:
-    // A page of the surface's size showing the games' surface (made anew when the screen's picture
-    // ratio has changed since the last game).
-    TGamePage(const QString& objectName, QWidget* parent);
+    // A page of the surface's size showing the surface of `games` (made anew when the screen's
+    // picture ratio has changed since the last game).
+    TGamePage(TGameFrame& games, const QString& objectName, QWidget* parent);
+    TGameFrame& Games() const { return Games_; }
 
     // The scene the page owns; destroyed after the key routing and before the sprites are cleared.
     void SetScene(std::unique_ptr<QObject> scene);
@@ -67,6 +103,7 @@ protected:
     virtual void GameKey(const QKeyEvent& event) = 0;
 
 private:
+    TGameFrame& Games_;
     std::unique_ptr<QObject> Scene_;
     std::unique_ptr<TKeyRouting> Routing_;
     TDrawView* View_ = nullptr;

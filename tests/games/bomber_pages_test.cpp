@@ -42,14 +42,16 @@ protected:
         hooks.ExerciseFinished = [this] { ++Finished; };
         Frame.resize(800, 600);
         Frame.show();
-        InstallGames(&Frame, &Context, [this](QWidget* page) {
+        Games.emplace(&Frame, Context, [this](QWidget* page) {
             ShownPages.push_back(page);
             page->show();
         });
+        InstallGames(&*Games);
     }
     void TearDown() override {
         delete BomberView();
-        InstallGames(nullptr, nullptr, nullptr);
+        InstallGames(nullptr);
+        Games.reset();
         Context = TPageContext();
         Db.Close();
         BomberFixture::TearDown();
@@ -90,6 +92,7 @@ protected:
     TZLBArchive Interface;
     TPageContext Context;
     QWidget Frame;
+    std::optional<TGameFrame> Games;
     std::vector<QPointer<QWidget>> ShownPages;
     std::vector<QString> Pages;
     std::vector<QString> DialogTexts;

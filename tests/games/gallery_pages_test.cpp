@@ -43,10 +43,11 @@ protected:
         CopyFromProgram(names);
         Frame.resize(800, 600);
         Frame.show();
-        InstallGames(&Frame, &Context, [this](QWidget* page) {
+        Games.emplace(&Frame, Context, [this](QWidget* page) {
             Shown = page;
             page->show();
         });
+        InstallGames(&*Games);
         // Each test has a program folder of its own: the theme list is built anew.
         LoadGalleryConfig();
         LoadThemes();
@@ -55,7 +56,8 @@ protected:
         hooks.ExerciseFinished = [this] { ++Finished; };
     }
     void TearDown() override {
-        InstallGames(nullptr, nullptr, nullptr);
+        InstallGames(nullptr);
+        Games.reset();
         TPageTest::TearDown();
     }
 
@@ -69,6 +71,7 @@ protected:
     }
 
     QWidget Frame;
+    std::optional<TGameFrame> Games;
     QWidget* Shown = nullptr;
     int Finished = 0;
 };

@@ -52,7 +52,8 @@ protected:
                          QStringLiteral("help/help_games_0.htm"), QStringLiteral("help/help_games_1.htm")});
         Frame.resize(800, 600);
         Frame.show();
-        InstallGames(&Frame, &Context, [this](QWidget* page) { Show(page); });
+        Games.emplace(&Frame, Context, [this](QWidget* page) { Show(page); });
+        InstallGames(&*Games);
 
         Closer.setInterval(20);
         QObject::connect(&Closer, &QTimer::timeout, [this] {
@@ -80,7 +81,8 @@ protected:
     void TearDown() override {
         delete BomberView();
         delete Form.data();
-        InstallGames(nullptr, nullptr, nullptr);
+        InstallGames(nullptr);
+        Games.reset();
         TPageTest::TearDown();
     }
 
@@ -150,6 +152,7 @@ protected:
     }
 
     QWidget Frame;
+    std::optional<TGameFrame> Games;
     QPointer<TGameSelectForm> Form;
     QPointer<QWidget> Shown;
     QPointer<QWidget> ReturnPage;
