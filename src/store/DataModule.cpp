@@ -26,28 +26,26 @@ QString TDM::Columns(const TTableDef& def) const {
     return cols.join(QStringLiteral(", "));
 }
 
-TDM::TDM() : TDM(Schema::CurrentPlan()) {}
-
-TDM::TDM(Schema::TSchemaPlan plan)
-    : Plan_(std::move(plan)), TbGroup(*this, Schema::Group()), TbStudent(*this, Schema::Student()),
-      TbPractice(*this, Schema::Practice()), TbStatistics(*this, Schema::Statistics()),
-      TbLesson(*this, Schema::Lesson()), TbExercise(*this, Schema::Exercise()),
-      TbStatCalc(*this, Schema::StatCalc()), TbNetstat(*this, Schema::Netstat()),
-      TbCourse(*this, Schema::Course()), TbConfig(*this, Schema::Config()),
-      TbSessions1(*this, Schema::Sessions()), TbSessions2(*this, Schema::Sessions()),
-      TbLocks1(*this, Schema::Locks()), TbLocks2(*this, Schema::Locks()),
-      TbResults(*this, Schema::Results()) {
-    DBLocal = PrgReg ? PrgReg->Read(OptKeys::DBLocal) : OptKeys::DBLocal.Default;
-    DBPath = PrgReg ? PrgReg->Read(OptKeys::DBPath) : QString::fromLatin1(OptKeys::DBPath.Default);
-    if (PrgReg) {
-        EngineName_ = PrgReg->Read(OptKeys::DBEngine).trimmed();
-        DBHost = PrgReg->Read(OptKeys::DBHost).trimmed();
-        DBPort = PrgReg->Read(OptKeys::DBPort);
-        DBUser = PrgReg->Read(OptKeys::DBUser).trimmed();
-        DBService = PrgReg->Read(OptKeys::DBService).trimmed();
+TDM::TDM(TPrgReg* settings, Schema::TSchemaPlan plan)
+    : Settings_(settings), Plan_(std::move(plan)), TbGroup(*this, Schema::Group()),
+      TbStudent(*this, Schema::Student()), TbPractice(*this, Schema::Practice()),
+      TbStatistics(*this, Schema::Statistics()), TbLesson(*this, Schema::Lesson()),
+      TbExercise(*this, Schema::Exercise()), TbStatCalc(*this, Schema::StatCalc()),
+      TbNetstat(*this, Schema::Netstat()), TbCourse(*this, Schema::Course()),
+      TbConfig(*this, Schema::Config()), TbSessions1(*this, Schema::Sessions()),
+      TbSessions2(*this, Schema::Sessions()), TbLocks1(*this, Schema::Locks()),
+      TbLocks2(*this, Schema::Locks()), TbResults(*this, Schema::Results()) {
+    DBLocal = Settings_ ? Settings_->Read(OptKeys::DBLocal) : OptKeys::DBLocal.Default;
+    DBPath = Settings_ ? Settings_->Read(OptKeys::DBPath) : QString::fromLatin1(OptKeys::DBPath.Default);
+    if (Settings_) {
+        EngineName_ = Settings_->Read(OptKeys::DBEngine).trimmed();
+        DBHost = Settings_->Read(OptKeys::DBHost).trimmed();
+        DBPort = Settings_->Read(OptKeys::DBPort);
+        DBUser = Settings_->Read(OptKeys::DBUser).trimmed();
+        DBService = Settings_->Read(OptKeys::DBService).trimmed();
         // With a service the database it names counts, unless the settings name one themselves.
         DBName =
-            PrgReg
+            Settings_
                 ->ReadString(QLatin1String(OptKeys::DBName.Section), QLatin1String(OptKeys::DBName.Name),
                              DBService.isEmpty() ? QString::fromLatin1(OptKeys::DBName.Default) : QString())
                 .trimmed();
@@ -305,7 +303,7 @@ void TDM::OpenDatabase() {
         Disconnect();
         throw;
     }
-    const int last = PrgReg ? PrgReg->Read(OptKeys::LastID_STUDENT) : -1;
+    const int last = Settings_ ? Settings_->Read(OptKeys::LastID_STUDENT) : -1;
     if (!TbStudent.Locate({{QStringLiteral("ID_STUDENT"), last}}))
         TbStudent.First();
     ResetSession();
@@ -315,11 +313,11 @@ void TDM::CloseDatabase() {
     if (!Connected())
         return;
     std::exception_ptr settingsError;
-    if (SessionId_ != -1 && PrgReg) {
+    if (SessionId_ != -1 && Settings_) {
         // The pair that logged on, not whatever row a cursor stands on.
         try {
-            PrgReg->Write(OptKeys::LastID_STUDENT, LoggedStudent_);
-            PrgReg->Write(OptKeys::LastID_GROUP, LoggedGroup_);
+            Settings_->Write(OptKeys::LastID_STUDENT, LoggedStudent_);
+            Settings_->Write(OptKeys::LastID_GROUP, LoggedGroup_);
         } catch (...) {
             settingsError = std::current_exception();
         }

@@ -38,6 +38,7 @@
 #include <vector>
 
 class TBulkInsert;
+class TPrgReg;
 class TDM;
 class TSessionLocks;
 class TAdvisorySessionLocks;
@@ -57,10 +58,11 @@ public:
     using TExerciseMark = ::TExerciseMark;
     using TPracticePoint = ::TPracticePoint;
     using TStudentRow = ::TStudentRow;
-    // Reads "DBLocal" and "DBPath" from the settings store. The database is brought to `plan`'s
+    // Takes "DBLocal", "DBPath", "DBEngine" and the server's settings from `settings` (their
+    // defaults without one); the student cursor starts on its "LastID_STUDENT", and the pair logged
+    // on is written back there when the database closes. The database is brought to `plan`'s
     // schema when it opens.
-    TDM();
-    explicit TDM(Schema::TSchemaPlan plan);
+    explicit TDM(TPrgReg* settings, Schema::TSchemaPlan plan = Schema::CurrentPlan());
     ~TDM() override;
 
     bool DBLocal = true;
@@ -203,6 +205,7 @@ private:
     QString CurrentServerUser();
     void Migrate();
 
+    TPrgReg* Settings_; // may be null
     Schema::TSchemaPlan Plan_;
     QSqlDatabase DB;
     std::unique_ptr<TBulkInsert> Bulk_; // while connected
