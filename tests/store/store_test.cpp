@@ -52,7 +52,7 @@ int SaveExercise(TDM& dm, int group, int student, double cpm) {
 }
 
 void AddNetstat(TDM& dm, int student, int practice, int key, double cpm, double acc) {
-    TRecord n = dm.TbNetstat.NewRecord();
+    TRecord n = TRawSql(dm).Netstat().NewRecord();
     n.SetInteger(kS, student);
     n.SetInteger(kP, practice);
     n.SetInteger(QStringLiteral("KEY"), key);
@@ -60,7 +60,7 @@ void AddNetstat(TDM& dm, int student, int practice, int key, double cpm, double 
     n.SetInteger(QStringLiteral("CNT"), 10);
     n.SetFloat(QStringLiteral("CPM"), cpm);
     n.SetFloat(QStringLiteral("ACC"), acc);
-    dm.TbNetstat.Append(n);
+    TRawSql(dm).Netstat().Append(n);
 }
 
 } // namespace
@@ -144,13 +144,13 @@ TEST_P(BothBackends, DetailCursorsFollowTheCurrentStudent) {
     TRecord st = Dm->TbStudent.Current();
     st.SetInteger(QStringLiteral("COURSE"), 3);
     Dm->TbStudent.Post(st);
-    TRecord c = Dm->TbCourse.NewRecord();
+    TRecord c = TRawSql(*Dm).Course().NewRecord();
     EXPECT_EQ(c.AsInteger(QStringLiteral("ID_COURSE")), 3);
     c.SetInteger(QStringLiteral("ID_LESSON"), 2);
-    Dm->TbCourse.Append(c);
-    EXPECT_EQ(Dm->TbCourse.RecordCount(), 1);
+    TRawSql(*Dm).Course().Append(c);
+    EXPECT_EQ(TRawSql(*Dm).Course().RecordCount(), 1);
     Dm->TbStudent.First();
-    EXPECT_TRUE(Dm->TbCourse.IsEmpty());
+    EXPECT_TRUE(TRawSql(*Dm).Course().IsEmpty());
 }
 
 TEST_P(BothBackends, StudentWhoNeverTypedHasNoFigures) {
@@ -546,7 +546,7 @@ TEST_P(BothBackends, ProcessKilledInsideTransactionLeavesNoRows) {
     peer.Kill();
     Open();
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM \"netstat\"")), 0);
-    EXPECT_EQ(Dm->TbNetstat.RecordCount(), 0);
+    EXPECT_EQ(TRawSql(*Dm).Netstat().RecordCount(), 0);
 }
 
 namespace {
