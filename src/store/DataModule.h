@@ -3,6 +3,7 @@
 // protocol that stops one student from working on two workstations at once.
 #pragma once
 
+#include "Cursor.h"
 #include "Dialect.h"
 #include "ICourseStore.h"
 #include "IExerciseSaveStore.h"
@@ -14,6 +15,7 @@
 #include "StoreErrors.h"
 #include "StoreRows.h"
 #include "StoreTransactions.h"
+#include "Workstation.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -37,85 +39,12 @@
 #include <vector>
 
 class TBulkInsert;
+class TPrgReg;
 class TDM;
 class TSessionLocks;
 class TAdvisorySessionLocks;
 struct sqlite3;
 struct pg_conn;
-
-// A cursor over one table, in the table's order, optionally restricted as the detail of a master
-// cursor. Rows are read completely and the statement finished at once, so a cursor never holds the
-// database's read lock; call Refresh (or First) to see other workstations' changes.
-class TTable {
-public:
-    TTable(TDM& dm, const TTableDef& def);
-
-    const TTableDef& Def() const { return *Def_; }
-    void Open();
-    void Close();
-    bool Active() const { return Active_; }
-
-    void Refresh(); // re-reads, staying on the same row when it still exists
-    void First();   // re-reads and goes to the first row
-    void Next();
-    void Prior();
-    void Last();
-    void MoveBy(int distance);
-    bool Eof() const;
-    bool Bof() const;
-    bool IsEmpty() const;
-    int RecordCount() const;
-    int RecNo() const; // 0-based; -1 when empty
-
-    // The row the cursor stands on; EDBError when there is none.
-    const TRecord& Current() const;
-    int FieldAsInteger(const QString& field) const { return Current().AsInteger(field); }
-
-    // Moves to the first row (in order) whose fields equal the values; false (cursor unmoved) when
-    // none does. Values compare exactly. On a table too large to read at once the cursor then
-    // holds the matching rows only; First widens it again.
-    bool Locate(const TFieldValues& values);
-
-    // A new row with the link fields of a detail cursor already taken from its master.
-    TRecord NewRecord() const;
-    // Stores a new row (auto-increment fields left null are assigned) and moves onto it.
-    const TRecord& Append(TRecord rec);
-    // Stores the changed fields of a row read from this table (the row must still exist).
-    void Post(const TRecord& rec);
-    // Deletes the current row; the cursor moves to the next one (or the new last one).
-    void Delete();
-
-    // Forgets the rows read so far (the table was written behind the cursor's back); the next use
-    // reads again and stands on the row `keepRow` (a rowid) when it is there.
-    void Invalidate(qint64 keepRow = 0);
-
-    // Makes this cursor a detail of `master`: it shows only rows whose `links` (detail field,
-    // master field) equal the master's current row, and nothing while the master is empty.
-    void SetMaster(TTable* master, std::vector<std::pair<const char*, const char*>> links);
-    void ClearMaster();
-
-private:
-    friend class TDM;
-    void Load(const TFieldValues& narrow = {}, qint64 keepRow = 0, int keepIndex = 0);
-    void EnsureLoaded() const;
-    void MasterMoved();
-    void Moved();
-    bool RangeValues(TFieldValues& out) const; // false: the master has no row
-    QString SelectText(const TFieldValues& where, bool rowOnly, bool limitOne) const;
-
-    TDM* DM_;
-    const TTableDef* Def_;
-    bool Active_ = false;
-    mutable bool Stale_ = true;
-    qint64 PendingRow_ = 0;
-    std::vector<TRecord> Rows_;
-    int Pos_ = 0;
-    bool Eof_ = false;
-    bool Bof_ = false;
-    TTable* Master_ = nullptr;
-    std::vector<std::pair<const char*, const char*>> Links_;
-    std::vector<TTable*> Details_;
-};
 
 class TDM : public QObject,
             public IExerciseSaveStore,
@@ -130,10 +59,11 @@ public:
     using TExerciseMark = ::TExerciseMark;
     using TPracticePoint = ::TPracticePoint;
     using TStudentRow = ::TStudentRow;
-    // Reads "DBLocal" and "DBPath" from the settings store. The database is brought to `plan`'s
+    // Takes "DBLocal", "DBPath", "DBEngine" and the server's settings from `settings` (their
+    // defaults without one); the student cursor starts on its "LastID_STUDENT", and the pair logged
+    // on is written back there when the database closes. The database is brought to `plan`'s
     // schema when it opens.
-    TDM();
-    explicit TDM(Schema::TSchemaPlan plan);
+    explicit TDM(TPrgReg* settings, Schema::TSchemaPlan plan = Schema::CurrentPlan());
     ~TDM() override;
 
     bool DBLocal = true;
@@ -219,6 +149,11 @@ public:
     void AppendNetstat(int student, int practice, const std::vector<TKeyFigures>& rows) override;
     void PracticeSaved(int practice) override;
 
+private:
+    // One profile's keys in key order: what the save merges and the statistics window shows.
+    std::vector<TKeyFigures> NetstatFigures(int student, int practice);
+
+public:
     // The course (ICourseStore): where each student stands in each course and which exercises he
     // has done (tables course, lesson and exercise). Every write runs in one transaction that is
     // rolled back when any part of it fails.
@@ -271,6 +206,7 @@ private:
     QString CurrentServerUser();
     void Migrate();
 
+    TPrgReg* Settings_; // may be null
     Schema::TSchemaPlan Plan_;
     QSqlDatabase DB;
     std::unique_ptr<TBulkInsert> Bulk_; // while connected
@@ -283,10 +219,14 @@ private:
     std::optional<TProfile> PendingProfile_, LastProfile_;
 
 public:
-    TTable TbGroup, TbStudent, TbPractice, TbStatistics, TbLesson, TbExercise, TbStatCalc, TbNetstat,
-        TbCourse, TbConfig, TbSessions1, TbSessions2, TbLocks1, TbLocks2, TbResults;
+    // The cursors the pages stand on: the groups, the student, his practices, statcalc and results.
+    TTable TbGroup, TbStudent, TbPractice, TbStatCalc, TbResults;
 
 private:
+    // The store's own cursors; the tests reach the ones they look at through TRawSql.
+    TTable TbStatistics, TbLesson, TbExercise, TbNetstat, TbCourse, TbConfig, TbSessions1, TbSessions2,
+        TbLocks1, TbLocks2;
+
     void Connect();
     void Disconnect();
     std::vector<TTable*> OpenOrder();
@@ -356,7 +296,3 @@ private:
 
 // The program-wide data module, created by the program body after the settings store.
 extern TDM* DM;
-
-// The workstation's network name and the account's user name, as stored in SESSIONS.
-QString WorkstationName();
-QString AccountUserName();

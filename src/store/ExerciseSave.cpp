@@ -2,9 +2,12 @@
 // rows, written inside the caller's transaction, the per-key rows many to a statement.
 #include "BulkInsert.h"
 #include "DataModule.h"
+#include "StoreInternal.h"
 #include "common/Cp1250.h"
 
 #include <array>
+
+using namespace storeimpl;
 
 namespace {
 
@@ -33,13 +36,7 @@ std::vector<TKeyFigures> TDM::ProfileRows(int student, int practice) {
     // committed last are the same in memory as on disk.
     if (LastProfile_ && LastProfile_->Student == student && LastProfile_->Practice == practice)
         return LastProfile_->Rows;
-    std::vector<TKeyFigures> out;
-    for (const QSqlRecord& r :
-         Select(QStringLiteral("SELECT \"KEY\", \"CNT\", \"CPM\", \"ACC\" FROM \"netstat\" "
-                               "WHERE \"ID_STUDENT\" = ? AND \"ID_PRACTICE\" = ?"),
-                {student, practice}))
-        out.push_back({r.value(0).toInt(), r.value(1).toInt(), r.value(2).toDouble(), r.value(3).toDouble()});
-    return out;
+    return NetstatFigures(student, practice);
 }
 
 int TDM::AppendPractice(const TRecord& practice) {

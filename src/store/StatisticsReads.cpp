@@ -3,23 +3,12 @@
 // values; each is served by an index of the schema (practice and netstat by student, student by
 // group, course by its key).
 #include "DataModule.h"
+#include "StoreInternal.h"
+#include "common/KeyCodes.h"
 
 #include <QSqlRecord>
 
-namespace {
-
-QString Quote(const char* identifier) {
-    return Schema::Quote(identifier);
-}
-
-QString PracticeColumns() {
-    QStringList cols;
-    for (const TFieldDef& f : Schema::Practice().Fields)
-        cols << Quote(f.Name);
-    return cols.join(QStringLiteral(", "));
-}
-
-} // namespace
+using namespace storeimpl;
 
 std::vector<TDM::TPracticePoint> TDM::PracticeHistory(int student) {
     std::vector<TPracticePoint> out;
@@ -38,40 +27,16 @@ std::vector<TRecord> TDM::PracticeRecords(int student) {
     std::vector<TRecord> out;
     const auto rows =
         Select(QStringLiteral("SELECT %1 FROM \"practice\" WHERE \"ID_STUDENT\" = ? ORDER BY \"ID_PRACTICE\"")
-                   .arg(PracticeColumns()),
+                   .arg(Columns(def)),
                {student});
     out.reserve(rows.size());
-    for (const QSqlRecord& r : rows) {
-        TRecord rec(def);
-        for (size_t i = 0; i < def.Fields.size(); ++i) {
-            const QVariant v = r.value(int(i));
-            if (v.isNull())
-                continue;
-            const QString name = QLatin1String(def.Fields[i].Name);
-            switch (def.Fields[i].Type) {
-            case TFieldType::Real:
-                rec.SetFloat(name, v.toDouble());
-                break;
-            case TFieldType::Text:
-                rec.SetText(name, v.toString());
-                break;
-            case TFieldType::Date:
-                rec.SetDate(name, QDate::fromString(v.toString(), Qt::ISODate));
-                break;
-            default:
-                rec.SetInteger(name, int(v.toLongLong()));
-            }
-        }
-        out.push_back(std::move(rec));
-    }
+    for (const QSqlRecord& r : rows)
+        out.push_back(RecordFrom(def, r));
     return out;
 }
 
-std::vector<TKeyFigures> TDM::LatestProfile(int student) {
-    const int practice = LatestProfilePractice(student);
+std::vector<TKeyFigures> TDM::NetstatFigures(int student, int practice) {
     std::vector<TKeyFigures> out;
-    if (practice < 0)
-        return out;
     for (const QSqlRecord& r :
          Select(QStringLiteral(
                     "SELECT \"KEY\", \"CNT\", \"CPM\", \"ACC\" FROM \"netstat\" WHERE \"ID_STUDENT\" = ? "
@@ -79,6 +44,13 @@ std::vector<TKeyFigures> TDM::LatestProfile(int student) {
                 {student, practice}))
         out.push_back({r.value(0).toInt(), r.value(1).toInt(), r.value(2).toDouble(), r.value(3).toDouble()});
     return out;
+}
+
+std::vector<TKeyFigures> TDM::LatestProfile(int student) {
+    const int practice = LatestProfilePractice(student);
+    if (practice < 0)
+        return {};
+    return NetstatFigures(student, practice);
 }
 
 std::vector<TDM::TStudentRow> TDM::GroupStudents(int group) {
@@ -113,4 +85,53 @@ std::optional<TResultsRow> TDM::CurrentResults() {
                        r.AsInteger(QStringLiteral("ID_PRACTICE")), r.AsDateTime(QStringLiteral("DATE")),
                        r.AsFloat(QStringLiteral("CPM")),           r.AsFloat(QStringLiteral("ERRORS")),
                        r.AsFloat(QStringLiteral("ACCURACY")),      r.AsFloat(QStringLiteral("DURATION"))};
+}
+
+std::vector<TRecord> TDM::PreviousProfile(int student, int practice) {
+    const TTableDef& def = Schema::Netstat();
+    std::vector<TRecord> out;
+    for (const QSqlRecord& r :
+         Select(QStringLiteral("SELECT %1 FROM \"netstat\" WHERE \"ID_STUDENT\" = ? AND \"ID_PRACTICE\" = ?")
+                    .arg(Columns(def)),
+                {student, practice}))
+        out.push_back(RecordFrom(def, r));
+    return out;
+}
+
+int TDM::LatestProfilePractice(int student) {
+    const auto rows =
+        Select(QStringLiteral("SELECT MAX(\"ID_PRACTICE\") AS x FROM \"netstat\" WHERE \"ID_STUDENT\" = ?"),
+               {student});
+    return rows.empty() || rows.front().value(0).isNull() ? -1 : rows.front().value(0).toInt();
+}
+
+std::vector<TKeyFigures> TDM::WeakestKeys(int student, int practice) {
+    std::vector<TKeyFigures> out;
+    for (const QSqlRecord& r :
+         Select(QStringLiteral(
+                    "SELECT \"KEY\", \"CNT\", \"CPM\", \"ACC\" FROM \"netstat\" WHERE \"ID_STUDENT\" = ? AND "
+                    "\"ID_PRACTICE\" = ? AND \"KEY\" NOT IN (?, ?) ORDER BY \"ACC\", \"CPM\""),
+                {student, practice, int(keycode::kEnter), int(keycode::kBlank)}))
+        out.push_back({r.value(0).toInt(), r.value(1).toInt(), r.value(2).toDouble(), r.value(3).toDouble()});
+    return out;
+}
+
+TPracticeTotals TDM::PracticeTotals(int student) {
+    const auto rows = Select(
+        QStringLiteral(
+            "SELECT COUNT(*) AS cnt, SUM(\"DURATION\") AS dur FROM \"practice\" WHERE \"ID_STUDENT\" = ?"),
+        {student});
+    if (rows.empty())
+        return {0, 0.0};
+    return {rows.front().value(0).toInt(), rows.front().value(1).toDouble()};
+}
+
+std::vector<TKeyFigures> TDM::ProfileKeys(int practice) {
+    std::vector<TKeyFigures> out;
+    for (const QSqlRecord& r :
+         Select(QStringLiteral("SELECT \"KEY\", \"CNT\", \"CPM\", \"ACC\" FROM \"netstat\" "
+                               "WHERE \"ID_PRACTICE\" = :id_practice ORDER BY \"KEY\""),
+                {practice}))
+        out.push_back({r.value(0).toInt(), r.value(1).toInt(), r.value(2).toDouble(), r.value(3).toDouble()});
+    return out;
 }

@@ -1,6 +1,7 @@
 // The data module's operations for the students window: listing, choosing, adding and deleting
 // students on the student cursor.
 #include "DataModule.h"
+#include "StoreInternal.h"
 
 namespace {
 

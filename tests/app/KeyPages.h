@@ -123,7 +123,7 @@ protected:
         PrgReg = Settings.get();
         SetErrorReporter([this](const QString& m) { Errors << m; });
         ASSERT_NO_THROW(LoadLevels());
-        Dm = std::make_unique<TDM>();
+        Dm = std::make_unique<TDM>(PrgReg);
         DM = Dm.get();
         Frame = std::make_unique<TPanelForm>();
         PanelForm = Frame.get();

@@ -194,7 +194,7 @@ protected:
         SetProgramFolder(QString());
     }
     TDM& Open() {
-        Dm = std::make_unique<TDM>();
+        Dm = std::make_unique<TDM>(PrgReg);
         Dm->OpenDatabase();
         // A server waits for a row lock by itself, where the fake sleeper cannot reach: the tests'
         // connection gives up after a tenth of the program's wait (the outcome is the same).

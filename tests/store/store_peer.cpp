@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     PrgReg = &settings;
     const std::string cmd = argv[2];
     try {
-        TDM dm;
+        TDM dm(PrgReg);
         dm.OpenDatabase();
         if (cmd == "open") {
             std::printf("open ok\n");
