@@ -31,9 +31,10 @@ void ShowSettingsMessage(const QString& message) {
 
 // Builds the frame and runs the message loop only when the frame was fully built and the database
 // is connected. Pages and the frame are freed before the data module and the settings store.
-int RunFrame(TTyApplication& app, TDM& data, TPrgReg& settings) {
+int RunFrame(TTyApplication& app, TDM& data, TPrgReg& settings, TLevelTables levels) {
     auto frame = std::make_unique<TPanelForm>();
     PanelForm = frame.get();
+    frame->SetLevels(std::move(levels));
     bool ready = false;
     try {
         frame->Create();
@@ -70,8 +71,9 @@ int main(int argc, char** argv) {
 
     // The level tables of the keystroke statistics come before any window; without "ty.zlb"
     // the program cannot judge a result and ends here.
+    TLevelTables levels;
     try {
-        LoadLevels();
+        levels = LoadLevels();
     } catch (const std::exception& e) {
         // A levels.txt refused for its size names itself and its archive; anything else names the
         // archive after the reader's words.
@@ -89,7 +91,7 @@ int main(int argc, char** argv) {
     try {
         auto dataModule = std::make_unique<TDM>(PrgReg);
         DM = dataModule.get();
-        exitCode = RunFrame(app, *dataModule, *settings);
+        exitCode = RunFrame(app, *dataModule, *settings, std::move(levels));
         // The data module goes while the application object still exists.
         DM = nullptr;
     } catch (const std::exception& e) {

@@ -90,6 +90,7 @@ TPanelForm::TPanelForm(QWidget* parent) : QWidget(parent) {
     ClearPanel_ = new TClearPanel(this);
     MainArchive_ = new TZLBArchive(this);
     setFixedSize(kClientWidth, kClientHeight);
+    Context_.Levels = &Levels_;
     FillNavigator();
 }
 
@@ -193,8 +194,10 @@ void TPanelForm::LoadMessages() {
 }
 
 void TPanelForm::LoadLevelsOfLanguage() {
+    // Tables that cannot be read leave none: no level is named rather than a wrong one.
+    Levels_ = TLevelTables();
     try {
-        LoadLevels();
+        Levels_ = LoadLevels();
     } catch (const EZLBError& e) {
         ShowNotice(e.Report());
     } catch (const std::exception& e) {

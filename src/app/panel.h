@@ -2,6 +2,7 @@
 // the pages share, and switches between the window and the full-screen display modes.
 #pragma once
 
+#include "stats/levels.h"
 #include "ui/PageContext.h"
 
 #include <QPointer>
@@ -124,6 +125,10 @@ public:
     void EnterFullScreen();
     bool FullScreen() const { return FullScreen_; }
     bool ScreenIs800() const { return ScreenIs800_; }
+    // The level tables read before the frame (the program's language at start is Polish; Create
+    // reads those of another language itself).
+    void SetLevels(TLevelTables levels) { Levels_ = std::move(levels); }
+
     // For tests and odd screens: decide the window mode for this screen width.
     void SetScreenWidth(int width);
 
@@ -148,6 +153,7 @@ private:
     std::unique_ptr<TKeybList> KeybList_;
     // The games' share of the frame (their surface, sprites and pages).
     std::unique_ptr<TGameFrame> Games_;
+    TLevelTables Levels_;
     QPointer<QWidget> ReturnPage_;
     QPointer<TMainForm> MainForm_;
     QPointer<THelpForm> HelpForm_;

@@ -9,9 +9,6 @@
 #include <QLocale>
 #include <QString>
 
-TLevelTable AccuracyLevels{};
-TLevelTable SpeedLevels{};
-
 namespace {
 
 // Bounds are always written with "." whatever the system's decimal separator is.
@@ -42,30 +39,27 @@ TLevelTable ParseLevels(const std::vector<std::string>& lines, const std::string
     return table;
 }
 
-void LoadLevels() {
-    AccuracyLevels = TLevelTable{};
-    SpeedLevels = TLevelTable{};
+TLevelTables LoadLevels() {
     // A missing or damaged member leaves the tables empty, as with every loader; one refused for
     // its size is passed on, so that the user learns why.
     TZLBArchive archive;
     archive.OpenFile(ProgramFolderPath(QStringLiteral("ty.zlb")));
     const std::string member = LanguageMember(archive, "levels.txt");
     if (archive.IndexOf(member) < 0)
-        return;
+        return {};
     std::string bytes;
     try {
         bytes = archive.ExtractText(member);
     } catch (const EZLBError& e) {
         if (e.TooLarge())
             throw;
-        return;
+        return {};
     }
     const std::vector<std::string> lines = SplitLines(bytes);
-    // Both tables are parsed before either is set, so a bad line leaves both empty.
-    TLevelTable accuracy = ParseLevels(lines, "acc");
-    TLevelTable speed = ParseLevels(lines, "cpm");
-    AccuracyLevels = std::move(accuracy);
-    SpeedLevels = std::move(speed);
+    TLevelTables tables;
+    tables.Accuracy = ParseLevels(lines, "acc");
+    tables.Speed = ParseLevels(lines, "cpm");
+    return tables;
 }
 
 int LevelOf(const TLevelTable& table, double x) {
@@ -78,12 +72,12 @@ int LevelOf(const TLevelTable& table, double x) {
     return -1;
 }
 
-int SpeedLevelOf(double cpm) {
-    return LevelOf(SpeedLevels, cpm);
+int SpeedLevelOf(const TLevelTables& levels, double cpm) {
+    return LevelOf(levels.Speed, cpm);
 }
 
-int AccuracyLevelOf(double accuracy) {
-    return LevelOf(AccuracyLevels, accuracy);
+int AccuracyLevelOf(const TLevelTables& levels, double accuracy) {
+    return LevelOf(levels.Accuracy, accuracy);
 }
 
 std::string LevelCaption(const TLevelTable& table, int number) {

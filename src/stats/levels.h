@@ -1,5 +1,6 @@
 // The speed and accuracy level tables of "levels.txt" in "ty.zlb": the results window puts a word
-// on an exercise's speed and accuracy with them. Loaded once before any window, then only read.
+// on an exercise's speed and accuracy with them. The frame keeps them (read before any window and
+// again when the language changes) and hands them to the pages.
 #pragma once
 
 #include <array>
@@ -26,21 +27,23 @@ constexpr int kLevelCount = 10;
 // Entry n - 1 holds level n.
 using TLevelTable = std::array<TLevel, kLevelCount>;
 
-extern TLevelTable AccuracyLevels;
-extern TLevelTable SpeedLevels;
+struct TLevelTables {
+    TLevelTable Accuracy{};
+    TLevelTable Speed{};
+};
 
 // Reads the names prefix1 .. prefix10 (the first empty or missing one ends the table) from lines
 // name=value, value "min,max,caption,note". Throws EConvertError for a bound that is not a number.
 TLevelTable ParseLevels(const std::vector<std::string>& lines, const std::string& prefix);
 
-// Fills both tables from "levels.txt" of "ty.zlb" in the program folder. An archive that cannot be
-// opened throws its EZLBError; an archive without the member leaves both tables empty.
-void LoadLevels();
+// Both tables from "levels.txt" of "ty.zlb" in the program folder. An archive that cannot be
+// opened throws its EZLBError; an archive without the member gives both tables empty.
+TLevelTables LoadLevels();
 
 // The number (1-based) of the first level covering x, or -1.
 int LevelOf(const TLevelTable& table, double x);
-int SpeedLevelOf(double cpm);
-int AccuracyLevelOf(double accuracy);
+int SpeedLevelOf(const TLevelTables& levels, double cpm);
+int AccuracyLevelOf(const TLevelTables& levels, double accuracy);
 
 // The caption of level `number` of a table; empty for -1 or any number outside the table.
 std::string LevelCaption(const TLevelTable& table, int number);

@@ -249,8 +249,11 @@ void TResultsForm::ShowPractice(const TRecord& practice, const std::string& name
     FitWrappedText(Label6, SpeedText(s), 13); // "1087.90 chars/min" is wider than its column
     Label7->setText(FormatLessonTime(practice.AsFloat(QStringLiteral("DURATION"))));
     Label12->setText(QString::number(RoundHalfEven(practice.AsFloat(QStringLiteral("ERRORS")))));
-    SetLevelText(Label11, cp1250::Decode(LevelCaption(AccuracyLevels, AccuracyLevelOf(a))));
-    SetLevelText(Label9, cp1250::Decode(LevelCaption(SpeedLevels, SpeedLevelOf(s))));
+    // Without level tables (none handed over) no level has a word.
+    const TLevelTables none;
+    const TLevelTables& levels = Context().Levels ? *Context().Levels : none;
+    SetLevelText(Label11, cp1250::Decode(LevelCaption(levels.Accuracy, AccuracyLevelOf(levels, a))));
+    SetLevelText(Label9, cp1250::Decode(LevelCaption(levels.Speed, SpeedLevelOf(levels, s))));
 
     // One paragraph per line of the comment, a little apart so the three verdicts read separately;
     // the library writes English, the student reads his own language.

@@ -21,6 +21,7 @@ class TZLBArchive;
 struct TBoolKey;
 struct TIntKey;
 struct TStringKey;
+struct TLevelTables;
 struct TSaveOutcome;
 
 // What the other pages ask of the lesson window once the frame shows it: one exercise to type
@@ -85,6 +86,8 @@ public:
     IExerciseSaveStore* ExerciseSave = nullptr;
     // The settings store; null: every setting reads as its default and nothing is written.
     TPrgReg* Settings = nullptr;
+    // The speed and accuracy level tables the results page names levels with (null: none).
+    const TLevelTables* Levels = nullptr;
     // The frame's "interface.zlb": the pictures of the pages and windows (null: none).
     TZLBArchive* Archive = nullptr;
     // The window modal windows are owned by and centred on (null: centred on the screen).

@@ -122,11 +122,13 @@ protected:
         Settings = std::make_unique<TPrgReg>(Dir->filePath(QStringLiteral("typoria.ini")));
         PrgReg = Settings.get();
         SetErrorReporter([this](const QString& m) { Errors << m; });
-        ASSERT_NO_THROW(LoadLevels());
+        TLevelTables levels;
+        ASSERT_NO_THROW(levels = LoadLevels());
         Dm = std::make_unique<TDM>(PrgReg);
         DM = Dm.get();
         Frame = std::make_unique<TPanelForm>();
         PanelForm = Frame.get();
+        Frame->SetLevels(levels);
         Frame->SetQuitRequest([this] { ++QuitRequests; });
         Frame->SetStartupLogonPending(false);
         ASSERT_NO_THROW(Frame->Create());

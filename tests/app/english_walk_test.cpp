@@ -286,13 +286,15 @@ protected:
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write(QByteArray("[Options]\nLanguage=") + Language() + "\nShowLogonAtStartup=0\n");
         ini.close();
-        ASSERT_NO_THROW(LoadLevels());
+        TLevelTables levels;
+        ASSERT_NO_THROW(levels = LoadLevels());
         Settings = std::make_unique<TPrgReg>(Dir.filePath(QStringLiteral("typoria.ini")));
         PrgReg = Settings.get();
         Dm = std::make_unique<TDM>(PrgReg);
         DM = Dm.get();
         Frame = std::make_unique<TPanelForm>();
         PanelForm = Frame.get();
+        Frame->SetLevels(levels);
         Frame->SetStartupLogonPending(false);
         ASSERT_NO_THROW(Frame->Create());
         ASSERT_EQ(language::Current(), QString::fromLatin1(Language()));

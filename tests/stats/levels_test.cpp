@@ -22,8 +22,6 @@ protected:
     }
     void TearDown() override {
         SetProgramFolder(QString());
-        AccuracyLevels = TLevelTable{};
-        SpeedLevels = TLevelTable{};
         QLocale::setDefault(QLocale::c());
     }
     void WriteTy(const std::vector<zlbwrite::Member>& members) {
@@ -107,41 +105,44 @@ TEST(LevelsTest, LookupBoundsAreInclusiveBelowExclusiveAboveAndMinusOneIsOpen) {
 TEST_F(LevelsFixture, LoadsBothTablesFromTheArchive) {
     WriteTy({{"levels.txt", "", "acc1=-1,90,slabo\r\nacc2=90,-1,dobrze\r\ncpm1=100,-1,szybko\r\n"},
              {"words.txt", "", "ala\r\n"}});
-    LoadLevels();
-    EXPECT_EQ(AccuracyLevelOf(89), 1);
-    EXPECT_EQ(AccuracyLevelOf(100), 2);
-    EXPECT_EQ(SpeedLevelOf(99), -1);
-    EXPECT_EQ(SpeedLevelOf(100), 1);
-    EXPECT_EQ(LevelCaption(SpeedLevels, SpeedLevelOf(150)), "szybko");
+    const TLevelTables levels = LoadLevels();
+    EXPECT_EQ(AccuracyLevelOf(levels, 89), 1);
+    EXPECT_EQ(AccuracyLevelOf(levels, 100), 2);
+    EXPECT_EQ(SpeedLevelOf(levels, 99), -1);
+    EXPECT_EQ(SpeedLevelOf(levels, 100), 1);
+    EXPECT_EQ(LevelCaption(levels.Speed, SpeedLevelOf(levels, 150)), "szybko");
 }
 
 TEST_F(LevelsFixture, ArchiveWithoutLevelsGivesEmptyTables) {
-    SpeedLevels = ParseLevels({"cpm1=-1,-1,stale"}, "cpm"); // what an earlier load left
+    TLevelTables levels;
+    levels.Speed = ParseLevels({"cpm1=-1,-1,stale"}, "cpm"); // what an earlier load left
     WriteTy({{"words.txt", "", "ala\r\n"}});
-    LoadLevels();
-    EXPECT_EQ(SpeedLevelOf(100), -1);
-    EXPECT_EQ(AccuracyLevelOf(100), -1);
+    levels = LoadLevels();
+    EXPECT_EQ(SpeedLevelOf(levels, 100), -1);
+    EXPECT_EQ(AccuracyLevelOf(levels, 100), -1);
 }
 
 TEST_F(LevelsFixture, MissingArchiveOrBadNumberEndsTheLoad) {
-    EXPECT_THROW(LoadLevels(), EZLBError);
+    TLevelTables levels;
+    EXPECT_THROW(levels = LoadLevels(), EZLBError);
     WriteTy({{"levels.txt", "", "acc1=-1,90,ok\ncpm1=fast,-1,bad\n"}});
-    EXPECT_THROW(LoadLevels(), EConvertError);
-    EXPECT_EQ(AccuracyLevelOf(50), -1);
+    EXPECT_THROW(levels = LoadLevels(), EConvertError);
+    EXPECT_EQ(AccuracyLevelOf(levels, 50), -1);
 }
 
 // A levels.txt padded past the text bound is refused before it is split, and the refusal is
 // passed on (the frame tells it), not taken for a missing member.
 TEST_F(LevelsFixture, APaddedLevelsFileIsRefusedAndSaid) {
     WriteTy({{"levels.txt", "", "acc1=-1,90,ok\n" + std::string(size_t(zlb::MaxTextLines), '\n')}});
+    TLevelTables levels;
     try {
-        LoadLevels();
+        levels = LoadLevels();
         ADD_FAILURE() << "accepted";
     } catch (const EZLBError& e) {
         EXPECT_TRUE(e.TooLarge()) << e.what();
         EXPECT_EQ(e.Member(), "levels.txt");
     }
-    EXPECT_EQ(AccuracyLevelOf(50), -1);
+    EXPECT_EQ(AccuracyLevelOf(levels, 50), -1);
 }
 
 // The tables the program ships cover every speed and every accuracy, level after level.
@@ -149,9 +150,9 @@ TEST(ShippedLevelsTest, CoverEveryFigureWithoutGaps) {
     const QString programDir = qEnvironmentVariable("TYPORIA_PROGRAM_DIR");
     ASSERT_FALSE(programDir.isEmpty());
     SetProgramFolder(programDir);
-    LoadLevels();
+    const TLevelTables levels = LoadLevels();
     SetProgramFolder(QString());
-    for (const TLevelTable* table : {&AccuracyLevels, &SpeedLevels}) {
+    for (const TLevelTable* table : {&levels.Accuracy, &levels.Speed}) {
         ASSERT_GT((*table)[1].Number, 0);
         EXPECT_EQ((*table)[0].MinValue, -1);
         int last = 0;
@@ -164,12 +165,10 @@ TEST(ShippedLevelsTest, CoverEveryFigureWithoutGaps) {
             EXPECT_FALSE((*table)[i].Caption.empty()) << i;
     }
     for (const double a : {0.0, 50.0, 97.9, 98.0, 99.5, 100.0})
-        EXPECT_GT(AccuracyLevelOf(a), 0) << a;
+        EXPECT_GT(AccuracyLevelOf(levels, a), 0) << a;
     for (const double s : {0.0, 59.9, 60.0, 333.0, 1000.0})
-        EXPECT_GT(SpeedLevelOf(s), 0) << s;
-    EXPECT_EQ(AccuracyLevelOf(100), 7);
-    AccuracyLevels = TLevelTable{};
-    SpeedLevels = TLevelTable{};
+        EXPECT_GT(SpeedLevelOf(levels, s), 0) << s;
+    EXPECT_EQ(AccuracyLevelOf(levels, 100), 7);
 }
 
 TYPORIA_FUZZ_ENTRY(LevelsFuzzInput);

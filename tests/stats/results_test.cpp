@@ -40,17 +40,13 @@ protected:
         if (HasFatalFailure())
             return;
         // Speeds below 10 cpm have no level, so an empty exercise shows no speed word.
-        SpeedLevels = ParseLevels(
+        Levels.Speed = ParseLevels(
             {"cpm1=10,100," + Cp("wolno"), "cpm2=100,200," + Cp("średnio"), "cpm3=200,-1," + Cp("szybko")},
             "cpm");
-        AccuracyLevels = ParseLevels(
+        Levels.Accuracy = ParseLevels(
             {"acc1=-1,90," + Cp("słabo"), "acc2=90,100," + Cp("dobrze"), "acc3=100,-1," + Cp("bezbłędnie")},
             "acc");
-    }
-    void TearDown() override {
-        SpeedLevels = TLevelTable{};
-        AccuracyLevels = TLevelTable{};
-        TPageTest::TearDown();
+        Context.Levels = &Levels;
     }
     // Shows a fresh results page the way the frame does, with the outcome of the exercise just saved.
     std::unique_ptr<TResultsForm> ShowPage(const TSaveOutcome* outcome = nullptr) {
@@ -62,6 +58,7 @@ protected:
     }
 
     std::unique_ptr<TDM>& Dm = Db.Dm;
+    TLevelTables Levels;
 };
 
 } // namespace
