@@ -1,6 +1,5 @@
 #include "ui/PageForm.h"
 
-#include "resources/ZLIBArchive.h"
 #include "ui/PageContext.h"
 #include "ui/TyImage.h"
 
