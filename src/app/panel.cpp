@@ -92,6 +92,10 @@ TPanelForm::TPanelForm(QWidget* parent) : QWidget(parent) {
     setFixedSize(kClientWidth, kClientHeight);
     Context_.Levels = &Levels_;
     FillNavigator();
+    // The games' share of the frame; its pages come with the first game.
+    Games_ = std::make_unique<TGameFrame>(this, Context_,
+                                          [this](QWidget* page) { ClearPanel_->SetClientForm(page); });
+    InstallGames(Games_.get());
 }
 
 TPanelForm::~TPanelForm() {
@@ -138,9 +142,6 @@ void TPanelForm::Create() {
     setWindowTitle(caption);
     QApplication::setApplicationDisplayName(caption);
     Context_.DialogHost = this;
-    Games_ = std::make_unique<TGameFrame>(this, Context_,
-                                          [this](QWidget* page) { ClearPanel_->SetClientForm(page); });
-    InstallGames(Games_.get());
 
     const QScreen* screen = QGuiApplication::primaryScreen();
     const int screenWidth = screen ? screen->geometry().width() : kClientWidth;

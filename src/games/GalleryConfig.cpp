@@ -15,22 +15,6 @@
 
 namespace {
 
-std::unique_ptr<TXMLNode>& Document() {
-    static std::unique_ptr<TXMLNode> document;
-    return document;
-}
-
-struct TThemeList {
-    std::vector<TThemeItem> Items;
-    bool Loaded = false;
-    QString Language; // the theme names are in this language
-};
-
-TThemeList& Themes() {
-    static TThemeList themes;
-    return themes;
-}
-
 const TXMLNode& Need(const TXMLNode* parent, const std::string& name, const std::string& path) {
     const TXMLNode* node = parent ? parent->ChildByName(name) : nullptr;
     if (!node)
@@ -38,21 +22,20 @@ const TXMLNode& Need(const TXMLNode* parent, const std::string& name, const std:
     return *node;
 }
 
-const TXMLNode& Root() {
-    const TXMLNode* doc = GalleryConfig();
-    if (!doc)
-        throw EGalleryConfigError("gallery.xml: not loaded");
-    return Need(doc, "Gallery", "");
-}
-
 } // namespace
 
-void SetGalleryConfigText(const std::string& xml) {
-    TXMLStringReader reader(xml);
-    Document() = reader.ReadDocument();
+const TXMLNode& TGalleryConfig::Root() const {
+    if (!Document_)
+        throw EGalleryConfigError("gallery.xml: not loaded");
+    return Need(Document_.get(), "Gallery", "");
 }
 
-void LoadGalleryConfig() {
+void TGalleryConfig::SetText(const std::string& xml) {
+    TXMLStringReader reader(xml);
+    Document_ = reader.ReadDocument();
+}
+
+void TGalleryConfig::Load() {
     const QString path = ProgramFolderPath(QStringLiteral("gallery\\gallery.xml"));
     // The configuration is a few kilobytes: a regular file of at most 1 MB, never a FIFO or a device.
     if (LeadsOutOfProgramFolder(path))
@@ -60,26 +43,22 @@ void LoadGalleryConfig() {
     QByteArray bytes;
     if (ReadRegularFile(path, 1 << 20, bytes) != TFileStatus::Ok)
         throw std::runtime_error("cannot read " + path.toStdString());
-    SetGalleryConfigText(bytes.toStdString());
+    SetText(bytes.toStdString());
 }
 
-const TXMLNode* GalleryConfig() {
-    return Document().get();
-}
-
-std::string GalleryParam(const std::string& name) {
+std::string TGalleryConfig::Param(const std::string& name) const {
     const TXMLNode& params = Need(&Root(), "Params", "Gallery/");
     const TXMLNode& param = Need(&params, name, "Gallery/Params/");
     return Need(&param, "Value", "Gallery/Params/" + name + "/").Value;
 }
 
-int GalleryDefLevel() {
+int TGalleryConfig::DefLevel() const {
     const TXMLNode& params = Need(&Root(), "Params", "Gallery/");
     const TXMLNode& param = Need(&params, "DefLevel", "Gallery/Params/");
     return Need(&param, "Value", "Gallery/Params/DefLevel/").AsInteger();
 }
 
-std::vector<TGalleryLevel> GalleryLevels() {
+std::vector<TGalleryLevel> TGalleryConfig::Levels() const {
     const TXMLNode& levels = Need(&Root(), "Levels", "Gallery/");
     std::vector<TGalleryLevel> out;
     for (int i = 0; i < levels.ChildCount(); ++i) {
@@ -133,15 +112,14 @@ TPaintingEntry SplitPaintingEntry(const std::string& entry) {
     return {entry.substr(0, eq), rest.substr(0, rest.find('='))};
 }
 
-std::vector<QString> LoadThemes() {
+std::vector<QString> TGalleryConfig::LoadThemes() {
     std::vector<QString> refused;
-    TThemeList& themes = Themes();
-    themes.Items.clear();
-    themes.Loaded = true;
-    themes.Language = language::Current();
-    const std::string mask = GalleryParam("ThemeMask");
-    const std::string titlesFile = GalleryParam("TitlesFile");
-    const std::string defTheme = GalleryParam("DefTheme");
+    Themes_.clear();
+    ThemesLoaded_ = true;
+    ThemesLanguage_ = language::Current();
+    const std::string mask = Param("ThemeMask");
+    const std::string titlesFile = Param("TitlesFile");
+    const std::string defTheme = Param("DefTheme");
 
     // The mask's folder part names the folder of the archives; its last part is the wildcard.
     const QString qmask = QString::fromLocal8Bit(mask.c_str());
@@ -176,7 +154,7 @@ std::vector<QString> LoadThemes() {
             if (item.ThemeName.empty())
                 item.ThemeName = FindMarker(lines, "#ThemeName");
             item.IsDefault = name.toStdString() == defTheme;
-            themes.Items.push_back(std::move(item));
+            Themes_.push_back(std::move(item));
         } catch (const std::exception&) {
             // An archive that cannot be read is no theme; the others still are.
         }
@@ -184,11 +162,7 @@ std::vector<QString> LoadThemes() {
     return refused;
 }
 
-const std::vector<TThemeItem>& GalleryThemes() {
-    return Themes().Items;
-}
-
-bool GalleryThemesLoaded() {
+bool TGalleryConfig::ThemesLoaded() const {
     // Read again after a change of language, for the names in the new one.
-    return Themes().Loaded && Themes().Language == language::Current();
+    return ThemesLoaded_ && ThemesLanguage_ == language::Current();
 }

@@ -1,5 +1,5 @@
-// The gallery's configuration "gallery\gallery.xml" (kept for the whole run) and the program-wide
-// list of picture themes found next to it.
+// The gallery's configuration "gallery\gallery.xml" and the list of picture themes found next to
+// it, and the pieces of the titles members.
 #pragma once
 
 #include "platform/XMLReader.h"
@@ -37,29 +37,40 @@ struct TThemeItem {
     bool IsDefault = false;
 };
 
-// Reads "gallery\gallery.xml" from the program folder and replaces the kept document. A file that
-// cannot be read or parsed throws (EXMLError with the reader's message, or std::runtime_error).
-void LoadGalleryConfig();
-// Parses a document given as text and keeps it (the same as LoadGalleryConfig, for tests).
-void SetGalleryConfigText(const std::string& xml);
-// The kept document, or nullptr before the first load.
-const TXMLNode* GalleryConfig();
+// The gallery's configuration "gallery\gallery.xml" and the list of picture themes found next to
+// it, kept for the whole run by the games' frame (a test keeps its own).
+class TGalleryConfig {
+public:
+    // Reads "gallery\gallery.xml" from the program folder and replaces the kept document. A file that
+    // cannot be read or parsed throws (EXMLError with the reader's message, or std::runtime_error).
+    void Load();
+    // Parses a document given as text and keeps it (the same as Load, for tests).
+    void SetText(const std::string& xml);
+    // The kept document, or nullptr before the first load.
+    const TXMLNode* Document() const { return Document_.get(); }
+    // The text of `Gallery/Params/<name>/Value`; EGalleryConfigError when a node is missing.
+    std::string Param(const std::string& name) const;
+    // The levels in document order; EGalleryConfigError for a missing node. A value that is not an
+    // integer (or a word count beyond MaxGalleryWords) marks only its level, in `Fault`.
+    std::vector<TGalleryLevel> Levels() const;
+    // `DefLevel` as an integer.
+    int DefLevel() const;
+    // Builds (or rebuilds) the theme list from the archives matching `ThemeMask`; an archive that
+    // cannot be read is left out. Needs the configuration. Returns the messages that refuse a mask
+    // or an archive leading out of the program folder.
+    std::vector<QString> LoadThemes();
+    const std::vector<TThemeItem>& Themes() const { return Themes_; }
+    // True once LoadThemes has run in the current language (the list may still be empty).
+    bool ThemesLoaded() const;
 
-// The text of `Gallery/Params/<name>/Value`; EGalleryConfigError when a node is missing.
-std::string GalleryParam(const std::string& name);
-// The levels in document order; EGalleryConfigError for a missing node. A value that is not an
-// integer (or a word count beyond MaxGalleryWords) marks only its level, in `Fault`.
-std::vector<TGalleryLevel> GalleryLevels();
-// `DefLevel` as an integer.
-int GalleryDefLevel();
+private:
+    const TXMLNode& Root() const;
 
-// Builds (or rebuilds) the theme list from the archives matching `ThemeMask`; an archive that
-// cannot be read is left out. Needs the configuration. Returns the messages that refuse a mask or
-// an archive leading out of the program folder.
-std::vector<QString> LoadThemes();
-const std::vector<TThemeItem>& GalleryThemes();
-// True once LoadThemes has run (the list may still be empty).
-bool GalleryThemesLoaded();
+    std::unique_ptr<TXMLNode> Document_;
+    std::vector<TThemeItem> Themes_;
+    bool ThemesLoaded_ = false;
+    QString ThemesLanguage_; // the theme names are in this language
+};
 
 // The painting entries of a titles member's lines: not empty, not starting with "#", with "=".
 std::vector<std::string> PaintingEntries(const std::vector<std::string>& lines);

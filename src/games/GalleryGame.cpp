@@ -162,18 +162,20 @@ void TellRefusedThemes(const std::vector<QString>& refused) {
 
 bool StartGalleryGame(const std::string& allowed, const std::string& preferred, int level, int theme) {
     try {
-        LoadGalleryConfig();
-        if (!GalleryThemesLoaded())
-            TellRefusedThemes(LoadThemes());
-        const std::vector<TGalleryLevel> levels = GalleryLevels();
-        const std::vector<TThemeItem>& themes = GalleryThemes();
+        TGameFrame& games = InstalledGames();
+        TGalleryConfig& config = games.GalleryConfig;
+        config.Load();
+        if (!config.ThemesLoaded())
+            TellRefusedThemes(config.LoadThemes());
+        const std::vector<TGalleryLevel> levels = config.Levels();
+        const std::vector<TThemeItem>& themes = config.Themes();
         if (levels.empty() || themes.empty()) {
             ShowMessageDialog(Translate(levels.empty() ? "GalleryNoLevels" : "GalleryNoThemes"),
                               TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK});
             return false;
         }
         if (level < 0 || level >= int(levels.size()))
-            level = std::clamp(GalleryDefLevel(), 0, int(levels.size()) - 1);
+            level = std::clamp(config.DefLevel(), 0, int(levels.size()) - 1);
         if (theme < 0 || theme >= int(themes.size()))
             theme = ProgramRandom().Random(int(themes.size()));
         const TGalleryLevel& l = levels[size_t(level)];
@@ -181,9 +183,8 @@ bool StartGalleryGame(const std::string& allowed, const std::string& preferred, 
             ShowMessageDialog(QString::fromStdString(l.Fault), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
             return false;
         }
-        const std::string titlesFile = GalleryParam("TitlesFile");
+        const std::string titlesFile = config.Param("TitlesFile");
 
-        TGameFrame& games = InstalledGames();
         delete games.Gallery.data();
         auto* view = new TGalleryView(games, games.Frame);
         TGalleryScene* scene = view->Scene();

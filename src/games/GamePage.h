@@ -4,6 +4,7 @@
 // page is shown, and the page's presentation and removal.
 #pragma once
 
+#include "games/GalleryConfig.h"
 #include "platform/DrawSurface.h"
 #include "platform/Sound.h"
 #include "platform/Sprites.h"
@@ -52,6 +53,8 @@ public:
     QPointer<TBomberView> Bomber;
     QPointer<TBomberTopTenForm> BomberTopTen;
     TSoundDevice BomberSound;
+    // The gallery's configuration and theme list, read when a gallery page first needs them.
+    TGalleryConfig GalleryConfig;
 };
 
 // Makes `games` the one the games use (null: none); the frame installs its own once.

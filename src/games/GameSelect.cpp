@@ -321,12 +321,13 @@ void TGameSelectForm::FillLists() {
     // cannot be read stops the creation; the reader's own words follow what went wrong.
     std::vector<TGalleryLevel> levels;
     int defLevel = 0;
+    TGalleryConfig& config = InstalledGames().GalleryConfig;
     try {
-        LoadGalleryConfig();
-        levels = GalleryLevels();
-        defLevel = GalleryDefLevel();
-        if (!GalleryThemesLoaded())
-            TellRefusedThemes(LoadThemes());
+        config.Load();
+        levels = config.Levels();
+        defLevel = config.DefLevel();
+        if (!config.ThemesLoaded())
+            TellRefusedThemes(config.LoadThemes());
     } catch (const std::exception& e) {
         throw std::runtime_error(Translate("GalleryConfigUnreadable").toStdString() + "\n" + e.what());
     }
@@ -336,9 +337,9 @@ void TGameSelectForm::FillLists() {
     if (!levels.empty())
         ComboBox4->setCurrentIndex(std::clamp(defLevel, 0, int(levels.size()) - 1));
 
-    for (const TThemeItem& theme : GalleryThemes())
+    for (const TThemeItem& theme : config.Themes())
         ComboBox1->addItem(cp1250::Decode(theme.ThemeName));
-    ComboBox1->setCurrentIndex(DefaultTheme(GalleryThemes()));
+    ComboBox1->setCurrentIndex(DefaultTheme(config.Themes()));
     for (const TTownItem& town : TownList())
         ComboBox2->addItem(cp1250::Decode(town.TownName));
     ComboBox2->setCurrentIndex(DefaultTown(TownList()));

@@ -5,6 +5,7 @@
 #include "common/ProgramFolder.h"
 #include "common/translations.h"
 #include "games/GalleryConfig.h"
+#include "games/GamePage.h"
 #include "games/GameSelect.h"
 #include "support/BuiltInterface.h"
 #include "ui/PageContext.h"
@@ -35,8 +36,8 @@ struct GameChooserTest : ::testing::Test {
         ASSERT_NO_THROW(Interface.emplace(Dir.filePath(QStringLiteral("interface.zlb"))));
         Frame.SetStartupLogonPending(false);
         PanelForm = &Frame;
-        LoadGalleryConfig();
-        LoadThemes();
+        InstalledGames().GalleryConfig.Load();
+        InstalledGames().GalleryConfig.LoadThemes();
 
         Closer.setInterval(20);
         QObject::connect(&Closer, &QTimer::timeout, [this] {

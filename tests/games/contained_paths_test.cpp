@@ -53,6 +53,7 @@ protected:
         return l.join(QLatin1Char('\n'));
     }
     QTemporaryDir Outside;
+    TGalleryConfig Gallery;
 };
 
 } // namespace
@@ -60,10 +61,10 @@ protected:
 TEST_F(ContainedPathsTest, PathsFromDataLeadingOutAreRefusedByName) {
     std::vector<std::string> themes; // the theme names the last gallery row listed
     const auto galleryThemes = [&](const QString& mask) {
-        SetGalleryConfigText(QString::fromLatin1(kGalleryConfig).arg(mask).toStdString());
-        const QString refused = Joined(LoadThemes());
+        Gallery.SetText(QString::fromLatin1(kGalleryConfig).arg(mask).toStdString());
+        const QString refused = Joined(Gallery.LoadThemes());
         themes.clear();
-        for (const TThemeItem& t : GalleryThemes())
+        for (const TThemeItem& t : Gallery.Themes())
             themes.push_back(t.ThemeName);
         return refused;
     };
@@ -103,9 +104,9 @@ TEST_F(ContainedPathsTest, PathsFromDataLeadingOutAreRefusedByName) {
          },
          QString()},
         {"gallery.xml linked out", [&] { Link(Outside.filePath("gallery.xml"), "gallery/gallery.xml"); },
-         [] {
+         [this] {
              try {
-                 LoadGalleryConfig();
+                 Gallery.Load();
                  return QString();
              } catch (const std::exception& e) {
                  return QString::fromUtf8(e.what());

@@ -33,13 +33,14 @@ class GalleryConfigTest : public ::testing::Test {
 protected:
     void TearDown() override { SetProgramFolder(QString()); }
     QTemporaryDir Dir;
+    TGalleryConfig Config;
 };
 
 TEST_F(GalleryConfigTest, LevelsAndParametersComeFromTheDocument) {
-    SetGalleryConfigText(kConfig);
-    EXPECT_EQ(GalleryParam("TitlesFile"), "titles.txt");
-    EXPECT_EQ(GalleryDefLevel(), 1);
-    const auto levels = GalleryLevels();
+    Config.SetText(kConfig);
+    EXPECT_EQ(Config.Param("TitlesFile"), "titles.txt");
+    EXPECT_EQ(Config.DefLevel(), 1);
+    const auto levels = Config.Levels();
     ASSERT_EQ(levels.size(), 2u);
     EXPECT_EQ(levels[0].Name, "łatwy");
     EXPECT_EQ(levels[0].MaxTimePerChar, 1500);
@@ -51,25 +52,24 @@ TEST_F(GalleryConfigTest, LevelsAndParametersComeFromTheDocument) {
 }
 
 TEST_F(GalleryConfigTest, MissingNodesAreErrorsAndBadNumbersMarkTheirLevel) {
-    SetGalleryConfigText(
-        "<?xml version=\"1.0\"?><Gallery><Params/><Levels><L Name=\"x\"/></Levels></Gallery>\n");
-    EXPECT_THROW(GalleryParam("ThemeMask"), EGalleryConfigError);
-    EXPECT_THROW(GalleryLevels(), EGalleryConfigError);
-    SetGalleryConfigText("<?xml version=\"1.0\"?><Gallery><Levels><L Name=\"x\" MaxTimePerChar=\"fast\" "
-                         "ColCnt=\"1\" RowCnt=\"1\" "
-                         "GameTime=\"0\" WordsCnt=\"1\"/><L Name=\"y\" MaxTimePerChar=\"2147483647\" "
-                         "ColCnt=\"1\" RowCnt=\"1\" GameTime=\"0\" WordsCnt=\"5001\"/><L Name=\"z\" "
-                         "MaxTimePerChar=\"1\" ColCnt=\"1\" RowCnt=\"1\" GameTime=\"0\" WordsCnt=\"5000\"/>"
-                         "</Levels></Gallery>\n");
+    Config.SetText("<?xml version=\"1.0\"?><Gallery><Params/><Levels><L Name=\"x\"/></Levels></Gallery>\n");
+    EXPECT_THROW(Config.Param("ThemeMask"), EGalleryConfigError);
+    EXPECT_THROW(Config.Levels(), EGalleryConfigError);
+    Config.SetText("<?xml version=\"1.0\"?><Gallery><Levels><L Name=\"x\" MaxTimePerChar=\"fast\" "
+                   "ColCnt=\"1\" RowCnt=\"1\" "
+                   "GameTime=\"0\" WordsCnt=\"1\"/><L Name=\"y\" MaxTimePerChar=\"2147483647\" "
+                   "ColCnt=\"1\" RowCnt=\"1\" GameTime=\"0\" WordsCnt=\"5001\"/><L Name=\"z\" "
+                   "MaxTimePerChar=\"1\" ColCnt=\"1\" RowCnt=\"1\" GameTime=\"0\" WordsCnt=\"5000\"/>"
+                   "</Levels></Gallery>\n");
     // A bad value marks only its own level.
-    const std::vector<TGalleryLevel> levels = GalleryLevels();
+    const std::vector<TGalleryLevel> levels = Config.Levels();
     ASSERT_EQ(levels.size(), 3u);
     EXPECT_EQ(levels[0].Fault, "Node \"MaxTimePerChar\" does not contain a valid integer");
     EXPECT_NE(levels[1].Fault.find("GalleryTooManyWords"), std::string::npos) << levels[1].Fault;
     EXPECT_EQ(levels[2].Fault, "");
     EXPECT_EQ(levels[2].WordsCnt, MaxGalleryWords);
-    SetGalleryConfigText("<?xml version=\"1.0\"?><Other/>\n");
-    EXPECT_THROW(GalleryLevels(), EGalleryConfigError);
+    Config.SetText("<?xml version=\"1.0\"?><Other/>\n");
+    EXPECT_THROW(Config.Levels(), EGalleryConfigError);
 }
 
 TEST_F(GalleryConfigTest, LoadReadsARegularFileAndRefusesAHugeFileOrAFifo) {
@@ -82,18 +82,18 @@ TEST_F(GalleryConfigTest, LoadReadsARegularFileAndRefusesAHugeFileOrAFifo) {
         f.write(kConfig);
         f.write("\n");
     }
-    ASSERT_NO_THROW(LoadGalleryConfig());
-    EXPECT_EQ(GalleryParam("TitlesFile"), "titles.txt");
+    ASSERT_NO_THROW(Config.Load());
+    EXPECT_EQ(Config.Param("TitlesFile"), "titles.txt");
     {
         QFile f(path); // still a valid document, but 2 MB of it
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(kConfig);
         f.write(QByteArray(2 << 20, ' '));
     }
-    EXPECT_THROW(LoadGalleryConfig(), std::runtime_error);
+    EXPECT_THROW(Config.Load(), std::runtime_error);
     ASSERT_TRUE(QFile::remove(path));
     ASSERT_EQ(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-    EXPECT_THROW(LoadGalleryConfig(), std::runtime_error); // refused before any open could block
+    EXPECT_THROW(Config.Load(), std::runtime_error); // refused before any open could block
 }
 
 TEST_F(GalleryConfigTest, ThemesAreTheReadableArchivesOfTheMask) {
@@ -106,10 +106,10 @@ TEST_F(GalleryConfigTest, ThemesAreTheReadableArchivesOfTheMask) {
     broken.close();
     WriteArchive(Dir.filePath("themes/d.txt"), {{"titles.txt", "#ThemeName=Nie\r\n"}});
     SetProgramFolder(Dir.path() + "/");
-    SetGalleryConfigText(kConfig);
-    LoadThemes();
-    ASSERT_TRUE(GalleryThemesLoaded());
-    const auto& themes = GalleryThemes();
+    Config.SetText(kConfig);
+    Config.LoadThemes();
+    ASSERT_TRUE(Config.ThemesLoaded());
+    const auto& themes = Config.Themes();
     ASSERT_EQ(themes.size(), 2u);
     EXPECT_EQ(themes[0].ThemeName, "Pierwszy");
     EXPECT_FALSE(themes[0].IsDefault);

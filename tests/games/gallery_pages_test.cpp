@@ -49,8 +49,8 @@ protected:
         });
         InstallGames(&*Games);
         // Each test has a program folder of its own: the theme list is built anew.
-        LoadGalleryConfig();
-        LoadThemes();
+        InstalledGames().GalleryConfig.Load();
+        InstalledGames().GalleryConfig.LoadThemes();
     }
     void AddHooks(TNavigator& hooks) override {
         hooks.ExerciseFinished = [this] { ++Finished; };
@@ -77,16 +77,16 @@ protected:
 };
 
 TEST_F(GamePagesTest, ShippedGalleryHasLevelsAndThreeThemesOfWholePaintings) {
-    const auto levels = GalleryLevels();
+    const auto levels = InstalledGames().GalleryConfig.Levels();
     ASSERT_GE(levels.size(), 4u);
     for (size_t i = 1; i < levels.size(); ++i) { // from easy to hard
         EXPECT_LE(levels[i].MaxTimePerChar, levels[i - 1].MaxTimePerChar);
         EXPECT_GE(levels[i].ColCnt * levels[i].RowCnt, levels[i - 1].ColCnt * levels[i - 1].RowCnt);
     }
     // The drawn landscapes and the two photograph themes, each under a name of its own.
-    ASSERT_GE(GalleryThemes().size(), 3u);
+    ASSERT_GE(InstalledGames().GalleryConfig.Themes().size(), 3u);
     std::set<std::string> themeNames;
-    for (const TThemeItem& theme : GalleryThemes()) {
+    for (const TThemeItem& theme : InstalledGames().GalleryConfig.Themes()) {
         SCOPED_TRACE(theme.ArchivePath);
         EXPECT_FALSE(theme.ThemeName.empty());
         EXPECT_TRUE(themeNames.insert(theme.ThemeName).second) << "two themes are called " << theme.ThemeName;
@@ -94,7 +94,7 @@ TEST_F(GamePagesTest, ShippedGalleryHasLevelsAndThreeThemesOfWholePaintings) {
         archive.SetArchiveName(QString::fromStdString(theme.ArchivePath));
         ASSERT_NO_THROW(archive.Open());
         std::vector<std::string> lines;
-        archive.LoadStrings(lines, GalleryParam("TitlesFile"));
+        archive.LoadStrings(lines, InstalledGames().GalleryConfig.Param("TitlesFile"));
         const auto entries = PaintingEntries(lines);
         EXPECT_GE(entries.size(), 8u);
         for (const std::string& entry : entries) {
@@ -105,7 +105,8 @@ TEST_F(GamePagesTest, ShippedGalleryHasLevelsAndThreeThemesOfWholePaintings) {
             EXPECT_FALSE(ExtractField(entry, '=', 2).empty());
         }
     }
-    EXPECT_EQ(std::count_if(GalleryThemes().begin(), GalleryThemes().end(),
+    EXPECT_EQ(std::count_if(InstalledGames().GalleryConfig.Themes().begin(),
+                            InstalledGames().GalleryConfig.Themes().end(),
                             [](const TThemeItem& t) { return t.IsDefault; }),
               1);
 }
@@ -182,7 +183,7 @@ TEST_F(GamePagesTest, DirectStartPlaysAWholeGameToItsTopTenPage) {
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(Shown, view);
     TGalleryScene* scene = view->Scene();
-    const auto levels = GalleryLevels();
+    const auto levels = InstalledGames().GalleryConfig.Levels();
     EXPECT_EQ(scene->Cols, levels[0].ColCnt);
     EXPECT_EQ(scene->Rows, levels[0].RowCnt);
     EXPECT_EQ(SessionPages().front(), QStringLiteral("galeria"));
@@ -260,7 +261,7 @@ TEST(GalleryDirectStart, OptionsStartTheGameAndChooseLevelAndTheme) {
 }
 
 TEST_F(GamePagesTest, ThemeChosenOnTheCommandLineGivesOneOfItsPaintings) {
-    const auto& themes = GalleryThemes();
+    const auto& themes = InstalledGames().GalleryConfig.Themes();
     ASSERT_GE(themes.size(), 3u);
     for (int index = 0; index < int(themes.size()); ++index) {
         const TGalleryDirectStart direct =
@@ -273,7 +274,7 @@ TEST_F(GamePagesTest, ThemeChosenOnTheCommandLineGivesOneOfItsPaintings) {
         archive.SetArchiveName(QString::fromStdString(themes[size_t(index)].ArchivePath));
         ASSERT_NO_THROW(archive.Open());
         std::vector<std::string> lines;
-        archive.LoadStrings(lines, GalleryParam("TitlesFile"));
+        archive.LoadStrings(lines, InstalledGames().GalleryConfig.Param("TitlesFile"));
         std::set<std::string> titles;
         for (const std::string& entry : PaintingEntries(lines))
             titles.insert(ExtractField(entry, '=', 2));

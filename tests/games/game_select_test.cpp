@@ -69,8 +69,8 @@ protected:
         Closer.start();
         // The theme and town lists live for the whole run; each test has a program folder of its
         // own, which has no bomber folder unless the test copies one.
-        LoadGalleryConfig();
-        LoadThemes();
+        InstalledGames().GalleryConfig.Load();
+        InstalledGames().GalleryConfig.LoadThemes();
         ReloadTownsHere();
     }
     // The frame: one page in view at a time, the return page remembered.
@@ -169,12 +169,13 @@ TEST_F(GameSelectTest, CreationFillsTheListsAndAStudentWithoutPracticeSeesTheHom
     EXPECT_FALSE(form->TyCheckbox1->Checked());
 
     QStringList levels;
-    for (const TGalleryLevel& level : GalleryLevels())
+    for (const TGalleryLevel& level : InstalledGames().GalleryConfig.Levels())
         levels << cp1250::Decode(level.Name);
     EXPECT_EQ(Items(form->ComboBox4), levels);
-    EXPECT_EQ(form->ComboBox4->currentIndex(), GalleryDefLevel());
-    ASSERT_EQ(form->ComboBox1->count(), int(GalleryThemes().size()));
-    EXPECT_EQ(form->ComboBox1->currentText(), cp1250::Decode(GalleryThemes()[0].ThemeName));
+    EXPECT_EQ(form->ComboBox4->currentIndex(), InstalledGames().GalleryConfig.DefLevel());
+    ASSERT_EQ(form->ComboBox1->count(), int(InstalledGames().GalleryConfig.Themes().size()));
+    EXPECT_EQ(form->ComboBox1->currentText(),
+              cp1250::Decode(InstalledGames().GalleryConfig.Themes()[0].ThemeName));
     EXPECT_EQ(Items(form->ComboBox3),
               (QStringList{Translate("BLEVEL1"), Translate("BLEVEL2"), Translate("BLEVEL3")}));
     EXPECT_EQ(form->ComboBox3->currentIndex(), 0);
@@ -214,8 +215,8 @@ TEST_F(GameSelectTest, DefaultLevelAndThemeFollowTheConfigurationReadAtEachCreat
     for (const Case& c : cases) {
         SCOPED_TRACE(c.defTheme);
         WriteGallery(QString::fromLatin1(c.defLevel), QString::fromLatin1(c.defTheme));
-        LoadGalleryConfig();
-        LoadThemes();
+        InstalledGames().GalleryConfig.Load();
+        InstalledGames().GalleryConfig.LoadThemes();
         TGameSelectForm form(Context);
         EXPECT_EQ(Items(form.ComboBox4), (QStringList{"jeden", "dwa", "trzy"}));
         EXPECT_EQ(form.ComboBox4->currentIndex(), c.level);
@@ -364,8 +365,8 @@ TEST_F(GameSelectTest, ThreePractisedKeysAreTooFewAndEveryLetterStartsTheGallery
 TEST_F(GameSelectTest, EmptyListsAreToldAtStartAndNothingStarts) {
     // No theme archive matches the mask; the bomber has no town in this folder.
     WriteGallery(QStringLiteral("0"), QStringLiteral("t_a.zlb"), QStringLiteral("gallery\\none_*.zlb"));
-    LoadGalleryConfig();
-    LoadThemes();
+    InstalledGames().GalleryConfig.Load();
+    InstalledGames().GalleryConfig.LoadThemes();
     TGameSelectForm* form = MakeForm();
     EXPECT_FALSE(form->ComboBox1->isEnabled());
     EXPECT_FALSE(form->ComboBox2->isEnabled());
@@ -565,10 +566,10 @@ TEST_F(GameSelectTest, TheGalleryStartsWithEnterAndTheChooserReturnsAsItWasLeft)
     EXPECT_TRUE(form->isHidden());
     EXPECT_EQ(ReturnPage, form);
     TGalleryScene* scene = view->Scene();
-    const TGalleryLevel level = GalleryLevels()[0];
+    const TGalleryLevel level = InstalledGames().GalleryConfig.Levels()[0];
     EXPECT_EQ(scene->ColCount, level.ColCnt);
     EXPECT_EQ(scene->MsPerChar, level.MaxTimePerChar);
-    EXPECT_EQ(scene->ThemeArchivePath, GalleryThemes()[0].ArchivePath);
+    EXPECT_EQ(scene->ThemeArchivePath, InstalledGames().GalleryConfig.Themes()[0].ArchivePath);
     EXPECT_EQ(scene->AllowedLetters, "");
     EXPECT_EQ(scene->PreferredLetters, "aeiou");
 
