@@ -53,7 +53,7 @@ QString TotalTime(double seconds) {
 
 // ---------------------------------------------------------------------------------------------
 
-TProgress BuildProgress(const std::vector<TDM::TPracticePoint>& history, int window) {
+TProgress BuildProgress(const std::vector<TPracticePoint>& history, int window) {
     TProgress out;
     window = std::max(1, window);
     const size_t n = history.size();
@@ -78,7 +78,7 @@ TProgress BuildProgress(const std::vector<TDM::TPracticePoint>& history, int win
         const double dayStart = double(QDateTime(history[i].Date, QTime(0, 0)).toMSecsSinceEpoch());
         const size_t runLength = end - i;
         for (size_t k = 0; k < runLength; ++k) {
-            const TDM::TPracticePoint& p = history[i + k];
+            const TPracticePoint& p = history[i + k];
             out.X.push_back(dayStart + (double(k) + 0.5) / double(runLength) * kDayMs);
             out.Cpm.push_back(p.Cpm);
             out.Accuracy.push_back(p.Accuracy);
@@ -101,10 +101,10 @@ TProgress BuildProgress(const std::vector<TDM::TPracticePoint>& history, int win
 // ---------------------------------------------------------------------------------------------
 
 std::vector<THeatKey> KeyHeat(int keyCount, const std::vector<int>& firstKey,
-                              const std::vector<TDM::TProfileKey>& profile, THeatMode mode) {
+                              const std::vector<TProfileKey>& profile, THeatMode mode) {
     std::vector<THeatKey> keys(size_t(std::max(0, keyCount)));
     std::vector<double> weighted(keys.size(), 0.0);
-    for (const TDM::TProfileKey& p : profile) {
+    for (const TProfileKey& p : profile) {
         if (p.Key < 0 || p.Key >= int(firstKey.size()) || p.Cnt < kMinHeatCount)
             continue;
         const int k = firstKey[size_t(p.Key)];
@@ -164,12 +164,12 @@ uint32_t HeatColour(double badness) {
     return (uint32_t(kHeatAlpha) << 24) | (mix(a.r, b.r) << 16) | (mix(a.g, b.g) << 8) | mix(a.b, b.b);
 }
 
-std::vector<TDM::TProfileKey> WeakestKeys(const std::vector<TDM::TProfileKey>& profile, int count) {
-    std::vector<TDM::TProfileKey> keys;
-    for (const TDM::TProfileKey& p : profile)
+std::vector<TProfileKey> WeakestKeys(const std::vector<TProfileKey>& profile, int count) {
+    std::vector<TProfileKey> keys;
+    for (const TProfileKey& p : profile)
         if (p.Key != 13 && p.Key != 32 && p.Cnt >= kMinHeatCount)
             keys.push_back(p);
-    std::stable_sort(keys.begin(), keys.end(), [](const TDM::TProfileKey& a, const TDM::TProfileKey& b) {
+    std::stable_sort(keys.begin(), keys.end(), [](const TProfileKey& a, const TProfileKey& b) {
         return a.Acc != b.Acc ? a.Acc < b.Acc : a.Cpm < b.Cpm;
     });
     if (int(keys.size()) > count)

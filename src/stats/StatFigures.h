@@ -3,7 +3,8 @@
 // CSV. Qt Core only.
 #pragma once
 
-#include "store/DataModule.h"
+#include "store/Record.h"
+#include "store/StatRows.h"
 
 #include <QByteArray>
 #include <QString>
@@ -58,7 +59,7 @@ struct TProgress {
     bool Empty() const { return X.empty(); }
 };
 // Rows without a date are left out.
-TProgress BuildProgress(const std::vector<TDM::TPracticePoint>& history, int window = kMovingAverage);
+TProgress BuildProgress(const std::vector<TPracticePoint>& history, int window = kMovingAverage);
 
 // ---------------------------------------------------------------------------------------------
 // Keyboard heat map
@@ -77,7 +78,7 @@ struct THeatKey {
 };
 // `firstKey[c]` is the key index (or -1) of character code c's first key.
 std::vector<THeatKey> KeyHeat(int keyCount, const std::vector<int>& firstKey,
-                              const std::vector<TDM::TProfileKey>& profile, THeatMode mode);
+                              const std::vector<TProfileKey>& profile, THeatMode mode);
 
 // The colour scale: Low..High of the keys with data. Speed runs from the slowest key (worst) to
 // the fastest (best); errors from 0 (best) to the highest rate, at least kMinErrorScale.
@@ -95,15 +96,15 @@ uint32_t HeatColour(double badness);
 
 // The five weakest keys of a profile: lowest accuracy first, then lowest speed; without Enter and
 // space and keys with too few keystrokes.
-std::vector<TDM::TProfileKey> WeakestKeys(const std::vector<TDM::TProfileKey>& profile, int count = 5);
+std::vector<TProfileKey> WeakestKeys(const std::vector<TProfileKey>& profile, int count = 5);
 
 // ---------------------------------------------------------------------------------------------
 // Class report
 
 struct TReportStudent {
-    TDM::TStudentRow Student;
-    std::vector<TRecord> Practices;        // every practice, in the order done
-    std::vector<TDM::TProfileKey> Profile; // the latest per-key profile
+    TStudentRow Student;
+    std::vector<TRecord> Practices;   // every practice, in the order done
+    std::vector<TProfileKey> Profile; // the latest per-key profile
 };
 
 // One CSV field: quoted when it holds a comma, a quote or a line break (quotes doubled). A text
