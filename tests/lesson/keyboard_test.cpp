@@ -1,5 +1,6 @@
-// The on-screen keyboard: key and character file reading, the tint of the highlighted keys, the
-// layout list, and the layouts the program ships (keyboards.zlb of the program folder).
+// The on-screen keyboard and its layout model: key and character file reading, the tint of the
+// highlighted keys, the layout list, and the layouts the program ships (keyboards.zlb of the
+// program folder).
 #include "ZlbWriter.h"
 #include "common/Cp1250.h"
 #include "lesson/KeybList.h"
@@ -447,6 +448,40 @@ TEST_F(KeyboardArchiveTest, ABadCoordinateStopsTheLoadAtThatLine) {
     EXPECT_EQ(kb.Current(), nullptr);
 }
 
+// The layout model alone, as the heat map and the options preview use it, and the control drawing
+// a model loaded elsewhere.
+TEST_F(KeyboardArchiveTest, TheLayoutModelLoadsWithoutTheControlWhichShowsIt) {
+    TKeyboardLayout layout;
+    layout.Load(Archive, "kb.bmp", "kb_keys.txt", "kb_chars.txt");
+    EXPECT_EQ(layout.Picture.size(), QSize(20, 10));
+    ASSERT_EQ(layout.Keys.size(), 3u);
+    ASSERT_EQ(layout.CharMap.size(), 4u);
+    const std::vector<int> first = layout.FirstKeys();
+    ASSERT_EQ(first.size(), 256u);
+    EXPECT_EQ(first['a'], 0);
+    EXPECT_EQ(first['A'], 0) << "the letter's key, not Shift";
+    EXPECT_EQ(first[182], 2);
+    EXPECT_EQ(first[' '], -1) << "a key the file lacks";
+    EXPECT_EQ(first['z'], -1);
+
+    TKeyboardLayout damaged;
+    EXPECT_THROW(damaged.Load(Archive, "kb.bmp", "bad_keys.txt", "kb_chars.txt"), EKeyboardError);
+    EXPECT_FALSE(damaged.Picture.isNull());
+    EXPECT_EQ(damaged.Keys.size(), 1u);
+    EXPECT_TRUE(damaged.CharMap.empty());
+
+    TKeyboard kb;
+    kb.resize(100, 100);
+    kb.SetLayout(layout);
+    EXPECT_EQ(kb.size(), QSize(20, 10));
+    kb.Highlight('A');
+    ExpectTint(kb.RenderedPicture(),
+               [](int x, int y) { return (x <= 2 && y <= 1) || (x >= 10 && x <= 13 && y >= 8 && y <= 9); });
+    kb.SetLayout(TKeyboardLayout{});
+    EXPECT_EQ(kb.Current(), nullptr) << "a new layout drops the old highlight";
+    EXPECT_TRUE(kb.RenderedPicture().isNull());
+}
+
 TEST_F(KeyboardArchiveTest, AFiveByteCharacterLineEndsTheMap) {
     TKeyboard kb;
     kb.LoadLayout(Archive, "kb.bmp", "kb_keys.txt", "short_chars.txt");
@@ -483,6 +518,11 @@ TEST_F(KeyboardArchiveTest, LayoutListReadsOneLayoutALine) {
     EXPECT_EQ(list.Items[3].ColourPicture, "c.bmp");
     EXPECT_EQ(list.Items[3].KeyFile, "");
     EXPECT_EQ(list.Names().value(3), QStringLiteral("Polą"));
+
+    TKeyboardLayout model;
+    EXPECT_TRUE(list.Load(model, 0, false));
+    EXPECT_EQ(model.Keys.size(), 3u);
+    EXPECT_FALSE(list.Load(model, 4, false));
 
     TKeyboard kb;
     EXPECT_TRUE(LoadKeyboard(list, kb, 0, true));
