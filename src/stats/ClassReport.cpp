@@ -135,7 +135,7 @@ void PaintStudent(QPainter& p, const statfig::TReportStudent& s, const TReportHe
         p.setPen(QPen(kRule, 1));
         p.drawLine(QPointF(48, y), QPointF(746, y));
         for (size_t i = 0; i < weakest.size(); ++i) {
-            const TProfileKey& k = weakest[i];
+            const TKeyFigures& k = weakest[i];
             if (i % 2 == 0)
                 p.fillRect(QRectF(48, y + 1, 698, 28), QColor(0xee, 0xf4, 0xfb));
             p.setPen(kInk);

@@ -4,6 +4,8 @@
 
 #include "common/Clock.h"
 #include "common/translations.h"
+#include "store/Schema.h"
+#include "store/StoreErrors.h"
 
 #include <QDateTime>
 #include <exception>
@@ -35,9 +37,9 @@ TRecord PracticeRecord(const TStatList& list, const TKeyStat& all, int student, 
     return practice;
 }
 
-TNetKeyStats PreviousNetStats(TDM& dm, int student, int practice) {
+TNetKeyStats PreviousNetStats(IExerciseSaveStore& dm, int student, int practice) {
     TNetKeyStats previous{};
-    for (const TNetstatRow& row : dm.ProfileRows(student, practice)) {
+    for (const TKeyFigures& row : dm.ProfileRows(student, practice)) {
         if (row.Key < 1 || row.Key > 255)
             continue;
         previous[row.Key] = {row.Cnt, row.Cpm, row.Acc};
@@ -66,7 +68,8 @@ QString Detail(const std::exception& e) {
 
 } // namespace
 
-TSaveOutcome SaveExercise(const TStatList& list, TDM& dm, int maxWaitMs, const TWaitCallback& waiting) {
+TSaveOutcome SaveExercise(const TStatList& list, IExerciseSaveStore& dm, int maxWaitMs,
+                          const TWaitCallback& waiting) {
     // Everything that reads is done before the transaction starts, so other workstations wait only
     // for the writes, however long the student's history is.
     const TKeyStats stats = ComputeKeyStats(list.Items);
@@ -105,7 +108,7 @@ TSaveOutcome SaveExercise(const TStatList& list, TDM& dm, int maxWaitMs, const T
             previousPractice = now;
             profile = MergeNetStats(stats, PreviousNetStats(dm, student, previousPractice));
         }
-        std::vector<TNetstatRow> net;
+        std::vector<TKeyFigures> net;
         for (int k = 1; k < 256; ++k)
             if (profile[k].Cnt > 0)
                 net.push_back({k, profile[k].Cnt, profile[k].Cpm, profile[k].Acc});
@@ -141,21 +144,18 @@ TSaveOutcome SaveExercise(const TStatList& list, TDM& dm, int maxWaitMs, const T
     // The cursors read again when next used, outside the lock: the practice cursor then stands on
     // the new row (the student's rows may be many).
     try {
-        dm.FollowLoggedStudent();
-        dm.TbPractice.Invalidate(out.Practice.AsInteger("ID_PRACTICE"));
-        if (dm.TbResults.Active())
-            dm.TbResults.Invalidate();
+        dm.PracticeSaved(out.Practice.AsInteger("ID_PRACTICE"));
     } catch (const std::exception&) {
     }
     return out;
 }
 
-bool SaveResults(const TStatList& list, TDM& dm) {
+bool SaveResults(const TStatList& list, IExerciseSaveStore& dm) {
     return SaveExercise(list, dm).Status == TSaveStatus::Saved;
 }
 
-std::optional<TSaveOutcome> SaveFinished(std::unique_ptr<TStatList> record, TDM* dm, int maxWaitMs,
-                                         const TWaitCallback& waiting) {
+std::optional<TSaveOutcome> SaveFinished(std::unique_ptr<TStatList> record, IExerciseSaveStore* dm,
+                                         int maxWaitMs, const TWaitCallback& waiting) {
     if (!record || !dm)
         return std::nullopt;
     return SaveExercise(*record, *dm, maxWaitMs, waiting);

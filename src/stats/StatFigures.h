@@ -4,7 +4,7 @@
 #pragma once
 
 #include "store/Record.h"
-#include "store/StatRows.h"
+#include "store/StoreRows.h"
 
 #include <QByteArray>
 #include <QString>
@@ -78,7 +78,7 @@ struct THeatKey {
 };
 // `firstKey[c]` is the key index (or -1) of character code c's first key.
 std::vector<THeatKey> KeyHeat(int keyCount, const std::vector<int>& firstKey,
-                              const std::vector<TProfileKey>& profile, THeatMode mode);
+                              const std::vector<TKeyFigures>& profile, THeatMode mode);
 
 // The colour scale: Low..High of the keys with data. Speed runs from the slowest key (worst) to
 // the fastest (best); errors from 0 (best) to the highest rate, at least kMinErrorScale.
@@ -96,7 +96,7 @@ uint32_t HeatColour(double badness);
 
 // The five weakest keys of a profile: lowest accuracy first, then lowest speed; without Enter and
 // space and keys with too few keystrokes.
-std::vector<TProfileKey> WeakestKeys(const std::vector<TProfileKey>& profile, int count = 5);
+std::vector<TKeyFigures> WeakestKeys(const std::vector<TKeyFigures>& profile, int count = 5);
 
 // ---------------------------------------------------------------------------------------------
 // Class report
@@ -104,7 +104,7 @@ std::vector<TProfileKey> WeakestKeys(const std::vector<TProfileKey>& profile, in
 struct TReportStudent {
     TStudentRow Student;
     std::vector<TRecord> Practices;   // every practice, in the order done
-    std::vector<TProfileKey> Profile; // the latest per-key profile
+    std::vector<TKeyFigures> Profile; // the latest per-key profile
 };
 
 // One CSV field: quoted when it holds a comma, a quote or a line break (quotes doubled). A text

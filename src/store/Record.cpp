@@ -1,9 +1,8 @@
-// One row of a table: its fields by name.
-#include "store/Record.h"
+#include "Record.h"
 
+#include "StoreErrors.h"
 #include "common/Cp1250.h"
 #include "common/TextUtils.h"
-#include "store/StoreErrors.h"
 
 TRecord::TRecord(const TTableDef& def) : Def_(&def), Values_(def.Fields.size()) {}
 

@@ -1,15 +1,15 @@
-// One row of a table of the students' database, as the program's code holds it: fields by name,
-// text as cp1250 bytes cut to the column's width. No database connection needed.
+// One row of a table as the program holds it: the fields by name, text as cp1250 bytes cut to the
+// column's width. Window-free and engine-free; the store's units fill and store it.
 #pragma once
 
-#include "store/Schema.h"
+#include "Schema.h"
 
 #include <QDate>
 #include <QDateTime>
-#include <QString>
 #include <QTime>
 #include <QVariant>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TDM;
@@ -52,3 +52,5 @@ private:
     std::vector<QVariant> Values_;
     qint64 RowId_ = 0;
 };
+
+using TFieldValues = std::vector<std::pair<QString, QVariant>>;

@@ -1,5 +1,5 @@
-// The store's errors: what can go wrong with the students' database, each a type of its own so
-// that the page showing the failure can word it through the message table.
+// The store's errors: every failure of the students' database reaches its callers as one of these
+// exceptions, the text a technical detail that the page showing it words through the message table.
 #pragma once
 
 #include <QString>

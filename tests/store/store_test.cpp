@@ -286,7 +286,7 @@ TEST_F(StoreFixture, MissingSharedFolderFailsWithErr002ShowingThePath) {
     Translations = &table;
     Settings->Write(OptKeys::DBLocal, false);
     Settings->Write(OptKeys::DBPath, QStringLiteral("/nonexistent/typoria-share"));
-    Dm = std::make_unique<TDM>();
+    Dm = std::make_unique<TDM>(PrgReg);
     try {
         Dm->OpenDatabase();
         FAIL() << "opened a missing folder";
@@ -340,7 +340,7 @@ TEST_F(StoreFixture, ForeignOrDamagedFileIsReportedAndNeverOverwritten) {
             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
             f.write(content);
         }
-        Dm = std::make_unique<TDM>();
+        Dm = std::make_unique<TDM>(PrgReg);
         try {
             Dm->OpenDatabase();
             FAIL() << "opened a foreign or damaged file";
@@ -424,7 +424,7 @@ TEST_F(StoreFixture, DamagedOrLookalikeDatabaseIsRefusedAndKeepsEveryByte) {
             f.write(c.Content);
         }
         const QByteArray before = QCryptographicHash::hash(c.Content, QCryptographicHash::Sha256);
-        Dm = std::make_unique<TDM>();
+        Dm = std::make_unique<TDM>(PrgReg);
         try {
             Dm->OpenDatabase();
             ADD_FAILURE() << "opened it";
@@ -517,7 +517,7 @@ TEST_F(StoreFixture, FolderWithoutWritePermissionIsReported) {
     QString message;
     if (::geteuid() != 0) {
         QFile::setPermissions(DataFolder(), readOnly);
-        Dm = std::make_unique<TDM>();
+        Dm = std::make_unique<TDM>(PrgReg);
         try {
             Dm->OpenDatabase();
         } catch (const EDBError& e) {
@@ -577,20 +577,22 @@ TEST_P(BothBackends, OlderDatabaseIsMigratedOneStepAtATime) {
 
     // A program of version 3 whose last step fails half-way: the first step stays done, nothing of
     // the failed one remains, and the database is not opened.
-    Dm = std::make_unique<TDM>(TSchemaPlan{
-        3,
-        {kAddNote,
-         {3, {QStringLiteral("CREATE TABLE \"names\" (\"NAME\" TEXT)"), QStringLiteral("NOT SQL")}}}});
+    Dm = std::make_unique<TDM>(
+        PrgReg,
+        TSchemaPlan{
+            3,
+            {kAddNote,
+             {3, {QStringLiteral("CREATE TABLE \"names\" (\"NAME\" TEXT)"), QStringLiteral("NOT SQL")}}}});
     EXPECT_THROW(Dm->OpenDatabase(), EDBError);
     EXPECT_FALSE(Dm->Connected());
-    Dm = std::make_unique<TDM>(TSchemaPlan{2, {kAddNote}});
+    Dm = std::make_unique<TDM>(PrgReg, TSchemaPlan{2, {kAddNote}});
     Dm->OpenDatabase();
     EXPECT_EQ(Count(QStringLiteral("SELECT \"VERSION\" FROM \"schema_version\"")), 2);
     EXPECT_FALSE(HasTable(QStringLiteral("names")));
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM \"student\" WHERE \"NOTE\" = 'v2'")), 1);
 
     // The program of version 3 takes only the step that is left.
-    Dm = std::make_unique<TDM>(TSchemaPlan{3, {kAddNote, kAddNames}});
+    Dm = std::make_unique<TDM>(PrgReg, TSchemaPlan{3, {kAddNote, kAddNames}});
     Dm->OpenDatabase();
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM \"schema_version\"")), 1);
     EXPECT_EQ(Count(QStringLiteral("SELECT \"VERSION\" FROM \"schema_version\"")), 3);
@@ -599,7 +601,7 @@ TEST_P(BothBackends, OlderDatabaseIsMigratedOneStepAtATime) {
         QStringLiteral("Alav2"));
     EXPECT_FALSE(Dm->InTransaction());
     // Opening again changes nothing more.
-    Dm = std::make_unique<TDM>(TSchemaPlan{3, {kAddNote, kAddNames}});
+    Dm = std::make_unique<TDM>(PrgReg, TSchemaPlan{3, {kAddNote, kAddNames}});
     Dm->OpenDatabase();
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM \"names\"")), 1);
 }
@@ -616,7 +618,7 @@ TEST_P(BothBackends, NewerDatabaseIsRefusedAndLeftUntouched) {
     const QByteArray before = FileHash(file);
     ASSERT_NE(before.isEmpty(), !OnServer());
 
-    Dm = std::make_unique<TDM>();
+    Dm = std::make_unique<TDM>(PrgReg);
     try {
         Dm->OpenDatabase();
         FAIL() << "opened a newer database";
