@@ -3,12 +3,12 @@
 
 #include "store/DataModule.h"
 
-TPractisedLetters LoadPractisedLetters(TDM& dm, int student) {
-    const int practice = dm.LatestProfilePractice(student);
+TPractisedLetters LoadPractisedLetters(IStatisticsStore& store, int student) {
+    const int practice = store.LatestProfilePractice(student);
     if (practice < 0)
         return {};
     std::vector<int> keys;
-    for (const TKeyFigures& key : dm.WeakestKeys(student, practice))
+    for (const TKeyFigures& key : store.WeakestKeys(student, practice))
         keys.push_back(key.Key);
     return PractisedLettersOf(keys);
 }

@@ -4,9 +4,9 @@
 
 #include "exercises/dictionary.h"
 
-class TDM;
+class IStatisticsStore;
 
 // Both empty when the student has no statistics. Database errors propagate.
-TPractisedLetters LoadPractisedLetters(TDM& dm, int student);
+TPractisedLetters LoadPractisedLetters(IStatisticsStore& store, int student);
 // On the program's data module.
 TPractisedLetters LoadPractisedLetters(int student);
