@@ -61,10 +61,11 @@ public:
     // The interface archive "interface.zlb": pictures and texts of every page.
     TZLBArchive* MainArchive() const { return MainArchive_; }
 
-    // Page switching. `slot` is the page's single instance; it is created on first use.
-    template <class T> T* ShowPage(QPointer<T>& slot) {
+    // Page switching. `slot` is the page's single instance; it is created on first use, from what
+    // the page is given (`given`) and the panel it shows in.
+    template <class T, class... TGiven> T* ShowPage(QPointer<T>& slot, TGiven&... given) {
         if (!slot) {
-            slot = new T(ClearPanel_);
+            slot = new T(given..., ClearPanel_);
             slot->resize(ClearPanel_->size());
         }
         ClearPanel_->SetClientForm(slot);
