@@ -9,6 +9,7 @@
 #include "ui/MsgDialog.h"
 #include "ui/PageForm.h"
 #include "ui/PopUpHelp.h"
+#include "ui/SkinButton.h"
 #include "ui/TyButton.h"
 #include "ui/TyImage.h"
 #include "ui/TyLang.h"
@@ -107,14 +108,15 @@ TLogonForm::TLogonForm(QWidget* parent) : QDialog(parent) {
     ShowAtStartupCheckBox = new QCheckBox(QStringLiteral("pokazuj przy starcie"), page0);
     ShowAtStartupCheckBox->setObjectName(QStringLiteral("ShowAtStartupCheckBox"));
     ShowAtStartupCheckBox->setGeometry(36, 140, 348, 24);
-    NewStudentBtn =
-        MakeButton(page0, QStringLiteral("NewStudentBtn"), QStringLiteral("NewStudentBtn"), {36, 200});
+    NewStudentBtn = MakeSkinButton(page0, QStringLiteral("NewStudentBtn"), QStringLiteral("NewStudentBtn"),
+                                   QRect(36, 200, 120, 34), InterfaceArchive());
     DeleteStudentBtn =
-        MakeButton(page0, QStringLiteral("DeleteStudentBtn"), QStringLiteral("DeleteStudentBtn"), {164, 200});
-    HelpStudentBtn = MakeButton(page0, QStringLiteral("HelpStudentBtn"), QStringLiteral("HelpStudentBtn"),
-                                {16, kBottomRow});
-    OKStudentBtn1 =
-        MakeButton(page0, QStringLiteral("OKStudentBtn1"), QStringLiteral("OKStudentBtn"), {284, kBottomRow});
+        MakeSkinButton(page0, QStringLiteral("DeleteStudentBtn"), QStringLiteral("DeleteStudentBtn"),
+                       QRect(164, 200, 120, 34), InterfaceArchive());
+    HelpStudentBtn = MakeSkinButton(page0, QStringLiteral("HelpStudentBtn"), QStringLiteral("HelpStudentBtn"),
+                                    QRect(16, kBottomRow, 120, 34), InterfaceArchive());
+    OKStudentBtn1 = MakeSkinButton(page0, QStringLiteral("OKStudentBtn1"), QStringLiteral("OKStudentBtn"),
+                                   QRect(284, kBottomRow, 120, 34), InterfaceArchive());
     connect(NewStudentBtn, &TTyButton::Click, this, &TLogonForm::NewStudentBtnClick);
     connect(DeleteStudentBtn, &TTyButton::Click, this, &TLogonForm::DeleteStudentBtnClick);
     connect(HelpStudentBtn, &TTyButton::Click, this, &TLogonForm::HelpStudentBtnClick);
@@ -146,10 +148,11 @@ TLogonForm::TLogonForm(QWidget* parent) : QDialog(parent) {
     RadioButton2 = new QRadioButton(QStringLiteral("uczennica"), page1);
     RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
     RadioButton2->setGeometry(180, 140, 160, 24);
-    CancelStudentBtn = MakeButton(page1, QStringLiteral("CancelStudentBtn"),
-                                  QStringLiteral("CancelStudentBtn"), {156, kBottomRow});
-    OKStudentBtn2 =
-        MakeButton(page1, QStringLiteral("OKStudentBtn2"), QStringLiteral("OKStudentBtn"), {284, kBottomRow});
+    CancelStudentBtn =
+        MakeSkinButton(page1, QStringLiteral("CancelStudentBtn"), QStringLiteral("CancelStudentBtn"),
+                       QRect(156, kBottomRow, 120, 34), InterfaceArchive());
+    OKStudentBtn2 = MakeSkinButton(page1, QStringLiteral("OKStudentBtn2"), QStringLiteral("OKStudentBtn"),
+                                   QRect(284, kBottomRow, 120, 34), InterfaceArchive());
     connect(CancelStudentBtn, &TTyButton::Click, this, &TLogonForm::CancelBtnClick);
     connect(OKStudentBtn2, &TTyButton::Click, this, &TLogonForm::EnterBtn2Click);
 
@@ -164,18 +167,6 @@ TLogonForm::TLogonForm(QWidget* parent) : QDialog(parent) {
     Language_->Loaded();
 
     SetPage(0);
-}
-
-TTyButton* TLogonForm::MakeButton(QWidget* parent, const QString& name, const QString& prefix, QPoint pos) {
-    auto* b = new TTyButton(parent);
-    b->setObjectName(name);
-    b->SetFNameUp(prefix + QStringLiteral("_up.bmp"));
-    b->SetFNameDown(prefix + QStringLiteral("_down.bmp"));
-    b->SetFNameOver(prefix + QStringLiteral("_over.bmp"));
-    b->SetArchive(InterfaceArchive());
-    b->move(pos);
-    b->resize(120, 34);
-    return b;
 }
 
 int TLogonForm::PageIndex() const {

@@ -20,6 +20,7 @@ inline const QColor kViewBorder(0xd3, 0xdf, 0xed);  // the frame of a page view 
 inline const QColor kFieldBorder(0x9d, 0xb3, 0xcc); // the frame of a text field
 inline const QColor kPanel(0xf6, 0xf9, 0xfd);       // group boxes and chart panels
 inline const QColor kHover(0xe6, 0xee, 0xf7);       // a list row under the mouse
+inline const QColor kStripe(0xee, 0xf4, 0xfb);      // every other row of a table
 inline const QColor kBadge(0xea, 0xf2, 0xfc);       // the level badges
 inline const QColor kDisabledInk(0x8a, 0x9b, 0xb0); // a control that cannot be used now
 inline const QColor kInfoInk(0x3b, 0x55, 0x78);     // the text of a note

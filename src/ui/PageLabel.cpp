@@ -10,7 +10,8 @@ QFont PageFont(int pixelSize, bool bold, const QString& family) {
     return f;
 }
 
-QLabel* DressPlainLabel(QLabel* label, const QString& name, const QString& text, const QRect& geometry) {
+QLabel* DressPlainLabel(QLabel* label, const QString& name, const QString& text, const QRect& geometry,
+                        Qt::Alignment align) {
     label->setText(text);
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
@@ -18,17 +19,19 @@ QLabel* DressPlainLabel(QLabel* label, const QString& name, const QString& text,
     if (at.width() == 0)
         at.setWidth(label->sizeHint().width());
     label->setGeometry(at);
+    if (align)
+        label->setAlignment(align | Qt::AlignVCenter);
     return label;
 }
 
-QLabel* MakePlainLabel(QWidget* parent, const QString& name, const QString& text, const QRect& geometry) {
-    return DressPlainLabel(new QLabel(parent), name, text, geometry);
+QLabel* MakePlainLabel(QWidget* parent, const QString& name, const QString& text, const QRect& geometry,
+                       Qt::Alignment align) {
+    return DressPlainLabel(new QLabel(parent), name, text, geometry, align);
 }
 
 QLabel* MakePageLabel(QWidget* parent, const QString& name, const QString& text, const QRect& geometry,
                       Qt::Alignment align, const QFont& font, const QColor& colour, TInk ink) {
-    QLabel* l = MakePlainLabel(parent, name, text, geometry);
-    l->setAlignment(align | Qt::AlignVCenter);
+    QLabel* l = MakePlainLabel(parent, name, text, geometry, align | Qt::AlignVCenter);
     l->setFont(font);
     QPalette pal = l->palette();
     pal.setColor(QPalette::WindowText, colour);

@@ -14,10 +14,12 @@ class QWidget;
 QFont PageFont(int pixelSize, bool bold = false, const QString& family = QStringLiteral("DejaVu Sans"));
 
 // A plain-text label at `geometry`, named `name`; its look is left to the page (a style sheet). A
-// geometry of width 0 takes the text's own width.
-QLabel* MakePlainLabel(QWidget* parent, const QString& name, const QString& text, const QRect& geometry);
+// geometry of width 0 takes the text's own width; an alignment, if given, is vertically centred.
+QLabel* MakePlainLabel(QWidget* parent, const QString& name, const QString& text, const QRect& geometry,
+                       Qt::Alignment align = {});
 // The same for a label of the page's own class, made by the page.
-QLabel* DressPlainLabel(QLabel* label, const QString& name, const QString& text, const QRect& geometry);
+QLabel* DressPlainLabel(QLabel* label, const QString& name, const QString& text, const QRect& geometry,
+                        Qt::Alignment align = {});
 
 // How a page label gets its ink: through its palette, or, on a page whose style sheet colours every
 // label, through a sheet of its own (which wins over the page's).
