@@ -3,6 +3,7 @@
 #include "common/Cp1250.h"
 #include "common/translations.h"
 #include "games/GalleryGame.h"
+#include "games/GameGlue.h"
 #include "store/DataModule.h"
 #include "ui/HousePalette.h"
 #include "ui/MsgDialog.h"
@@ -307,7 +308,7 @@ void TGameSelectForm::FillLists() {
         levels = GalleryLevels();
         defLevel = GalleryDefLevel();
         if (!GalleryThemesLoaded())
-            TellRefusedThemes(LoadThemes());
+            TellRefused(LoadThemes());
     } catch (const std::exception& e) {
         throw std::runtime_error(Translate("GalleryConfigUnreadable").toStdString() + "\n" + e.what());
     }
