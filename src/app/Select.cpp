@@ -377,14 +377,6 @@ void TSelectForm::ShowPreview(int page) {
         view->hide();
 }
 
-void TSelectForm::ListBox2Click() {
-    ShowPreview(kPageTexts);
-}
-
-void TSelectForm::ListBox3Click() {
-    ShowPreview(kPagePoems);
-}
-
 const std::vector<TItem>& TSelectForm::Items(int page) const {
     return Items_[page];
 }

@@ -58,8 +58,6 @@ public:
     // Handlers.
     void FormShow();
     void TabClick(TTyCheckbox* tab);
-    void ListBox2Click(); // texts: preview
-    void ListBox3Click(); // poems: preview
     void StartBtnClick();
     void HelpBtnClick();
     void MenuBtnClick();

@@ -283,10 +283,6 @@ TStuddingForm* TPanelForm::ShowCourse() {
     return ShowPage(StuddingForm_);
 }
 
-TStuddingForm* TPanelForm::CourseForm() const {
-    return StuddingForm_;
-}
-
 TCertificateForm* TPanelForm::ShowCertificate() {
     return ShowPage(CertificateForm_);
 }
