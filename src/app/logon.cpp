@@ -8,6 +8,7 @@
 #include "store/DataModule.h"
 #include "ui/MsgDialog.h"
 #include "ui/PageForm.h"
+#include "ui/PageLabel.h"
 #include "ui/PopUpHelp.h"
 #include "ui/SkinButton.h"
 #include "ui/TyButton.h"
@@ -96,10 +97,8 @@ TLogonForm::TLogonForm(QWidget* parent) : QDialog(parent) {
     Pages_->addWidget(page1);
 
     // Page "0": choose a student.
-    auto* label1 = new QLabel(QStringLiteral("wybierz ucznia: "), page0);
-    label1->setObjectName(QStringLiteral("Label1"));
-    label1->setTextFormat(Qt::PlainText);
-    label1->setGeometry(36, 70, 348, 22);
+    MakePlainLabel(page0, QStringLiteral("Label1"), QStringLiteral("wybierz ucznia: "),
+                   QRect(36, 70, 348, 22));
     StudentsBox1 = new QComboBox(page0);
     StudentsBox1->setObjectName(QStringLiteral("StudentsBox1"));
     StudentsBox1->setEditable(false);
@@ -123,10 +122,8 @@ TLogonForm::TLogonForm(QWidget* parent) : QDialog(parent) {
     connect(OKStudentBtn1, &TTyButton::Click, this, &TLogonForm::EnterBtn1Click);
 
     // Page "1": a new student.
-    auto* label3 = new QLabel(QString::fromUtf8("Wpisz swoje imię:"), page1);
-    label3->setObjectName(QStringLiteral("Label3"));
-    label3->setTextFormat(Qt::PlainText);
-    label3->setGeometry(36, 70, 348, 22);
+    MakePlainLabel(page1, QStringLiteral("Label3"), QStringLiteral("Wpisz swoje imię:"),
+                   QRect(36, 70, 348, 22));
     Edit1 = new QLineEdit(page1);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setGeometry(36, 96, 348, 30);
