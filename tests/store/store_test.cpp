@@ -4,7 +4,6 @@
 #include "store/BulkInsert.h"
 #include "store/Dialect.h"
 #include "store/SessionLocks.h"
-#include "store/SessionLocks.h"
 #include "support/FuzzReplay.h"
 
 #include <QCryptographicHash>
