@@ -123,7 +123,7 @@ void PaintStudent(QPainter& p, const statfig::TReportStudent& s, const TReportHe
         p.setPen(QPen(house::kRule, 1));
         p.drawLine(QPointF(48, y), QPointF(746, y));
         for (size_t i = 0; i < weakest.size(); ++i) {
-            const TDM::TProfileKey& k = weakest[i];
+            const TKeyFigures& k = weakest[i];
             if (i % 2 == 0)
                 p.fillRect(QRectF(48, y + 1, 698, 28), house::kStripe);
             p.setPen(house::kInk);

@@ -110,6 +110,6 @@ private:
     QString ActivePage_ = QStringLiteral("0");
     int Student_ = -1;
     bool ProgressLoaded_ = false;
-    std::vector<TDM::TProfileKey> Profile_;
+    std::vector<TKeyFigures> Profile_;
     statfig::THeatMode HeatMode_ = statfig::THeatMode::Speed;
 };
