@@ -29,12 +29,12 @@ QString TDM::Columns(const TTableDef& def) const {
 TDM::TDM(TPrgReg* settings, Schema::TSchemaPlan plan)
     : Settings_(settings), Plan_(std::move(plan)), TbGroup(*this, Schema::Group()),
       TbStudent(*this, Schema::Student()), TbPractice(*this, Schema::Practice()),
+      TbStatCalc(*this, Schema::StatCalc()), TbResults(*this, Schema::Results()),
       TbStatistics(*this, Schema::Statistics()), TbLesson(*this, Schema::Lesson()),
-      TbExercise(*this, Schema::Exercise()), TbStatCalc(*this, Schema::StatCalc()),
-      TbNetstat(*this, Schema::Netstat()), TbCourse(*this, Schema::Course()),
-      TbConfig(*this, Schema::Config()), TbSessions1(*this, Schema::Sessions()),
-      TbSessions2(*this, Schema::Sessions()), TbLocks1(*this, Schema::Locks()),
-      TbLocks2(*this, Schema::Locks()), TbResults(*this, Schema::Results()) {
+      TbExercise(*this, Schema::Exercise()), TbNetstat(*this, Schema::Netstat()),
+      TbCourse(*this, Schema::Course()), TbConfig(*this, Schema::Config()),
+      TbSessions1(*this, Schema::Sessions()), TbSessions2(*this, Schema::Sessions()),
+      TbLocks1(*this, Schema::Locks()), TbLocks2(*this, Schema::Locks()) {
     DBLocal = Settings_ ? Settings_->Read(OptKeys::DBLocal) : OptKeys::DBLocal.Default;
     DBPath = Settings_ ? Settings_->Read(OptKeys::DBPath) : QString::fromLatin1(OptKeys::DBPath.Default);
     if (Settings_) {

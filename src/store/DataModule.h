@@ -15,6 +15,7 @@
 #include "StoreErrors.h"
 #include "StoreRows.h"
 #include "StoreTransactions.h"
+#include "Workstation.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -81,10 +82,6 @@ public:
     // Lock tries that failed and were repeated (semaphores and session locks) since the database opened.
     long long LockRetries() const;
 
-    // The database folder: the local one (LocalDatabaseFolder: the program's "data" folder, or the
-    // user's own for an installed program), or DBPath (relative to the program folder). Throws
-    // EDBNotExists when it does not exist.
-    QString DatabaseFolder() const;
     // The database file inside the folder.
     static QString DatabaseFileName() { return QStringLiteral("typoria.db"); }
 
@@ -218,10 +215,18 @@ private:
     std::optional<TProfile> PendingProfile_, LastProfile_;
 
 public:
-    TTable TbGroup, TbStudent, TbPractice, TbStatistics, TbLesson, TbExercise, TbStatCalc, TbNetstat,
-        TbCourse, TbConfig, TbSessions1, TbSessions2, TbLocks1, TbLocks2, TbResults;
+    // The cursors the pages stand on: the groups, the student, his practices, statcalc and results.
+    TTable TbGroup, TbStudent, TbPractice, TbStatCalc, TbResults;
 
 private:
+    // The store's own cursors; the tests reach the ones they look at through TRawSql.
+    TTable TbStatistics, TbLesson, TbExercise, TbNetstat, TbCourse, TbConfig, TbSessions1, TbSessions2,
+        TbLocks1, TbLocks2;
+
+    // The database folder: the local one (LocalDatabaseFolder: the program's "data" folder, or the
+    // user's own for an installed program), or DBPath (relative to the program folder). Throws
+    // EDBNotExists when it does not exist.
+    QString DatabaseFolder() const;
     void Connect();
     void Disconnect();
     std::vector<TTable*> OpenOrder();
@@ -291,7 +296,3 @@ private:
 
 // The program-wide data module, created by the program body after the settings store.
 extern TDM* DM;
-
-// The workstation's network name and the account's user name, as stored in SESSIONS.
-QString WorkstationName();
-QString AccountUserName();

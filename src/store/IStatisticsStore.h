@@ -16,6 +16,8 @@ public:
     virtual bool Connected() const = 0;
     // A single-workstation database: the class report then holds the current student only.
     virtual bool LocalDatabase() const = 0;
+    // The student logged on (-1 when nobody is): whose letters the chooser and the games suggest.
+    virtual int LoggedStudent() const = 0;
     virtual void FollowLoggedStudent() = 0;
     // The row the student cursor stands on; none when the database is closed or holds no student.
     virtual std::optional<TStudentRow> CurrentStudent() = 0;

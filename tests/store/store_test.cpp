@@ -3,6 +3,7 @@
 #include "common/TextUtils.h"
 #include "store/BulkInsert.h"
 #include "store/Dialect.h"
+#include "store/SessionLocks.h"
 #include "support/FuzzReplay.h"
 
 #include <QCryptographicHash>
@@ -52,7 +53,7 @@ int SaveExercise(TDM& dm, int group, int student, double cpm) {
 }
 
 void AddNetstat(TDM& dm, int student, int practice, int key, double cpm, double acc) {
-    TRecord n = dm.TbNetstat.NewRecord();
+    TRecord n = TRawSql(dm).Netstat().NewRecord();
     n.SetInteger(kS, student);
     n.SetInteger(kP, practice);
     n.SetInteger(QStringLiteral("KEY"), key);
@@ -60,7 +61,7 @@ void AddNetstat(TDM& dm, int student, int practice, int key, double cpm, double 
     n.SetInteger(QStringLiteral("CNT"), 10);
     n.SetFloat(QStringLiteral("CPM"), cpm);
     n.SetFloat(QStringLiteral("ACC"), acc);
-    dm.TbNetstat.Append(n);
+    TRawSql(dm).Netstat().Append(n);
 }
 
 } // namespace
@@ -144,13 +145,13 @@ TEST_P(BothBackends, DetailCursorsFollowTheCurrentStudent) {
     TRecord st = Dm->TbStudent.Current();
     st.SetInteger(QStringLiteral("COURSE"), 3);
     Dm->TbStudent.Post(st);
-    TRecord c = Dm->TbCourse.NewRecord();
+    TRecord c = TRawSql(*Dm).Course().NewRecord();
     EXPECT_EQ(c.AsInteger(QStringLiteral("ID_COURSE")), 3);
     c.SetInteger(QStringLiteral("ID_LESSON"), 2);
-    Dm->TbCourse.Append(c);
-    EXPECT_EQ(Dm->TbCourse.RecordCount(), 1);
+    TRawSql(*Dm).Course().Append(c);
+    EXPECT_EQ(TRawSql(*Dm).Course().RecordCount(), 1);
     Dm->TbStudent.First();
-    EXPECT_TRUE(Dm->TbCourse.IsEmpty());
+    EXPECT_TRUE(TRawSql(*Dm).Course().IsEmpty());
 }
 
 TEST_P(BothBackends, StudentWhoNeverTypedHasNoFigures) {
@@ -538,6 +539,20 @@ TEST_F(StoreFixture, FolderWithoutWritePermissionIsReported) {
     EXPECT_FALSE(QFile::exists(DataFolder() + QStringLiteral("/typoria.db")));
 }
 
+TEST_F(StoreFixture, ABusyStatementWaitsTheLockRetriesInGrowingPausesThenFails) {
+    Open();
+    const QString write = QStringLiteral("INSERT INTO \"config\" (\"PARAM\", \"VALUE\") VALUES ('a', 'b')");
+    TPeer writer(Dir.path(), {QStringLiteral("hold"), QStringLiteral("1")});
+    ASSERT_EQ(writer.ReadLine(), QStringLiteral("ready"));
+    EXPECT_THROW(TRawSql(*Dm).Write(write), EDBBusy);
+    // The whole wait of the lock retries, slept in SQLite's own schedule of short pauses first.
+    EXPECT_EQ(Sleeper.SleptMs(), TSessionLocks::kLockRetries * TSessionLocks::kLockWaitMs);
+    EXPECT_GT(Sleeper.Pauses(), 12);
+    EXPECT_FALSE(Dm->InTransaction());
+    writer.Kill();
+    EXPECT_NO_THROW(TRawSql(*Dm).Write(write));
+}
+
 TEST_P(BothBackends, ProcessKilledInsideTransactionLeavesNoRows) {
     Open();
     Dm.reset();
@@ -546,7 +561,7 @@ TEST_P(BothBackends, ProcessKilledInsideTransactionLeavesNoRows) {
     peer.Kill();
     Open();
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM \"netstat\"")), 0);
-    EXPECT_EQ(Dm->TbNetstat.RecordCount(), 0);
+    EXPECT_EQ(TRawSql(*Dm).Netstat().RecordCount(), 0);
 }
 
 namespace {
