@@ -9,6 +9,7 @@
 #include "store/IStudentStore.h"
 #include "ui/HTMLInstruction.h"
 #include "ui/PageContext.h"
+#include "ui/SkinButton.h"
 #include "ui/TyButton.h"
 #include "ui/TyImage.h"
 
@@ -99,12 +100,9 @@ TMainForm::TMainForm(const TPageContext& context, QWidget* parent) : TPageForm(c
 
     for (int tag = 0; tag < kButtonCount; ++tag) {
         const TMenuButton& m = kMenuButtons[tag];
-        auto* b = new TTyButton(this);
-        b->setObjectName(QString::fromLatin1(m.Name));
+        TTyButton* b = MakeSkinButton(this, QString::fromLatin1(m.Name), QString::fromLatin1(m.Prefix),
+                                      QRect(m.X, m.Y, 150, 38), Archive(), TButtonFaces::WithDisabled);
         b->SetTag(tag);
-        b->setGeometry(m.X, m.Y, 150, 38);
-        b->SetFaceNames(QString::fromLatin1(m.Prefix));
-        b->SetArchive(Archive());
         b->setMouseTracking(true);
         connect(b, &TTyButton::MouseEnter, this, [this, b] { ButtonMouseEnter(b); });
         connect(b, &TTyButton::MouseLeave, this, &TMainForm::ButtonMouseLeave);

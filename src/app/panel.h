@@ -65,10 +65,11 @@ public:
     // settings, the interface archive and itself as the dialogs' host.
     const TPageContext& Context() const { return Context_; }
 
-    // Page switching. `slot` is the page's single instance; it is created on first use.
-    template <class T> T* ShowPage(QPointer<T>& slot) {
+    // Page switching. `slot` is the page's single instance; it is created on first use, from what
+    // the frame's page context, what else the page is given (`given`) and the panel it shows in.
+    template <class T, class... TGiven> T* ShowPage(QPointer<T>& slot, TGiven&... given) {
         if (!slot) {
-            slot = new T(Context_, ClearPanel_);
+            slot = new T(Context_, given..., ClearPanel_);
             slot->resize(ClearPanel_->size());
         }
         ClearPanel_->SetClientForm(slot);
@@ -92,7 +93,6 @@ public:
     TCertificateForm* ShowCertificate(const QString& name, int course);
     TStatForm* ShowStatistics();
     // The course window when it exists (it lives from its first use until its Menu button).
-    TStuddingForm* CourseForm() const;
     // The games window. Its creation reads the gallery's configuration: when that fails the
     // student is told why, nothing is shown and the result is null.
     TGameSelectForm* ShowGameChooser();

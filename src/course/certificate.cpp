@@ -1,6 +1,5 @@
 #include "certificate.h"
 
-#include "CoursePageParts.h"
 #include "Scenario.h"
 #include "common/Clock.h"
 #include "common/Cp1250.h"
@@ -9,10 +8,13 @@
 #include "common/translations.h"
 #include "store/ICourseStore.h"
 #include "store/StoreErrors.h"
+#include "ui/HousePalette.h"
 #include "ui/HtmlView.h"
 #include "ui/MsgDialog.h"
 #include "ui/PageContext.h"
+#include "ui/PageLabel.h"
 #include "ui/Printing.h"
+#include "ui/SkinButton.h"
 #include "ui/TyButton.h"
 #include "ui/TyImage.h"
 #include "ui/TyLang.h"
@@ -24,8 +26,6 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTextDocument>
-
-using namespace coursepage;
 
 namespace {
 
@@ -94,10 +94,10 @@ TCertificateForm::TCertificateForm(const TPageContext& context, QWidget* parent)
     View->setGeometry(40, 70, 720, 436);
     View->setFocusPolicy(Qt::NoFocus);
 
-    BtnPrint =
-        MakeButton(this, QStringLiteral("BtnPrint"), QStringLiteral("BtnPrint"), QRect(230, 541, 150, 38));
-    EnterButton =
-        MakeButton(this, QStringLiteral("EnterButton"), QStringLiteral("BtnOK"), QRect(420, 541, 150, 38));
+    BtnPrint = MakeSkinButton(this, QStringLiteral("BtnPrint"), QStringLiteral("BtnPrint"),
+                              QRect(230, 541, 150, 38), Archive());
+    EnterButton = MakeSkinButton(this, QStringLiteral("EnterButton"), QStringLiteral("BtnOK"),
+                                 QRect(420, 541, 150, 38), Archive());
     connect(BtnPrint, &TTyButton::Click, this, &TCertificateForm::PrintBtnClick);
     connect(EnterButton, &TTyButton::Click, this, &TCertificateForm::EnterButtonClick);
 

@@ -4,25 +4,20 @@
 #include "exercises/dictionary.h"
 #include "games/GalleryConfig.h"
 #include "games/GalleryScene.h"
+#include "games/GameGlue.h"
 #include "games/TopTen.h"
-#include "store/IScoreStore.h"
 #include "store/Schema.h"
 #include "ui/MsgDialog.h"
 #include "ui/PageContext.h"
 #include "ui/TyButton.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QTimer>
 #include <memory>
 
 namespace {
-
-int CurrentStudent() {
-    IScoreStore* dm = GameContext().Scores;
-    return dm && dm->Connected() ? dm->LoggedStudent() : -1;
-}
 
 TGalleryServices Services() {
     TGalleryServices s;
@@ -36,18 +31,11 @@ TGalleryServices Services() {
         ShowMessageDialog(text, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
     };
     s.SaveScore = [](int score) {
-        const int student = CurrentStudent();
-        if (student < 0)
-            return;
-        try {
-            GameContext().Scores->AppendScore(Schema::Gallery(), student, score);
-        } catch (const std::exception& e) {
-            ShowNotice(Translate("GalleryScoreNotSaved") + QLatin1Char('\n') + QString::fromUtf8(e.what()));
-        }
+        const QString failure = StoreGameScore(Schema::Gallery(), score, "GalleryScoreNotSaved");
+        if (!failure.isEmpty())
+            ShowNotice(failure);
     };
-    s.UpdateSession = [](const QString& a, const QString& b, const QString& c) {
-        GameContext().UpdateSession(a, b, c);
-    };
+    s.UpdateSession = UpdateGameSession;
     s.Closed = [](bool finished, int score) {
         // The scene and its page go once the key or click that closed them has been handled.
         QTimer::singleShot(0, [finished, score] {
@@ -69,18 +57,10 @@ void InstallGames(TGameFrame* games) {
     SetGameFrame(games);
     // The direct start: a game with every letter once a student is logged on.
     const TGalleryDirectStart direct = ParseGalleryDirectStart(QCoreApplication::arguments());
-    if (games && direct.Start) {
-        auto* poll = new QTimer(games->Frame);
-        poll->setInterval(300);
-        QObject::connect(poll, &QTimer::timeout, poll, [poll, direct] {
-            if (QApplication::activeModalWidget() || CurrentStudent() < 0)
-                return;
-            poll->stop();
-            poll->deleteLater();
+    if (games && direct.Start)
+        StartWhenLoggedOn(games->Frame, [direct] {
             StartGalleryGame(std::string(), std::string(), direct.Level, direct.Theme);
         });
-        poll->start();
-    }
 }
 
 TGalleryDirectStart ParseGalleryDirectStart(const QStringList& arguments) {
@@ -150,23 +130,13 @@ void TGalleryView::LoadButtons() {
         {{PauseButton, "pauza"}, {EndButton, "koniec"}, {NewButton, "nowy"}, {RepeatButton, "powtorz"}});
 }
 
-void TellRefusedThemes(const std::vector<QString>& refused) {
-    if (refused.empty())
-        return;
-    QStringList lines;
-    for (const QString& r : refused)
-        lines << r;
-    const QString text = lines.join(QLatin1Char('\n'));
-    QTimer::singleShot(0, [text] { ShowMessageDialog(text, TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK}); });
-}
-
 bool StartGalleryGame(const std::string& allowed, const std::string& preferred, int level, int theme) {
-    try {
+    return RunGameStart([&] {
         TGameFrame& games = InstalledGames();
         TGalleryConfig& config = games.GalleryConfig;
         config.Load();
         if (!config.ThemesLoaded())
-            TellRefusedThemes(config.LoadThemes());
+            TellRefused(config.LoadThemes());
         const std::vector<TGalleryLevel> levels = config.Levels();
         const std::vector<TThemeItem>& themes = config.Themes();
         if (levels.empty() || themes.empty()) {
@@ -206,22 +176,13 @@ bool StartGalleryGame(const std::string& allowed, const std::string& preferred, 
         view->Present();
         scene->NewGame();
         return true;
-    } catch (const std::exception& e) {
-        ShowMessageDialog(QString::fromUtf8(e.what()), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
-        return false;
-    }
+    });
 }
 
 void StartGalleryFromCourse(const std::string& allowed, const std::string& preferred, int level) {
-    if (!StartGalleryGame(allowed, preferred, std::max(0, level - 1), -1))
-        GameContext().ShowReturnPage();
+    ReturnUnlessStarted(StartGalleryGame(allowed, preferred, std::max(0, level - 1), -1));
 }
 
 TGalleryTopTenForm* ShowGalleryTopTen(int score) {
-    TGameFrame& games = InstalledGames();
-    if (!games.GalleryTopTen)
-        games.GalleryTopTen = new TGalleryTopTenForm(games.Context, games.Frame);
-    games.GalleryTopTen->SetScore(score);
-    ShowGamePage(games.GalleryTopTen);
-    return games.GalleryTopTen;
+    return ShowTopTenPage(InstalledGames().GalleryTopTen, score);
 }

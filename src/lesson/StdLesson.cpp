@@ -16,10 +16,13 @@
 #include "lesson/TypingTable.h"
 #include "resources/ArchiveLoaders.h"
 #include "resources/ZLIBArchive.h"
-#include "stats/tempstat.h"
+#include "stats/ExerciseSave.h"
 #include "ui/HTMLInstruction.h"
+#include "ui/HousePalette.h"
 #include "ui/MsgDialog.h"
 #include "ui/PageContext.h"
+#include "ui/PageLabel.h"
+#include "ui/SkinButton.h"
 #include "ui/TyButton.h"
 #include "ui/TyCheckbox.h"
 #include "ui/TyImage.h"
@@ -56,8 +59,8 @@ protected:
         {
             QPainter p(this);
             p.setRenderHint(QPainter::Antialiasing);
-            p.setPen(QPen(QColor(0xd9, 0xa4, 0x00), 2));
-            p.setBrush(QColor(0xff, 0xfb, 0xe6));
+            p.setPen(QPen(house::kHintBorder, 2));
+            p.setBrush(house::kHintFill);
             p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
         }
         QLabel::paintEvent(event);
@@ -93,19 +96,6 @@ QString Unicode(const std::string& s) {
 
 std::string Bytes(const QString& s) {
     return cp1250::Encode(s);
-}
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int x, int y, int width, bool right,
-                  QLabel* made = nullptr) {
-    QLabel* l = made ? made : new QLabel(parent);
-    l->setText(text);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setTextFormat(Qt::PlainText);
-    l->adjustSize();
-    l->setGeometry(x, y, width > 0 ? width : l->sizeHint().width(), 16);
-    if (right)
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return l;
 }
 
 } // namespace
@@ -174,7 +164,7 @@ TStdLessonForm::TStdLessonForm(const TPageContext& context, QWidget* parent) : T
     MetronomCheckBox->move(20, 326);
     MetronomCheckBox->setFocusPolicy(Qt::NoFocus);
 
-    MetronomLabel = MakeLabel(this, "MetronomLabel", QString(), 120, 326, 73, false);
+    MetronomLabel = MakePlainLabel(this, QStringLiteral("MetronomLabel"), QString(), QRect(120, 326, 73, 16));
 
     ProgressBar = new QProgressBar(this);
     ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
@@ -183,18 +173,27 @@ TStdLessonForm::TStdLessonForm(const TPageContext& context, QWidget* parent) : T
     ProgressBar->setRange(0, 1);
     ProgressBar->setValue(0);
 
-    LabelProgress = MakeLabel(this, "LabelProgress", QStringLiteral("postęp lekcji"), 207, 326, 0, false);
-    LabelTime = MakeLabel(this, "LabelTime", QStringLiteral("czas :"), 340, 326, 0, false);
+    LabelProgress = MakePlainLabel(this, QStringLiteral("LabelProgress"), QStringLiteral("postęp lekcji"),
+                                   QRect(207, 326, 0, 16));
+    LabelTime =
+        MakePlainLabel(this, QStringLiteral("LabelTime"), QStringLiteral("czas :"), QRect(340, 326, 0, 16));
     // The figures change at every key: each paints the background under it itself, so a new figure
     // repaints that label and not the page's picture.
     const auto figure = [this] { return new TTyImageLabel(Background, this); };
-    TimeLabel = MakeLabel(this, "TimeLabel", QStringLiteral("00:00:00"), 384, 326, 55, true, figure());
-    LabelCorrect = MakeLabel(this, "LabelCorrect", QStringLiteral("bezbłędność % : "), 484, 300, 0, false);
-    Label3 = MakeLabel(this, "Label3", QString(), 589, 300, 39, true, figure());
-    LabelSpeed = MakeLabel(this, "LabelSpeed", QStringLiteral("szybkość zn./min.: "), 474, 326, 0, false);
-    Label2 = MakeLabel(this, "Label2", QString(), 585, 326, 42, true, figure());
-    LabelErrors = MakeLabel(this, "LabelErrors", QStringLiteral("ilość błędów :"), 656, 300, 0, false);
-    Label1 = MakeLabel(this, "Label1", QString(), 735, 300, 39, true, figure());
+    TimeLabel = DressPlainLabel(figure(), QStringLiteral("TimeLabel"), QStringLiteral("00:00:00"),
+                                QRect(384, 326, 55, 16), Qt::AlignRight);
+    LabelCorrect = MakePlainLabel(this, QStringLiteral("LabelCorrect"), QStringLiteral("bezbłędność % : "),
+                                  QRect(484, 300, 0, 16));
+    Label3 = DressPlainLabel(figure(), QStringLiteral("Label3"), QString(), QRect(589, 300, 39, 16),
+                             Qt::AlignRight);
+    LabelSpeed = MakePlainLabel(this, QStringLiteral("LabelSpeed"), QStringLiteral("szybkość zn./min.: "),
+                                QRect(474, 326, 0, 16));
+    Label2 = DressPlainLabel(figure(), QStringLiteral("Label2"), QString(), QRect(585, 326, 42, 16),
+                             Qt::AlignRight);
+    LabelErrors = MakePlainLabel(this, QStringLiteral("LabelErrors"), QStringLiteral("ilość błędów :"),
+                                 QRect(656, 300, 0, 16));
+    Label1 = DressPlainLabel(figure(), QStringLiteral("Label1"), QString(), QRect(735, 300, 39, 16),
+                             Qt::AlignRight);
 
     CheckBoxFingers = new QCheckBox(QStringLiteral("palcowanie"), this);
     CheckBoxFingers->setObjectName(QStringLiteral("CheckBoxFingers"));
@@ -202,11 +201,8 @@ TStdLessonForm::TStdLessonForm(const TPageContext& context, QWidget* parent) : T
     CheckBoxFingers->setFocusPolicy(Qt::NoFocus);
 
     auto button = [this](const char* name, const char* prefix, int x, int y) {
-        auto* b = new TTyButton(this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setGeometry(x, y, 140, 38);
-        b->SetFaceNames(QString::fromLatin1(prefix));
-        b->SetArchive(Archive());
+        TTyButton* b = MakeSkinButton(this, QString::fromLatin1(name), QString::fromLatin1(prefix),
+                                      QRect(x, y, 140, 38), Archive(), TButtonFaces::WithDisabled);
         b->setFocusPolicy(Qt::NoFocus);
         return b;
     };
@@ -260,7 +256,7 @@ TStdLessonForm::TStdLessonForm(const TPageContext& context, QWidget* parent) : T
     SavingLabel->setWordWrap(true);
     {
         QPalette pal = SavingLabel->palette();
-        pal.setColor(QPalette::WindowText, QColor(0x1b, 0x2f, 0x4a));
+        pal.setColor(QPalette::WindowText, house::kInk);
         SavingLabel->setPalette(pal);
     }
     QFont savingFont = font();
@@ -358,7 +354,7 @@ bool TStdLessonForm::StartLetterExercise(std::string allowed, std::string prefer
     return Begin(title, description, std::move(stats), [&] {
         // The keyboard has just been loaded by Setup: its map gives the letters of an empty set.
         std::string layout;
-        for (const TCharDef& c : Keyboard->CharMap)
+        for (const TCharDef& c : Keyboard->Layout().CharMap)
             layout.push_back(char(c.Char));
         FillLetterExerciseSets(allowed, preferred, layout);
         Table->LoadGenerated(LetterGenerator(allowed, preferred, count));
@@ -483,7 +479,7 @@ void TStdLessonForm::LoadKeyboard(int mode) {
     if (!KeybList || !KeybList->ValidIndex(index))
         return;
     try {
-        KeybList->LoadInto(*Keyboard, index, coloured);
+        ::LoadKeyboard(*KeybList, *Keyboard, index, coloured);
     } catch (const EKeyboardError&) {
         // A damaged key file: the picture and the keys read so far stay; typing is unaffected.
     }
@@ -534,7 +530,7 @@ void TStdLessonForm::FinishExercise() {
     {
         // A signal that ends the program meanwhile waits for the save: never an exercise dropped.
         const TUnfinishedWork saving;
-        outcome = Session_->Finish(Context().ExerciseSave, kSaveLockWaitMs, [this](int) {
+        outcome = SaveFinished(Session_->Finish(), Context().ExerciseSave, kSaveLockWaitMs, [this](int) {
             if (!SavingLabel->isVisible()) {
                 SavingLabel->show();
                 SavingLabel->raise();

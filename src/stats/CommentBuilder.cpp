@@ -1,7 +1,6 @@
 #include "stats/CommentBuilder.h"
 
-#include "common/Cp1250.h"
-#include "store/IStatisticsStore.h"
+#include "store/Record.h"
 
 #include <cmath>
 #include <limits>
@@ -109,16 +108,4 @@ std::string BuildComment(const TRecord& practice, const std::string& name, const
         text += lines[i];
     }
     return text;
-}
-
-std::string BuildComment(IStatisticsStore* store) {
-    const std::optional<TRecord> practice = store ? store->CurrentPractice() : std::nullopt;
-    if (!practice)
-        return {};
-    std::string name, sex;
-    if (const std::optional<TStudentRow> student = store->CurrentStudent()) {
-        name = cp1250::Encode(student->Name);
-        sex = cp1250::Encode(student->Sex);
-    }
-    return BuildComment(*practice, name, sex);
 }

@@ -3,13 +3,15 @@
 // written comment. OK or Enter closes it and returns to the page that started the exercise.
 #pragma once
 
-#include "stats/tempstat.h"
+#include "stats/ExerciseSave.h"
 #include "ui/PageForm.h"
 
 #include <QString>
 #include <optional>
+#include <string>
 
 class QLabel;
+class IStatisticsStore;
 class QTextEdit;
 class TRecord;
 class TTyButton;
@@ -69,3 +71,7 @@ private:
     TTyImage* Background_ = nullptr;
     TTyLanguage* Language_ = nullptr;
 };
+
+// The same for the rows the practice and student cursors of `store` stand on; empty when there is
+// no store or no practice row.
+std::string BuildComment(IStatisticsStore* store);

@@ -82,10 +82,6 @@ public:
     // Lock tries that failed and were repeated (semaphores and session locks) since the database opened.
     long long LockRetries() const;
 
-    // The database folder: the local one (LocalDatabaseFolder: the program's "data" folder, or the
-    // user's own for an installed program), or DBPath (relative to the program folder). Throws
-    // EDBNotExists when it does not exist.
-    QString DatabaseFolder() const;
     // The database file inside the folder.
     static QString DatabaseFileName() { return QStringLiteral("typoria.db"); }
 
@@ -227,6 +223,10 @@ private:
     TTable TbStatistics, TbLesson, TbExercise, TbNetstat, TbCourse, TbConfig, TbSessions1, TbSessions2,
         TbLocks1, TbLocks2;
 
+    // The database folder: the local one (LocalDatabaseFolder: the program's "data" folder, or the
+    // user's own for an installed program), or DBPath (relative to the program folder). Throws
+    // EDBNotExists when it does not exist.
+    QString DatabaseFolder() const;
     void Connect();
     void Disconnect();
     std::vector<TTable*> OpenOrder();

@@ -100,7 +100,7 @@ protected:
         return Context;
     }
     TOptionsForm* Open() {
-        Form = new TOptionsForm(Ctx());
+        Form = new TOptionsForm(Ctx(), *Settings);
         Form->show();
         return Form.data();
     }

@@ -3,6 +3,7 @@
 #include "common/TextUtils.h"
 #include "store/BulkInsert.h"
 #include "store/Dialect.h"
+#include "store/SessionLocks.h"
 #include "support/FuzzReplay.h"
 
 #include <QCryptographicHash>
@@ -536,6 +537,20 @@ TEST_F(StoreFixture, FolderWithoutWritePermissionIsReported) {
     }
     EXPECT_TRUE(message.contains(DataFolder())) << message.toStdString();
     EXPECT_FALSE(QFile::exists(DataFolder() + QStringLiteral("/typoria.db")));
+}
+
+TEST_F(StoreFixture, ABusyStatementWaitsTheLockRetriesInGrowingPausesThenFails) {
+    Open();
+    const QString write = QStringLiteral("INSERT INTO \"config\" (\"PARAM\", \"VALUE\") VALUES ('a', 'b')");
+    TPeer writer(Dir.path(), {QStringLiteral("hold"), QStringLiteral("1")});
+    ASSERT_EQ(writer.ReadLine(), QStringLiteral("ready"));
+    EXPECT_THROW(TRawSql(*Dm).Write(write), EDBBusy);
+    // The whole wait of the lock retries, slept in SQLite's own schedule of short pauses first.
+    EXPECT_EQ(Sleeper.SleptMs(), TSessionLocks::kLockRetries * TSessionLocks::kLockWaitMs);
+    EXPECT_GT(Sleeper.Pauses(), 12);
+    EXPECT_FALSE(Dm->InTransaction());
+    writer.Kill();
+    EXPECT_NO_THROW(TRawSql(*Dm).Write(write));
 }
 
 TEST_P(BothBackends, ProcessKilledInsideTransactionLeavesNoRows) {
