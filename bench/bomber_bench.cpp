@@ -23,17 +23,22 @@ struct TGame {
     TSpriteEngine Engine;
     TSoundDevice Device;
     TRandomSource Random{5};
+    TBomberData Data;
     std::unique_ptr<TBomberScene> Scene;
     int Frames = 0;
 
-    TGame() { Restart(); }
+    TGame() {
+        Data.ReloadTowns();
+        Restart();
+    }
 
     void Restart() {
         Scene.reset();
-        LoadBomberLevels();
+        Data.LoadLevels();
         Scene = std::make_unique<TBomberScene>(Surface, Engine, Device, TBomberServices{}, Random);
-        Scene->Params = BomberLevels()[2]; // the hardest row: most bombs at once
-        const auto& towns = TownList();
+        Scene->Towns = &Data.Towns();
+        Scene->Params = Data.Levels()[2]; // the hardest row: most bombs at once
+        const auto& towns = Data.Towns();
         const auto def =
             std::find_if(towns.begin(), towns.end(), [](const TTownItem& t) { return t.IsDefault; });
         Scene->Params.TownIndex = def == towns.end() ? 0 : int(def - towns.begin());
@@ -73,7 +78,6 @@ int main(int argc, char** argv) {
     SetProgramFolder(qEnvironmentVariableIsEmpty("TYPORIA_PROGRAM_DIR")
                          ? QStringLiteral(TYPORIA_BENCH_PROGRAM_DIR)
                          : qEnvironmentVariable("TYPORIA_PROGRAM_DIR"));
-    ReloadTowns();
     {
         TGame game;
         std::vector<double> ms;

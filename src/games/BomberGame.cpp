@@ -70,12 +70,17 @@ TBomberView* BomberView() {
     return GamesInstalled() ? InstalledGames().Bomber : nullptr;
 }
 
+const std::vector<TTownItem>& TownList() {
+    static const std::vector<TTownItem> none;
+    return GamesInstalled() ? InstalledGames().BomberData.Towns() : none;
+}
+
 void LoadTowns() {
-    if (TownsLoaded())
+    if (!GamesInstalled() || InstalledGames().BomberData.TownsLoaded())
         return;
     std::vector<QString> refused;
     try {
-        refused = ReloadTowns();
+        refused = InstalledGames().BomberData.ReloadTowns();
     } catch (const EZLBError& e) {
         if (e.TooLarge())
             refused.push_back(e.Report());
@@ -89,6 +94,7 @@ void LoadTowns() {
 TBomberView::TBomberView(TGameFrame& games, QWidget* parent)
     : TGamePage(games, QStringLiteral("BomberScene"), parent) {
     SetScene(std::make_unique<TBomberScene>(*games.Surface, games.Sprites, games.BomberSound, Services()));
+    Scene()->Towns = &games.BomberData.Towns();
     PauseButton =
         AddButton("PauseButton", QRect(TBomberScene::kPauseButtonX, TBomberScene::kPauseButtonY, 130, 26));
     EndButton = AddButton("EndButton", QRect(TBomberScene::kEndButtonX, TBomberScene::kEndButtonY, 130, 26));
@@ -124,17 +130,17 @@ bool StartBomberGame(const std::string& allowed, const std::string& preferred, i
             ShowMessageDialog(Translate("BomberNoTowns"), TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK});
             return false;
         }
-        LoadBomberLevels();
+        TGameFrame& games = InstalledGames();
+        games.BomberData.LoadLevels();
         difficulty = std::clamp(difficulty, 1, 3);
         if (town < 0 || town >= int(towns.size()))
             town = DefaultTown();
 
-        TGameFrame& games = InstalledGames();
         delete games.Bomber.data();
         games.BomberSound.Initialize();
         auto* view = new TBomberView(games, games.Frame);
         TBomberScene* scene = view->Scene();
-        scene->Params = BomberLevels()[size_t(difficulty - 1)];
+        scene->Params = games.BomberData.Levels()[size_t(difficulty - 1)];
         scene->Params.AllowedLetters = allowed;
         scene->Params.PrefLetters = preferred;
         scene->Params.TownIndex = town;

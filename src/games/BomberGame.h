@@ -8,9 +8,12 @@
 
 class TBomberTopTenForm;
 
-// Builds the program-wide town list once (the frame calls it at the end of its creation); later
-// calls do nothing. Towns that cannot be read, or whose layout is inconsistent, are left out.
+// Builds the installed games' frame's town list once (the frame calls it at the end of its
+// creation); later calls do nothing. Towns that cannot be read, or whose layout is inconsistent, are left
+// out.
 void LoadTowns();
+// The installed games' frame's town list (empty without one or before LoadTowns).
+const std::vector<TTownItem>& TownList();
 
 // Starts a bomber game with the given letter sets (cp1250; an empty allowed set means all letters),
 // difficulty row (1 to 3, the chooser's level index + 1) and town (index into TownList()). False,

@@ -202,7 +202,8 @@ void TBomberScene::PlaySound(int wave) {
 }
 
 void TBomberScene::LoadTown(int index) {
-    const std::vector<TTownItem>& towns = TownList();
+    static const std::vector<TTownItem> none;
+    const std::vector<TTownItem>& towns = Towns ? *Towns : none;
     if (index < 0 || index >= int(towns.size()))
         throw std::runtime_error(Translate("BomberNoTowns").toStdString());
     const TTownItem& town = towns[size_t(index)];

@@ -53,10 +53,28 @@ struct TStartParams {
 // The three difficulty rows from the lines of "levels.ini"; EBomberConvertError for a value that
 // is missing or not an integer.
 std::array<TStartParams, 3> ParseBomberLevels(const std::vector<std::string>& lines);
-// Reads "levels.ini" of "bomber\bomber.zlb" into the program-wide rows; archive errors and
-// EBomberConvertError go on and leave the rows as they were.
-void LoadBomberLevels();
-const std::array<TStartParams, 3>& BomberLevels();
+// The bomber's data read once and kept for the whole run by the games' frame (a test keeps its own):
+// the difficulty rows of "levels.ini" and the town list found through "config.ini", both in
+// "bomber\bomber.zlb".
+class TBomberData {
+public:
+    // Reads "levels.ini" into the rows; archive errors and EBomberConvertError go on and leave the
+    // rows as they were.
+    void LoadLevels();
+    const std::array<TStartParams, 3>& Levels() const { return Levels_; }
+    // Rebuilds the town list from "config.ini" and the archives its mask finds. Returns the
+    // explanation of each town left out because its layout cannot be played (archives that cannot
+    // be read at all are left out silently).
+    std::vector<QString> ReloadTowns();
+    bool TownsLoaded() const { return TownsLoaded_; }
+    // The town list in the order found (empty before ReloadTowns or when no town could be read).
+    const std::vector<TTownItem>& Towns() const { return Towns_; }
+
+private:
+    std::array<TStartParams, 3> Levels_{};
+    std::vector<TTownItem> Towns_;
+    bool TownsLoaded_ = false;
+};
 
 // Strict integer conversion of the data files: blanks around, a sign, decimal or "$" hexadecimal.
 bool BomberStrToInt(const std::string& text, int& value);
@@ -189,6 +207,8 @@ public:
     QString SoundArchivePath;
 
     TStartParams Params;
+    // The town list Params.TownIndex indexes (the games' frame's); none: no town to play.
+    const std::vector<TTownItem>* Towns = nullptr;
 
     // Town, interface and image lists, then the game waits for Space. False (after telling the
     // student why) when the game cannot be played.

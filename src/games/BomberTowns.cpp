@@ -18,21 +18,6 @@ namespace {
 
 const char* const kBomberArchive = "bomber\\bomber.zlb";
 
-struct TTownListState {
-    std::vector<TTownItem> Items;
-    bool Loaded = false;
-};
-
-TTownListState& Towns() {
-    static TTownListState towns;
-    return towns;
-}
-
-std::array<TStartParams, 3>& Levels() {
-    static std::array<TStartParams, 3> levels;
-    return levels;
-}
-
 std::string Trimmed(const std::string& text) {
     const size_t first = text.find_first_not_of(" \t");
     if (first == std::string::npos)
@@ -94,13 +79,9 @@ std::array<TStartParams, 3> ParseBomberLevels(const std::vector<std::string>& li
     return rows;
 }
 
-void LoadBomberLevels() {
-    Levels() =
+void TBomberData::LoadLevels() {
+    Levels_ =
         ParseBomberLevels(ArchiveLines(ProgramFolderPath(QString::fromLatin1(kBomberArchive)), "levels.ini"));
-}
-
-const std::array<TStartParams, 3>& BomberLevels() {
-    return Levels();
 }
 
 TTownLayout ParseTownLayout(const std::vector<std::string>& lines) {
@@ -202,10 +183,9 @@ TBomberConfig ParseBomberConfig(const std::vector<std::string>& lines) {
     return config;
 }
 
-std::vector<QString> ReloadTowns() {
-    TTownListState& towns = Towns();
-    towns.Items.clear();
-    towns.Loaded = true;
+std::vector<QString> TBomberData::ReloadTowns() {
+    Towns_.clear();
+    TownsLoaded_ = true;
     std::vector<QString> refused;
 
     const TBomberConfig config =
@@ -260,15 +240,7 @@ std::vector<QString> ReloadTowns() {
         }
         item.ArchivePath = path.toStdString();
         item.IsDefault = name.compare(defTown, Qt::CaseInsensitive) == 0;
-        towns.Items.push_back(std::move(item));
+        Towns_.push_back(std::move(item));
     }
     return refused;
-}
-
-bool TownsLoaded() {
-    return Towns().Loaded;
-}
-
-const std::vector<TTownItem>& TownList() {
-    return Towns().Items;
 }

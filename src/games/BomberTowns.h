@@ -13,12 +13,3 @@ struct TTownItem {
     int Ground = 0;          // y of the ground line on the screen
     bool IsDefault = false;  // the file name equals `DefTown`, ignoring case
 };
-
-// Rebuilds the program-wide town list from "bomber\bomber.zlb"'s "config.ini" and the archives its
-// mask finds (LoadTowns does this once). Returns the explanation of each town left out because its
-// layout cannot be played (archives that cannot be read at all are left out silently).
-std::vector<QString> ReloadTowns();
-bool TownsLoaded();
-
-// The town list in the order found (empty before LoadTowns or when no town could be read).
-const std::vector<TTownItem>& TownList();

@@ -4,6 +4,7 @@
 // page is shown, and the page's presentation and removal.
 #pragma once
 
+#include "games/BomberScene.h"
 #include "games/GalleryConfig.h"
 #include "platform/DrawSurface.h"
 #include "platform/Sound.h"
@@ -55,6 +56,8 @@ public:
     TSoundDevice BomberSound;
     // The gallery's configuration and theme list, read when a gallery page first needs them.
     TGalleryConfig GalleryConfig;
+    // The bomber's difficulty rows and town list.
+    TBomberData BomberData;
 };
 
 // Makes `games` the one the games use (null: none); the frame installs its own once.

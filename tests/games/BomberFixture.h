@@ -85,8 +85,8 @@ protected:
         WriteBomberArchive(LevelsIni());
         WriteArchive(Dir.filePath("bomber/interface.zlb"), {{"panel.bmp", Bmp(800, 80, QColor(40, 40, 90))}});
         WriteTown("town_test.zlb", "name=Próbne\r\nGround=500\r\n", kTownIni);
-        ReloadTowns();
-        ASSERT_EQ(TownList().size(), 1u);
+        Data.ReloadTowns();
+        ASSERT_EQ(Data.Towns().size(), 1u);
     }
     void TearDown() override {
         SetProgramFolder(QString());
@@ -141,9 +141,10 @@ protected:
     // A started scene (waiting for Space) with the given letters at difficulty `row` (1 to 3).
     std::unique_ptr<TBomberScene> Start(const std::string& allowed = "a", const std::string& preferred = "",
                                         int row = 1) {
-        LoadBomberLevels();
+        Data.LoadLevels();
         auto scene = std::make_unique<TBomberScene>(Surface, Engine, Device, Services(), Random);
-        scene->Params = BomberLevels()[size_t(row - 1)];
+        scene->Towns = &Data.Towns();
+        scene->Params = Data.Levels()[size_t(row - 1)];
         scene->Params.AllowedLetters = allowed;
         scene->Params.PrefLetters = preferred;
         scene->Params.TownIndex = 0;
@@ -200,6 +201,7 @@ protected:
     TDrawSurface Surface;
     TSpriteEngine Engine;
     TSoundDevice Device; // never initialised: the tests run silent
+    TBomberData Data;    // the levels and towns of this test's program folder
     TRandomSource Random{11};
     std::vector<QString> Sessions;
     std::vector<QString> Errors;

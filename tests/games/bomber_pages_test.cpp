@@ -184,7 +184,7 @@ TEST_F(BomberPagesTest, ACourseStepThatCannotStartGoesBackWithAMessage) {
     EXPECT_TRUE(ShownPages.empty());
     // No town at all.
     QFile::remove(Dir.filePath("bomber/town_test.zlb"));
-    ReloadTowns();
+    InstalledGames().BomberData.ReloadTowns();
     DialogTexts.clear();
     AnswerNextDialog();
     StartBomberFromCourse("asdf", "", 2);
@@ -193,7 +193,7 @@ TEST_F(BomberPagesTest, ACourseStepThatCannotStartGoesBackWithAMessage) {
                 DialogTexts.end());
     // A course step that starts: its difficulty row and a town from the list.
     WriteTown("town_test.zlb", "name=Próbne\r\nGround=500\r\n", kTownIni);
-    ReloadTowns();
+    InstalledGames().BomberData.ReloadTowns();
     StartBomberFromCourse("asdf", "a", 3);
     ASSERT_NE(BomberView(), nullptr);
     EXPECT_EQ(BomberView()->Scene()->Params.Interval, 1000);

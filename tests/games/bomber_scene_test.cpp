@@ -112,14 +112,14 @@ TEST_F(BomberFixture, TownListLeavesOutBadTownsAndSaysWhy) {
     // town.ini padded with empty lines past the text bound: left out, and said with the file's name.
     WriteTown("town_padded.zlb", "name=Puste\r\nGround=500\r\n",
               kTownIni + std::string(size_t(zlb::MaxTextLines) + 1, '\n'));
-    const std::vector<QString> refused = ReloadTowns();
-    ASSERT_EQ(TownList().size(), 2u);
-    EXPECT_EQ(TownList()[0].TownName, "Port");
-    EXPECT_EQ(TownList()[0].Ground, 480);
-    EXPECT_FALSE(TownList()[0].IsDefault);
-    EXPECT_EQ(TownList()[1].TownName, cp1250::Encode(u"Próbne"));
-    EXPECT_TRUE(TownList()[1].IsDefault); // "DefTown" compared without case
-    EXPECT_EQ(QString::fromStdString(TownList()[1].ArchivePath), Dir.filePath("bomber/town_test.zlb"));
+    const std::vector<QString> refused = Data.ReloadTowns();
+    ASSERT_EQ(Data.Towns().size(), 2u);
+    EXPECT_EQ(Data.Towns()[0].TownName, "Port");
+    EXPECT_EQ(Data.Towns()[0].Ground, 480);
+    EXPECT_FALSE(Data.Towns()[0].IsDefault);
+    EXPECT_EQ(Data.Towns()[1].TownName, cp1250::Encode(u"Próbne"));
+    EXPECT_TRUE(Data.Towns()[1].IsDefault); // "DefTown" compared without case
+    EXPECT_EQ(QString::fromStdString(Data.Towns()[1].ArchivePath), Dir.filePath("bomber/town_test.zlb"));
     ASSERT_EQ(refused.size(), 2u);
     EXPECT_TRUE(refused[0].contains(QStringLiteral("town_mismatch.zlb")));
     EXPECT_TRUE(refused[0].contains(Translate("BomberTownCountMismatch")));
@@ -496,7 +496,7 @@ TEST_F(BomberFixture, AWaitingBombThatTouchesAnotherGoesOffWithoutPoints) {
 }
 
 TEST_F(BomberFixture, LettersWithoutBombsAreRefusedAtTheStart) {
-    LoadBomberLevels();
+    Data.LoadLevels();
     const struct Case {
         std::string allowed;
         bool starts;
@@ -505,7 +505,8 @@ TEST_F(BomberFixture, LettersWithoutBombsAreRefusedAtTheStart) {
         SCOPED_TRACE(c.allowed);
         Errors.clear();
         TBomberScene scene(Surface, Engine, Device, Services(), Random);
-        scene.Params = BomberLevels()[0];
+        scene.Towns = &Data.Towns();
+        scene.Params = Data.Levels()[0];
         scene.Params.AllowedLetters = c.allowed;
         EXPECT_EQ(scene.StartGame(), c.starts);
         EXPECT_EQ(Errors,
@@ -514,21 +515,23 @@ TEST_F(BomberFixture, LettersWithoutBombsAreRefusedAtTheStart) {
     // No bomb pictures at all: even every letter is refused.
     WriteBomberArchive(LevelsIni(), ImageListBytes({}));
     auto empty = std::make_unique<TBomberScene>(Surface, Engine, Device, Services(), Random);
-    empty->Params = BomberLevels()[0];
+    empty->Towns = &Data.Towns();
+    empty->Params = Data.Levels()[0];
     EXPECT_FALSE(empty->StartGame());
     // A town archive gone since the list was built: the archive's error, and no game.
     WriteBomberArchive(LevelsIni());
     QFile::remove(Dir.filePath("bomber/town_test.zlb"));
     Errors.clear();
     auto gone = std::make_unique<TBomberScene>(Surface, Engine, Device, Services(), Random);
-    gone->Params = BomberLevels()[0];
+    gone->Towns = &Data.Towns();
+    gone->Params = Data.Levels()[0];
     EXPECT_FALSE(gone->StartGame());
     EXPECT_EQ(Errors.size(), 1u);
     EXPECT_FALSE(gone->Shown());
     EXPECT_FALSE(gone->FrameTimer().Enabled());
     // A broken level table stops the start with its conversion error.
     WriteBomberArchive(LevelsIni({{"Speed", "fast,1,1"}}));
-    EXPECT_THROW(LoadBomberLevels(), EBomberConvertError);
+    EXPECT_THROW(Data.LoadLevels(), EBomberConvertError);
 }
 
 } // namespace
@@ -537,7 +540,7 @@ namespace {
 
 TEST_F(BomberFixture, ShippedTownsAllStartWithEveryDifficultyAndPolishLetters) {
     SetProgramFolder(qEnvironmentVariable("TYPORIA_PROGRAM_DIR"));
-    EXPECT_TRUE(ReloadTowns().empty());
+    EXPECT_TRUE(Data.ReloadTowns().empty());
     // The four waves are sound files the wave list takes (playing them needs a device).
     TZLBArchive sounds;
     sounds.SetArchiveName(ProgramFolderPath(QStringLiteral("bomber\\sound.zlb")));
@@ -545,17 +548,19 @@ TEST_F(BomberFixture, ShippedTownsAllStartWithEveryDifficultyAndPolishLetters) {
     TWaveList waves(Device);
     for (const char* wave : {"exp0.wav", "exp1.wav", "exp2.wav", "error0.wav"})
         EXPECT_TRUE(waves.LoadFromArchive(sounds, wave)) << wave;
-    ASSERT_GE(TownList().size(), 3u);
-    EXPECT_EQ(
-        std::count_if(TownList().begin(), TownList().end(), [](const TTownItem& t) { return t.IsDefault; }),
-        1);
+    ASSERT_GE(Data.Towns().size(), 3u);
+    EXPECT_EQ(std::count_if(Data.Towns().begin(), Data.Towns().end(),
+                            [](const TTownItem& t) { return t.IsDefault; }),
+              1);
     const std::string polish = cp1250::Encode(u"aąbcćdeęfghijklłmnńoóprsśtuwyzźżAĄĆĘŁŃÓŚŹŻ0123456789");
-    for (int town = 0; town < int(TownList().size()); ++town)
+    for (int town = 0; town < int(Data.Towns().size()); ++town)
         for (int row = 1; row <= 3; ++row) {
-            SCOPED_TRACE(TownList()[size_t(town)].TownName + " " + std::to_string(row));
-            LoadBomberLevels();
+            SCOPED_TRACE(Data.Towns()[size_t(town)].TownName + " " + std::to_string(row));
+            Data.LoadLevels();
             TBomberScene scene(Surface, Engine, Device, Services(), Random);
-            scene.Params = BomberLevels()[size_t(row - 1)];
+            scene.Towns = &Data.Towns();
+            scene.Towns = &Data.Towns();
+            scene.Params = Data.Levels()[size_t(row - 1)];
             scene.Params.AllowedLetters = polish;
             scene.Params.TownIndex = town;
             ASSERT_TRUE(scene.StartGame()) << (Errors.empty() ? "" : Errors.back().toStdString());

@@ -72,7 +72,7 @@ TEST_F(ContainedPathsTest, PathsFromDataLeadingOutAreRefusedByName) {
         WriteArchive(Dir.filePath("bomber/bomber.zlb"),
                      {{"levels.ini", LevelsIni()},
                       {"config.ini", "TownLibMask=" + mask.toStdString() + "\r\nTownInfoFile=town.txt\r\n"}});
-        return Joined(ReloadTowns());
+        return Joined(Data.ReloadTowns());
     };
     const auto opensArchive = [](const QString& name) -> QString {
         try {

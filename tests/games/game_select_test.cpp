@@ -88,7 +88,7 @@ protected:
 
     static void ReloadTownsHere() {
         try {
-            ReloadTowns();
+            InstalledGames().BomberData.ReloadTowns();
         } catch (const std::exception&) {
             // No "bomber\bomber.zlb" here: the list stays empty.
         }
@@ -100,7 +100,7 @@ protected:
             names << QStringLiteral("bomber/") + name;
         CopyFromProgram(names);
         ReloadTownsHere();
-        ASSERT_GE(TownList().size(), 2u);
+        ASSERT_GE(InstalledGames().BomberData.Towns().size(), 2u);
     }
     void Show(QWidget* page) {
         if (Shown && Shown != page)
@@ -386,14 +386,15 @@ TEST_F(GameSelectTest, TheBomberStartsInTheChosenTownAndDifficultyAndItsTopTenRe
     CopyBomber();
     TGameSelectForm* form = MakeForm();
     QStringList towns;
-    for (const TTownItem& town : TownList())
+    for (const TTownItem& town : InstalledGames().BomberData.Towns())
         towns << cp1250::Decode(town.TownName);
     EXPECT_EQ(Items(form->ComboBox2), towns);
     EXPECT_TRUE(form->ComboBox2->isEnabled());
-    EXPECT_EQ(form->ComboBox2->currentIndex(), TGameSelectForm::DefaultTown(TownList()));
+    EXPECT_EQ(form->ComboBox2->currentIndex(),
+              TGameSelectForm::DefaultTown(InstalledGames().BomberData.Towns()));
 
     QTest::mouseClick(form->TyCheckbox1, Qt::LeftButton, {}, QPoint(20, 20));
-    const int town = int(TownList().size()) - 1;
+    const int town = int(InstalledGames().BomberData.Towns().size()) - 1;
     form->ComboBox2->setCurrentIndex(town);
     form->ComboBox3->setCurrentIndex(2);
     form->RadioBomAll->setChecked(true);
@@ -406,7 +407,7 @@ TEST_F(GameSelectTest, TheBomberStartsInTheChosenTownAndDifficultyAndItsTopTenRe
     EXPECT_EQ(ReturnPage, form);
     const TStartParams& params = view->Scene()->Params;
     EXPECT_EQ(params.TownIndex, town);
-    EXPECT_EQ(params.Speed, BomberLevels()[2].Speed);
+    EXPECT_EQ(params.Speed, InstalledGames().BomberData.Levels()[2].Speed);
     EXPECT_EQ(params.AllowedLetters, "");
     EXPECT_EQ(params.PrefLetters, "asdfjkl;");
 
