@@ -72,7 +72,8 @@ std::array<TStartParams, 3> ParseBomberLevels(const std::vector<std::string>& li
     const auto factor = [](int percent) { return (double(percent) + 100) / 100.0; };
     for (int r = 0; r < 3; ++r) {
         TStartParams& p = rows[size_t(r)];
-        p.Speed = number("Speed", r);
+        const int speed = number("Speed", r);
+        p.Speed = speed;
         p.SpeedDelta = factor(number("SpeedDelta", r));
         p.Interval = number("Interval", r);
         p.IntervalDelta = factor(number("IntervalDelta", r));
@@ -86,9 +87,9 @@ std::array<TStartParams, 3> ParseBomberLevels(const std::vector<std::string>& li
         p.ErrorScore = number("ErrorScore", r);
         // Bombs that never fall never land or leave: with no interval between them they would
         // pile up without end, and the level could never be played.
-        if (p.Speed <= 0)
+        if (speed <= 0) // as read: the message's %d takes a whole number, not the real it becomes
             throw EBomberConvertError(TranslateFormat(QStringLiteral("BomberBadSpeed"),
-                                                      {p.Speed, r + 1, QStringLiteral("levels.ini")})
+                                                      {speed, r + 1, QStringLiteral("levels.ini")})
                                           .toStdString());
     }
     return rows;

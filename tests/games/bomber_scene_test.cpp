@@ -37,15 +37,20 @@ TEST(BomberLevels, PercentagesBecomeFactorsAndANonIntegerStopsTheStart) {
 
 // Extreme values of the game's files: held to the int range, or refused with the file's name.
 TEST(BomberLevels, ExtremeValuesSaturateAndBombsThatNeverFallAreRefused) {
-    for (const char* speed : {"0,40,55", "28,-5,55"}) {
+    TTranslations table;
+    table.LoadFromStream("BomberBadSpeed=speed %d, level %d, file %s\n");
+    Translations = &table;
+    for (const auto& [speed, message] : {std::pair{"0,40,55", "speed 0, level 1, file levels.ini"},
+                                         std::pair{"28,-5,55", "speed -5, level 2, file levels.ini"}}) {
         SCOPED_TRACE(speed);
         try {
             ParseBomberLevels(SplitLines(LevelsIni({{"Speed", speed}})));
             ADD_FAILURE() << "accepted";
         } catch (const EBomberConvertError& e) {
-            EXPECT_NE(std::string(e.what()).find("BomberBadSpeed"), std::string::npos) << e.what();
+            EXPECT_STREQ(e.what(), message);
         }
     }
+    Translations = nullptr;
     const auto rows = ParseBomberLevels(SplitLines(LevelsIni({{"SpeedDelta", "2147483647,-2147483648,0"}})));
     EXPECT_DOUBLE_EQ(rows[0].SpeedDelta, 21474837.47);
     EXPECT_DOUBLE_EQ(rows[1].SpeedDelta, -21474835.48);
