@@ -20,12 +20,16 @@ namespace {
 constexpr QRgb kBlack = 0x00000000;
 
 // The member at `ratio`: its version at twice the pixels for a surface of ratio 2, when there is one.
+// A picture refused for its size goes on as EZLBError (the start says why); any other failure
+// leaves the picture empty, as every loader does.
 QImage LoadMember(TZLBArchive& archive, const std::string& member, int ratio) {
     QImage picture;
     try {
         LoadScaledPicture(picture, member, archive, ratio);
+    } catch (const EZLBError& e) {
+        if (e.TooLarge())
+            throw;
     } catch (const std::exception&) {
-        // A missing or broken member leaves its picture empty, as every loader does.
     }
     return picture;
 }
@@ -292,6 +296,10 @@ bool TBomberScene::StartGame() {
         ILMidExplosion.LoadFromArchive(bomber, "MIDEXPLOSION.DXG", ratio);
         ILBombExplosion.LoadFromArchive(bomber, "BOMBEXPLOSION.DXG", ratio);
         ILBombs.LoadFromArchive(bomber, "BOMBS.DXG", ratio);
+    } catch (const EZLBError& e) {
+        if (Services_.ShowError) // a missing or oversized member names itself and its archive
+            Services_.ShowError(e.Report());
+        return false;
     } catch (const std::exception& e) {
         if (Services_.ShowError)
             Services_.ShowError(QString::fromUtf8(e.what()));

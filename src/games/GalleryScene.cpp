@@ -24,12 +24,16 @@ const char* const kBarItem = "bar.bmp";
 const char* const kPaintingItem = "Painting";
 
 // The member at `ratio`: its version at twice the pixels for a surface of ratio 2, when there is one.
+// A picture refused for its size goes on as EZLBError (the student is told); any other failure
+// leaves the picture empty, as every loader does.
 QImage LoadMember(TZLBArchive& archive, const std::string& member, int ratio) {
     QImage picture;
     try {
         LoadScaledPicture(picture, member, archive, ratio);
+    } catch (const EZLBError& e) {
+        if (e.TooLarge())
+            throw;
     } catch (const std::exception&) {
-        // A missing or broken member leaves its picture empty, as every loader does.
     }
     return picture;
 }
@@ -101,19 +105,26 @@ bool TGalleryScene::Prepare() {
             Services_.ShowInformation(QStringLiteral("GalleryNoPaintings"));
         return false;
     }
-    ChoosePainting();
-    return true;
+    return ChoosePainting();
 }
 
-void TGalleryScene::ChoosePainting() {
+bool TGalleryScene::ChoosePainting() {
     if (TitleList.empty())
-        return;
+        return true;
     const std::string& entry = TitleList[size_t(Random_.Random(int(TitleList.size())))];
     const TPaintingEntry painting = SplitPaintingEntry(entry);
     const std::string& member = painting.Member;
     PaintingTitle = painting.Title;
     Images_.Delete(kPaintingItem);
-    QImage picture = LoadMember(ThemeArchive_, member, Surface_.Ratio());
+    QImage picture;
+    bool refused = false;
+    try {
+        picture = LoadMember(ThemeArchive_, member, Surface_.Ratio());
+    } catch (const EZLBError& e) {
+        refused = true;
+        if (Services_.ShowError)
+            Services_.ShowError(e.Report());
+    }
     if (picture.isNull()) {
         picture = QImage(kAreaWidth, kAreaHeight, QImage::Format_ARGB32_Premultiplied);
         picture.fill(Qt::darkGray);
@@ -126,6 +137,7 @@ void TGalleryScene::ChoosePainting() {
         picture.setDevicePixelRatio(scale);
     }
     Images_.Add(kPaintingItem, picture);
+    return !refused;
 }
 
 void TGalleryScene::NewGame() {

@@ -30,7 +30,9 @@ bool LoadFromArchiveFile(const QString& archivePath, const std::string& member,
 bool LoadFromArchive(const std::string& member, TZLBArchive& archive,
                      const std::function<void(QIODevice&)>& loader, int64_t maxBytes = zlb::MaxMemberBytes);
 // ".bmp" via QImage, ".jpg" via libjpeg (extension case ignored); other extensions throw
-// EInvalidGraphic "unknown extension"; throws on every failure and leaves `picture` unchanged.
+// EInvalidGraphic "unknown extension"; throws on every failure and leaves `picture` unchanged. A
+// picture larger than the bound of Jpeg.h is an EZLBError "PictureTooLarge" naming the member and
+// the archive (TooLarge() is true), so that it can be told to the user.
 // A picture in the named format ("bmp", "jpg", ...) decoded by the reader of exactly that format; a
 // null image when the bytes are not one. QImage::loadFromData with a format still offers the bytes
 // to every image plugin first, which loads them all (with their libraries) for the first picture.
