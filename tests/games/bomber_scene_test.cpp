@@ -42,15 +42,20 @@ TEST(BomberLevels, ExtremeValuesSaturateAndBombsThatNeverFallAreRefused) {
     TTranslations table;
     table.LoadFromStream("BomberBadSpeed=speed %d, level %d, file %s\n");
     Translations = &table;
-    for (const auto& [speed, message] : {std::pair{"0,40,55", "speed 0, level 1, file levels.ini"},
-                                         std::pair{"28,-5,55", "speed -5, level 2, file levels.ini"}}) {
-        SCOPED_TRACE(speed);
-        try {
-            ParseBomberLevels(SplitLines(LevelsIni({{"Speed", speed}})));
-            ADD_FAILURE() << "accepted";
-        } catch (const EBomberConvertError& e) {
-            EXPECT_STREQ(e.what(), message);
-        }
+    // Only the level whose bombs stand still is refused; the others stay playable.
+    const struct {
+        const char* Speed;
+        int Level;
+        const char* Message;
+    } stills[] = {{"0,40,55", 1, "speed 0, level 1, file levels.ini"},
+                  {"28,-5,55", 2, "speed -5, level 2, file levels.ini"}};
+    for (const auto& c : stills) {
+        SCOPED_TRACE(c.Speed);
+        const auto rows = ParseBomberLevels(SplitLines(LevelsIni({{"Speed", c.Speed}})));
+        for (int level = 1; level <= 3; ++level)
+            EXPECT_EQ(BomberLevelRefusal(rows[size_t(level - 1)], level),
+                      level == c.Level ? QString::fromLatin1(c.Message) : QString())
+                << level;
     }
     Translations = nullptr;
     const auto rows = ParseBomberLevels(SplitLines(LevelsIni({{"SpeedDelta", "2147483647,-2147483648,0"}})));
