@@ -23,21 +23,6 @@ const char* const kFrameItem = "obrazytlo.bmp";
 const char* const kBarItem = "bar.bmp";
 const char* const kPaintingItem = "Painting";
 
-// The member at `ratio`: its version at twice the pixels for a surface of ratio 2, when there is one.
-// A picture refused for its size goes on as EZLBError (the student is told); any other failure
-// leaves the picture empty, as every loader does.
-QImage LoadMember(TZLBArchive& archive, const std::string& member, int ratio) {
-    QImage picture;
-    try {
-        LoadScaledPicture(picture, member, archive, ratio);
-    } catch (const EZLBError& e) {
-        if (e.TooLarge())
-            throw;
-    } catch (const std::exception&) {
-    }
-    return picture;
-}
-
 } // namespace
 
 TGalleryScene::TGalleryScene(TDrawSurface& surface, TSpriteEngine& engine, TGalleryServices services,
@@ -76,10 +61,10 @@ bool TGalleryScene::Prepare() {
         interface.Open();
         Images_.Clear();
         const int ratio = Surface_.Ratio();
-        const QImage frame = LoadMember(interface, kFrameItem, ratio);
+        const QImage frame = LoadScaledPictureOrEmpty(interface, kFrameItem, ratio);
         if (!frame.isNull())
             Images_.Add(kFrameItem, frame, 0, 0, kKeyGreen);
-        const QImage bar = LoadMember(interface, kBarItem, ratio);
+        const QImage bar = LoadScaledPictureOrEmpty(interface, kBarItem, ratio);
         const QSize barSize = bar.deviceIndependentSize().toSize();
         if (!bar.isNull() && barSize.width() >= 3)
             Images_.Add(kBarItem, bar, barSize.width() / 3, barSize.height(), kKeyGreen);
@@ -119,7 +104,7 @@ bool TGalleryScene::ChoosePainting() {
     QImage picture;
     bool refused = false;
     try {
-        picture = LoadMember(ThemeArchive_, member, Surface_.Ratio());
+        picture = LoadScaledPictureOrEmpty(ThemeArchive_, member, Surface_.Ratio());
     } catch (const EZLBError& e) {
         refused = true;
         if (Services_.ShowError)

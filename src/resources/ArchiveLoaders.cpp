@@ -144,3 +144,16 @@ void LoadScaledPicture(QImage& picture, const std::string& member, TZLBArchive& 
     DecodeMember(picture, name, archive);
     picture.setDevicePixelRatio(name == LanguageMember(archive, member) ? 1.0 : 2.0);
 }
+
+QImage LoadScaledPictureOrEmpty(TZLBArchive& archive, const std::string& member, int ratio) {
+    QImage picture;
+    try {
+        LoadScaledPicture(picture, member, archive, ratio);
+    } catch (const EZLBError& e) {
+        if (e.TooLarge())
+            throw; // the one failure the user is told of
+    } catch (const std::exception&) {
+        // A missing or broken member leaves its picture empty, as every loader does.
+    }
+    return picture;
+}

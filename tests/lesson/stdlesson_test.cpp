@@ -15,6 +15,7 @@
 #include "stats/tempstat.h"
 #include "store/DataModule.h"
 #include "store/StoreFixture.h"
+#include "support/FakeLockSleeper.h"
 #include "support/RawSql.h"
 #include "support/StudentDatabase.h"
 #include "ui/TyButton.h"
@@ -25,7 +26,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLocale>
@@ -380,9 +380,13 @@ TEST_F(StdLessonTest, SaveWaitsForAnotherWorkstationOrShowsTheFiguresUnsaved) {
         int PeerHoldsS;
         bool Saved;
     };
-    for (const TCase& c : {TCase{"lock held 3 s: saved after waiting", "hold-for", 3, true},
-                           TCase{"readers stopped 3 s: the reads wait too", "hold-exclusive-for", 3, true},
-                           TCase{"lock held 15 s: not saved", "hold-for", 15, false}}) {
+    // The save's pauses pass at once; the peer's lock is real and goes when the pauses reach the
+    // moment it lets go.
+    TFakeLockSleeper sleeper;
+    for (const TCase& c :
+         {TCase{"lock held 3 s: saved after waiting", "hold-until-told", 3, true},
+          TCase{"readers stopped 3 s: the reads wait too", "hold-exclusive-until-told", 3, true},
+          TCase{"lock held 15 s: not saved", "hold-until-told", 15, false}}) {
         SCOPED_TRACE(c.Name);
         const int practicesBefore = Rows("practice");
         const int stepsBefore = courseSteps;
@@ -393,8 +397,11 @@ TEST_F(StdLessonTest, SaveWaitsForAnotherWorkstationOrShowsTheFiguresUnsaved) {
         Char('x', 300); // one error, in place of 'b'
         Char('c', 300);
 
-        TPeer peer(Dir.path(), {QString::fromLatin1(c.Lock), QString::number(c.PeerHoldsS)});
+        TPeer peer(Dir.path(), {QString::fromLatin1(c.Lock)});
         ASSERT_EQ(peer.ReadLine(), QStringLiteral("ready"));
+        sleeper.Reset();
+        bool released = false;
+        sleeper.At(c.PeerHoldsS * 1000, [&] { released = peer.Release(); });
         // The page tells the student it is saving while it waits, and stays painted.
         bool noteSeen = false, heldAgainstQuitting = false;
         QTimer probe;
@@ -404,12 +411,11 @@ TEST_F(StdLessonTest, SaveWaitsForAnotherWorkstationOrShowsTheFiguresUnsaved) {
             if (WorkUnfinished())
                 heldAgainstQuitting = true; // a termination signal now would wait for the save
         });
-        probe.start(100);
-        QElapsedTimer waited;
-        waited.start();
-        Key(Qt::Key_Return); // completes the text: the save meets the peer's lock
-        const qint64 ms = waited.elapsed();
+        probe.start(0);                       // runs whenever the page lets events through
+        Key(Qt::Key_Return);                  // completes the text: the save meets the peer's lock
+        const int64_t ms = sleeper.SleptMs(); // how long the save waited
         probe.stop();
+        EXPECT_EQ(released, c.Saved) << "saved only once the peer had let go";
         EXPECT_TRUE(noteSeen);
         EXPECT_TRUE(heldAgainstQuitting);
         EXPECT_FALSE(WorkUnfinished());
