@@ -53,6 +53,9 @@ struct TStartParams {
 // The three difficulty rows from the lines of "levels.ini"; EBomberConvertError for a value that
 // is missing or not an integer.
 std::array<TStartParams, 3> ParseBomberLevels(const std::vector<std::string>& lines);
+// Why the row of `difficulty` (1 to 3) cannot be played (a speed of 0 or below), in the message
+// table's words; empty when it can.
+QString BomberLevelRefusal(const TStartParams& row, int difficulty);
 // The bomber's data read once and kept for the whole run by the games' frame (a test keeps its own):
 // the difficulty rows of "levels.ini" and the town list found through "config.ini", both in
 // "bomber\bomber.zlb".
