@@ -108,7 +108,8 @@ public:
     int Setting(const TIntKey& key) const;
     QString Setting(const TStringKey& key) const;
 
-    // The navigator's operations, each doing nothing when the frame left it empty.
+    // The navigator's operations, each doing nothing when the frame left it empty (but for
+    // RequestQuit, see above).
     void UpdateSession(const QString& info1, const QString& info2 = QString(),
                        const QString& info3 = QString()) const;
     void ShowMainMenu() const;
