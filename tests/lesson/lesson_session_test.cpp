@@ -4,6 +4,7 @@
 #include "common/ProgramFolder.h"
 #include "lesson/LessonSession.h"
 #include "lesson/TypingLogic.h"
+#include "support/FakeClock.h"
 #include "support/StudentDatabase.h"
 
 #include <QTemporaryDir>
