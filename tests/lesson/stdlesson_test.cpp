@@ -26,7 +26,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLocale>
@@ -357,7 +356,26 @@ TEST_F(StdLessonTest, TipsOnlyForATextWithAnInstructionPage) {
     }
 }
 
-TEST_F(StdLessonTest, SaveWaitsForAnotherWorkstationOrShowsTheFiguresUnsaved) {
+// The save at the end of an exercise against a second workstation holding the lock: one case a
+// process, so that their real waits run side by side.
+struct TSaveCase {
+    const char* Name;
+    const char* Lock;
+    int PeerHoldsS;
+    bool Saved;
+};
+
+class StdLessonSaveTest : public StdLessonTest, public ::testing::WithParamInterface<TSaveCase> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Peers, StdLessonSaveTest,
+    ::testing::Values(TSaveCase{"HeldThreeSecondsSavedAfterWaiting", "hold-for", 3, true},
+                      TSaveCase{"ReadersStoppedThreeSecondsTheReadsWaitToo", "hold-exclusive-for", 3, true},
+                      TSaveCase{"HeldFifteenSecondsNotSaved", "hold-for", 15, false}),
+    [](const ::testing::TestParamInfo<TSaveCase>& info) { return std::string(info.param.Name); });
+
+TEST_P(StdLessonSaveTest, SaveWaitsForAnotherWorkstationOrShowsTheFiguresUnsaved) {
+    const TSaveCase& c = GetParam();
     // The real results page and a course that counts finished exercises.
     QPointer<TResultsForm> results;
     int courseSteps = 0;
@@ -375,72 +393,68 @@ TEST_F(StdLessonTest, SaveWaitsForAnotherWorkstationOrShowsTheFiguresUnsaved) {
     } cleanup{results};
     const QString path = WriteText("t.txt", "abc\r\n");
 
-    struct TCase {
-        const char* Name;
-        const char* Lock;
-        int PeerHoldsS;
-        bool Saved;
-    };
-    for (const TCase& c : {TCase{"lock held 3 s: saved after waiting", "hold-for", 3, true},
-                           TCase{"readers stopped 3 s: the reads wait too", "hold-exclusive-for", 3, true},
-                           TCase{"lock held 15 s: not saved", "hold-for", 15, false}}) {
-        SCOPED_TRACE(c.Name);
-        const int practicesBefore = Rows("practice");
-        const int stepsBefore = courseSteps;
-        const int rowsBefore = Rows("statcalc") + Rows("netstat") + Rows("results");
-        TStdLessonForm* form = MakeForm();
-        ASSERT_TRUE(form->StartTextExercise(path, "Teksty", "Trzy litery"));
-        Char('a', 300);
-        Char('x', 300); // one error, in place of 'b'
-        Char('c', 300);
+    const int practicesBefore = Rows("practice");
+    const int stepsBefore = courseSteps;
+    const int rowsBefore = Rows("statcalc") + Rows("netstat") + Rows("results");
+    TStdLessonForm* form = MakeForm();
+    ASSERT_TRUE(form->StartTextExercise(path, "Teksty", "Trzy litery"));
+    Char('a', 300);
+    Char('x', 300); // one error, in place of 'b'
+    Char('c', 300);
 
-        TPeer peer(Dir.path(), {QString::fromLatin1(c.Lock), QString::number(c.PeerHoldsS)});
-        ASSERT_EQ(peer.ReadLine(), QStringLiteral("ready"));
-        // The page tells the student it is saving while it waits, and stays painted.
-        bool noteSeen = false, heldAgainstQuitting = false;
-        QTimer probe;
-        QObject::connect(&probe, &QTimer::timeout, [&] {
-            if (form->SavingLabel->isVisible())
-                noteSeen = true;
-            if (WorkUnfinished())
-                heldAgainstQuitting = true; // a termination signal now would wait for the save
-        });
-        probe.start(100);
-        QElapsedTimer waited;
-        waited.start();
-        Key(Qt::Key_Return); // completes the text: the save meets the peer's lock
-        const qint64 ms = waited.elapsed();
-        probe.stop();
-        EXPECT_TRUE(noteSeen);
-        EXPECT_TRUE(heldAgainstQuitting);
-        EXPECT_FALSE(WorkUnfinished());
-        ProcessDeferredDeletes();
+    TPeer peer(Dir.path(), {QString::fromLatin1(c.Lock), QString::number(c.PeerHoldsS)});
+    ASSERT_EQ(peer.ReadLine(), QStringLiteral("ready"));
+    // The page tells the student it is saving while it waits, and stays painted. Against a peer
+    // that outholds the wait, the program clock runs fast (half a second a probe): the save
+    // must give up by that clock, not by how long it slept.
+    constexpr int kClockStepMs = 500;
+    const int64_t waitStartMs = Clock().MonotonicMs();
+    bool noteSeen = false, heldAgainstQuitting = false;
+    QTimer probe;
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        if (form->SavingLabel->isVisible())
+            noteSeen = true;
+        if (WorkUnfinished())
+            heldAgainstQuitting = true; // a termination signal now would wait for the save
+        if (!c.Saved)
+            Fake.Advance(kClockStepMs);
+    });
+    probe.start(100);
+    Key(Qt::Key_Return); // completes the text: the save meets the peer's lock
+    // What the peer has printed by the time the save is over tells whether the save outlasted
+    // the lock: the peer prints "letting go" while it still holds it.
+    const QString peerSaid = peer.PrintedLine();
+    const int64_t waitedMs = Clock().MonotonicMs() - waitStartMs;
+    probe.stop();
+    EXPECT_TRUE(noteSeen);
+    EXPECT_TRUE(heldAgainstQuitting);
+    EXPECT_FALSE(WorkUnfinished());
+    ProcessDeferredDeletes();
 
-        ASSERT_FALSE(results.isNull());
-        EXPECT_EQ(results->Label12->text(), QStringLiteral("1")) << "this exercise's own error count";
-        EXPECT_FALSE(results->Label6->text().isEmpty());
-        EXPECT_FALSE(results->Memo1->toPlainText().isEmpty());
-        if (c.Saved) {
-            EXPECT_GE(ms, 2000);
-            EXPECT_EQ(Rows("practice"), practicesBefore + 1);
-            EXPECT_GT(Rows("statcalc") + Rows("netstat") + Rows("results"), rowsBefore);
-            EXPECT_TRUE(results->LabelNotSaved->isHidden());
-            EXPECT_EQ(courseSteps, stepsBefore + 1);
-        } else {
-            EXPECT_GE(ms, 9500);
-            EXPECT_LT(ms, 14000) << "gave up after about 10 s, before the peer let go";
-            EXPECT_EQ(Rows("practice"), practicesBefore);
-            EXPECT_EQ(Rows("statcalc") + Rows("netstat") + Rows("results"), rowsBefore) << "nothing written";
-            EXPECT_FALSE(results->LabelNotSaved->isHidden());
-            EXPECT_TRUE(
-                results->LabelNotSaved->toolTip().startsWith(QStringLiteral("Wyniki tego ćwiczenia nie")))
-                << results->LabelNotSaved->toolTip().toStdString();
-            // It says how long the save waited: the one figure every statement waited.
-            EXPECT_TRUE(results->LabelNotSaved->toolTip().contains(QStringLiteral("10 s")))
-                << results->LabelNotSaved->toolTip().toStdString();
-            EXPECT_EQ(courseSteps, stepsBefore) << "the course is not told about an unsaved exercise";
-            EXPECT_FALSE(Dm->InTransaction());
-        }
+    ASSERT_FALSE(results.isNull());
+    EXPECT_EQ(results->Label12->text(), QStringLiteral("1")) << "this exercise's own error count";
+    EXPECT_FALSE(results->Label6->text().isEmpty());
+    EXPECT_FALSE(results->Memo1->toPlainText().isEmpty());
+    if (c.Saved) {
+        EXPECT_EQ(peerSaid, QStringLiteral("letting go")) << "saved only once the peer let go";
+        EXPECT_EQ(Rows("practice"), practicesBefore + 1);
+        EXPECT_GT(Rows("statcalc") + Rows("netstat") + Rows("results"), rowsBefore);
+        EXPECT_TRUE(results->LabelNotSaved->isHidden());
+        EXPECT_EQ(courseSteps, stepsBefore + 1);
+    } else {
+        EXPECT_EQ(peerSaid, QString()) << "gave up before the peer let go";
+        EXPECT_GE(waitedMs, kSaveLockWaitMs) << "gave up only after the whole wait";
+        EXPECT_LE(waitedMs, kSaveLockWaitMs + kClockStepMs) << "and at once after it";
+        EXPECT_EQ(Rows("practice"), practicesBefore);
+        EXPECT_EQ(Rows("statcalc") + Rows("netstat") + Rows("results"), rowsBefore) << "nothing written";
+        EXPECT_FALSE(results->LabelNotSaved->isHidden());
+        EXPECT_TRUE(results->LabelNotSaved->toolTip().startsWith(QStringLiteral("Wyniki tego ćwiczenia nie")))
+            << results->LabelNotSaved->toolTip().toStdString();
+        // It says how long the save waited: the one figure every statement waited.
+        EXPECT_TRUE(results->LabelNotSaved->toolTip().contains(QStringLiteral("10 s")))
+            << results->LabelNotSaved->toolTip().toStdString();
+        EXPECT_EQ(courseSteps, stepsBefore) << "the course is not told about an unsaved exercise";
+        EXPECT_FALSE(Dm->InTransaction());
     }
 }
 

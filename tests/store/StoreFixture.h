@@ -102,6 +102,12 @@ public:
                 return QString();
         return QString::fromLocal8Bit(Process_.readLine()).trimmed();
     }
+    // The next line the peer has printed by now, without waiting for one; "" when there is none.
+    QString PrintedLine() {
+        if (!Process_.canReadLine())
+            Process_.waitForReadyRead(0);
+        return Process_.canReadLine() ? QString::fromLocal8Bit(Process_.readLine()).trimmed() : QString();
+    }
     void Kill() { // SIGKILL: nothing of the peer's own clean-up runs
         Process_.kill();
         Process_.waitForFinished();

@@ -7,7 +7,9 @@
 //   store_peer <program folder> hold <rows>               inserts <rows> netstat rows in one transaction,
 //                                                         prints "ready" and waits to be killed
 //   store_peer <program folder> hold-for <seconds>        takes the write lock (BEGIN IMMEDIATE), prints
-//                                                         "ready", keeps it that long, rolls back, exits
+//                                                         "ready", keeps it that long, prints
+//                                                         "letting go", rolls back, prints "released",
+//                                                         exits
 //   store_peer <program folder> hold-exclusive-for <seconds>  the same with a lock that stops readers
 //                                                         too (BEGIN EXCLUSIVE; on a server the
 //                                                         result tables locked against reads)
@@ -68,6 +70,9 @@ int main(int argc, char** argv) {
             std::printf("ready\n");
             std::fflush(stdout);
             std::this_thread::sleep_for(std::chrono::seconds(std::stoi(argv[3])));
+            // Printed while the lock is still held: whoever got the lock after it has the line.
+            std::printf("letting go\n");
+            std::fflush(stdout);
             TRawSql(dm).Rollback();
             std::printf("released\n");
             return 0;
