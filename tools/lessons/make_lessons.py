@@ -16,6 +16,7 @@ import html
 import os
 import random
 import re
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
@@ -478,4 +479,9 @@ def main():
 
 
 if __name__ == "__main__":
+    if sys.argv[1:] == ["--check"]:
+        import check_output
+        # The generator's own output folders and the names it owns in them.
+        OWNED = {"LESSONS": ["l_*.txt"], "PAGES": ["l_*.htm"], "PAGES_EN": ["l_*.htm"]}
+        sys.exit(check_output.check(sys.modules[__name__], OWNED, main))
     main()
