@@ -67,7 +67,7 @@ int Worker(const QString& folder, int student, int seconds) {
     clock.start();
     const qint64 end = qint64(seconds) * 1000;
     try {
-        TDM dm;
+        TDM dm(PrgReg);
         dm.OpenDatabase();
         while (clock.elapsed() < end) {
             if (dm.Logon(-1, student) != 0) {
@@ -137,7 +137,7 @@ TRunResult Run(const char* self, TDbEngine engine, const TServer& server, int wo
     PrgReg = &settings;
     std::vector<int> students;
     {
-        TDM dm;
+        TDM dm(PrgReg);
         dm.OpenDatabase();
         for (int i = 0; i < workstations; ++i)
             students.push_back(
@@ -185,7 +185,7 @@ TRunResult Run(const char* self, TDbEngine engine, const TServer& server, int wo
     }
 
     // Every committed save must be there with its per-key rows, and nothing more.
-    TDM dm;
+    TDM dm(PrgReg);
     dm.OpenDatabase();
     for (int s : students) {
         const std::vector<int>& ids = saved[s];

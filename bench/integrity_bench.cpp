@@ -32,7 +32,7 @@ struct TClassroom {
         Settings = std::make_unique<TPrgReg>(Dir.path() + QStringLiteral("/typoria.ini"));
         PrgReg = Settings.get();
         { // the program makes its schema
-            TDM dm;
+            TDM dm(PrgReg);
             dm.OpenDatabase();
         }
         File = Dir.path() + QStringLiteral("/data/typoria.db");
@@ -141,7 +141,7 @@ void BM_IntegrityCheck(benchmark::State& state) {
 void BM_OpenDatabase(benchmark::State& state) {
     Classroom();
     for (auto _ : state) {
-        TDM dm;
+        TDM dm(PrgReg);
         dm.OpenDatabase();
     }
 }

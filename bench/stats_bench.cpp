@@ -61,7 +61,7 @@ struct TStore {
         QDir(Dir.path()).mkpath(QStringLiteral("data"));
         Settings = std::make_unique<TPrgReg>(Dir.path() + QStringLiteral("/typoria.ini"));
         PrgReg = Settings.get();
-        Dm = std::make_unique<TDM>();
+        Dm = std::make_unique<TDM>(PrgReg);
         Dm->OpenDatabase();
         TRecord r = Dm->TbStudent.NewRecord();
         r.SetInteger("ID_GROUP", -1);

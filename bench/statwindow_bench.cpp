@@ -55,7 +55,7 @@ struct TBenchStore {
         Settings = std::make_unique<TPrgReg>(Dir.path() + QStringLiteral("/typoria.ini"));
         PrgReg = Settings.get();
         // The data module creates the tables; the history is written behind its back, faster.
-        Dm = std::make_unique<TDM>();
+        Dm = std::make_unique<TDM>(PrgReg);
         Dm->OpenDatabase();
         Dm->CloseDatabase();
         Fill(Dir.path() + QStringLiteral("/data/") + TDM::DatabaseFileName());

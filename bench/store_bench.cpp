@@ -34,7 +34,7 @@ struct TFilledStore {
         QDir(Dir.path()).mkpath(QStringLiteral("data"));
         Settings = std::make_unique<TPrgReg>(Dir.path() + QStringLiteral("/typoria.ini"));
         PrgReg = Settings.get();
-        Dm = std::make_unique<TDM>();
+        Dm = std::make_unique<TDM>(PrgReg);
         Dm->OpenDatabase();
         const auto started = std::chrono::steady_clock::now();
         // One transaction for the whole fill, with a page cache large enough that it never spills.

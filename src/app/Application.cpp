@@ -5,7 +5,8 @@
 #include "common/translations.h"
 #include "panel.h"
 #include "resources/ZLIBArchive.h"
-#include "store/DataModule.h"
+#include "store/StoreErrors.h"
+#include "store/Workstation.h"
 
 #include <QMessageBox>
 #include <QSocketNotifier>

@@ -8,6 +8,7 @@
 #include "resources/ArchiveLoaders.h"
 #include "store/DataModule.h"
 #include "ui/HTMLInstruction.h"
+#include "ui/SkinButton.h"
 #include "ui/TyButton.h"
 #include "ui/TyImage.h"
 #include "ui/UiContext.h"
@@ -109,12 +110,10 @@ TMainForm::TMainForm(QWidget* parent) : TPageForm(parent) {
 
     for (int tag = 0; tag < kButtonCount; ++tag) {
         const TMenuButton& m = kMenuButtons[tag];
-        auto* b = new TTyButton(this);
-        b->setObjectName(QString::fromLatin1(m.Name));
+        TTyButton* b =
+            MakeSkinButton(this, QString::fromLatin1(m.Name), QString::fromLatin1(m.Prefix),
+                           QRect(m.X, m.Y, 150, 38), InterfaceArchive(), TButtonFaces::WithDisabled);
         b->SetTag(tag);
-        b->setGeometry(m.X, m.Y, 150, 38);
-        b->SetFaceNames(QString::fromLatin1(m.Prefix));
-        b->SetArchive(InterfaceArchive());
         b->setMouseTracking(true);
         connect(b, &TTyButton::MouseEnter, this, [this, b] { ButtonMouseEnter(b); });
         connect(b, &TTyButton::MouseLeave, this, &TMainForm::ButtonMouseLeave);

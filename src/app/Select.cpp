@@ -13,6 +13,8 @@
 #include "ui/MsgDialog.h"
 #include "ui/PageParts.h"
 #include "ui/PopUpHelp.h"
+#include "ui/SkinButton.h"
+#include "ui/TabbedPages.h"
 #include "ui/TyButton.h"
 #include "ui/TyCheckbox.h"
 #include "ui/TyImage.h"
@@ -29,7 +31,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStackedWidget>
 #include <QTimer>
 #include <cmath>
 
@@ -89,15 +90,7 @@ TSelectForm::TSelectForm(QWidget* parent) : TPageForm(parent) {
     resize(800, 600);
     Background_ = SetPageBackground(QStringLiteral("exercises_bcg.bmp"));
 
-    Pages_ = new QStackedWidget(this);
-    Pages_->setGeometry(kPageArea);
-    Pages_->setAutoFillBackground(false);
-    for (int i = 0; i < kPageCount; ++i) {
-        auto* page = new QWidget(Pages_);
-        page->setObjectName(QStringLiteral("Page%1").arg(i));
-        page->setAutoFillBackground(false);
-        Pages_->addWidget(page);
-    }
+    Tabbed_ = std::make_unique<TTabbedPages>(this, kPageArea, kPageCount, QStringLiteral("Page%1"));
 
     BuildTabs();
     BuildListPage(kPageStandard, ListBox1, ExercView, false);
@@ -136,29 +129,25 @@ TSelectForm::TSelectForm(QWidget* parent) : TPageForm(parent) {
 
 TSelectForm::~TSelectForm() = default;
 
+TTyCheckbox* TSelectForm::Tab(int page) const {
+    return Tabbed_->Tab(page);
+}
+
 void TSelectForm::BuildTabs() {
-    int x = 40;
-    for (int i = 0; i < kPageCount; ++i) {
-        auto* tab = new TTyCheckbox(this);
-        tab->setObjectName(QString::fromLatin1(kTabs[i].Name));
-        tab->SetTag(i);
-        tab->SetTabFaceNames(QString::fromLatin1(kTabs[i].Prefix));
-        tab->SetArchive(InterfaceArchive());
-        tab->setGeometry(x, kTabsTop, kTabs[i].Width, 45);
-        connect(tab, &TTyCheckbox::Click, this, [this, tab] { TabClick(tab); });
-        Tabs_[i] = tab;
-        x += kTabs[i].Width;
-    }
-    TyCheckbox1 = Tabs_[0];
-    TyCheckbox2 = Tabs_[1];
-    TyCheckbox3 = Tabs_[2];
-    TyCheckbox4 = Tabs_[3];
-    TyCheckbox5 = Tabs_[4];
-    TyCheckbox6 = Tabs_[5];
+    std::vector<TTabFace> tabs;
+    for (const TTabInfo& t : kTabs)
+        tabs.push_back({t.Name, t.Prefix, tabs.empty() ? 40 : -1, t.Width});
+    Tabbed_->AddTabs(this, tabs, kTabsTop, InterfaceArchive(), [this](TTyCheckbox* tab) { TabClick(tab); });
+    TyCheckbox1 = Tabbed_->Tab(0);
+    TyCheckbox2 = Tabbed_->Tab(1);
+    TyCheckbox3 = Tabbed_->Tab(2);
+    TyCheckbox4 = Tabbed_->Tab(3);
+    TyCheckbox5 = Tabbed_->Tab(4);
+    TyCheckbox6 = Tabbed_->Tab(5);
 }
 
 void TSelectForm::BuildListPage(int page, QListWidget*& list, TTyHtmlView*& view, bool previewBelow) {
-    QWidget* p = Pages_->widget(page);
+    QWidget* p = Tabbed_->Page(page);
     static const char* const kHeaders[kPageCount] = {"Panel2", "Panel1", "Panel3", "Panel4", "Panel5", ""};
     static const char* const kCaptions[kPageCount] = {"Ćwiczenia standardowe", "",       "Wiersze",
                                                       "Ćwiczenia palców",      "Teksty", ""};
@@ -189,7 +178,7 @@ void TSelectForm::BuildListPage(int page, QListWidget*& list, TTyHtmlView*& view
 }
 
 void TSelectForm::BuildGeneratorPage() {
-    QWidget* p = Pages_->widget(kPageGenerator);
+    QWidget* p = Tabbed_->Page(kPageGenerator);
     Header(p, QStringLiteral("Panel1"), QStringLiteral("Generator ćwiczeń"));
 
     auto* allow = new QGroupBox(QStringLiteral(" dopuszczalny zestaw liter "), p);
@@ -269,7 +258,7 @@ void TSelectForm::BuildGeneratorPage() {
 }
 
 void TSelectForm::BuildOwnFilePage() {
-    QWidget* p = Pages_->widget(kPageOwnFile);
+    QWidget* p = Tabbed_->Page(kPageOwnFile);
     Header(p, QStringLiteral("Panel6"), QStringLiteral("Własny tekst"));
     auto* label = new QLabel(QStringLiteral("plik z tekstem:"), p);
     label->setObjectName(QStringLiteral("LabelFileName"));
@@ -288,23 +277,13 @@ void TSelectForm::BuildOwnFilePage() {
 }
 
 void TSelectForm::BuildButtons() {
-    auto make = [this](const char* name, const QString& prefix, int x, bool disabledFace) {
-        auto* b = new TTyButton(this);
-        b->setObjectName(QString::fromLatin1(name));
-        if (disabledFace) {
-            b->SetFaceNames(prefix);
-        } else {
-            b->SetFNameUp(prefix + QStringLiteral("_up.bmp"));
-            b->SetFNameDown(prefix + QStringLiteral("_down.bmp"));
-            b->SetFNameOver(prefix + QStringLiteral("_over.bmp"));
-        }
-        b->SetArchive(InterfaceArchive());
-        b->setGeometry(x, kButtonsTop, 150, 38);
-        return b;
+    const auto make = [this](const char* name, const char* prefix, int x, TButtonFaces faces) {
+        return MakeSkinButton(this, QString::fromLatin1(name), QString::fromLatin1(prefix),
+                              QRect(x, kButtonsTop, 150, 38), InterfaceArchive(), faces);
     };
-    HelpBtn = make("HelpBtn", QStringLiteral("BtnHelp"), 40, true);
-    MenuBtn = make("MenuBtn", QStringLiteral("BtnMenu"), 425, false);
-    StartBtn = make("StartBtn", QStringLiteral("BtnStart"), 610, false);
+    HelpBtn = make("HelpBtn", "BtnHelp", 40, TButtonFaces::WithDisabled);
+    MenuBtn = make("MenuBtn", "BtnMenu", 425, TButtonFaces::UpDownOver);
+    StartBtn = make("StartBtn", "BtnStart", 610, TButtonFaces::UpDownOver);
     connect(HelpBtn, &TTyButton::Click, this, &TSelectForm::HelpBtnClick);
     connect(MenuBtn, &TTyButton::Click, this, &TSelectForm::MenuBtnClick);
     connect(StartBtn, &TTyButton::Click, this, &TSelectForm::StartBtnClick);
@@ -372,11 +351,7 @@ void TSelectForm::FormShow() {
 }
 
 void TSelectForm::TabClick(TTyCheckbox* tab) {
-    for (TTyCheckbox* t : Tabs_)
-        t->SetChecked(false);
-    tab->SetChecked(true);
-    ActivePage_ = QString::number(tab->Tag());
-    Pages_->setCurrentIndex(tab->Tag());
+    ActivePage_ = QString::number(Tabbed_->Show(tab));
     // The page's first field takes the keys, so Enter and the arrows act on what is shown.
     if (QListWidget* list = Lists_[tab->Tag()])
         list->setFocus();
@@ -400,14 +375,6 @@ void TSelectForm::ShowPreview(int page) {
         view->show();
     else
         view->hide();
-}
-
-void TSelectForm::ListBox2Click() {
-    ShowPreview(kPageTexts);
-}
-
-void TSelectForm::ListBox3Click() {
-    ShowPreview(kPagePoems);
 }
 
 const std::vector<TItem>& TSelectForm::Items(int page) const {

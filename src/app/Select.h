@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
-class QStackedWidget;
+class TTabbedPages;
 class TTyButton;
 class TTyCheckbox;
 class TTyHtmlView;
@@ -38,7 +39,7 @@ public:
     // The active page's name, "0" to "5" (the tag of its tab).
     QString ActivePage() const { return ActivePage_; }
     // The page's tab: TyCheckbox1 shows page "0", ... TyCheckbox6 page "5".
-    TTyCheckbox* Tab(int page) const { return Tabs_[page]; }
+    TTyCheckbox* Tab(int page) const;
 
     // The generator page's settings as the letter-set rule takes them.
     TLetterSetSettings GeneratorSettings() const;
@@ -57,8 +58,6 @@ public:
     // Handlers.
     void FormShow();
     void TabClick(TTyCheckbox* tab);
-    void ListBox2Click(); // texts: preview
-    void ListBox3Click(); // poems: preview
     void StartBtnClick();
     void HelpBtnClick();
     void MenuBtnClick();
@@ -119,8 +118,7 @@ private:
 
     QString ActivePage_ = QStringLiteral("0");
     TTyImage* Background_ = nullptr;
-    QStackedWidget* Pages_ = nullptr;
-    std::array<TTyCheckbox*, kPageCount> Tabs_{};
+    std::unique_ptr<TTabbedPages> Tabbed_;
     std::array<QListWidget*, kPageCount> Lists_{};
     std::array<TTyHtmlView*, kPageCount> Previews_{};
     std::array<std::vector<TItem>, kPageCount> Items_;

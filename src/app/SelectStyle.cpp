@@ -1,5 +1,7 @@
 #include "SelectStyle.h"
 
+#include "ui/HousePalette.h"
+
 #include <QAbstractSpinBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -15,16 +17,16 @@
 
 namespace {
 
-const QColor kText(0x1b, 0x2f, 0x4a);
-const QColor kHeader(0x17, 0x37, 0x5e);
-const QColor kLetters(0xa8, 0x5f, 0x05);
-const QColor kListBorder(0xb4, 0xc7, 0xdd);
-const QColor kViewBorder(0xd3, 0xdf, 0xed);
-const QColor kGroupFill(0xf6, 0xf9, 0xfd);
-const QColor kFieldBorder(0x9d, 0xb3, 0xcc);
-const QColor kBlue(0x24, 0x5b, 0x93);
-const QColor kLightBlue(0x3f, 0x7f, 0xc1);
-const QColor kHover(0xe6, 0xee, 0xf7);
+const QColor& kText = house::kInk;
+const QColor& kHeader = house::kHeading;
+const QColor& kLetters = house::kLetters;
+const QColor& kListBorder = house::kRule;
+const QColor& kViewBorder = house::kViewBorder;
+const QColor& kGroupFill = house::kPanel;
+const QColor& kFieldBorder = house::kFieldBorder;
+const QColor& kBlue = house::kBlue;
+const QColor& kLightBlue = house::kLightBlue;
+const QColor& kHover = house::kHover;
 
 constexpr int kListPadding = 4;
 constexpr int kItemPadX = 4, kItemPadY = 3;

@@ -8,7 +8,9 @@
 #include "store/DataModule.h"
 #include "ui/MsgDialog.h"
 #include "ui/PageForm.h"
+#include "ui/PageLabel.h"
 #include "ui/PopUpHelp.h"
+#include "ui/SkinButton.h"
 #include "ui/TyButton.h"
 #include "ui/TyImage.h"
 #include "ui/TyLang.h"
@@ -95,10 +97,8 @@ TLogonForm::TLogonForm(QWidget* parent) : QDialog(parent) {
     Pages_->addWidget(page1);
 
     // Page "0": choose a student.
-    auto* label1 = new QLabel(QStringLiteral("wybierz ucznia: "), page0);
-    label1->setObjectName(QStringLiteral("Label1"));
-    label1->setTextFormat(Qt::PlainText);
-    label1->setGeometry(36, 70, 348, 22);
+    MakePlainLabel(page0, QStringLiteral("Label1"), QStringLiteral("wybierz ucznia: "),
+                   QRect(36, 70, 348, 22));
     StudentsBox1 = new QComboBox(page0);
     StudentsBox1->setObjectName(QStringLiteral("StudentsBox1"));
     StudentsBox1->setEditable(false);
@@ -107,24 +107,23 @@ TLogonForm::TLogonForm(QWidget* parent) : QDialog(parent) {
     ShowAtStartupCheckBox = new QCheckBox(QStringLiteral("pokazuj przy starcie"), page0);
     ShowAtStartupCheckBox->setObjectName(QStringLiteral("ShowAtStartupCheckBox"));
     ShowAtStartupCheckBox->setGeometry(36, 140, 348, 24);
-    NewStudentBtn =
-        MakeButton(page0, QStringLiteral("NewStudentBtn"), QStringLiteral("NewStudentBtn"), {36, 200});
+    NewStudentBtn = MakeSkinButton(page0, QStringLiteral("NewStudentBtn"), QStringLiteral("NewStudentBtn"),
+                                   QRect(36, 200, 120, 34), InterfaceArchive());
     DeleteStudentBtn =
-        MakeButton(page0, QStringLiteral("DeleteStudentBtn"), QStringLiteral("DeleteStudentBtn"), {164, 200});
-    HelpStudentBtn = MakeButton(page0, QStringLiteral("HelpStudentBtn"), QStringLiteral("HelpStudentBtn"),
-                                {16, kBottomRow});
-    OKStudentBtn1 =
-        MakeButton(page0, QStringLiteral("OKStudentBtn1"), QStringLiteral("OKStudentBtn"), {284, kBottomRow});
+        MakeSkinButton(page0, QStringLiteral("DeleteStudentBtn"), QStringLiteral("DeleteStudentBtn"),
+                       QRect(164, 200, 120, 34), InterfaceArchive());
+    HelpStudentBtn = MakeSkinButton(page0, QStringLiteral("HelpStudentBtn"), QStringLiteral("HelpStudentBtn"),
+                                    QRect(16, kBottomRow, 120, 34), InterfaceArchive());
+    OKStudentBtn1 = MakeSkinButton(page0, QStringLiteral("OKStudentBtn1"), QStringLiteral("OKStudentBtn"),
+                                   QRect(284, kBottomRow, 120, 34), InterfaceArchive());
     connect(NewStudentBtn, &TTyButton::Click, this, &TLogonForm::NewStudentBtnClick);
     connect(DeleteStudentBtn, &TTyButton::Click, this, &TLogonForm::DeleteStudentBtnClick);
     connect(HelpStudentBtn, &TTyButton::Click, this, &TLogonForm::HelpStudentBtnClick);
     connect(OKStudentBtn1, &TTyButton::Click, this, &TLogonForm::EnterBtn1Click);
 
     // Page "1": a new student.
-    auto* label3 = new QLabel(QString::fromUtf8("Wpisz swoje imię:"), page1);
-    label3->setObjectName(QStringLiteral("Label3"));
-    label3->setTextFormat(Qt::PlainText);
-    label3->setGeometry(36, 70, 348, 22);
+    MakePlainLabel(page1, QStringLiteral("Label3"), QStringLiteral("Wpisz swoje imię:"),
+                   QRect(36, 70, 348, 22));
     Edit1 = new QLineEdit(page1);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setGeometry(36, 96, 348, 30);
@@ -146,10 +145,11 @@ TLogonForm::TLogonForm(QWidget* parent) : QDialog(parent) {
     RadioButton2 = new QRadioButton(QStringLiteral("uczennica"), page1);
     RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
     RadioButton2->setGeometry(180, 140, 160, 24);
-    CancelStudentBtn = MakeButton(page1, QStringLiteral("CancelStudentBtn"),
-                                  QStringLiteral("CancelStudentBtn"), {156, kBottomRow});
-    OKStudentBtn2 =
-        MakeButton(page1, QStringLiteral("OKStudentBtn2"), QStringLiteral("OKStudentBtn"), {284, kBottomRow});
+    CancelStudentBtn =
+        MakeSkinButton(page1, QStringLiteral("CancelStudentBtn"), QStringLiteral("CancelStudentBtn"),
+                       QRect(156, kBottomRow, 120, 34), InterfaceArchive());
+    OKStudentBtn2 = MakeSkinButton(page1, QStringLiteral("OKStudentBtn2"), QStringLiteral("OKStudentBtn"),
+                                   QRect(284, kBottomRow, 120, 34), InterfaceArchive());
     connect(CancelStudentBtn, &TTyButton::Click, this, &TLogonForm::CancelBtnClick);
     connect(OKStudentBtn2, &TTyButton::Click, this, &TLogonForm::EnterBtn2Click);
 
@@ -164,18 +164,6 @@ TLogonForm::TLogonForm(QWidget* parent) : QDialog(parent) {
     Language_->Loaded();
 
     SetPage(0);
-}
-
-TTyButton* TLogonForm::MakeButton(QWidget* parent, const QString& name, const QString& prefix, QPoint pos) {
-    auto* b = new TTyButton(parent);
-    b->setObjectName(name);
-    b->SetFNameUp(prefix + QStringLiteral("_up.bmp"));
-    b->SetFNameDown(prefix + QStringLiteral("_down.bmp"));
-    b->SetFNameOver(prefix + QStringLiteral("_over.bmp"));
-    b->SetArchive(InterfaceArchive());
-    b->move(pos);
-    b->resize(120, 34);
-    return b;
 }
 
 int TLogonForm::PageIndex() const {

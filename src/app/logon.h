@@ -58,7 +58,6 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
 
 private:
-    TTyButton* MakeButton(QWidget* parent, const QString& name, const QString& prefix, QPoint pos);
     bool TryLogon(int group, int student);
     void SetPage(int index);
     void SaveShowAtStartup();

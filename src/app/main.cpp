@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
 
     int exitCode = 1;
     try {
-        auto dataModule = std::make_unique<TDM>();
+        auto dataModule = std::make_unique<TDM>(PrgReg);
         DM = dataModule.get();
         exitCode = RunFrame(app);
         // The data module goes while the application object still exists.

@@ -7,8 +7,12 @@
 #include "lesson/KeybList.h"
 #include "lesson/Keyboard.h"
 #include "panel.h"
+#include "ui/HousePalette.h"
 #include "ui/MsgDialog.h"
+#include "ui/PageLabel.h"
 #include "ui/PopUpHelp.h"
+#include "ui/SkinButton.h"
+#include "ui/TabbedPages.h"
 #include "ui/TyButton.h"
 #include "ui/TyCheckbox.h"
 #include "ui/TyImage.h"
@@ -25,45 +29,19 @@
 #include <QPixmap>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QStackedWidget>
+#include <algorithm>
+#include <variant>
 
 namespace {
 
-struct TTabInfo {
-    const char* Name;
-    const char* Prefix;
-    int X, Width;
-};
-constexpr TTabInfo kTabs[TOptionsForm::kPageCount] = {
-    {"TyCheckbox1", "BtpDril", 64, 117},
-    {"TyCheckbox2", "BtpKeyb", 181, 111},
-    {"TyCheckbox3", "BtpScreen", 292, 112},
-};
 constexpr int kTabsTop = 48;
 constexpr QRect kNotebook(66, 109, 663, 390);
 constexpr QRect kKeybShape(13, 102, 641, 238);
 constexpr int kButtonsTop = 532;
 constexpr int kFontSizeMin = 8, kFontSizeMax = 24;
 
-const char* const kStyle = R"(
-QLabel { color: #1b2f4a; font-size: 13px; }
-QGroupBox { color: #17375e; font-weight: bold; font-size: 13px; border: 1px solid #b4c7dd;
-            border-radius: 8px; margin-top: 10px; padding-top: 8px; background: #f6f9fd; }
-QGroupBox::title { subcontrol-origin: margin; left: 10px; padding: 0 4px; }
-QRadioButton, QCheckBox { color: #1b2f4a; font-size: 13px; font-weight: normal; spacing: 6px; }
-QRadioButton:disabled, QCheckBox:disabled { color: #8a9bb0; }
-QComboBox, QSpinBox { font-size: 13px; color: #1b2f4a; }
-)";
-
-bool PrgBool(const TBoolKey& key) {
-    return PrgReg ? PrgReg->Read(key) : key.Default;
-}
-int PrgInt(const TIntKey& key) {
-    return PrgReg ? PrgReg->Read(key) : key.Default;
-}
-QString PrgString(const TStringKey& key) {
-    return PrgReg ? PrgReg->Read(key) : QString::fromUtf8(key.Default);
-}
+// The lists and the spin box in the labels' size, on top of the house's rules.
+const char* const kStyle = "QComboBox, QSpinBox { font-size: 13px; color: @ink; }";
 
 QRadioButton* Radio(QWidget* parent, const char* name, const char* caption, int x, int y, int w = 290) {
     auto* r = new QRadioButton(QString::fromUtf8(caption), parent);
@@ -86,19 +64,11 @@ QGroupBox* Group(QWidget* parent, const char* name, const char* caption, const Q
     return g;
 }
 
-QLabel* Label(QWidget* parent, const char* name, const char* caption, const QRect& geometry) {
-    auto* l = new QLabel(QString::fromUtf8(caption), parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setTextFormat(Qt::PlainText);
-    l->setGeometry(geometry);
-    return l;
-}
-
 QIcon Swatch(int bgr) {
     QPixmap pixmap(28, 14);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
-    p.setPen(QColor(0x5c, 0x6f, 0x86));
+    p.setPen(house::kSwatchBorder);
     p.setBrush(QColor::fromRgb(BgrToRgb(bgr)));
     p.drawRect(0, 0, 27, 13);
     return QIcon(pixmap);
@@ -129,31 +99,25 @@ const std::vector<TNamedColour>& StandardColours() {
     return colours;
 }
 
-TOptionsForm::TOptionsForm(QWidget* parent) : TPageForm(parent) {
+TOptionsForm::TOptionsForm(TPrgReg& settings, QWidget* parent) : TPageForm(parent), Settings_(settings) {
     setObjectName(QStringLiteral("OptionsForm"));
     resize(800, 600);
     // The page is smaller than the frame: it sits in the middle on the frame's dark backdrop.
     QPalette pal = palette();
-    pal.setColor(QPalette::Window, QColor(0x14, 0x2f, 0x52));
+    pal.setColor(QPalette::Window, house::kBackdrop);
     setPalette(pal);
     setAutoFillBackground(true);
 
     Sheet_ = new QWidget(this);
     Sheet_->setObjectName(QStringLiteral("Sheet"));
     Sheet_->setGeometry((800 - kWidth) / 2, (600 - kHeight) / 2, kWidth, kHeight);
-    Sheet_->setStyleSheet(QString::fromLatin1(kStyle));
+    Sheet_->setStyleSheet(house::PageSheet() + house::Sheet(kStyle));
 
     Background_ = MakeBackground(Sheet_, QStringLiteral("options_bcg.bmp"), Sheet_->size());
 
-    Notebook = new QStackedWidget(Sheet_);
-    Notebook->setObjectName(QStringLiteral("Notebook"));
-    Notebook->setGeometry(kNotebook);
     // Pages "0" to "2" and the unused "3".
-    for (int i = 0; i < 4; ++i) {
-        auto* page = new QWidget(Notebook);
-        page->setObjectName(QString::number(i));
-        Notebook->addWidget(page);
-    }
+    Tabbed_ = std::make_unique<TTabbedPages>(Sheet_, kNotebook, 4, QStringLiteral("%1"),
+                                             QStringLiteral("Notebook"));
 
     BuildTabs();
     BuildLessonPage();
@@ -209,24 +173,23 @@ TOptionsForm::TOptionsForm(QWidget* parent) : TPageForm(parent) {
 
 TOptionsForm::~TOptionsForm() = default;
 
+TTyCheckbox* TOptionsForm::Tab(int page) const {
+    return Tabbed_->Tab(page);
+}
+
 void TOptionsForm::BuildTabs() {
-    for (int i = 0; i < kPageCount; ++i) {
-        auto* tab = new TTyCheckbox(Sheet_);
-        tab->setObjectName(QString::fromLatin1(kTabs[i].Name));
-        tab->SetTag(i);
-        tab->SetTabFaceNames(QString::fromLatin1(kTabs[i].Prefix));
-        tab->SetArchive(InterfaceArchive());
-        tab->setGeometry(kTabs[i].X, kTabsTop, kTabs[i].Width, 45);
-        connect(tab, &TTyCheckbox::Click, this, [this, tab] { TabClick(tab); });
-        Tabs_[i] = tab;
-    }
-    TyCheckbox1 = Tabs_[0];
-    TyCheckbox2 = Tabs_[1];
-    TyCheckbox3 = Tabs_[2];
+    Tabbed_->AddTabs(Sheet_,
+                     {{"TyCheckbox1", "BtpDril", 64, 117},
+                      {"TyCheckbox2", "BtpKeyb", 181, 111},
+                      {"TyCheckbox3", "BtpScreen", 292, 112}},
+                     kTabsTop, InterfaceArchive(), [this](TTyCheckbox* tab) { TabClick(tab); });
+    TyCheckbox1 = Tabbed_->Tab(0);
+    TyCheckbox2 = Tabbed_->Tab(1);
+    TyCheckbox3 = Tabbed_->Tab(2);
 }
 
 void TOptionsForm::BuildLessonPage() {
-    QWidget* p = Notebook->widget(0);
+    QWidget* p = Tabbed_->Page(0);
 
     GroupTextScroll = Group(p, "GroupTextScroll", "przewijanie tekstu", QRect(0, 0, 318, 124));
     RadioScrollLine = Radio(GroupTextScroll, "RadioScrollLine", "jedna linia", 16, 30);
@@ -263,8 +226,9 @@ void TOptionsForm::BuildLessonPage() {
 }
 
 void TOptionsForm::BuildKeyboardPage() {
-    QWidget* p = Notebook->widget(1);
-    LabelKeybChoice = Label(p, "LabelKeybChoice", "wybierz klawiaturę:", QRect(13, 18, 160, 26));
+    QWidget* p = Tabbed_->Page(1);
+    LabelKeybChoice = MakePlainLabel(p, QStringLiteral("LabelKeybChoice"),
+                                     QStringLiteral("wybierz klawiaturę:"), QRect(13, 18, 160, 26));
     ComboBox1 = new QComboBox(p);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setGeometry(180, 16, 300, 30);
@@ -279,7 +243,7 @@ void TOptionsForm::BuildKeyboardPage() {
 }
 
 void TOptionsForm::BuildScreenPage() {
-    QWidget* p = Notebook->widget(2);
+    QWidget* p = Tabbed_->Page(2);
 
     GroupScreenMode = Group(p, "GroupScreenMode", "tryb graficzny", QRect(0, 0, 300, 92));
     RadioDirectX = Radio(GroupScreenMode, "RadioDirectX", "pełny ekran", 16, 28);
@@ -288,7 +252,8 @@ void TOptionsForm::BuildScreenPage() {
     connect(RadioWindow, &QRadioButton::clicked, this, &TOptionsForm::RadioWindowClick);
 
     GroupFont = Group(p, "GroupFont", "czcionka", QRect(0, 104, 300, 152));
-    LabelFontFace = Label(GroupFont, "LabelFontFace", "krój i wielkość czcionki", QRect(16, 28, 268, 22));
+    LabelFontFace = MakePlainLabel(GroupFont, QStringLiteral("LabelFontFace"),
+                                   QStringLiteral("krój i wielkość czcionki"), QRect(16, 28, 268, 22));
     FontComboBox2 = new QComboBox(GroupFont);
     FontComboBox2->setObjectName(QStringLiteral("FontComboBox2"));
     FontComboBox2->setGeometry(16, 56, 192, 30);
@@ -326,7 +291,8 @@ void TOptionsForm::BuildScreenPage() {
     };
     int y = 30;
     for (const TColourRow& row : rows) {
-        QLabel* label = Label(GroupColours, row.LabelName, row.Label, QRect(16, y + 4, 164, 22));
+        QLabel* label = MakePlainLabel(GroupColours, QString::fromLatin1(row.LabelName),
+                                       QString::fromUtf8(row.Label), QRect(16, y + 4, 164, 22));
         *row.Combo = ColourCombo(GroupColours, row.ComboName, QRect(184, y, 150, 30));
         label->setBuddy(*row.Combo);
         connect(*row.Combo, &QComboBox::currentIndexChanged, this, &TOptionsForm::UpdateSample);
@@ -360,8 +326,8 @@ void TOptionsForm::UpdateSample() {
     QString family = FontComboBox2->currentText();
     family.remove(QLatin1Char('"'));
     LessonSample->setStyleSheet(
-        QStringLiteral("QLabel#LessonSample { background: %1; border: 1px solid #b4c7dd; border-radius: 6px;"
-                       " padding: 6px 12px; font-family: \"%2\"; font-size: %3pt; font-weight: %4; }")
+        house::Sheet("QLabel#LessonSample { background: %1; border: 1px solid @rule; border-radius: 6px;"
+                     " padding: 6px 12px; font-family: \"%2\"; font-size: %3pt; font-weight: %4; }")
             .arg(colour(CBBcgColor, OptKeys::BcgColor), family)
             .arg(RxSpinEdit1->value())
             .arg(CheckBoxBold->isChecked() ? QStringLiteral("bold") : QStringLiteral("normal")));
@@ -379,16 +345,9 @@ void TOptionsForm::UpdateSample() {
 }
 
 void TOptionsForm::BuildButtons() {
-    auto make = [this](const char* name, const char* prefix, int x) {
-        auto* b = new TTyButton(Sheet_);
-        b->setObjectName(QString::fromLatin1(name));
-        const QString p = QString::fromLatin1(prefix);
-        b->SetFNameUp(p + QStringLiteral("_up.bmp"));
-        b->SetFNameDown(p + QStringLiteral("_down.bmp"));
-        b->SetFNameOver(p + QStringLiteral("_over.bmp"));
-        b->SetArchive(InterfaceArchive());
-        b->setGeometry(x, kButtonsTop, 150, 38);
-        return b;
+    const auto make = [this](const char* name, const char* prefix, int x) {
+        return MakeSkinButton(Sheet_, QString::fromLatin1(name), QString::fromLatin1(prefix),
+                              QRect(x, kButtonsTop, 150, 38), InterfaceArchive());
     };
     TyButton1 = make("TyButton1", "BtnOK", 427);
     TyButton2 = make("TyButton2", "BtnHelp", 62);
@@ -406,53 +365,127 @@ void TOptionsForm::showEvent(QShowEvent* event) {
         FormShow();
 }
 
+std::vector<TOptionsForm::TSetting> TOptionsForm::SettingTable() const {
+    using K = TSettingKind;
+    return {
+        {K::Layout, &OptKeys::Keyboard, ComboBox1},
+        {K::Check, &OptKeys::KeybHints, CheckBoxColorKeyb},
+        {K::Colour, &OptKeys::BcgColor, CBBcgColor},
+        {K::Colour, &OptKeys::TmpColor, CBTmpColor},
+        {K::Colour, &OptKeys::CorColor, CBCorColor},
+        {K::Colour, &OptKeys::ErrColor, CBErrColor},
+        {K::Font, &OptKeys::LessonFont, FontComboBox2},
+        {K::Check, &OptKeys::LessonFontBold, CheckBoxBold},
+        {K::FontSize, &OptKeys::LessonFontSize, RxSpinEdit1},
+        {K::Choice, &OptKeys::ScrollStyle, nullptr, {RadioScrollLine, RadioScrollPage, RadioScrollFine}},
+        {K::Choice, &OptKeys::EndLineMode, nullptr, {RadioEndEnter, RadioEndSpace, RadioEndBoth}},
+        {K::Check, &OptKeys::SoundOn, SoundCheckBox},
+        {K::Check, &OptKeys::SoundKeyOn, SoundKeyCheckBox},
+        {K::Check, &OptKeys::SoundErrorOn, SoundErrorCheckBox},
+        {K::Check, &OptKeys::SoundMetronomOn, SoundMetronomCheckBox},
+        // Any value but the old machine's means the electronic one.
+        {K::Choice,
+         &OptKeys::SoundMachineType,
+         nullptr,
+         {SoundOldMachineRadioButton, SoundEMachineRadioButton},
+         2},
+        {K::Check, &OptKeys::UseBackspace, BackspaceCheckBox},
+        {K::Check, &OptKeys::WaitForCorrect, WaitCheckBox},
+        {K::Language, &OptKeys::Language, ComboLanguage},
+    };
+}
+
+void TOptionsForm::ReadSetting(const TSetting& s) {
+    const auto boolKey = [&s] { return *std::get<const TBoolKey*>(s.Key); };
+    const auto intKey = [&s] { return *std::get<const TIntKey*>(s.Key); };
+    const auto textKey = [&s] { return *std::get<const TStringKey*>(s.Key); };
+    switch (s.Kind) {
+    case TSettingKind::Check:
+        static_cast<QCheckBox*>(s.Control)->setChecked(Settings_.Read(boolKey()));
+        break;
+    case TSettingKind::Colour:
+        SelectColour(static_cast<QComboBox*>(s.Control), Settings_.Read(intKey()));
+        break;
+    case TSettingKind::Layout: {
+        auto* combo = static_cast<QComboBox*>(s.Control);
+        const int layout = Settings_.Read(intKey());
+        combo->setCurrentIndex(layout >= 0 && layout < combo->count() ? layout : -1);
+        break;
+    }
+    case TSettingKind::Font:
+        SelectFont(static_cast<QComboBox*>(s.Control), Settings_.Read(textKey()));
+        break;
+    case TSettingKind::FontSize: {
+        // A size the lesson would not take is shown as the size it uses instead.
+        const int size = Settings_.Read(intKey());
+        static_cast<QSpinBox*>(s.Control)->setValue(
+            size >= kFontSizeMin && size <= kFontSizeMax ? size : intKey().Default);
+        break;
+    }
+    case TSettingKind::Choice: {
+        // A value that no button stands for leaves the group with no choice, or with its fallback.
+        const int value = Settings_.Read(intKey());
+        const bool known = value >= 1 && value <= int(s.Radios.size()) && s.Radios[size_t(value - 1)];
+        const int chosen = known ? value : s.Fallback;
+        for (QRadioButton* r : s.Radios)
+            if (r)
+                r->setAutoExclusive(false);
+        for (size_t i = 0; i < s.Radios.size(); ++i)
+            if (s.Radios[i])
+                s.Radios[i]->setChecked(chosen == int(i) + 1);
+        for (QRadioButton* r : s.Radios)
+            if (r)
+                r->setAutoExclusive(true);
+        break;
+    }
+    case TSettingKind::Language: {
+        auto* combo = static_cast<QComboBox*>(s.Control);
+        combo->setCurrentIndex(std::max(0, combo->findData(language::Normalized(Settings_.Read(textKey())))));
+        break;
+    }
+    }
+}
+
+bool TOptionsForm::WriteSetting(const TSetting& s) {
+    switch (s.Kind) {
+    case TSettingKind::Check:
+        return Settings_.Write(*std::get<const TBoolKey*>(s.Key),
+                               static_cast<QCheckBox*>(s.Control)->isChecked());
+    case TSettingKind::Colour: {
+        const TIntKey& key = *std::get<const TIntKey*>(s.Key);
+        return Settings_.Write(key, SelectedColour(static_cast<QComboBox*>(s.Control), key.Default));
+    }
+    case TSettingKind::Layout:
+        return Settings_.Write(*std::get<const TIntKey*>(s.Key),
+                               static_cast<QComboBox*>(s.Control)->currentIndex());
+    case TSettingKind::Font:
+        return Settings_.Write(*std::get<const TStringKey*>(s.Key),
+                               static_cast<QComboBox*>(s.Control)->currentText());
+    case TSettingKind::FontSize:
+        return Settings_.Write(*std::get<const TIntKey*>(s.Key), static_cast<QSpinBox*>(s.Control)->value());
+    case TSettingKind::Choice: {
+        int value = s.Fallback;
+        for (size_t i = 0; i < s.Radios.size(); ++i)
+            if (s.Radios[i] && s.Radios[i]->isChecked())
+                value = int(i) + 1;
+        return Settings_.Write(*std::get<const TIntKey*>(s.Key), value);
+    }
+    case TSettingKind::Language:
+        return Settings_.Write(*std::get<const TStringKey*>(s.Key),
+                               static_cast<QComboBox*>(s.Control)->currentData().toString());
+    }
+    return true;
+}
+
 void TOptionsForm::FormShow() {
     UpdateSession(QStringLiteral("opcje"));
 
     ComboBox1->clear();
     if (KeybList)
         ComboBox1->addItems(KeybList->Names());
-    const int layout = PrgInt(OptKeys::Keyboard);
-    ComboBox1->setCurrentIndex(layout >= 0 && layout < ComboBox1->count() ? layout : -1);
-    CheckBoxColorKeyb->setChecked(PrgBool(OptKeys::KeybHints));
-
-    SelectColour(CBBcgColor, PrgInt(OptKeys::BcgColor));
-    SelectColour(CBTmpColor, PrgInt(OptKeys::TmpColor));
-    SelectColour(CBCorColor, PrgInt(OptKeys::CorColor));
-    SelectColour(CBErrColor, PrgInt(OptKeys::ErrColor));
-    SelectFont(FontComboBox2, PrgString(OptKeys::LessonFont));
-    CheckBoxBold->setChecked(PrgBool(OptKeys::LessonFontBold));
-    // A size the lesson would not take is shown as the size it uses instead.
-    const int size = PrgInt(OptKeys::LessonFontSize);
-    RxSpinEdit1->setValue(size >= kFontSizeMin && size <= kFontSizeMax ? size
-                                                                       : OptKeys::LessonFontSize.Default);
-
-    // A value outside 1 to 3 leaves its group with no choice.
-    auto choose = [](const std::array<QRadioButton*, 3>& radios, int value) {
-        for (QRadioButton* r : radios)
-            r->setAutoExclusive(false);
-        for (int i = 0; i < 3; ++i)
-            radios[size_t(i)]->setChecked(value == i + 1);
-        for (QRadioButton* r : radios)
-            r->setAutoExclusive(true);
-    };
-    choose({RadioScrollLine, RadioScrollPage, RadioScrollFine}, PrgInt(OptKeys::ScrollStyle));
-    choose({RadioEndEnter, RadioEndSpace, RadioEndBoth}, PrgInt(OptKeys::EndLineMode));
-
-    SoundCheckBox->setChecked(PrgBool(OptKeys::SoundOn));
-    SoundKeyCheckBox->setChecked(PrgBool(OptKeys::SoundKeyOn));
-    SoundErrorCheckBox->setChecked(PrgBool(OptKeys::SoundErrorOn));
-    SoundMetronomCheckBox->setChecked(PrgBool(OptKeys::SoundMetronomOn));
-    if (PrgInt(OptKeys::SoundMachineType) == 1)
-        SoundOldMachineRadioButton->setChecked(true);
-    else
-        SoundEMachineRadioButton->setChecked(true);
+    for (const TSetting& s : SettingTable())
+        ReadSetting(s);
     SoundCheckBoxClick();
-    BackspaceCheckBox->setChecked(PrgBool(OptKeys::UseBackspace));
-    WaitCheckBox->setChecked(PrgBool(OptKeys::WaitForCorrect));
-
-    const int languageIndex = ComboLanguage->findData(language::Normalized(PrgString(OptKeys::Language)));
-    ComboLanguage->setCurrentIndex(std::max(0, languageIndex));
 
     ShowDisplayMode();
     LoadPreview();
@@ -489,11 +522,7 @@ void TOptionsForm::SelectFont(QComboBox* combo, const QString& family) {
 }
 
 void TOptionsForm::TabClick(TTyCheckbox* tab) {
-    for (TTyCheckbox* t : Tabs_)
-        t->SetChecked(false);
-    tab->SetChecked(true);
-    ActivePage_ = QString::number(tab->Tag());
-    Notebook->setCurrentIndex(tab->Tag());
+    ActivePage_ = QString::number(Tabbed_->Show(tab));
 }
 
 void TOptionsForm::ComboBox1Change() {
@@ -569,45 +598,18 @@ void TOptionsForm::HelpBtnClick() {
 }
 
 bool TOptionsForm::WriteSettings() {
-    if (!PrgReg)
-        return true;
-    auto checkedOf = [](const std::array<std::pair<QRadioButton*, int>, 3>& radios) {
-        for (const auto& [radio, value] : radios)
-            if (radio->isChecked())
-                return value;
-        return 0;
-    };
     // The store tells its first unsaved write itself; after that the page says it on every OK.
-    const bool told = PrgReg->UnsavedTold();
+    const bool told = Settings_.UnsavedTold();
     bool saved = true;
-    saved &= PrgReg->Write(OptKeys::Keyboard, ComboBox1->currentIndex());
-    saved &= PrgReg->Write(OptKeys::KeybHints, CheckBoxColorKeyb->isChecked());
-    saved &= PrgReg->Write(OptKeys::BcgColor, SelectedColour(CBBcgColor, OptKeys::BcgColor.Default));
-    saved &= PrgReg->Write(OptKeys::TmpColor, SelectedColour(CBTmpColor, OptKeys::TmpColor.Default));
-    saved &= PrgReg->Write(OptKeys::CorColor, SelectedColour(CBCorColor, OptKeys::CorColor.Default));
-    saved &= PrgReg->Write(OptKeys::ErrColor, SelectedColour(CBErrColor, OptKeys::ErrColor.Default));
-    saved &= PrgReg->Write(OptKeys::LessonFont, FontComboBox2->currentText());
-    saved &= PrgReg->Write(OptKeys::LessonFontBold, CheckBoxBold->isChecked());
-    saved &= PrgReg->Write(OptKeys::LessonFontSize, RxSpinEdit1->value());
-    saved &= PrgReg->Write(OptKeys::ScrollStyle,
-                           checkedOf({{{RadioScrollLine, 1}, {RadioScrollPage, 2}, {RadioScrollFine, 3}}}));
-    saved &= PrgReg->Write(OptKeys::EndLineMode,
-                           checkedOf({{{RadioEndEnter, 1}, {RadioEndSpace, 2}, {RadioEndBoth, 3}}}));
-    saved &= PrgReg->Write(OptKeys::SoundOn, SoundCheckBox->isChecked());
-    saved &= PrgReg->Write(OptKeys::SoundKeyOn, SoundKeyCheckBox->isChecked());
-    saved &= PrgReg->Write(OptKeys::SoundErrorOn, SoundErrorCheckBox->isChecked());
-    saved &= PrgReg->Write(OptKeys::SoundMetronomOn, SoundMetronomCheckBox->isChecked());
-    saved &= PrgReg->Write(OptKeys::SoundMachineType, SoundOldMachineRadioButton->isChecked() ? 1 : 2);
-    saved &= PrgReg->Write(OptKeys::UseBackspace, BackspaceCheckBox->isChecked());
-    saved &= PrgReg->Write(OptKeys::WaitForCorrect, WaitCheckBox->isChecked());
-    saved &= PrgReg->Write(OptKeys::Language, ComboLanguage->currentData().toString());
+    for (const TSetting& s : SettingTable())
+        saved &= WriteSetting(s);
     if (!saved) {
         // The page stays open with the student's choices, so nothing is lost. It speaks unless
         // the store has just told this failure itself: a file that could not even be read is
         // left alone without a save being tried, and OK must not then do nothing silently.
-        const bool toldJustNow = !told && PrgReg->UnsavedTold();
+        const bool toldJustNow = !told && Settings_.UnsavedTold();
         if (!toldJustNow)
-            ShowMessageDialog(PrgReg->UnsavedMessage(), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+            ShowMessageDialog(Settings_.UnsavedMessage(), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
         return false;
     }
     return true;

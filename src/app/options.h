@@ -1,13 +1,19 @@
 // The options page: lesson behaviour and sounds, the keyboard layout with a preview, the lesson
 // font and colours, and the switch between the window and the full-screen display modes. It reads
-// the settings store when shown and writes every key back on OK; Cancel writes nothing.
+// the settings store it is given when shown and writes every key back on OK; Cancel writes nothing.
 #pragma once
 
 #include "ui/PageForm.h"
 
 #include <QString>
 #include <array>
+#include <memory>
+#include <variant>
 #include <vector>
+
+struct TBoolKey;
+struct TIntKey;
+struct TStringKey;
 
 class QCheckBox;
 class QComboBox;
@@ -15,8 +21,9 @@ class QGroupBox;
 class QLabel;
 class QRadioButton;
 class QSpinBox;
-class QStackedWidget;
 class TKeyboard;
+class TPrgReg;
+class TTabbedPages;
 class TTyButton;
 class TTyCheckbox;
 class TTyImage;
@@ -37,12 +44,12 @@ public:
     static constexpr int kHeight = 571;
     static constexpr int kPageCount = 3;
 
-    explicit TOptionsForm(QWidget* parent = nullptr);
+    explicit TOptionsForm(TPrgReg& settings, QWidget* parent = nullptr);
     ~TOptionsForm() override;
 
     // The name of the page shown: "0", "1" or "2".
     QString ActivePage() const { return ActivePage_; }
-    TTyCheckbox* Tab(int page) const { return Tabs_[page]; }
+    TTyCheckbox* Tab(int page) const;
     // "help\help_options_<page>.htm" of the page shown.
     QString HelpPageName() const;
 
@@ -122,6 +129,22 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // How a setting is shown: a check box, a colour list, the layout list (by place), the font list,
+    // the font size, a choice of radio buttons (for the values 1, 2, 3) or the language list.
+    enum class TSettingKind { Check, Colour, Layout, Font, FontSize, Choice, Language };
+    // One setting of the page: its key and the control that shows it.
+    struct TSetting {
+        TSettingKind Kind;
+        std::variant<const TBoolKey*, const TIntKey*, const TStringKey*> Key;
+        QWidget* Control = nullptr;
+        std::array<QRadioButton*, 3> Radios{};
+        int Fallback = 0; // a choice's value when the stored one has no button (0: none chosen)
+    };
+    // Every setting of the page, in the order they are read and written.
+    std::vector<TSetting> SettingTable() const;
+    void ReadSetting(const TSetting& setting);
+    bool WriteSetting(const TSetting& setting);
+
     void BuildTabs();
     void BuildLessonPage();
     void BuildKeyboardPage();
@@ -135,8 +158,8 @@ private:
 
     QWidget* Sheet_ = nullptr; // the 757 x 571 page, centred in the frame
     TTyImage* Background_ = nullptr;
-    QStackedWidget* Notebook = nullptr;
-    std::array<TTyCheckbox*, kPageCount> Tabs_{};
+    TPrgReg& Settings_;
+    std::unique_ptr<TTabbedPages> Tabbed_;
     QString ActivePage_ = QStringLiteral("0");
     TTyLanguage* Language_ = nullptr;
     bool Switching_ = false; // a display mode change is under way

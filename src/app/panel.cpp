@@ -271,7 +271,8 @@ TResultsForm* TPanelForm::ShowResults() {
 }
 
 TOptionsForm* TPanelForm::ShowOptions() {
-    return ShowPage(OptionsForm_);
+    // The settings store is the program's one for now; the page only sees the one it is given.
+    return ShowPage(OptionsForm_, *PrgReg);
 }
 
 TScenarioForm* TPanelForm::ShowScenarioChooser() {
@@ -280,10 +281,6 @@ TScenarioForm* TPanelForm::ShowScenarioChooser() {
 
 TStuddingForm* TPanelForm::ShowCourse() {
     return ShowPage(StuddingForm_);
-}
-
-TStuddingForm* TPanelForm::CourseForm() const {
-    return StuddingForm_;
 }
 
 TCertificateForm* TPanelForm::ShowCertificate() {

@@ -59,12 +59,12 @@ public:
 
     TClearPanel* ClearPanel() const { return ClearPanel_; }
     // The interface archive "interface.zlb": pictures and texts of every page.
-    TZLBArchive* MainArchive() const { return MainArchive_; }
 
-    // Page switching. `slot` is the page's single instance; it is created on first use.
-    template <class T> T* ShowPage(QPointer<T>& slot) {
+    // Page switching. `slot` is the page's single instance; it is created on first use, from what
+    // the page is given (`given`) and the panel it shows in.
+    template <class T, class... TGiven> T* ShowPage(QPointer<T>& slot, TGiven&... given) {
         if (!slot) {
-            slot = new T(ClearPanel_);
+            slot = new T(given..., ClearPanel_);
             slot->resize(ClearPanel_->size());
         }
         ClearPanel_->SetClientForm(slot);
@@ -85,7 +85,6 @@ public:
     TCertificateForm* ShowCertificate();
     TStatForm* ShowStatistics();
     // The course window when it exists (it lives from its first use until its Menu button).
-    TStuddingForm* CourseForm() const;
     // The games window. Its creation reads the gallery's configuration: when that fails the
     // student is told why, nothing is shown and the result is null.
     TGameSelectForm* ShowGameChooser();
@@ -106,7 +105,6 @@ public:
     void LeaveFullScreen();
     void EnterFullScreen();
     bool FullScreen() const { return FullScreen_; }
-    bool ScreenIs800() const { return ScreenIs800_; }
     // For tests and odd screens: decide the window mode for this screen width.
     void SetScreenWidth(int width);
 

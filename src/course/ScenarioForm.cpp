@@ -1,16 +1,18 @@
 #include "ScenarioForm.h"
 
 #include "CourseHooks.h"
-#include "CoursePageParts.h"
 #include "common/Cp1250.h"
 #include "common/translations.h"
 #include "resources/ZLIBArchive.h"
 #include "store/DataModule.h"
 #include "ui/FocusMark.h"
+#include "ui/HousePalette.h"
 #include "ui/HtmlView.h"
 #include "ui/MsgDialog.h"
+#include "ui/PageLabel.h"
 #include "ui/PageParts.h"
 #include "ui/PopUpHelp.h"
+#include "ui/SkinButton.h"
 #include "ui/TyButton.h"
 #include "ui/TyImage.h"
 #include "ui/TyLang.h"
@@ -21,16 +23,14 @@
 #include <QListWidget>
 #include <QTimer>
 
-using namespace coursepage;
-
 TScenarioForm::TScenarioForm(QWidget* parent) : TPageForm(parent) {
     setObjectName(QStringLiteral("ScenarioForm"));
     resize(800, 600);
     Background_ = SetPageBackground(QStringLiteral("scenario_bcg.bmp"));
 
     // The drawn panel spans (32, 62) to (768, 514): the list on the left, the description right.
-    LabelCourseChoice = MakeLabel(this, QStringLiteral("LabelCourseChoice"), QRect(52, 70, 280, 30),
-                                  PageFont(15, true), kInk);
+    LabelCourseChoice = MakePageLabel(this, QStringLiteral("LabelCourseChoice"), QString(),
+                                      QRect(52, 70, 280, 30), Qt::AlignLeft, PageFont(15, true), house::kInk);
     LabelCourseChoice->setText(QString::fromUtf8("Wybierz jeden z kursów:"));
     LabelCourseChoice->setWordWrap(true);
     ListCourses = new QListWidget(this);
@@ -42,23 +42,25 @@ TScenarioForm::TScenarioForm(QWidget* parent) : TPageForm(parent) {
     ListCourses->setSpacing(3);
     ListCourses->setFrameShape(QFrame::StyledPanel);
     ListCourses->setStyleSheet(
-        QStringLiteral("QListWidget { background: white; color: #000080; border: 1px solid #b4c7dd; }"
-                       "QListWidget::item:selected { background: #1d4a8a; color: white; }"));
+        house::Sheet("QListWidget { background: white; color: @navy; border: 1px solid @rule; }"
+                     "QListWidget::item:selected { background: @accent; color: white; }"));
     connect(ListCourses, &QListWidget::currentRowChanged, this, [this] { ShowPage(); });
     connect(ListCourses, &QListWidget::itemDoubleClicked, this, [this] { OKBtnClick(); });
 
-    Panel1 = MakeLabel(this, QStringLiteral("Panel1"), QRect(342, 70, 406, 30), PageFont(15, true), kInk);
+    Panel1 = MakePageLabel(this, QStringLiteral("Panel1"), QString(), QRect(342, 70, 406, 30), Qt::AlignLeft,
+                           PageFont(15, true), house::kInk);
     Panel1->setText(QStringLiteral("opis kursu"));
     View = new TTyHtmlView(this);
     View->setObjectName(QStringLiteral("HTMLViewer"));
     View->setGeometry(342, 106, 406, 392);
     View->setFocusPolicy(Qt::NoFocus);
 
-    BtnHelp = MakeButton(this, QStringLiteral("BtnHelp"), QStringLiteral("BtsHelp"), QRect(40, 541, 140, 38));
-    BtnCancel =
-        MakeButton(this, QStringLiteral("BtnCancel"), QStringLiteral("BtnCancel"), QRect(440, 541, 150, 38));
-    EnterButton =
-        MakeButton(this, QStringLiteral("EnterButton"), QStringLiteral("BtnOK"), QRect(610, 541, 150, 38));
+    BtnHelp = MakeSkinButton(this, QStringLiteral("BtnHelp"), QStringLiteral("BtsHelp"),
+                             QRect(40, 541, 140, 38), InterfaceArchive());
+    BtnCancel = MakeSkinButton(this, QStringLiteral("BtnCancel"), QStringLiteral("BtnCancel"),
+                               QRect(440, 541, 150, 38), InterfaceArchive());
+    EnterButton = MakeSkinButton(this, QStringLiteral("EnterButton"), QStringLiteral("BtnOK"),
+                                 QRect(610, 541, 150, 38), InterfaceArchive());
     connect(BtnHelp, &TTyButton::Click, this, &TScenarioForm::HelpBtnClick);
     connect(BtnCancel, &TTyButton::Click, this, &TScenarioForm::CancelBtnClick);
     connect(EnterButton, &TTyButton::Click, this, &TScenarioForm::OKBtnClick);

@@ -1,6 +1,5 @@
 #include "certificate.h"
 
-#include "CoursePageParts.h"
 #include "Scenario.h"
 #include "common/Clock.h"
 #include "common/Cp1250.h"
@@ -8,9 +7,12 @@
 #include "common/TextFile.h"
 #include "common/translations.h"
 #include "store/DataModule.h"
+#include "ui/HousePalette.h"
 #include "ui/HtmlView.h"
 #include "ui/MsgDialog.h"
+#include "ui/PageLabel.h"
 #include "ui/Printing.h"
+#include "ui/SkinButton.h"
 #include "ui/TyButton.h"
 #include "ui/TyImage.h"
 #include "ui/TyLang.h"
@@ -23,8 +25,6 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTextDocument>
-
-using namespace coursepage;
 
 namespace {
 
@@ -92,10 +92,10 @@ TCertificateForm::TCertificateForm(QWidget* parent) : TPageForm(parent) {
     View->setGeometry(40, 70, 720, 436);
     View->setFocusPolicy(Qt::NoFocus);
 
-    BtnPrint =
-        MakeButton(this, QStringLiteral("BtnPrint"), QStringLiteral("BtnPrint"), QRect(230, 541, 150, 38));
-    EnterButton =
-        MakeButton(this, QStringLiteral("EnterButton"), QStringLiteral("BtnOK"), QRect(420, 541, 150, 38));
+    BtnPrint = MakeSkinButton(this, QStringLiteral("BtnPrint"), QStringLiteral("BtnPrint"),
+                              QRect(230, 541, 150, 38), InterfaceArchive());
+    EnterButton = MakeSkinButton(this, QStringLiteral("EnterButton"), QStringLiteral("BtnOK"),
+                                 QRect(420, 541, 150, 38), InterfaceArchive());
     connect(BtnPrint, &TTyButton::Click, this, &TCertificateForm::PrintBtnClick);
     connect(EnterButton, &TTyButton::Click, this, &TCertificateForm::EnterButtonClick);
 

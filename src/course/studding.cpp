@@ -1,7 +1,6 @@
 #include "studding.h"
 
 #include "CourseHooks.h"
-#include "CoursePageParts.h"
 #include "certificate.h"
 #include "common/Cp1250.h"
 #include "common/ProgramFolder.h"
@@ -11,10 +10,13 @@
 #include "resources/ZLIBArchive.h"
 #include "store/DataModule.h"
 #include "ui/FocusMark.h"
+#include "ui/HousePalette.h"
 #include "ui/LessonHTML.h"
 #include "ui/MsgDialog.h"
+#include "ui/PageLabel.h"
 #include "ui/PageParts.h"
 #include "ui/PopUpHelp.h"
+#include "ui/SkinButton.h"
 #include "ui/TyButton.h"
 #include "ui/TyImage.h"
 #include "ui/TyLang.h"
@@ -29,8 +31,6 @@
 #include <QTimer>
 #include <algorithm>
 #include <utility>
-
-using namespace coursepage;
 
 namespace {
 
@@ -72,7 +72,7 @@ public:
         QFont f = option.font;
         f.setBold(selected);
         p->setFont(f);
-        p->setPen(selected ? kRed : kNavy);
+        p->setPen(selected ? house::kRed : house::kNavy);
         const QRect textRect = option.rect.adjusted(kTextLeft + 4, 0, -4, 0);
         p->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                     p->fontMetrics().elidedText(text.mid(1), Qt::ElideRight, textRect.width()));
@@ -107,16 +107,16 @@ TStuddingForm::TStuddingForm(QWidget* parent) : TPageForm(parent) {
     Background_ = SetPageBackground(QStringLiteral("course_bcg.bmp"));
 
     // The drawn panel spans (32, 62) to (768, 514); the button shelf starts at 522.
-    LabelTitle = MakeLabel(this, QStringLiteral("LabelTitle"), QRect(56, 72, 688, 34), PageFont(22, true),
-                           kInk, Qt::AlignHCenter | Qt::AlignVCenter);
-    BtnPrevLesson =
-        MakeButton(this, QStringLiteral("BtnPrevLesson"), QStringLiteral("btsmLeft"), QRect(64, 116, 32, 32));
-    BtnNextLesson = MakeButton(this, QStringLiteral("BtnNextLesson"), QStringLiteral("btsmRight"),
-                               QRect(704, 116, 32, 32));
-    LabelLesson = MakeLabel(this, QStringLiteral("LabelLesson"), QRect(104, 114, 592, 36), PageFont(18, true),
-                            kNavy, Qt::AlignHCenter | Qt::AlignVCenter);
-    LabelComponents =
-        MakeLabel(this, QStringLiteral("LabelComponents"), QRect(72, 160, 656, 24), PageFont(14), kInkSoft);
+    LabelTitle = MakePageLabel(this, QStringLiteral("LabelTitle"), QString(), QRect(56, 72, 688, 34),
+                               Qt::AlignHCenter | Qt::AlignVCenter, PageFont(22, true), house::kInk);
+    BtnPrevLesson = MakeSkinButton(this, QStringLiteral("BtnPrevLesson"), QStringLiteral("btsmLeft"),
+                                   QRect(64, 116, 32, 32), InterfaceArchive());
+    BtnNextLesson = MakeSkinButton(this, QStringLiteral("BtnNextLesson"), QStringLiteral("btsmRight"),
+                                   QRect(704, 116, 32, 32), InterfaceArchive());
+    LabelLesson = MakePageLabel(this, QStringLiteral("LabelLesson"), QString(), QRect(104, 114, 592, 36),
+                                Qt::AlignHCenter | Qt::AlignVCenter, PageFont(18, true), house::kNavy);
+    LabelComponents = MakePageLabel(this, QStringLiteral("LabelComponents"), QString(),
+                                    QRect(72, 160, 656, 24), Qt::AlignLeft, PageFont(14), house::kInkSoft);
     LabelComponents->setText(QString::fromUtf8("ćwiczenia tej lekcji:"));
 
     ListExercises = new QListWidget(this);
@@ -134,13 +134,14 @@ TStuddingForm::TStuddingForm(QWidget* parent) : TPageForm(parent) {
     ListExercises->setPalette(listPal);
     connect(ListExercises, &QListWidget::itemDoubleClicked, this, [this] { StartBtnClick(); });
 
-    BtnHelp = MakeButton(this, QStringLiteral("BtnHelp"), QStringLiteral("BtsHelp"), QRect(40, 541, 140, 38));
-    BtnCourses = MakeButton(this, QStringLiteral("BtnCourses"), QStringLiteral("BtnCourses"),
-                            QRect(250, 541, 150, 38));
-    BtnMenu =
-        MakeButton(this, QStringLiteral("BtnMenu"), QStringLiteral("BtnMenu"), QRect(420, 541, 150, 38));
-    BtnStart =
-        MakeButton(this, QStringLiteral("BtnStart"), QStringLiteral("BtnStart"), QRect(610, 541, 150, 38));
+    BtnHelp = MakeSkinButton(this, QStringLiteral("BtnHelp"), QStringLiteral("BtsHelp"),
+                             QRect(40, 541, 140, 38), InterfaceArchive());
+    BtnCourses = MakeSkinButton(this, QStringLiteral("BtnCourses"), QStringLiteral("BtnCourses"),
+                                QRect(250, 541, 150, 38), InterfaceArchive());
+    BtnMenu = MakeSkinButton(this, QStringLiteral("BtnMenu"), QStringLiteral("BtnMenu"),
+                             QRect(420, 541, 150, 38), InterfaceArchive());
+    BtnStart = MakeSkinButton(this, QStringLiteral("BtnStart"), QStringLiteral("BtnStart"),
+                              QRect(610, 541, 150, 38), InterfaceArchive());
     connect(BtnPrevLesson, &TTyButton::Click, this, &TStuddingForm::PrevLessonClick);
     connect(BtnNextLesson, &TTyButton::Click, this, &TStuddingForm::NextLessonClick);
     connect(BtnStart, &TTyButton::Click, this, &TStuddingForm::StartBtnClick);

@@ -39,7 +39,6 @@ public:
     void HelpBtnClick();
 
     int CourseNumber() const { return CourseNumber_; }
-    int StudentId() const { return Student_; }
     const TCourse& Course() const { return Course_; }
     int CurrentLesson() const { return CurrentLesson_; }
     int CurrentExercise() const { return CurrentExercise_; }

@@ -6,15 +6,15 @@
 #include "games/BomberScene.h"
 #include "games/BomberView.h"
 #include "games/GalleryGame.h"
+#include "games/GameGlue.h"
 #include "games/TopTen.h"
 #include "resources/ZLIBArchive.h"
-#include "store/DataModule.h"
 #include "store/Schema.h"
 #include "ui/MsgDialog.h"
 #include "ui/TyButton.h"
 #include "ui/UiContext.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QTimer>
@@ -33,31 +33,17 @@ TBomberFrame& Bomber() {
     return bomber;
 }
 
-int CurrentStudent() {
-    return DM && DM->Connected() ? DM->LoggedStudent() : -1;
-}
-
 TBomberServices Services() {
     TBomberServices s;
-    s.UpdateSession = [](const QString& a, const QString& b, const QString& c) {
-        if (UiHooks().UpdateSession)
-            UiHooks().UpdateSession(a, b, c);
-    };
+    s.UpdateSession = UpdateGameSession;
     s.ShowError = [](const QString& text) {
         ShowMessageDialog(text, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
     };
     s.SaveScore = [](int score) {
-        const int student = CurrentStudent();
-        if (student < 0)
-            return;
-        try {
-            DM->AppendScore(Schema::Bomber(), student, score);
-        } catch (const std::exception& e) {
-            // Said after the frame that stored it, never from inside the game's timer.
-            const QString text =
-                Translate("BomberScoreNotSaved") + QLatin1Char('\n') + QString::fromUtf8(e.what());
-            QTimer::singleShot(0, [text] { ShowNotice(text); });
-        }
+        const QString failure = StoreGameScore(Schema::Bomber(), score, "BomberScoreNotSaved");
+        // Said after the frame that stored it, never from inside the game's timer.
+        if (!failure.isEmpty())
+            QTimer::singleShot(0, [failure] { ShowNotice(failure); });
     };
     s.Closed = [](int level, int score) {
         // The scene and its page go once the key, click or frame that closed them has been handled.
@@ -83,16 +69,7 @@ void InstallDirectStart() {
     QWidget* frame = GameFrame();
     if (!frame || !QCoreApplication::arguments().contains(QStringLiteral("--bomber")))
         return;
-    auto* poll = new QTimer(frame);
-    poll->setInterval(300);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll] {
-        if (QApplication::activeModalWidget() || CurrentStudent() < 0)
-            return;
-        poll->stop();
-        poll->deleteLater();
-        StartBomberGame(std::string(), std::string(), 1, DefaultTown());
-    });
-    poll->start();
+    StartWhenLoggedOn(frame, [] { StartBomberGame(std::string(), std::string(), 1, DefaultTown()); });
 }
 
 } // namespace
@@ -117,15 +94,7 @@ void LoadTowns() {
     } catch (const std::exception&) {
         // Without the bomber's archive there are no towns; starting the game says so.
     }
-    if (!refused.empty()) {
-        QStringList lines;
-        for (const QString& r : refused)
-            lines << r;
-        const QString text = lines.join(QLatin1Char('\n'));
-        // After the start-up has finished, over the frame.
-        QTimer::singleShot(0,
-                           [text] { ShowMessageDialog(text, TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK}); });
-    }
+    TellRefused(refused);
     InstallDirectStart();
 }
 
@@ -159,7 +128,7 @@ void TBomberView::LoadButtons() {
 }
 
 bool StartBomberGame(const std::string& allowed, const std::string& preferred, int difficulty, int town) {
-    try {
+    return RunGameStart([&] {
         LoadTowns();
         const std::vector<TTownItem>& towns = TownList();
         if (towns.empty()) {
@@ -189,25 +158,19 @@ bool StartBomberGame(const std::string& allowed, const std::string& preferred, i
         Bomber().View = view;
         view->Present();
         return true;
-    } catch (const std::exception& e) {
-        ShowMessageDialog(QString::fromUtf8(e.what()), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
-        return false;
-    }
+    });
 }
 
 void StartBomberFromCourse(const std::string& allowed, const std::string& preferred, int level) {
     const int towns = int(TownList().size());
     const int town = towns > 0 ? ProgramRandom().Random(towns) : -1;
-    if (!StartBomberGame(allowed, preferred, level, town) && UiHooks().ShowReturnPage)
-        UiHooks().ShowReturnPage();
+    ReturnUnlessStarted(StartBomberGame(allowed, preferred, level, town));
 }
 
 TBomberTopTenForm* ShowBomberTopTen(int level, int score) {
     TBomberFrame& bomber = Bomber();
     if (!bomber.TopTen)
         bomber.TopTen = new TBomberTopTenForm(GameFrame());
-    bomber.TopTen->SetScore(score);
     bomber.TopTen->SetLevel(level);
-    ShowGamePage(bomber.TopTen);
-    return bomber.TopTen;
+    return ShowTopTenPage(bomber.TopTen, score);
 }

@@ -19,17 +19,6 @@ namespace {
 
 constexpr QRgb kBlack = 0x00000000;
 
-// The member at `ratio`: its version at twice the pixels for a surface of ratio 2, when there is one.
-QImage LoadMember(TZLBArchive& archive, const std::string& member, int ratio) {
-    QImage picture;
-    try {
-        LoadScaledPicture(picture, member, archive, ratio);
-    } catch (const std::exception&) {
-        // A missing or broken member leaves its picture empty, as every loader does.
-    }
-    return picture;
-}
-
 // The member's name without folder and extension: its name in the town image list.
 std::string PictureName(const std::string& member) {
     const size_t slash = member.find_last_of("\\/");
@@ -244,7 +233,7 @@ void TBomberScene::LoadTown(int index) {
             const std::string name = PictureName(stage.Member);
             const TPictureItem* item = ILTown.Find(name);
             if (!item) {
-                const QImage picture = LoadMember(archive, stage.Member, Surface_.Ratio());
+                const QImage picture = LoadScaledPictureOrEmpty(archive, stage.Member, Surface_.Ratio());
                 item = ILTown.Add(name, picture, 0, 0, kBlack);
             }
             if (slot.StagePicture.empty())
@@ -262,7 +251,7 @@ void TBomberScene::LoadTown(int index) {
     SlotCount = int(Slots.size());
     // The background is the bottom layer and covers the whole town: drawn opaque, so a black
     // pixel in it never shows what an earlier frame left there.
-    ILTown.Add("background", LoadMember(archive, "background.bmp", Surface_.Ratio()));
+    ILTown.Add("background", LoadScaledPictureOrEmpty(archive, "background.bmp", Surface_.Ratio()));
 }
 
 bool TBomberScene::StartGame() {
@@ -279,7 +268,7 @@ bool TBomberScene::StartGame() {
             TZLBArchive interface;
             interface.SetArchiveName(InterfaceArchivePath);
             interface.Open();
-            const QImage panel = LoadMember(interface, "panel.bmp", Surface_.Ratio());
+            const QImage panel = LoadScaledPictureOrEmpty(interface, "panel.bmp", Surface_.Ratio());
             if (!panel.isNull())
                 ILInterface.Add("panel", panel);
         }

@@ -4,14 +4,14 @@
 #include "exercises/dictionary.h"
 #include "games/GalleryConfig.h"
 #include "games/GalleryScene.h"
+#include "games/GameGlue.h"
 #include "games/TopTen.h"
-#include "store/DataModule.h"
 #include "store/Schema.h"
 #include "ui/MsgDialog.h"
 #include "ui/TyButton.h"
 #include "ui/UiContext.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QTimer>
@@ -29,10 +29,6 @@ TGalleryFrame& Games() {
     return games;
 }
 
-int CurrentStudent() {
-    return DM && DM->Connected() ? DM->LoggedStudent() : -1;
-}
-
 TGalleryServices Services() {
     TGalleryServices s;
     s.GenerateWords = [](std::vector<std::string>& words, const std::string& allowed,
@@ -45,19 +41,11 @@ TGalleryServices Services() {
         ShowMessageDialog(text, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
     };
     s.SaveScore = [](int score) {
-        const int student = CurrentStudent();
-        if (student < 0)
-            return;
-        try {
-            DM->AppendScore(Schema::Gallery(), student, score);
-        } catch (const std::exception& e) {
-            ShowNotice(Translate("GalleryScoreNotSaved") + QLatin1Char('\n') + QString::fromUtf8(e.what()));
-        }
+        const QString failure = StoreGameScore(Schema::Gallery(), score, "GalleryScoreNotSaved");
+        if (!failure.isEmpty())
+            ShowNotice(failure);
     };
-    s.UpdateSession = [](const QString& a, const QString& b, const QString& c) {
-        if (UiHooks().UpdateSession)
-            UiHooks().UpdateSession(a, b, c);
-    };
+    s.UpdateSession = UpdateGameSession;
     s.Closed = [](bool finished, int score) {
         // The scene and its page go once the key or click that closed them has been handled.
         QTimer::singleShot(0, [finished, score] {
@@ -80,18 +68,9 @@ void InstallGames(QWidget* frame, std::function<void(QWidget* page)> showPage) {
     SetGameFrame(frame, std::move(showPage));
     // The direct start: a game with every letter once a student is logged on.
     const TGalleryDirectStart direct = ParseGalleryDirectStart(QCoreApplication::arguments());
-    if (direct.Start) {
-        auto* poll = new QTimer(frame);
-        poll->setInterval(300);
-        QObject::connect(poll, &QTimer::timeout, poll, [poll, direct] {
-            if (QApplication::activeModalWidget() || CurrentStudent() < 0)
-                return;
-            poll->stop();
-            poll->deleteLater();
-            StartGalleryGame(std::string(), std::string(), direct.Level, direct.Theme);
-        });
-        poll->start();
-    }
+    if (direct.Start)
+        StartWhenLoggedOn(
+            frame, [direct] { StartGalleryGame(std::string(), std::string(), direct.Level, direct.Theme); });
 }
 
 TGalleryDirectStart ParseGalleryDirectStart(const QStringList& arguments) {
@@ -160,21 +139,11 @@ void TGalleryView::LoadButtons() {
         {{PauseButton, "pauza"}, {EndButton, "koniec"}, {NewButton, "nowy"}, {RepeatButton, "powtorz"}});
 }
 
-void TellRefusedThemes(const std::vector<QString>& refused) {
-    if (refused.empty())
-        return;
-    QStringList lines;
-    for (const QString& r : refused)
-        lines << r;
-    const QString text = lines.join(QLatin1Char('\n'));
-    QTimer::singleShot(0, [text] { ShowMessageDialog(text, TMsgDlgType::mtWarning, {TMsgDlgBtn::mbOK}); });
-}
-
 bool StartGalleryGame(const std::string& allowed, const std::string& preferred, int level, int theme) {
-    try {
+    return RunGameStart([&] {
         LoadGalleryConfig();
         if (!GalleryThemesLoaded())
-            TellRefusedThemes(LoadThemes());
+            TellRefused(LoadThemes());
         const std::vector<TGalleryLevel> levels = GalleryLevels();
         const std::vector<TThemeItem>& themes = GalleryThemes();
         if (levels.empty() || themes.empty()) {
@@ -215,22 +184,13 @@ bool StartGalleryGame(const std::string& allowed, const std::string& preferred, 
         view->Present();
         scene->NewGame();
         return true;
-    } catch (const std::exception& e) {
-        ShowMessageDialog(QString::fromUtf8(e.what()), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
-        return false;
-    }
+    });
 }
 
 void StartGalleryFromCourse(const std::string& allowed, const std::string& preferred, int level) {
-    if (!StartGalleryGame(allowed, preferred, std::max(0, level - 1), -1) && UiHooks().ShowReturnPage)
-        UiHooks().ShowReturnPage();
+    ReturnUnlessStarted(StartGalleryGame(allowed, preferred, std::max(0, level - 1), -1));
 }
 
 TGalleryTopTenForm* ShowGalleryTopTen(int score) {
-    TGalleryFrame& games = Games();
-    if (!games.GalleryTopTen)
-        games.GalleryTopTen = new TGalleryTopTenForm(GameFrame());
-    games.GalleryTopTen->SetScore(score);
-    ShowGamePage(games.GalleryTopTen);
-    return games.GalleryTopTen;
+    return ShowTopTenPage(Games().GalleryTopTen, score);
 }

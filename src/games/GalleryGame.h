@@ -38,7 +38,6 @@ protected:
 };
 
 // Shows, once the current event is done, the messages LoadThemes refused archives with.
-void TellRefusedThemes(const std::vector<QString>& refused);
 
 // Starts a gallery game with the given letter sets, level (index from 0 into the configuration's
 // levels) and theme (index into the theme list, -1: one at random). Loads the configuration and

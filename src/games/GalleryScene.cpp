@@ -23,17 +23,6 @@ const char* const kFrameItem = "obrazytlo.bmp";
 const char* const kBarItem = "bar.bmp";
 const char* const kPaintingItem = "Painting";
 
-// The member at `ratio`: its version at twice the pixels for a surface of ratio 2, when there is one.
-QImage LoadMember(TZLBArchive& archive, const std::string& member, int ratio) {
-    QImage picture;
-    try {
-        LoadScaledPicture(picture, member, archive, ratio);
-    } catch (const std::exception&) {
-        // A missing or broken member leaves its picture empty, as every loader does.
-    }
-    return picture;
-}
-
 } // namespace
 
 TGalleryScene::TGalleryScene(TDrawSurface& surface, TSpriteEngine& engine, TGalleryServices services,
@@ -72,10 +61,10 @@ bool TGalleryScene::Prepare() {
         interface.Open();
         Images_.Clear();
         const int ratio = Surface_.Ratio();
-        const QImage frame = LoadMember(interface, kFrameItem, ratio);
+        const QImage frame = LoadScaledPictureOrEmpty(interface, kFrameItem, ratio);
         if (!frame.isNull())
             Images_.Add(kFrameItem, frame, 0, 0, kKeyGreen);
-        const QImage bar = LoadMember(interface, kBarItem, ratio);
+        const QImage bar = LoadScaledPictureOrEmpty(interface, kBarItem, ratio);
         const QSize barSize = bar.deviceIndependentSize().toSize();
         if (!bar.isNull() && barSize.width() >= 3)
             Images_.Add(kBarItem, bar, barSize.width() / 3, barSize.height(), kKeyGreen);
@@ -113,7 +102,7 @@ void TGalleryScene::ChoosePainting() {
     const std::string& member = painting.Member;
     PaintingTitle = painting.Title;
     Images_.Delete(kPaintingItem);
-    QImage picture = LoadMember(ThemeArchive_, member, Surface_.Ratio());
+    QImage picture = LoadScaledPictureOrEmpty(ThemeArchive_, member, Surface_.Ratio());
     if (picture.isNull()) {
         picture = QImage(kAreaWidth, kAreaHeight, QImage::Format_ARGB32_Premultiplied);
         picture.fill(Qt::darkGray);

@@ -3,10 +3,14 @@
 #include "common/Cp1250.h"
 #include "common/translations.h"
 #include "games/GalleryGame.h"
+#include "games/GameGlue.h"
 #include "store/DataModule.h"
+#include "ui/HousePalette.h"
 #include "ui/MsgDialog.h"
 #include "ui/PageParts.h"
 #include "ui/PopUpHelp.h"
+#include "ui/SkinButton.h"
+#include "ui/TabbedPages.h"
 #include "ui/TyButton.h"
 #include "ui/TyCheckbox.h"
 #include "ui/TyImage.h"
@@ -22,7 +26,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
-#include <QStackedWidget>
 #include <QTimer>
 #include <algorithm>
 #include <stdexcept>
@@ -62,20 +65,17 @@ constexpr QRect kNotebookArea(70, 109, 663, 387);
 constexpr int kColumnWidth = 316;
 constexpr int kRightColumn = 663 - kColumnWidth;
 
+// The page's own rules on top of the house's: the letter sets, the list captions, the note under the
+// options, the letter fields and the lists.
 const char* const kStyle = R"(
-QLabel { color: #1b2f4a; font-size: 13px; }
-QLabel[letters="true"] { color: #a85f05; font-family: "DejaVu Sans Mono"; font-weight: bold; }
-QLabel[caption="true"] { color: #17375e; font-size: 13px; font-weight: bold; }
-QLabel[info="true"] { color: #3b5578; font-size: 13px; background: #f6f9fd; border: 1px solid #d3dfed;
-                      border-left: 4px solid #f5a623; border-radius: 6px; padding: 6px 10px; }
-QGroupBox { color: #17375e; font-weight: bold; font-size: 13px; border: 1px solid #b4c7dd;
-            border-radius: 8px; margin-top: 10px; padding-top: 8px; background: #f6f9fd; }
-QGroupBox::title { subcontrol-origin: margin; left: 10px; padding: 0 4px; }
-QRadioButton { color: #1b2f4a; font-size: 13px; font-weight: normal; spacing: 6px; }
-QLineEdit { border: 1px solid #9db3cc; border-radius: 4px; padding: 2px 4px;
-            background: #ffffff; color: #1b2f4a; font-size: 13px; }
-QLineEdit:focus { border-color: #245b93; }
-QComboBox { font-size: 14px; color: #1b2f4a; }
+QLabel[letters="true"] { color: @letters; font-family: "DejaVu Sans Mono"; font-weight: bold; }
+QLabel[caption="true"] { color: @heading; font-size: 13px; font-weight: bold; }
+QLabel[info="true"] { color: @infoink; font-size: 13px; background: @panel; border: 1px solid @viewborder;
+                      border-left: 4px solid @infomark; border-radius: 6px; padding: 6px 10px; }
+QLineEdit { border: 1px solid @fieldborder; border-radius: 4px; padding: 2px 4px;
+            background: white; color: @ink; font-size: 13px; }
+QLineEdit:focus { border-color: @blue; }
+QComboBox { font-size: 14px; color: @ink; }
 )";
 
 // Letters typed by the student for a game. A letter set is a set of keys: a character the code
@@ -123,18 +123,12 @@ void ShowWarning(const QString& text) {
 TGameSelectForm::TGameSelectForm(QWidget* parent) : TPageForm(parent) {
     setObjectName(QStringLiteral("GameSelectForm"));
     resize(800, 600);
-    setStyleSheet(QString::fromLatin1(kStyle));
+    setStyleSheet(house::PageSheet() + house::Sheet(kStyle));
     TyImage1 = SetPageBackground(QStringLiteral("games_bcg.bmp"));
 
-    Notebook = Named(new QStackedWidget(this), "Notebook");
-    Notebook->setGeometry(kNotebookArea);
-    Notebook->setAutoFillBackground(false);
-    for (int i = 0; i < 2; ++i) {
-        auto* page = new QWidget(Notebook);
-        page->setObjectName(QString::number(i));
-        page->setAutoFillBackground(false);
-        Notebook->addWidget(page);
-    }
+    Tabbed_ = std::make_unique<TTabbedPages>(this, kNotebookArea, 2, QStringLiteral("%1"),
+                                             QStringLiteral("Notebook"));
+    Notebook = Tabbed_->Stack();
 
     BuildTabs();
     // clang-format off
@@ -215,24 +209,19 @@ TGameSelectForm::TGameSelectForm(QWidget* parent) : TPageForm(parent) {
 TGameSelectForm::~TGameSelectForm() = default;
 
 void TGameSelectForm::BuildTabs() {
-    const auto tab = [this](const char* name, int tag, const char* prefix, int x) {
-        auto* t = Named(new TTyCheckbox(this), name);
-        t->SetTag(tag);
-        t->SetTabFaceNames(QLatin1String(prefix));
-        t->SetArchive(InterfaceArchive());
-        t->setGeometry(x, 48, 118, 45);
-        connect(t, &TTyCheckbox::Click, this, [this, t] { TabClick(t); });
-        return t;
-    };
-    TyCheckbox2 = tab("TyCheckbox2", kPageGallery, "BtpGal", 64);
-    TyCheckbox1 = tab("TyCheckbox1", kPageBomber, "BtpBomb", 182);
+    Tabbed_->AddTabs(
+        this,
+        {{"TyCheckbox2", "BtpGal", 64, 118, kPageGallery}, {"TyCheckbox1", "BtpBomb", 182, 118, kPageBomber}},
+        48, InterfaceArchive(), [this](TTyCheckbox* tab) { TabClick(tab); });
+    TyCheckbox2 = Tabbed_->Tab(kPageGallery);
+    TyCheckbox1 = Tabbed_->Tab(kPageBomber);
 }
 
 void TGameSelectForm::BuildPage(int page, const TPageNames& n) {
-    QWidget* p = Notebook->widget(page);
+    QWidget* p = Tabbed_->Page(page);
     QLabel* header =
         MakePlainLabel(p, QLatin1String(n.Header), QString::fromUtf8(n.HeaderCaption), QRect(4, 0, 655, 26));
-    header->setStyleSheet(QStringLiteral("color: #17375e; font-size: 17px; font-weight: bold;"));
+    header->setStyleSheet(house::Sheet("color: @heading; font-size: 17px; font-weight: bold;"));
 
     // The two lists side by side, each under its caption.
     const auto list = [p](const char* captionName, const char* caption, const char* name, int x) {
@@ -288,14 +277,8 @@ void TGameSelectForm::BuildPage(int page, const TPageNames& n) {
 
 void TGameSelectForm::BuildButtons() {
     const auto button = [this](const char* name, const char* prefix, int x, int y) {
-        auto* b = Named(new TTyButton(this), name);
-        const QString p = QLatin1String(prefix);
-        b->SetFNameUp(p + QStringLiteral("_up.bmp"));
-        b->SetFNameDown(p + QStringLiteral("_down.bmp"));
-        b->SetFNameOver(p + QStringLiteral("_over.bmp"));
-        b->SetArchive(InterfaceArchive());
-        b->setGeometry(x, y, 150, 38);
-        return b;
+        return MakeSkinButton(this, QLatin1String(name), QLatin1String(prefix), QRect(x, y, 150, 38),
+                              InterfaceArchive());
     };
     TyButton1 = button("TyButton1", "BtnHelp", 58, 532);
     TyButton2 = button("TyButton2", "BtnMenu", 427, 532);
@@ -325,7 +308,7 @@ void TGameSelectForm::FillLists() {
         levels = GalleryLevels();
         defLevel = GalleryDefLevel();
         if (!GalleryThemesLoaded())
-            TellRefusedThemes(LoadThemes());
+            TellRefused(LoadThemes());
     } catch (const std::exception& e) {
         throw std::runtime_error(Translate("GalleryConfigUnreadable").toStdString() + "\n" + e.what());
     }
@@ -421,10 +404,7 @@ bool TGameSelectForm::TabsHaveFocus() const {
 
 void TGameSelectForm::TabClick(TTyCheckbox* tab) {
     const bool fromTabs = TabsHaveFocus();
-    for (TTyCheckbox* t : {TyCheckbox1, TyCheckbox2})
-        t->SetChecked(t == tab);
-    ActivePage_ = tab->Tag();
-    Notebook->setCurrentIndex(ActivePage_);
+    ActivePage_ = Tabbed_->Show(tab);
     // Chosen on the tab strip by keyboard, the focus stays on the strip, on the chosen tab.
     // Otherwise the page's first list takes the keys, so the arrows choose and Enter starts.
     if (fromTabs)

@@ -9,6 +9,7 @@
 #include "ui/PageForm.h"
 
 #include <QString>
+#include <memory>
 #include <vector>
 
 class QComboBox;
@@ -18,6 +19,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QStackedWidget;
+class TTabbedPages;
 class TTyButton;
 class TTyCheckbox;
 class TTyImage;
@@ -135,6 +137,7 @@ private:
     bool TabsHaveFocus() const;
     void LoadLetters();
 
+    std::unique_ptr<TTabbedPages> Tabbed_;
     int ActivePage_ = kPageGallery;
     TLetterGroups Groups_[2];
     QComboBox* Lists_[2][2] = {}; // [page][left, right]

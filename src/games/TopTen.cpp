@@ -4,8 +4,11 @@
 #include "common/translations.h"
 #include "store/DataModule.h"
 #include "store/Schema.h"
+#include "ui/HousePalette.h"
 #include "ui/MsgDialog.h"
+#include "ui/PageLabel.h"
 #include "ui/PopUpHelp.h"
+#include "ui/SkinButton.h"
 #include "ui/TyButton.h"
 #include "ui/TyLang.h"
 #include "ui/UiContext.h"
@@ -16,24 +19,9 @@
 
 namespace {
 
-const QColor kInk(0x1b, 0x2f, 0x4a);
-const QColor kAccent(0x1d, 0x4a, 0x8a);
-
-QLabel* Label(QWidget* parent, const QString& name, const QString& text, const QRect& at, Qt::Alignment align,
-              int pixelSize, bool bold, const QColor& colour = kInk) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText); // student names come from the database
-    label->setGeometry(at);
-    label->setAlignment(align | Qt::AlignVCenter);
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    label->setFont(font);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    label->setPalette(pal);
-    return label;
+// The page keeps the "Arial" of its design (drawn by its Liberation twin).
+QFont ScoreFont(int pixelSize, bool bold) {
+    return PageFont(pixelSize, bold, QStringLiteral("Arial"));
 }
 
 } // namespace
@@ -46,51 +34,46 @@ TTopTenForm::TTopTenForm(TGame game, QWidget* parent) : TPageForm(parent), Game_
 
     // "twój wynik" and the score (and the bomber's level) at the top of the panel, the ten rows in its
     // striped part below.
-    LabelYourScore = Label(this, QStringLiteral("LabelYourScore"), QStringLiteral("twój wynik:"),
-                           QRect(181, 128, 300, 24), Qt::AlignLeft, 20, true, kAccent);
+    LabelYourScore =
+        MakePageLabel(this, QStringLiteral("LabelYourScore"), QStringLiteral("twój wynik:"),
+                      QRect(181, 128, 300, 24), Qt::AlignLeft, ScoreFont(20, true), house::kAccent);
     int scoreX = 181;
     if (!gallery) {
-        LabelLevel = Label(this, QStringLiteral("LabelLevel"), QStringLiteral("poziom:"),
-                           QRect(181, 156, 90, 22), Qt::AlignLeft, 16, false);
-        LevelLabel = Label(this, QStringLiteral("LevelLabel"), QStringLiteral("0"), QRect(271, 156, 80, 22),
-                           Qt::AlignLeft, 16, true);
+        LabelLevel = MakePageLabel(this, QStringLiteral("LabelLevel"), QStringLiteral("poziom:"),
+                                   QRect(181, 156, 90, 22), Qt::AlignLeft, ScoreFont(16, false), house::kInk);
+        LevelLabel = MakePageLabel(this, QStringLiteral("LevelLabel"), QStringLiteral("0"),
+                                   QRect(271, 156, 80, 22), Qt::AlignLeft, ScoreFont(16, true), house::kInk);
         scoreX = 371;
     }
-    LabelScoreCaption =
-        Label(this, gallery ? QStringLiteral("Label4") : QStringLiteral("LabelPonits"),
-              QStringLiteral("punkty:"), QRect(scoreX, 156, 90, 22), Qt::AlignLeft, 16, false);
-    ScoreLabel = Label(this, QStringLiteral("ScoreLabel"), QStringLiteral("0"),
-                       QRect(scoreX + 90, 156, 120, 22), Qt::AlignLeft, 16, true);
-    LabelTopTen = Label(this, QStringLiteral("LabelTopTen"), QStringLiteral("dziesięć najlepszych wyników:"),
-                        QRect(181, 184, 440, 22), Qt::AlignLeft, 17, true, kAccent);
+    LabelScoreCaption = MakePageLabel(
+        this, gallery ? QStringLiteral("Label4") : QStringLiteral("LabelPonits"), QStringLiteral("punkty:"),
+        QRect(scoreX, 156, 90, 22), Qt::AlignLeft, ScoreFont(16, false), house::kInk);
+    ScoreLabel =
+        MakePageLabel(this, QStringLiteral("ScoreLabel"), QStringLiteral("0"),
+                      QRect(scoreX + 90, 156, 120, 22), Qt::AlignLeft, ScoreFont(16, true), house::kInk);
+    LabelTopTen =
+        MakePageLabel(this, QStringLiteral("LabelTopTen"), QStringLiteral("dziesięć najlepszych wyników:"),
+                      QRect(181, 184, 440, 22), Qt::AlignLeft, ScoreFont(17, true), house::kAccent);
 
     const int nameX = gallery ? 181 : 178;
     const int rowScoreX = gallery ? 524 : 526;
     const int top = gallery ? 216 : 214;
     for (int k = 0; k < 10; ++k) {
-        Names[size_t(k)] = Label(this, QStringLiteral("Name%1").arg(k), QString(),
-                                 QRect(nameX, top + 28 * k, 305, 18), Qt::AlignRight, 15, false);
-        Scores[size_t(k)] = Label(this, QStringLiteral("Score%1").arg(k), QString(),
-                                  QRect(rowScoreX, top + 28 * k, 93, 18), Qt::AlignRight, 15, true);
+        Names[size_t(k)] = MakePageLabel(this, QStringLiteral("Name%1").arg(k), QString(),
+                                         QRect(nameX, top + 28 * k, 305, 18), Qt::AlignRight,
+                                         ScoreFont(15, false), house::kInk);
+        Scores[size_t(k)] = MakePageLabel(this, QStringLiteral("Score%1").arg(k), QString(),
+                                          QRect(rowScoreX, top + 28 * k, 93, 18), Qt::AlignRight,
+                                          ScoreFont(15, true), house::kInk);
     }
     ResetRows();
 
-    BtnOK = new TTyButton(this);
-    BtnOK->setObjectName(QStringLiteral("BtnOK"));
-    BtnOK->SetFNameUp(QStringLiteral("BtnOK_up.bmp"));
-    BtnOK->SetFNameDown(QStringLiteral("BtnOK_down.bmp"));
-    BtnOK->SetFNameOver(QStringLiteral("BtnOK_over.bmp"));
-    BtnOK->SetArchive(InterfaceArchive());
-    BtnOK->setGeometry(593, 531, 150, 38);
+    BtnOK = MakeSkinButton(this, QStringLiteral("BtnOK"), QStringLiteral("BtnOK"), QRect(593, 531, 150, 38),
+                           InterfaceArchive());
     connect(BtnOK, &TTyButton::Click, this, &TTopTenForm::BtnOKClick);
 
-    BtnHelp = new TTyButton(this);
-    BtnHelp->setObjectName(QStringLiteral("BtnHelp"));
-    BtnHelp->SetFNameUp(QStringLiteral("BtnHelp_up.bmp"));
-    BtnHelp->SetFNameDown(QStringLiteral("BtnHelp_down.bmp"));
-    BtnHelp->SetFNameOver(QStringLiteral("BtnHelp_over.bmp"));
-    BtnHelp->SetArchive(InterfaceArchive());
-    BtnHelp->setGeometry(58, 532, 150, 38);
+    BtnHelp = MakeSkinButton(this, QStringLiteral("BtnHelp"), QStringLiteral("BtnHelp"),
+                             QRect(58, 532, 150, 38), InterfaceArchive());
     connect(BtnHelp, &TTyButton::Click, this, &TTopTenForm::BtnHelpClick);
 
     Language_ = new TTyLanguage(this);

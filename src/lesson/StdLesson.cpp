@@ -20,7 +20,10 @@
 #include "stats/tempstat.h"
 #include "store/DataModule.h"
 #include "ui/HTMLInstruction.h"
+#include "ui/HousePalette.h"
 #include "ui/MsgDialog.h"
+#include "ui/PageLabel.h"
+#include "ui/SkinButton.h"
 #include "ui/TyButton.h"
 #include "ui/TyCheckbox.h"
 #include "ui/TyImage.h"
@@ -58,8 +61,8 @@ protected:
         {
             QPainter p(this);
             p.setRenderHint(QPainter::Antialiasing);
-            p.setPen(QPen(QColor(0xd9, 0xa4, 0x00), 2));
-            p.setBrush(QColor(0xff, 0xfb, 0xe6));
+            p.setPen(QPen(house::kHintBorder, 2));
+            p.setBrush(house::kHintFill);
             p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
         }
         QLabel::paintEvent(event);
@@ -102,19 +105,6 @@ bool PrgBool(const TBoolKey& key) {
 }
 int PrgInt(const TIntKey& key) {
     return PrgReg ? PrgReg->Read(key) : key.Default;
-}
-
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int x, int y, int width, bool right,
-                  QLabel* made = nullptr) {
-    QLabel* l = made ? made : new QLabel(parent);
-    l->setText(text);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setTextFormat(Qt::PlainText);
-    l->adjustSize();
-    l->setGeometry(x, y, width > 0 ? width : l->sizeHint().width(), 16);
-    if (right)
-        l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return l;
 }
 
 } // namespace
@@ -236,7 +226,7 @@ TStdLessonForm::TStdLessonForm(QWidget* parent) : TPageForm(parent) {
     MetronomCheckBox->move(20, 326);
     MetronomCheckBox->setFocusPolicy(Qt::NoFocus);
 
-    MetronomLabel = MakeLabel(this, "MetronomLabel", QString(), 120, 326, 73, false);
+    MetronomLabel = MakePlainLabel(this, QStringLiteral("MetronomLabel"), QString(), QRect(120, 326, 73, 16));
 
     ProgressBar = new QProgressBar(this);
     ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
@@ -245,18 +235,27 @@ TStdLessonForm::TStdLessonForm(QWidget* parent) : TPageForm(parent) {
     ProgressBar->setRange(0, 1);
     ProgressBar->setValue(0);
 
-    LabelProgress = MakeLabel(this, "LabelProgress", QStringLiteral("postęp lekcji"), 207, 326, 0, false);
-    LabelTime = MakeLabel(this, "LabelTime", QStringLiteral("czas :"), 340, 326, 0, false);
+    LabelProgress = MakePlainLabel(this, QStringLiteral("LabelProgress"), QStringLiteral("postęp lekcji"),
+                                   QRect(207, 326, 0, 16));
+    LabelTime =
+        MakePlainLabel(this, QStringLiteral("LabelTime"), QStringLiteral("czas :"), QRect(340, 326, 0, 16));
     // The figures change at every key: each paints the background under it itself, so a new figure
     // repaints that label and not the page's picture.
     const auto figure = [this] { return new TTyImageLabel(Background, this); };
-    TimeLabel = MakeLabel(this, "TimeLabel", QStringLiteral("00:00:00"), 384, 326, 55, true, figure());
-    LabelCorrect = MakeLabel(this, "LabelCorrect", QStringLiteral("bezbłędność % : "), 484, 300, 0, false);
-    Label3 = MakeLabel(this, "Label3", QString(), 589, 300, 39, true, figure());
-    LabelSpeed = MakeLabel(this, "LabelSpeed", QStringLiteral("szybkość zn./min.: "), 474, 326, 0, false);
-    Label2 = MakeLabel(this, "Label2", QString(), 585, 326, 42, true, figure());
-    LabelErrors = MakeLabel(this, "LabelErrors", QStringLiteral("ilość błędów :"), 656, 300, 0, false);
-    Label1 = MakeLabel(this, "Label1", QString(), 735, 300, 39, true, figure());
+    TimeLabel = DressPlainLabel(figure(), QStringLiteral("TimeLabel"), QStringLiteral("00:00:00"),
+                                QRect(384, 326, 55, 16), Qt::AlignRight);
+    LabelCorrect = MakePlainLabel(this, QStringLiteral("LabelCorrect"), QStringLiteral("bezbłędność % : "),
+                                  QRect(484, 300, 0, 16));
+    Label3 = DressPlainLabel(figure(), QStringLiteral("Label3"), QString(), QRect(589, 300, 39, 16),
+                             Qt::AlignRight);
+    LabelSpeed = MakePlainLabel(this, QStringLiteral("LabelSpeed"), QStringLiteral("szybkość zn./min.: "),
+                                QRect(474, 326, 0, 16));
+    Label2 = DressPlainLabel(figure(), QStringLiteral("Label2"), QString(), QRect(585, 326, 42, 16),
+                             Qt::AlignRight);
+    LabelErrors = MakePlainLabel(this, QStringLiteral("LabelErrors"), QStringLiteral("ilość błędów :"),
+                                 QRect(656, 300, 0, 16));
+    Label1 = DressPlainLabel(figure(), QStringLiteral("Label1"), QString(), QRect(735, 300, 39, 16),
+                             Qt::AlignRight);
 
     CheckBoxFingers = new QCheckBox(QStringLiteral("palcowanie"), this);
     CheckBoxFingers->setObjectName(QStringLiteral("CheckBoxFingers"));
@@ -264,11 +263,8 @@ TStdLessonForm::TStdLessonForm(QWidget* parent) : TPageForm(parent) {
     CheckBoxFingers->setFocusPolicy(Qt::NoFocus);
 
     auto button = [this](const char* name, const char* prefix, int x, int y) {
-        auto* b = new TTyButton(this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setGeometry(x, y, 140, 38);
-        b->SetFaceNames(QString::fromLatin1(prefix));
-        b->SetArchive(InterfaceArchive());
+        TTyButton* b = MakeSkinButton(this, QString::fromLatin1(name), QString::fromLatin1(prefix),
+                                      QRect(x, y, 140, 38), InterfaceArchive(), TButtonFaces::WithDisabled);
         b->setFocusPolicy(Qt::NoFocus);
         return b;
     };
@@ -322,7 +318,7 @@ TStdLessonForm::TStdLessonForm(QWidget* parent) : TPageForm(parent) {
     SavingLabel->setWordWrap(true);
     {
         QPalette pal = SavingLabel->palette();
-        pal.setColor(QPalette::WindowText, QColor(0x1b, 0x2f, 0x4a));
+        pal.setColor(QPalette::WindowText, house::kInk);
         SavingLabel->setPalette(pal);
     }
     QFont savingFont = font();

@@ -112,7 +112,6 @@ public:
     const TStatList* Stats() const { return Session_->Stats(); }
     const std::string& Category() const { return Category_; }
     const std::string& ItemName() const { return ItemName_; }
-    TLessonWaves& Waves() { return Waves_; }
     // How often each sound was asked for (whether or not a device plays it).
     const std::array<int, TLessonWaves::kCount>& SoundRequests() const { return SoundRequests_; }
 

@@ -142,3 +142,13 @@ void LoadScaledPicture(QImage& picture, const std::string& member, TZLBArchive& 
     DecodeMember(picture, name, archive);
     picture.setDevicePixelRatio(name == LanguageMember(archive, member) ? 1.0 : 2.0);
 }
+
+QImage LoadScaledPictureOrEmpty(TZLBArchive& archive, const std::string& member, int ratio) {
+    QImage picture;
+    try {
+        LoadScaledPicture(picture, member, archive, ratio);
+    } catch (const std::exception&) {
+        // A missing or broken member leaves its picture empty, as every loader does.
+    }
+    return picture;
+}

@@ -57,3 +57,6 @@ std::string RatioMember(const TZLBArchive& archive, const std::string& member, i
 // in the same place. Throws as LoadPictureFromArchive.
 void LoadScaledPicture(QImage& picture, const std::string& member, TZLBArchive& archive,
                        int ratio = PictureRatio());
+// The same picture returned; a missing or broken member gives an empty picture instead of an
+// error (the games draw without what they could not read, and have said so once already).
+QImage LoadScaledPictureOrEmpty(TZLBArchive& archive, const std::string& member, int ratio);

@@ -5,6 +5,8 @@
 #include "common/SafeFormat.h"
 #include "common/translations.h"
 #include "stats/StatCharts.h"
+#include "ui/HousePalette.h"
+#include "ui/PageLabel.h"
 
 #include <QFile>
 #include <QPageSize>
@@ -13,19 +15,6 @@
 #include <algorithm>
 
 namespace {
-
-const QColor kNavy(0x17, 0x37, 0x5e);
-const QColor kInk(0x1b, 0x2f, 0x4a);
-const QColor kInkSoft(0x4a, 0x62, 0x80);
-const QColor kRule(0xb4, 0xc7, 0xdd);
-const QColor kAccent(0xf0, 0x8c, 0x00);
-
-QFont Font(int px, bool bold = false) {
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPixelSize(px);
-    f.setBold(bold);
-    return f;
-}
 
 QString KeyName(int key) {
     if (key == 32)
@@ -41,19 +30,19 @@ QString KeyName(int key) {
 void PaintStudent(QPainter& p, const statfig::TReportStudent& s, const TReportHeading& heading,
                   const QString& course, int pageNo, int pages) {
     const QRectF page(0, 0, 794, 1123);
-    p.fillRect(QRectF(0, 0, page.width(), 70), kNavy);
-    p.fillRect(QRectF(0, 70, page.width(), 4), kAccent);
+    p.fillRect(QRectF(0, 0, page.width(), 70), house::kHeading);
+    p.fillRect(QRectF(0, 70, page.width(), 4), house::kOrange);
     p.setPen(Qt::white);
-    p.setFont(Font(22, true));
+    p.setFont(PageFont(22, true));
     p.drawText(QRectF(48, 0, 400, 70), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Typoria 2"));
-    p.setFont(Font(15));
+    p.setFont(PageFont(15));
     p.drawText(QRectF(300, 0, 446, 70), Qt::AlignVCenter | Qt::AlignRight,
                heading.Group.isEmpty()
                    ? Translate("StatReportTitle")
                    : Translate("StatReportTitle") + QStringLiteral(" · ") + heading.Group);
 
-    p.setPen(kInk);
-    p.setFont(Font(28, true));
+    p.setPen(house::kInk);
+    p.setFont(PageFont(28, true));
     p.drawText(QRectF(48, 100, 698, 44), Qt::AlignLeft | Qt::AlignVCenter, s.Student.Name);
 
     double total = 0;
@@ -74,19 +63,19 @@ void PaintStudent(QPainter& p, const statfig::TReportStudent& s, const TReportHe
     };
     double y = 160;
     for (const auto& [caption, value] : rows) {
-        p.setFont(Font(14));
-        p.setPen(kInkSoft);
+        p.setFont(PageFont(14));
+        p.setPen(house::kInkSoft);
         p.drawText(QRectF(48, y, 260, 26), Qt::AlignLeft | Qt::AlignVCenter, caption);
-        p.setFont(Font(15, true));
-        p.setPen(kInk);
+        p.setFont(PageFont(15, true));
+        p.setPen(house::kInk);
         p.drawText(QRectF(310, y, 436, 26), Qt::AlignLeft | Qt::AlignVCenter,
                    value.isEmpty() ? QStringLiteral("–") : value);
         y += 30;
     }
 
     y += 20;
-    p.setFont(Font(17, true));
-    p.setPen(kNavy);
+    p.setFont(PageFont(17, true));
+    p.setPen(house::kHeading);
     p.drawText(QRectF(48, y, 698, 28), Qt::AlignLeft | Qt::AlignVCenter, Translate("StatReportProgress"));
     y += 32;
     statfig::TProgress progress;
@@ -101,47 +90,46 @@ void PaintStudent(QPainter& p, const statfig::TReportStudent& s, const TReportHe
     PaintProgressChart(p, QRectF(48, y, 698, 300), progress);
     y += 306;
     // The legend of the chart.
-    p.setFont(Font(11));
-    const std::pair<QColor, QString> legend[] = {
-        {QColor(0x1d, 0x4a, 0x8a), Translate("StatSeriesSpeedAvg")},
-        {QColor(0xd9, 0x7a, 0x06), Translate("StatSeriesAccuracyAvg")}};
+    p.setFont(PageFont(11));
+    const std::pair<QColor, QString> legend[] = {{house::kAccent, Translate("StatSeriesSpeedAvg")},
+                                                 {house::kAmber, Translate("StatSeriesAccuracyAvg")}};
     double lx = 92;
     for (const auto& [colour, text] : legend) {
         p.fillRect(QRectF(lx, y + 6, 18, 3), colour);
-        p.setPen(kInk);
+        p.setPen(house::kInk);
         p.drawText(QRectF(lx + 24, y, 300, 16), Qt::AlignLeft | Qt::AlignVCenter, text);
         lx += 300;
     }
     y += 40;
 
-    p.setFont(Font(17, true));
-    p.setPen(kNavy);
+    p.setFont(PageFont(17, true));
+    p.setPen(house::kHeading);
     p.drawText(QRectF(48, y, 698, 28), Qt::AlignLeft | Qt::AlignVCenter, Translate("StatReportWeakest"));
     y += 34;
     const auto weakest = statfig::WeakestKeys(s.Profile);
     if (weakest.empty()) {
-        p.setFont(Font(13));
-        p.setPen(kInkSoft);
+        p.setFont(PageFont(13));
+        p.setPen(house::kInkSoft);
         p.drawText(QRectF(48, y, 698, 24), Qt::AlignLeft | Qt::AlignVCenter, Translate("StatReportNoKeys"));
     } else {
         const QString heads[] = {Translate("StatReportKey"), Translate("StatReportKeyAcc"),
                                  Translate("StatReportKeySpeed"), Translate("StatReportKeyCount")};
         const double cols[] = {48, 228, 408, 588};
-        p.setFont(Font(12, true));
-        p.setPen(kInkSoft);
+        p.setFont(PageFont(12, true));
+        p.setPen(house::kInkSoft);
         for (int c = 0; c < 4; ++c)
             p.drawText(QRectF(cols[c] + 8, y, 170, 24), Qt::AlignLeft | Qt::AlignVCenter, heads[c]);
         y += 26;
-        p.setPen(QPen(kRule, 1));
+        p.setPen(QPen(house::kRule, 1));
         p.drawLine(QPointF(48, y), QPointF(746, y));
         for (size_t i = 0; i < weakest.size(); ++i) {
-            const TDM::TProfileKey& k = weakest[i];
+            const TKeyFigures& k = weakest[i];
             if (i % 2 == 0)
-                p.fillRect(QRectF(48, y + 1, 698, 28), QColor(0xee, 0xf4, 0xfb));
-            p.setPen(kInk);
-            p.setFont(Font(15, true));
+                p.fillRect(QRectF(48, y + 1, 698, 28), house::kStripe);
+            p.setPen(house::kInk);
+            p.setFont(PageFont(15, true));
             p.drawText(QRectF(cols[0] + 8, y, 170, 30), Qt::AlignLeft | Qt::AlignVCenter, KeyName(k.Key));
-            p.setFont(Font(13));
+            p.setFont(PageFont(13));
             p.drawText(QRectF(cols[1] + 8, y, 170, 30), Qt::AlignLeft | Qt::AlignVCenter,
                        SafeFormat(QStringLiteral("%.1f %%"), {k.Acc}));
             p.drawText(QRectF(cols[2] + 8, y, 170, 30), Qt::AlignLeft | Qt::AlignVCenter,
@@ -152,10 +140,10 @@ void PaintStudent(QPainter& p, const statfig::TReportStudent& s, const TReportHe
         }
     }
 
-    p.setPen(QPen(kRule, 1));
+    p.setPen(QPen(house::kRule, 1));
     p.drawLine(QPointF(48, 1070), QPointF(746, 1070));
-    p.setFont(Font(11));
-    p.setPen(kInkSoft);
+    p.setFont(PageFont(11));
+    p.setPen(house::kInkSoft);
     p.drawText(QRectF(48, 1076, 400, 20), Qt::AlignLeft | Qt::AlignVCenter, language::DateText(heading.Day));
     p.drawText(QRectF(446, 1076, 300, 20), Qt::AlignRight | Qt::AlignVCenter,
                QStringLiteral("%1 / %2").arg(pageNo).arg(pages));
@@ -188,7 +176,7 @@ bool WriteClassReportPdf(const QString& path, const std::vector<statfig::TReport
     }
     const int pages = std::max<int>(1, int(students.size()));
     if (students.empty()) {
-        p.setFont(Font(16));
+        p.setFont(PageFont(16));
         p.drawText(QRectF(48, 100, 698, 40), Qt::AlignLeft, Translate("StatReportNoStudents"));
     }
     for (size_t i = 0; i < students.size(); ++i) {

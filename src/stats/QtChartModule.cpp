@@ -3,6 +3,7 @@
 // Qt Charts and its OpenGL libraries.
 #include "common/Module.h"
 #include "stats/ChartModule.h"
+#include "ui/HousePalette.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -24,8 +25,8 @@ QColor FromBgr(uint32_t bgr) {
 const QColor kBarColour = FromBgr(0x400080);
 const QColor kBottomWall = FromBgr(0xC08080);
 const QColor kSilver(0xc0, 0xc0, 0xc0);
-const QColor kCpmColour(0x1d, 0x4a, 0x8a);
-const QColor kAccColour(0xd9, 0x7a, 0x06);
+const QColor& kCpmColour = house::kAccent;
+const QColor& kAccColour = house::kAmber;
 
 QFont AxisFont() {
     QFont f(QStringLiteral("Arial"));

@@ -5,6 +5,7 @@
 #include "common/Module.h"
 #include "common/translations.h"
 #include "stats/ChartModule.h"
+#include "ui/HousePalette.h"
 
 #include <QDateTime>
 #include <QLabel>
@@ -16,8 +17,9 @@
 
 namespace {
 
-const QColor kCpmColour(0x1d, 0x4a, 0x8a);
-const QColor kAccColour(0xd9, 0x7a, 0x06);
+// The speed figures in the accent, the accuracy ones in amber (as the charts draw them).
+const QColor& kCpmColour = house::kAccent;
+const QColor& kAccColour = house::kAmber;
 
 // The module's chart fills the control; without the module a notice takes its place.
 template <class Plot> Plot* FillWithPlot(QWidget* control, Plot* plot, const QString& error) {
@@ -117,7 +119,7 @@ TProgressChartView::TProgressChartView(QWidget* parent) : QWidget(parent) {
     Plot_ = FillWithPlot(this, maker ? maker->CreateProgressPlot(this, texts) : nullptr, error);
     Empty_ = new QLabel(Translate("StatNoProgress"), this);
     Empty_->setAlignment(Qt::AlignCenter);
-    Empty_->setStyleSheet(QStringLiteral("color: #4a6280; font-size: 14px; background: transparent;"));
+    Empty_->setStyleSheet(house::Sheet("color: @inksoft; font-size: 14px; background: transparent;"));
     SetProgress({});
 }
 
@@ -175,11 +177,11 @@ void PaintProgressChart(QPainter& p, const QRectF& area, const statfig::TProgres
     p.setFont(f);
     const QFontMetricsF fm(f);
     const QRectF plot = area.adjusted(44, 8, -44, -22);
-    p.setPen(QPen(QColor(0xb4, 0xc7, 0xdd), 1));
-    p.setBrush(QColor(0xf6, 0xf9, 0xfd));
+    p.setPen(QPen(house::kRule, 1));
+    p.setBrush(house::kPanel);
     p.drawRect(plot);
     if (progress.Empty()) {
-        p.setPen(QColor(0x4a, 0x62, 0x80));
+        p.setPen(house::kInkSoft);
         p.drawText(plot, Qt::AlignCenter, Translate("StatNoProgress"));
         p.restore();
         return;
@@ -197,7 +199,7 @@ void PaintProgressChart(QPainter& p, const QRectF& area, const statfig::TProgres
     // Grid and the two scales.
     for (int i = 0; i <= 4; ++i) {
         const double y = plot.bottom() - plot.height() * i / 4;
-        p.setPen(QPen(QColor(0xdd, 0xe6, 0xf0), 1));
+        p.setPen(QPen(house::kGrid, 1));
         p.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
         p.setPen(kCpmColour);
         p.drawText(QRectF(area.left(), y - 7, 40, 14), Qt::AlignRight | Qt::AlignVCenter,
@@ -206,7 +208,7 @@ void PaintProgressChart(QPainter& p, const QRectF& area, const statfig::TProgres
         p.drawText(QRectF(plot.right() + 4, y - 7, 40, 14), Qt::AlignLeft | Qt::AlignVCenter,
                    QStringLiteral("%1%").arg(25 * i));
     }
-    p.setPen(QColor(0x1b, 0x2f, 0x4a));
+    p.setPen(house::kInk);
     const int intervals = days.Intervals;
     for (int i = 0; i <= intervals; ++i) {
         const double x = x0 + (x1 - x0) * i / intervals;

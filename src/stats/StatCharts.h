@@ -40,7 +40,6 @@ public:
     QStringList Marks() const;
     int PointCount() const { return int(Points_.size()); }
     // Whether the chart is drawn (the charts module is there).
-    bool HasPlot() const { return Plot_ != nullptr; }
 
 Q_SIGNALS:
     // After every change of data or page: the page buttons follow.
@@ -62,7 +61,6 @@ public:
     explicit TProgressChartView(QWidget* parent = nullptr);
     void SetProgress(const statfig::TProgress& progress);
     int PointCount() const;
-    bool HasPlot() const { return Plot_ != nullptr; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

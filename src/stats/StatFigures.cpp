@@ -101,10 +101,10 @@ TProgress BuildProgress(const std::vector<TDM::TPracticePoint>& history, int win
 // ---------------------------------------------------------------------------------------------
 
 std::vector<THeatKey> KeyHeat(int keyCount, const std::vector<int>& firstKey,
-                              const std::vector<TDM::TProfileKey>& profile, THeatMode mode) {
+                              const std::vector<TKeyFigures>& profile, THeatMode mode) {
     std::vector<THeatKey> keys(size_t(std::max(0, keyCount)));
     std::vector<double> weighted(keys.size(), 0.0);
-    for (const TDM::TProfileKey& p : profile) {
+    for (const TKeyFigures& p : profile) {
         if (p.Key < 0 || p.Key >= int(firstKey.size()) || p.Cnt < kMinHeatCount)
             continue;
         const int k = firstKey[size_t(p.Key)];
@@ -164,12 +164,12 @@ uint32_t HeatColour(double badness) {
     return (uint32_t(kHeatAlpha) << 24) | (mix(a.r, b.r) << 16) | (mix(a.g, b.g) << 8) | mix(a.b, b.b);
 }
 
-std::vector<TDM::TProfileKey> WeakestKeys(const std::vector<TDM::TProfileKey>& profile, int count) {
-    std::vector<TDM::TProfileKey> keys;
-    for (const TDM::TProfileKey& p : profile)
+std::vector<TKeyFigures> WeakestKeys(const std::vector<TKeyFigures>& profile, int count) {
+    std::vector<TKeyFigures> keys;
+    for (const TKeyFigures& p : profile)
         if (p.Key != 13 && p.Key != 32 && p.Cnt >= kMinHeatCount)
             keys.push_back(p);
-    std::stable_sort(keys.begin(), keys.end(), [](const TDM::TProfileKey& a, const TDM::TProfileKey& b) {
+    std::stable_sort(keys.begin(), keys.end(), [](const TKeyFigures& a, const TKeyFigures& b) {
         return a.Acc != b.Acc ? a.Acc < b.Acc : a.Cpm < b.Cpm;
     });
     if (int(keys.size()) > count)

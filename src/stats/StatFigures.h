@@ -77,7 +77,7 @@ struct THeatKey {
 };
 // `firstKey[c]` is the key index (or -1) of character code c's first key.
 std::vector<THeatKey> KeyHeat(int keyCount, const std::vector<int>& firstKey,
-                              const std::vector<TDM::TProfileKey>& profile, THeatMode mode);
+                              const std::vector<TKeyFigures>& profile, THeatMode mode);
 
 // The colour scale: Low..High of the keys with data. Speed runs from the slowest key (worst) to
 // the fastest (best); errors from 0 (best) to the highest rate, at least kMinErrorScale.
@@ -95,15 +95,15 @@ uint32_t HeatColour(double badness);
 
 // The five weakest keys of a profile: lowest accuracy first, then lowest speed; without Enter and
 // space and keys with too few keystrokes.
-std::vector<TDM::TProfileKey> WeakestKeys(const std::vector<TDM::TProfileKey>& profile, int count = 5);
+std::vector<TKeyFigures> WeakestKeys(const std::vector<TKeyFigures>& profile, int count = 5);
 
 // ---------------------------------------------------------------------------------------------
 // Class report
 
 struct TReportStudent {
     TDM::TStudentRow Student;
-    std::vector<TRecord> Practices;        // every practice, in the order done
-    std::vector<TDM::TProfileKey> Profile; // the latest per-key profile
+    std::vector<TRecord> Practices;   // every practice, in the order done
+    std::vector<TKeyFigures> Profile; // the latest per-key profile
 };
 
 // One CSV field: quoted when it holds a comma, a quote or a line break (quotes doubled). A text

@@ -15,9 +15,12 @@
 #include "stats/ClassReport.h"
 #include "stats/StatCharts.h"
 #include "store/DataModule.h"
+#include "ui/HousePalette.h"
 #include "ui/MsgDialog.h"
 #include "ui/PageParts.h"
 #include "ui/PopUpHelp.h"
+#include "ui/SkinButton.h"
+#include "ui/TabbedPages.h"
 #include "ui/TyButton.h"
 #include "ui/TyCheckbox.h"
 #include "ui/TyImage.h"
@@ -35,53 +38,14 @@
 #include <QPainter>
 #include <QRadioButton>
 #include <QSaveFile>
-#include <QStackedWidget>
 
 namespace {
 
-struct TTabInfo {
-    const char* Name;
-    const char* Prefix;
-};
-constexpr TTabInfo kTabs[TStatForm::kPageCount] = {{"TyCheckbox1", "BtpKurs"},
-                                                   {"TyCheckbox2", "BtpSpeed"},
-                                                   {"TyCheckbox3", "BtpCorr"},
-                                                   {"TyCheckbox4", "BtpProgress"}};
 constexpr int kTabWidth = 117;
 constexpr int kTabsTop = 47;
 // The white panel of "stat_bcg.bmp" and the page area inside it.
 constexpr QRect kPageArea(52, 102, 696, 404);
 constexpr int kButtonsTop = 541;
-
-const QColor kInk(0x1b, 0x2f, 0x4a);
-const QColor kInkSoft(0x4a, 0x62, 0x80);
-
-const char* const kStyle = R"(
-QLabel { color: #1b2f4a; font-size: 13px; }
-QRadioButton { color: #1b2f4a; font-size: 13px; spacing: 6px; }
-)";
-
-// The page's style sheet colours every label; a label of another ink needs its own sheet.
-QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, const QRect& geometry,
-                  Qt::Alignment align, const QFont& font, const QColor& colour) {
-    QLabel* l = MakePageLabel(parent, name, text, geometry, align, font, colour);
-    l->setStyleSheet(QStringLiteral("color: %1;").arg(colour.name()));
-    return l;
-}
-
-TTyButton* MakeButton(QWidget* parent, const char* name, const QString& prefix, bool disabledFace) {
-    auto* b = new TTyButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    if (disabledFace) {
-        b->SetFaceNames(prefix);
-    } else {
-        b->SetFNameUp(prefix + QStringLiteral("_up.bmp"));
-        b->SetFNameDown(prefix + QStringLiteral("_down.bmp"));
-        b->SetFNameOver(prefix + QStringLiteral("_over.bmp"));
-    }
-    b->SetArchive(InterfaceArchive());
-    return b;
-}
 
 // The course's title: "#TITLE" of its scenario member; empty on any failure.
 QString CourseTitle(int course) {
@@ -122,19 +86,11 @@ void SetFittedText(QLabel* label, const QString& text) {
 TStatForm::TStatForm(QWidget* parent) : TPageForm(parent) {
     setObjectName(QStringLiteral("StatForm"));
     resize(800, 600);
-    setStyleSheet(QString::fromLatin1(kStyle));
+    setStyleSheet(house::PageSheet());
 
     Background_ = SetPageBackground(QStringLiteral("stat_bcg.bmp"));
 
-    Pages_ = new QStackedWidget(this);
-    Pages_->setGeometry(kPageArea);
-    Pages_->setAutoFillBackground(false);
-    for (int i = 0; i < kPageCount; ++i) {
-        auto* page = new QWidget(Pages_);
-        page->setObjectName(QStringLiteral("Page%1").arg(i));
-        page->setAutoFillBackground(false);
-        Pages_->addWidget(page);
-    }
+    Tabbed_ = std::make_unique<TTabbedPages>(this, kPageArea, kPageCount, QStringLiteral("Page%1"));
 
     BuildTabs();
     BuildSummary();
@@ -169,26 +125,20 @@ TStatForm::TStatForm(QWidget* parent) : TPageForm(parent) {
 TStatForm::~TStatForm() = default;
 
 void TStatForm::BuildTabs() {
-    int x = 40;
-    for (int i = 0; i < kPageCount; ++i) {
-        auto* tab = new TTyCheckbox(this);
-        tab->setObjectName(QString::fromLatin1(kTabs[i].Name));
-        tab->SetTag(i);
-        tab->SetTabFaceNames(QString::fromLatin1(kTabs[i].Prefix));
-        tab->SetArchive(InterfaceArchive());
-        tab->setGeometry(x, kTabsTop, kTabWidth, 45);
-        connect(tab, &TTyCheckbox::Click, this, [this, tab] { TabClick(tab); });
-        Tabs_[size_t(i)] = tab;
-        x += kTabWidth;
-    }
-    TyCheckbox1 = Tabs_[0];
-    TyCheckbox2 = Tabs_[1];
-    TyCheckbox3 = Tabs_[2];
-    TyCheckbox4 = Tabs_[3];
+    Tabbed_->AddTabs(this,
+                     {{"TyCheckbox1", "BtpKurs", 40, kTabWidth},
+                      {"TyCheckbox2", "BtpSpeed", -1, kTabWidth},
+                      {"TyCheckbox3", "BtpCorr", -1, kTabWidth},
+                      {"TyCheckbox4", "BtpProgress", -1, kTabWidth}},
+                     kTabsTop, InterfaceArchive(), [this](TTyCheckbox* tab) { TabClick(tab); });
+    TyCheckbox1 = Tabbed_->Tab(0);
+    TyCheckbox2 = Tabbed_->Tab(1);
+    TyCheckbox3 = Tabbed_->Tab(2);
+    TyCheckbox4 = Tabbed_->Tab(3);
 }
 
 void TStatForm::BuildSummary() {
-    QWidget* p = Pages_->widget(0);
+    QWidget* p = Tabbed_->Page(0);
     struct TRow {
         const char* Caption;
         const char* CaptionText;
@@ -213,48 +163,52 @@ void TStatForm::BuildSummary() {
         QPainter g(&img);
         g.setRenderHint(QPainter::Antialiasing);
         QLinearGradient bars(0, 300, 0, 390);
-        bars.setColorAt(0, QColor(0x3d, 0x85, 0xd9, 60));
-        bars.setColorAt(1, QColor(0x3d, 0x85, 0xd9, 20));
+        bars.setColorAt(0, house::Tint(house::kChartBlue, 60));
+        bars.setColorAt(1, house::Tint(house::kChartBlue, 20));
         g.setPen(Qt::NoPen);
         g.setBrush(bars);
         const int heights[] = {22, 34, 30, 48, 58, 72};
         for (int i = 0; i < 6; ++i)
             g.drawRoundedRect(QRectF(520 + i * 26, 392 - heights[i], 18, heights[i]), 3, 3);
-        g.setBrush(QColor(0xf0, 0x8c, 0x00, 50));
+        g.setBrush(house::Tint(house::kOrange, 50));
         g.drawRoundedRect(QRectF(14, 330, 58, 58), 10, 10);
-        g.setBrush(QColor(0xf0, 0x8c, 0x00, 70));
+        g.setBrush(house::Tint(house::kOrange, 70));
         g.drawRoundedRect(QRectF(14, 326, 58, 54), 10, 10);
         g.setFont(PageFont(30, true));
-        g.setPen(QColor(255, 255, 255, 200));
+        g.setPen(house::Tint(Qt::white, 200));
         g.drawText(QRectF(14, 326, 58, 54), Qt::AlignCenter, QStringLiteral("T"));
         g.end();
         deco->setPixmap(QPixmap::fromImage(img));
     }
     constexpr int top = 30, step = 48, height = 36;
     for (int i = 0; i < 6; ++i) {
-        MakeLabel(p, QString::fromLatin1(rows[i].Caption), QString::fromUtf8(rows[i].CaptionText),
-                  QRect(10, top + i * step, 300, height), Qt::AlignRight, PageFont(16), kInkSoft);
-        *rows[i].Target =
-            MakeLabel(p, QString::fromLatin1(rows[i].Value), QString(),
-                      QRect(326, top + i * step, 360, height), Qt::AlignLeft, PageFont(19, true), kInk);
+        MakePageLabel(p, QString::fromLatin1(rows[i].Caption), QString::fromUtf8(rows[i].CaptionText),
+                      QRect(10, top + i * step, 300, height), Qt::AlignRight, PageFont(16), house::kInkSoft,
+                      TInk::OwnSheet);
+        *rows[i].Target = MakePageLabel(p, QString::fromLatin1(rows[i].Value), QString(),
+                                        QRect(326, top + i * step, 360, height), Qt::AlignLeft,
+                                        PageFont(19, true), house::kInk, TInk::OwnSheet);
     }
 }
 
 void TStatForm::BuildChartPage(int page, TBarChartView*& chart, TTyButton*& left, TTyButton*& right,
                                const QString& unitName, const QString& unit) {
-    QWidget* p = Pages_->widget(page);
+    QWidget* p = Tabbed_->Page(page);
     chart = new TBarChartView(p);
     chart->setObjectName(page == 1 ? QStringLiteral("DBChart1") : QStringLiteral("DBChart2"));
     chart->setGeometry(0, 22, 696, 340);
-    MakeLabel(p, unitName, unit, QRect(4, 0, 200, 20), Qt::AlignLeft, PageFont(13, true), kInk);
-    left = MakeButton(p, page == 1 ? "BtLeft" : "TyButton4", QStringLiteral("btsmLeft"), true);
-    right = MakeButton(p, page == 1 ? "BtRight" : "TyButton5", QStringLiteral("btsmRight"), true);
-    left->setGeometry(696 - 76, 368, 32, 32);
-    right->setGeometry(696 - 38, 368, 32, 32);
+    MakePageLabel(p, unitName, unit, QRect(4, 0, 200, 20), Qt::AlignLeft, PageFont(13, true), house::kInk,
+                  TInk::OwnSheet);
+    left = MakeSkinButton(p, page == 1 ? QStringLiteral("BtLeft") : QStringLiteral("TyButton4"),
+                          QStringLiteral("btsmLeft"), QRect(696 - 76, 368, 32, 32), InterfaceArchive(),
+                          TButtonFaces::WithDisabled);
+    right = MakeSkinButton(p, page == 1 ? QStringLiteral("BtRight") : QStringLiteral("TyButton5"),
+                           QStringLiteral("btsmRight"), QRect(696 - 38, 368, 32, 32), InterfaceArchive(),
+                           TButtonFaces::WithDisabled);
 }
 
 void TStatForm::BuildProgressPage() {
-    QWidget* p = Pages_->widget(3);
+    QWidget* p = Tabbed_->Page(3);
     ProgressChart = new TProgressChartView(p);
     ProgressChart->setObjectName(QStringLiteral("ProgressChart"));
     ProgressChart->setGeometry(0, 0, 696, 214);
@@ -263,8 +217,8 @@ void TStatForm::BuildProgressPage() {
     HeatMap->setObjectName(QStringLiteral("HeatMap"));
     HeatMap->setGeometry(0, 220, 520, 184);
 
-    MakeLabel(p, QStringLiteral("LabelHeat"), Translate("StatHeatTitle"), QRect(530, 222, 166, 22),
-              Qt::AlignLeft, PageFont(14, true), QColor(0x17, 0x37, 0x5e));
+    MakePageLabel(p, QStringLiteral("LabelHeat"), Translate("StatHeatTitle"), QRect(530, 222, 166, 22),
+                  Qt::AlignLeft, PageFont(14, true), house::kHeading, TInk::OwnSheet);
     RadioHeatSpeed = new QRadioButton(Translate("StatHeatSpeed"), p);
     RadioHeatSpeed->setObjectName(QStringLiteral("RadioHeatSpeed"));
     RadioHeatSpeed->setGeometry(532, 248, 164, 22);
@@ -300,31 +254,31 @@ void TStatForm::BuildProgressPage() {
                 bar.setPixelColor(x, y, c);
         }
         QPainter g(&bar);
-        g.setPen(QColor(0xb4, 0xc7, 0xdd));
+        g.setPen(house::kRule);
         g.drawRect(0, 0, bar.width() - 1, bar.height() - 1);
         g.end();
         legend->setPixmap(QPixmap::fromImage(bar));
     }
-    HeatLow = MakeLabel(p, QStringLiteral("HeatLow"), QString(), QRect(530, 322, 80, 16), Qt::AlignLeft,
-                        PageFont(11), kInkSoft);
-    HeatHigh = MakeLabel(p, QStringLiteral("HeatHigh"), QString(), QRect(612, 322, 80, 16), Qt::AlignRight,
-                         PageFont(11), kInkSoft);
+    HeatLow = MakePageLabel(p, QStringLiteral("HeatLow"), QString(), QRect(530, 322, 80, 16), Qt::AlignLeft,
+                            PageFont(11), house::kInkSoft, TInk::OwnSheet);
+    HeatHigh = MakePageLabel(p, QStringLiteral("HeatHigh"), QString(), QRect(612, 322, 80, 16),
+                             Qt::AlignRight, PageFont(11), house::kInkSoft, TInk::OwnSheet);
     HeatLow->setWordWrap(true);
     HeatHigh->setWordWrap(true);
     // Three lines of the note, down to the page's bottom edge (404).
-    HeatNote = MakeLabel(p, QStringLiteral("HeatNote"), QString(), QRect(530, 356, 166, 48),
-                         Qt::AlignLeft | Qt::AlignTop, PageFont(11), kInkSoft);
+    HeatNote = MakePageLabel(p, QStringLiteral("HeatNote"), QString(), QRect(530, 356, 166, 48),
+                             Qt::AlignLeft | Qt::AlignTop, PageFont(11), house::kInkSoft, TInk::OwnSheet);
     HeatNote->setWordWrap(true);
 }
 
 void TStatForm::BuildButtons() {
-    HelpBtn = MakeButton(this, "HelpBtn", QStringLiteral("BtnHelp"), false);
-    HelpBtn->setGeometry(40, kButtonsTop, 150, 38);
-    ReportBtn = MakeButton(this, "ReportBtn", QStringLiteral("BtnReport"), false);
-    ReportBtn->setGeometry(425, kButtonsTop, 150, 38);
+    HelpBtn = MakeSkinButton(this, QStringLiteral("HelpBtn"), QStringLiteral("BtnHelp"),
+                             QRect(40, kButtonsTop, 150, 38), InterfaceArchive());
+    ReportBtn = MakeSkinButton(this, QStringLiteral("ReportBtn"), QStringLiteral("BtnReport"),
+                               QRect(425, kButtonsTop, 150, 38), InterfaceArchive());
     ReportBtn->setToolTip(Translate("StatReportHint"));
-    MenuBtn = MakeButton(this, "MenuBtn", QStringLiteral("BtnMenu"), false);
-    MenuBtn->setGeometry(610, kButtonsTop, 150, 38);
+    MenuBtn = MakeSkinButton(this, QStringLiteral("MenuBtn"), QStringLiteral("BtnMenu"),
+                             QRect(610, kButtonsTop, 150, 38), InterfaceArchive());
     connect(HelpBtn, &TTyButton::Click, this, &TStatForm::HelpBtnClick);
     connect(ReportBtn, &TTyButton::Click, this, &TStatForm::ReportBtnClick);
     connect(MenuBtn, &TTyButton::Click, this, &TStatForm::MenuBtnClick);
@@ -424,11 +378,7 @@ void TStatForm::TyButton5Click() {
 }
 
 void TStatForm::TabClick(TTyCheckbox* tab) {
-    for (TTyCheckbox* t : Tabs_)
-        t->SetChecked(false);
-    tab->SetChecked(true);
-    ActivePage_ = QString::number(tab->Tag());
-    Pages_->setCurrentIndex(tab->Tag());
+    ActivePage_ = QString::number(Tabbed_->Show(tab));
     if (tab->Tag() == 3 && !ProgressLoaded_ && isVisible())
         LoadProgress();
 }

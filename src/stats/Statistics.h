@@ -9,11 +9,12 @@
 #include <QImage>
 #include <QString>
 #include <array>
+#include <memory>
 #include <vector>
 
 class QLabel;
 class QRadioButton;
-class QStackedWidget;
+class TTabbedPages;
 class TBarChartView;
 class TProgressChartView;
 class THeatMapView;
@@ -105,11 +106,10 @@ private:
 
     TTyImage* Background_ = nullptr;
     TTyLanguage* Language_ = nullptr;
-    QStackedWidget* Pages_ = nullptr;
-    std::array<TTyCheckbox*, kPageCount> Tabs_{};
+    std::unique_ptr<TTabbedPages> Tabbed_;
     QString ActivePage_ = QStringLiteral("0");
     int Student_ = -1;
     bool ProgressLoaded_ = false;
-    std::vector<TDM::TProfileKey> Profile_;
+    std::vector<TKeyFigures> Profile_;
     statfig::THeatMode HeatMode_ = statfig::THeatMode::Speed;
 };

@@ -6,7 +6,9 @@
 #include "stats/CommentBuilder.h"
 #include "stats/levels.h"
 #include "store/DataModule.h"
+#include "ui/HousePalette.h"
 #include "ui/PageParts.h"
+#include "ui/SkinButton.h"
 #include "ui/TyButton.h"
 #include "ui/TyImage.h"
 #include "ui/TyLang.h"
@@ -22,11 +24,6 @@
 #include <utility>
 
 namespace {
-
-// The colours of the interface pictures, so the texts sit on the drawn panel as if drawn with it.
-const QColor kInk(0x1b, 0x2f, 0x4a);
-const QColor kInkSoft(0x4a, 0x62, 0x80);
-const QColor kBlueDark(0x1d, 0x4a, 0x8a);
 
 // The drawn panel of "results_bcg.bmp" spans (60, 70) to (740, 510); the button shelf starts at 522.
 constexpr int kRowTop = 92, kRowStep = 44, kRowHeight = 34;
@@ -58,31 +55,31 @@ TResultsForm::TResultsForm(QWidget* parent) : TPageForm(parent) {
     const Qt::Alignment right = Qt::AlignRight, left = Qt::AlignLeft;
     LabelLessonTime =
         MakePageLabel(this, QStringLiteral("LabelLessonTime"), QString::fromUtf8("czas trwania lekcji"),
-                      RowRect(0, kCaptionX, kCaptionW), right, captionFont, kInkSoft);
+                      RowRect(0, kCaptionX, kCaptionW), right, captionFont, house::kInkSoft);
     LabelSpeed = MakePageLabel(this, QStringLiteral("LabelSpeed"), QString::fromUtf8("szybkość pisania"),
-                               RowRect(1, kCaptionX, kCaptionW), right, captionFont, kInkSoft);
+                               RowRect(1, kCaptionX, kCaptionW), right, captionFont, house::kInkSoft);
     LabelCorrect = MakePageLabel(this, QStringLiteral("LabelCorrect"), QString::fromUtf8("poprawność"),
-                                 RowRect(2, kCaptionX, kCaptionW), right, captionFont, kInkSoft);
+                                 RowRect(2, kCaptionX, kCaptionW), right, captionFont, house::kInkSoft);
     LabelErrors = MakePageLabel(this, QStringLiteral("LabelErrors"), QString::fromUtf8("ilość błędów"),
-                                RowRect(3, kCaptionX, kCaptionW), right, captionFont, kInkSoft);
+                                RowRect(3, kCaptionX, kCaptionW), right, captionFont, house::kInkSoft);
     Label7 = MakePageLabel(this, QStringLiteral("Label7"), QString(), RowRect(0, kValueX, kValueW), left,
-                           valueFont, kInk);
+                           valueFont, house::kInk);
     Label6 = MakePageLabel(this, QStringLiteral("Label6"), QString(), RowRect(1, kValueX, kValueW), left,
-                           valueFont, kInk);
+                           valueFont, house::kInk);
     Label8 = MakePageLabel(this, QStringLiteral("Label8"), QString(), RowRect(2, kValueX, kValueW), left,
-                           valueFont, kInk);
+                           valueFont, house::kInk);
     Label12 = MakePageLabel(this, QStringLiteral("Label12"), QString(), RowRect(3, kValueX, kValueW), left,
-                            valueFont, kInk);
+                            valueFont, house::kInk);
 
     // The level words stand in light badges to the right of their values.
-    const QString badge = QStringLiteral("QLabel { background: #eaf2fc; border: 1px solid #b4c7dd;"
-                                         " border-radius: 13px; padding: 0px 12px; color: #1d4a8a; }");
+    const QString badge = house::Sheet("QLabel { background: @badge; border: 1px solid @rule;"
+                                       " border-radius: 13px; padding: 0px 12px; color: @accent; }");
     const QRect speedLevel = RowRect(1, kLevelX, kLevelW).adjusted(0, 4, 0, -4);
     const QRect accuracyLevel = RowRect(2, kLevelX, kLevelW).adjusted(0, 4, 0, -4);
     Label9 = MakePageLabel(this, QStringLiteral("Label9"), QString(), speedLevel, Qt::AlignHCenter,
-                           PageFont(14, true), kBlueDark);
+                           PageFont(14, true), house::kAccent);
     Label11 = MakePageLabel(this, QStringLiteral("Label11"), QString(), accuracyLevel, Qt::AlignHCenter,
-                            PageFont(14, true), kBlueDark);
+                            PageFont(14, true), house::kAccent);
     Label9->setStyleSheet(badge);
     Label11->setStyleSheet(badge);
     Label9->hide();
@@ -94,7 +91,7 @@ TResultsForm::TResultsForm(QWidget* parent) : TPageForm(parent) {
     rule->setFrameShape(QFrame::NoFrame);
     rule->setAutoFillBackground(true);
     QPalette rulePal = rule->palette();
-    rulePal.setColor(QPalette::Window, QColor(0xb4, 0xc7, 0xdd));
+    rulePal.setColor(QPalette::Window, house::kRule);
     rule->setPalette(rulePal);
 
     // The comment: borderless, read-only plain text on the white panel. It never takes the focus,
@@ -111,7 +108,7 @@ TResultsForm::TResultsForm(QWidget* parent) : TPageForm(parent) {
     Memo1->setFont(PageFont(15));
     QPalette memoPal = Memo1->palette();
     memoPal.setColor(QPalette::Base, Qt::white);
-    memoPal.setColor(QPalette::Text, kInk);
+    memoPal.setColor(QPalette::Text, house::kInk);
     Memo1->setPalette(memoPal);
 
     // Above the comment when the figures could not be saved.
@@ -121,16 +118,12 @@ TResultsForm::TResultsForm(QWidget* parent) : TPageForm(parent) {
     LabelNotSaved->setWordWrap(true);
     LabelNotSaved->setGeometry(90, kRowTop + 4 * kRowStep + 14, 620, kNoticeHeight);
     LabelNotSaved->setFont(PageFont(14, true));
-    LabelNotSaved->setStyleSheet(QStringLiteral("QLabel { background: #fdecea; color: #9b1c1c; border: 1px "
-                                                "solid #e8a5a0; border-radius: 6px; padding: 4px 10px; }"));
+    LabelNotSaved->setStyleSheet(house::Sheet("QLabel { background: @warnfill; color: @warnink; border: 1px "
+                                              "solid @warnborder; border-radius: 6px; padding: 4px 10px; }"));
     LabelNotSaved->hide();
 
-    EnterButton = new TTyButton(this);
-    EnterButton->setObjectName(QStringLiteral("EnterButton"));
-    EnterButton->SetFNameUp(QStringLiteral("BtnOK_up.bmp"));
-    EnterButton->SetFNameOver(QStringLiteral("BtnOK_over.bmp"));
-    EnterButton->SetArchive(InterfaceArchive());
-    EnterButton->setGeometry(325, 541, 150, 38);
+    EnterButton = MakeSkinButton(this, QStringLiteral("EnterButton"), QStringLiteral("BtnOK"),
+                                 QRect(325, 541, 150, 38), InterfaceArchive());
     connect(EnterButton, &TTyButton::Click, this, &TResultsForm::EnterButtonClick);
 
     // The OK face carries its own word, so only the row captions are translated.

@@ -111,7 +111,7 @@ void TStatList::AddKey(uint8_t expected, uint8_t typed, int32_t intervalMs) {
     Items.push_back({expected, typed != expected ? typed : uint8_t(0), intervalMs});
 }
 
-bool TStatList::SaveResults(TDM& dm) {
+bool TStatList::SaveResults(IExerciseSaveStore& dm) {
     return Save(dm).Status == TSaveStatus::Saved;
 }
 
@@ -139,9 +139,9 @@ TRecord TStatList::PracticeRecord(const TKeyStat& all, int student, int group, c
 
 namespace {
 
-TNetKeyStats PreviousNetStats(TDM& dm, int student, int practice) {
+TNetKeyStats PreviousNetStats(IExerciseSaveStore& dm, int student, int practice) {
     TNetKeyStats previous{};
-    for (const TNetstatRow& row : dm.ProfileRows(student, practice)) {
+    for (const TKeyFigures& row : dm.ProfileRows(student, practice)) {
         if (row.Key < 1 || row.Key > 255)
             continue;
         previous[row.Key] = {row.Cnt, row.Cpm, row.Acc};
@@ -170,7 +170,7 @@ QString Detail(const std::exception& e) {
 
 } // namespace
 
-TSaveOutcome TStatList::Save(TDM& dm, int maxWaitMs, const TWaitCallback& waiting) {
+TSaveOutcome TStatList::Save(IExerciseSaveStore& dm, int maxWaitMs, const TWaitCallback& waiting) {
     // Everything that reads is done before the transaction starts, so other workstations wait only
     // for the writes, however long the student's history is.
     const TKeyStats stats = ComputeKeyStats(Items);
@@ -209,7 +209,7 @@ TSaveOutcome TStatList::Save(TDM& dm, int maxWaitMs, const TWaitCallback& waitin
             previousPractice = now;
             profile = MergeNetStats(stats, PreviousNetStats(dm, student, previousPractice));
         }
-        std::vector<TNetstatRow> net;
+        std::vector<TKeyFigures> net;
         for (int k = 1; k < 256; ++k)
             if (profile[k].Cnt > 0)
                 net.push_back({k, profile[k].Cnt, profile[k].Cpm, profile[k].Acc});
@@ -245,10 +245,7 @@ TSaveOutcome TStatList::Save(TDM& dm, int maxWaitMs, const TWaitCallback& waitin
     // The cursors read again when next used, outside the lock: the practice cursor then stands on
     // the new row (the student's rows may be many).
     try {
-        dm.FollowLoggedStudent();
-        dm.TbPractice.Invalidate(out.Practice.AsInteger("ID_PRACTICE"));
-        if (dm.TbResults.Active())
-            dm.TbResults.Invalidate();
+        dm.PracticeSaved(out.Practice.AsInteger("ID_PRACTICE"));
     } catch (const std::exception&) {
     }
     return out;

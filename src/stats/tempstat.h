@@ -84,9 +84,10 @@ public:
     // the history read before the transaction, which waits up to `maxWaitMs` for another
     // workstation's write lock (`waiting` runs meanwhile). After a save the practice cursor
     // stands on the new row (read when next used); after a failure no cursor moves.
-    TSaveOutcome Save(TDM& dm, int maxWaitMs = kSaveLockWaitMs, const TWaitCallback& waiting = {});
+    TSaveOutcome Save(IExerciseSaveStore& dm, int maxWaitMs = kSaveLockWaitMs,
+                      const TWaitCallback& waiting = {});
     // Save, telling only whether the rows were committed.
-    bool SaveResults(TDM& dm);
+    bool SaveResults(IExerciseSaveStore& dm);
 
     std::vector<TStatItem> Items;
     int32_t LessonId;

@@ -1,8 +1,11 @@
 // The data module's course operations: the student's position in each course and his done marks.
 #include "DataModule.h"
 #include "Schema.h"
+#include "StoreInternal.h"
 #include "common/Clock.h"
 #include "common/translations.h"
+
+using namespace storeimpl;
 
 namespace {
 
@@ -126,4 +129,23 @@ void TDM::CourseTablesChanged() {
     for (TTable* t : {&TbCourse, &TbLesson, &TbExercise})
         if (t->Active())
             t->Invalidate();
+}
+
+int TDM::LatestPractice(int student) {
+    const auto rows = Select(
+        QStringLiteral(
+            "SELECT MAX(\"ID_PRACTICE\") AS \"ID_PRACTICE\" FROM \"practice\" WHERE \"ID_STUDENT\" = ?"),
+        {student});
+    return rows.empty() || rows.front().value(0).isNull() ? -1 : rows.front().value(0).toInt();
+}
+
+std::optional<TRecord> TDM::PracticeRow(int student, int practice) {
+    const TTableDef& def = Schema::Practice();
+    const auto rows =
+        Select(QStringLiteral("SELECT %1 FROM \"practice\" WHERE \"ID_STUDENT\" = ? AND \"ID_PRACTICE\" = ?")
+                   .arg(Columns(def)),
+               {student, practice});
+    if (rows.empty())
+        return std::nullopt;
+    return RecordFrom(def, rows.front());
 }

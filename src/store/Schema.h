@@ -4,7 +4,6 @@
 #include <QString>
 #include <vector>
 
-class QSqlDatabase;
 class TSqlDialect;
 
 enum class TFieldType { AutoInc, Integer, SmallInt, Text, Real, Date, Time, DateTime };

@@ -1,10 +1,9 @@
 #include "SessionLocks.h"
 
+#include "LockSleep.h"
 #include "SharedLocks.h"
 
 #include <QVariant>
-#include <chrono>
-#include <thread>
 
 bool TSessionLocks::Retry(const std::function<bool()>& tryOnce) {
     for (int i = 0; i < kLockRetries; ++i) {
@@ -12,7 +11,7 @@ bool TSessionLocks::Retry(const std::function<bool()>& tryOnce) {
             return true;
         if (i + 1 < kLockRetries) {
             ++Retries_;
-            std::this_thread::sleep_for(std::chrono::milliseconds(kLockWaitMs));
+            LockSleep(kLockWaitMs);
         }
     }
     return false;

@@ -1,12 +1,12 @@
 #include "SharedLocks.h"
 
+#include "LockSleep.h"
+
 #include <QFile>
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <stdexcept>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -59,7 +59,7 @@ bool TSharedLockFile::Acquire(off_t slot, int tries, int waitMs) {
         if (errno != EAGAIN && errno != EACCES && errno != EINTR)
             return false;
         if (i + 1 < tries)
-            std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
+            LockSleep(waitMs);
     }
     return false;
 }

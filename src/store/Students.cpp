@@ -1,6 +1,7 @@
 // The data module's operations for the students window: listing, choosing, adding and deleting
 // students on the student cursor.
 #include "DataModule.h"
+#include "StoreInternal.h"
 
 namespace {
 
@@ -79,4 +80,13 @@ bool TDM::DeleteStudent(const TStudentKey& key) {
         return false;
     TbStudent.Delete();
     return true;
+}
+
+std::optional<TStudentRow> TDM::CurrentStudent() {
+    if (!TbStudent.Active() || TbStudent.IsEmpty())
+        return std::nullopt;
+    const TRecord& r = TbStudent.Current();
+    return TStudentRow{r.AsInteger(kStudent), r.AsInteger(kGroup), r.AsText(QStringLiteral("NAME")),
+                       r.IsNull(QStringLiteral("COURSE")) ? -1 : r.AsInteger(QStringLiteral("COURSE")),
+                       r.AsText(QStringLiteral("SEX"))};
 }

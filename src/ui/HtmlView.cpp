@@ -8,6 +8,7 @@
 #include "resources/ArchiveLoaders.h"
 #include "resources/Jpeg.h"
 #include "ui/FocusMark.h"
+#include "ui/HousePalette.h"
 
 #include <QBuffer>
 #include <QDesktopServices>
@@ -96,8 +97,8 @@ TTyHtmlView::TTyHtmlView(QWidget* parent) : QTextBrowser(parent) {
     document()->setDefaultFont(font);
     document()->setDefaultStyleSheet(QStringLiteral("pre, code, tt, kbd { font-family: 'Courier New'; }"));
     QPalette pal = palette();
-    pal.setColor(QPalette::Link, QColor(0, 0, 128));
-    pal.setColor(QPalette::LinkVisited, QColor(0, 0, 128));
+    pal.setColor(QPalette::Link, house::kNavy);
+    pal.setColor(QPalette::LinkVisited, house::kNavy);
     setPalette(pal);
     connect(this, &QTextBrowser::anchorClicked, this, &TTyHtmlView::LinkClicked);
 }

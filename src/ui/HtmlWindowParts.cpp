@@ -2,6 +2,7 @@
 
 #include "ui/HtmlView.h"
 #include "ui/PageForm.h"
+#include "ui/SkinButton.h"
 #include "ui/TyButton.h"
 #include "ui/TyImage.h"
 #include "ui/TyLang.h"
@@ -43,14 +44,8 @@ void THtmlWindowParts::Build(QWidget* window, const QString& background, const Q
     View->setObjectName(QStringLiteral("HtmlViewer"));
     View->setGeometry(view);
 
-    OKButton = new TTyButton(window);
-    OKButton->setObjectName(QStringLiteral("OKButton"));
-    OKButton->move(ok);
-    OKButton->resize(150, 38);
-    OKButton->SetFNameUp(QStringLiteral("BtnOK_up.bmp"));
-    OKButton->SetFNameDown(QStringLiteral("BtnOK_down.bmp"));
-    OKButton->SetFNameOver(QStringLiteral("BtnOK_over.bmp"));
-    OKButton->SetArchive(InterfaceArchive());
+    OKButton = MakeSkinButton(window, QStringLiteral("OKButton"), QStringLiteral("BtnOK"),
+                              QRect(ok, QSize(150, 38)), InterfaceArchive());
     QObject::connect(OKButton, &TTyButton::Click, window, onOk);
 
     // Kept off the page: it exists for its caption and its click.

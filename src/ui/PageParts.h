@@ -1,23 +1,11 @@
-// What the drawn pages share in their look: the page font and labels that show data as plain text.
+// What the drawn pages share in their behaviour: arrow keys for a page's list, and text fitted into
+// a label. The labels themselves come from the label builder (PageLabel.h).
 #pragma once
 
-#include <QColor>
-#include <QFont>
-#include <QRect>
-#include <QString>
+#include "ui/PageLabel.h"
 
 class QLabel;
 class QListWidget;
-class QWidget;
-
-// The pages' typeface at a pixel size.
-QFont PageFont(int pixelSize, bool bold = false);
-// A plain-text label at `geometry`, named `name`; its look is left to the page (a style sheet).
-QLabel* MakePlainLabel(QWidget* parent, const QString& name, const QString& text, const QRect& geometry);
-// A plain-text label (names and titles come from data files), vertically centred, in the given font
-// and ink (set through the palette).
-QLabel* MakePageLabel(QWidget* parent, const QString& name, const QString& text, const QRect& geometry,
-                      Qt::Alignment align, const QFont& font, const QColor& colour);
 
 // Moves a list's current row `step` rows on, as its own arrow keys would; nothing at either end. A
 // page that answers the arrows for its list calls this rather than passing the key on: the list

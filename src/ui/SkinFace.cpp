@@ -3,6 +3,7 @@
 #include "common/Cp1250.h"
 #include "resources/ArchiveLoaders.h"
 #include "resources/ZLIBArchive.h"
+#include "ui/HousePalette.h"
 #include "ui/SkinAccessible.h"
 
 #include <QAccessible>
@@ -320,7 +321,7 @@ QImage FocusMarkOf(const QImage& mask, int ratio) {
 void TSkinnedControl::DrawFocusMark(QPainter& painter) {
     if (ShapeMask_.isNull()) {
         // No face to follow: the same line along the control's rectangle.
-        painter.setPen(QPen(QColor(0xff, 0xc2, 0x1a, 0xe6), 2));
+        painter.setPen(QPen(house::kFocusRing, 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(QRectF(rect()).adjusted(2, 2, -2, -2));
         return;

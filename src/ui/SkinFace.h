@@ -57,7 +57,6 @@ public:
 
     bool Hover() const { return Hover_; }
     QColor TransparentColor() const { return TransparentColor_; }
-    bool HasShapeMask() const { return !ShapeMask_.isNull(); }
     // True when there is no shape mask or the mask is opaque at `p`; outside the mask: false.
     bool HitTest(const QPoint& p) const;
 

@@ -100,8 +100,7 @@ QRegion TTyImage::KeptRegion() const {
 
 void TTyImage::Trim() {
     // Only a plain picture at the top left that can be read again; the owner's pictures stay whole.
-    if (Trimmed_ || Picture_.isNull() || !Reloadable() || Stretch_ || Center_ || !isVisible() ||
-        !parentWidget())
+    if (Trimmed_ || Picture_.isNull() || !Reloadable() || Center_ || !isVisible() || !parentWidget())
         return;
     // Qt never paints this control under an opaque sibling above it (nor under its mask). A label
     // that paints its own piece of this picture takes that piece from here: its place is kept.
@@ -174,23 +173,17 @@ void TTyImage::SetCenter(bool on) {
     Center_ = on;
     PictureChanged();
 }
-void TTyImage::SetStretch(bool on) {
-    if (on)
-        RestoreWhole();
-    Stretch_ = on;
-    PictureChanged();
-}
 
 void TTyImage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    ++Generation_; // a centred or stretched picture lies elsewhere
+    ++Generation_; // a centred picture lies elsewhere
     UpdateOpacity();
 }
 
 void TTyImage::UpdateOpacity() {
     // Opaque unless the picture leaves part of the control uncovered (there the page shows).
     const QSize size = PictureSize_;
-    const bool covers = HasPicture() && (Stretch_ || (size.width() >= width() && size.height() >= height()));
+    const bool covers = HasPicture() && size.width() >= width() && size.height() >= height();
     setAttribute(Qt::WA_OpaquePaintEvent, covers);
 }
 
@@ -224,10 +217,7 @@ void TTyImage::PaintPicture(QPainter& p) const {
     }
     if (Picture_.isNull())
         return;
-    if (Stretch_) {
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawImage(rect(), Picture_);
-    } else if (Center_) {
+    if (Center_) {
         const QSize size = Picture_.deviceIndependentSize().toSize();
         p.drawImage((width() - size.width()) / 2, (height() - size.height()) / 2, Picture_);
     } else

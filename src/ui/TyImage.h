@@ -24,12 +24,8 @@ public:
     void SetArchive(TZLBArchive* archive);
     QString BitmapName() const { return BitmapName_; }
     void SetBitmapName(const QString& name);
-    bool AutoSize() const { return AutoSize_; }
     void SetAutoSize(bool on);
-    bool Center() const { return Center_; }
     void SetCenter(bool on);
-    bool Stretch() const { return Stretch_; }
-    void SetStretch(bool on);
     // The whole picture; null while the page is hidden or while only its visible parts are kept.
     const QImage& Picture() const { return Picture_; }
     // The picture's size in program pixels, also while only its visible parts are kept.
@@ -93,7 +89,6 @@ private:
     bool Dropped_ = false; // the archive picture was let go while hidden
     bool AutoSize_ = false;
     bool Center_ = false;
-    bool Stretch_ = false;
     quint64 Generation_ = 0;
 };
 

@@ -125,7 +125,7 @@ protected:
         SetErrorReporter([this](const QString& m) { Errors << m; });
         TMainForm::SetStartupLogonPending(false);
         ASSERT_NO_THROW(LoadLevels());
-        Dm = std::make_unique<TDM>();
+        Dm = std::make_unique<TDM>(PrgReg);
         DM = Dm.get();
         Frame = std::make_unique<TPanelForm>();
         PanelForm = Frame.get();

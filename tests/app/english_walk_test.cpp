@@ -289,7 +289,7 @@ protected:
         ASSERT_NO_THROW(LoadLevels());
         Settings = std::make_unique<TPrgReg>(Dir.filePath(QStringLiteral("typoria.ini")));
         PrgReg = Settings.get();
-        Dm = std::make_unique<TDM>();
+        Dm = std::make_unique<TDM>(PrgReg);
         DM = Dm.get();
         TMainForm::SetStartupLogonPending(false);
         Frame = std::make_unique<TPanelForm>();

@@ -131,7 +131,7 @@ protected:
 
     void OpenDatabase(bool shared = false) {
         PrgReg->Write(OptKeys::DBLocal, !shared);
-        Dm = std::make_unique<TDM>();
+        Dm = std::make_unique<TDM>(PrgReg);
         DM = Dm.get();
         Dm->OpenDatabase();
     }

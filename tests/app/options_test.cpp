@@ -96,7 +96,7 @@ protected:
     }
 
     TOptionsForm* Open() {
-        Form = new TOptionsForm;
+        Form = new TOptionsForm(*Settings);
         Form->show();
         return Form.data();
     }

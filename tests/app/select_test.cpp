@@ -170,7 +170,6 @@ TEST_F(SelectFormTest, CreationFillsListsPagesAndLetters) {
     EXPECT_TRUE(form->TextsPreview->toPlainText().contains(QStringLiteral("Podgląd")));
     EXPECT_TRUE(form->PoemsPreview->isHidden());
     form->ListBox2->setCurrentRow(1);
-    form->ListBox2Click();
     EXPECT_TRUE(form->TextsPreview->isHidden()) << "an entry without #HTMLInfo hides the preview";
     form->ListBox2->setCurrentRow(0);
     EXPECT_FALSE(form->TextsPreview->isHidden());

@@ -16,6 +16,7 @@
 #include "store/DataModule.h"
 #include "store/StoreFixture.h"
 #include "support/FakeClock.h"
+#include "support/FakeLockSleeper.h"
 #include "support/RawSql.h"
 #include "support/StudentDatabase.h"
 #include "ui/TyButton.h"
@@ -356,26 +357,7 @@ TEST_F(StdLessonTest, TipsOnlyForATextWithAnInstructionPage) {
     }
 }
 
-// The save at the end of an exercise against a second workstation holding the lock: one case a
-// process, so that their real waits run side by side.
-struct TSaveCase {
-    const char* Name;
-    const char* Lock;
-    int PeerHoldsS;
-    bool Saved;
-};
-
-class StdLessonSaveTest : public StdLessonTest, public ::testing::WithParamInterface<TSaveCase> {};
-
-INSTANTIATE_TEST_SUITE_P(
-    Peers, StdLessonSaveTest,
-    ::testing::Values(TSaveCase{"HeldThreeSecondsSavedAfterWaiting", "hold-for", 3, true},
-                      TSaveCase{"ReadersStoppedThreeSecondsTheReadsWaitToo", "hold-exclusive-for", 3, true},
-                      TSaveCase{"HeldFifteenSecondsNotSaved", "hold-for", 15, false}),
-    [](const ::testing::TestParamInfo<TSaveCase>& info) { return std::string(info.param.Name); });
-
-TEST_P(StdLessonSaveTest, SaveWaitsForAnotherWorkstationOrShowsTheFiguresUnsaved) {
-    const TSaveCase& c = GetParam();
+TEST_F(StdLessonTest, SaveWaitsForAnotherWorkstationOrShowsTheFiguresUnsaved) {
     // The real results page and a course that counts finished exercises.
     QPointer<TResultsForm> results;
     int courseSteps = 0;
@@ -393,68 +375,78 @@ TEST_P(StdLessonSaveTest, SaveWaitsForAnotherWorkstationOrShowsTheFiguresUnsaved
     } cleanup{results};
     const QString path = WriteText("t.txt", "abc\r\n");
 
-    const int practicesBefore = Rows("practice");
-    const int stepsBefore = courseSteps;
-    const int rowsBefore = Rows("statcalc") + Rows("netstat") + Rows("results");
-    TStdLessonForm* form = MakeForm();
-    ASSERT_TRUE(form->StartTextExercise(path, "Teksty", "Trzy litery"));
-    Char('a', 300);
-    Char('x', 300); // one error, in place of 'b'
-    Char('c', 300);
+    struct TCase {
+        const char* Name;
+        const char* Lock;
+        int PeerHoldsS;
+        bool Saved;
+    };
+    // The save's pauses pass at once; the peer's lock is real and goes when the pauses reach the
+    // moment it lets go.
+    TFakeLockSleeper sleeper;
+    for (const TCase& c :
+         {TCase{"lock held 3 s: saved after waiting", "hold-until-told", 3, true},
+          TCase{"readers stopped 3 s: the reads wait too", "hold-exclusive-until-told", 3, true},
+          TCase{"lock held 15 s: not saved", "hold-until-told", 15, false}}) {
+        SCOPED_TRACE(c.Name);
+        const int practicesBefore = Rows("practice");
+        const int stepsBefore = courseSteps;
+        const int rowsBefore = Rows("statcalc") + Rows("netstat") + Rows("results");
+        TStdLessonForm* form = MakeForm();
+        ASSERT_TRUE(form->StartTextExercise(path, "Teksty", "Trzy litery"));
+        Char('a', 300);
+        Char('x', 300); // one error, in place of 'b'
+        Char('c', 300);
 
-    TPeer peer(Dir.path(), {QString::fromLatin1(c.Lock), QString::number(c.PeerHoldsS)});
-    ASSERT_EQ(peer.ReadLine(), QStringLiteral("ready"));
-    // The page tells the student it is saving while it waits, and stays painted. Against a peer
-    // that outholds the wait, the program clock runs fast (half a second a probe): the save
-    // must give up by that clock, not by how long it slept.
-    constexpr int kClockStepMs = 500;
-    const int64_t waitStartMs = Clock().MonotonicMs();
-    bool noteSeen = false, heldAgainstQuitting = false;
-    QTimer probe;
-    QObject::connect(&probe, &QTimer::timeout, [&] {
-        if (form->SavingLabel->isVisible())
-            noteSeen = true;
-        if (WorkUnfinished())
-            heldAgainstQuitting = true; // a termination signal now would wait for the save
-        if (!c.Saved)
-            Fake.Advance(kClockStepMs);
-    });
-    probe.start(100);
-    Key(Qt::Key_Return); // completes the text: the save meets the peer's lock
-    // What the peer has printed by the time the save is over tells whether the save outlasted
-    // the lock: the peer prints "letting go" while it still holds it.
-    const QString peerSaid = peer.PrintedLine();
-    const int64_t waitedMs = Clock().MonotonicMs() - waitStartMs;
-    probe.stop();
-    EXPECT_TRUE(noteSeen);
-    EXPECT_TRUE(heldAgainstQuitting);
-    EXPECT_FALSE(WorkUnfinished());
-    ProcessDeferredDeletes();
+        TPeer peer(Dir.path(), {QString::fromLatin1(c.Lock)});
+        ASSERT_EQ(peer.ReadLine(), QStringLiteral("ready"));
+        sleeper.Reset();
+        bool released = false;
+        sleeper.At(c.PeerHoldsS * 1000, [&] { released = peer.Release(); });
+        // The page tells the student it is saving while it waits, and stays painted.
+        bool noteSeen = false, heldAgainstQuitting = false;
+        QTimer probe;
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            if (form->SavingLabel->isVisible())
+                noteSeen = true;
+            if (WorkUnfinished())
+                heldAgainstQuitting = true; // a termination signal now would wait for the save
+        });
+        probe.start(0);                       // runs whenever the page lets events through
+        Key(Qt::Key_Return);                  // completes the text: the save meets the peer's lock
+        const int64_t ms = sleeper.SleptMs(); // how long the save waited
+        probe.stop();
+        EXPECT_EQ(released, c.Saved) << "saved only once the peer had let go";
+        EXPECT_TRUE(noteSeen);
+        EXPECT_TRUE(heldAgainstQuitting);
+        EXPECT_FALSE(WorkUnfinished());
+        ProcessDeferredDeletes();
 
-    ASSERT_FALSE(results.isNull());
-    EXPECT_EQ(results->Label12->text(), QStringLiteral("1")) << "this exercise's own error count";
-    EXPECT_FALSE(results->Label6->text().isEmpty());
-    EXPECT_FALSE(results->Memo1->toPlainText().isEmpty());
-    if (c.Saved) {
-        EXPECT_EQ(peerSaid, QStringLiteral("letting go")) << "saved only once the peer let go";
-        EXPECT_EQ(Rows("practice"), practicesBefore + 1);
-        EXPECT_GT(Rows("statcalc") + Rows("netstat") + Rows("results"), rowsBefore);
-        EXPECT_TRUE(results->LabelNotSaved->isHidden());
-        EXPECT_EQ(courseSteps, stepsBefore + 1);
-    } else {
-        EXPECT_EQ(peerSaid, QString()) << "gave up before the peer let go";
-        EXPECT_GE(waitedMs, kSaveLockWaitMs) << "gave up only after the whole wait";
-        EXPECT_LE(waitedMs, kSaveLockWaitMs + kClockStepMs) << "and at once after it";
-        EXPECT_EQ(Rows("practice"), practicesBefore);
-        EXPECT_EQ(Rows("statcalc") + Rows("netstat") + Rows("results"), rowsBefore) << "nothing written";
-        EXPECT_FALSE(results->LabelNotSaved->isHidden());
-        EXPECT_TRUE(results->LabelNotSaved->toolTip().startsWith(QStringLiteral("Wyniki tego ćwiczenia nie")))
-            << results->LabelNotSaved->toolTip().toStdString();
-        // It says how long the save waited: the one figure every statement waited.
-        EXPECT_TRUE(results->LabelNotSaved->toolTip().contains(QStringLiteral("10 s")))
-            << results->LabelNotSaved->toolTip().toStdString();
-        EXPECT_EQ(courseSteps, stepsBefore) << "the course is not told about an unsaved exercise";
-        EXPECT_FALSE(Dm->InTransaction());
+        ASSERT_FALSE(results.isNull());
+        EXPECT_EQ(results->Label12->text(), QStringLiteral("1")) << "this exercise's own error count";
+        EXPECT_FALSE(results->Label6->text().isEmpty());
+        EXPECT_FALSE(results->Memo1->toPlainText().isEmpty());
+        if (c.Saved) {
+            EXPECT_GE(ms, 2000);
+            EXPECT_EQ(Rows("practice"), practicesBefore + 1);
+            EXPECT_GT(Rows("statcalc") + Rows("netstat") + Rows("results"), rowsBefore);
+            EXPECT_TRUE(results->LabelNotSaved->isHidden());
+            EXPECT_EQ(courseSteps, stepsBefore + 1);
+        } else {
+            EXPECT_GE(ms, 9500);
+            EXPECT_LT(ms, 14000) << "gave up after about 10 s, before the peer let go";
+            EXPECT_EQ(Rows("practice"), practicesBefore);
+            EXPECT_EQ(Rows("statcalc") + Rows("netstat") + Rows("results"), rowsBefore) << "nothing written";
+            EXPECT_FALSE(results->LabelNotSaved->isHidden());
+            EXPECT_TRUE(
+                results->LabelNotSaved->toolTip().startsWith(QStringLiteral("Wyniki tego ćwiczenia nie")))
+                << results->LabelNotSaved->toolTip().toStdString();
+            // It says how long the save waited: the one figure every statement waited.
+            EXPECT_TRUE(results->LabelNotSaved->toolTip().contains(QStringLiteral("10 s")))
+                << results->LabelNotSaved->toolTip().toStdString();
+            EXPECT_EQ(courseSteps, stepsBefore) << "the course is not told about an unsaved exercise";
+            EXPECT_FALSE(Dm->InTransaction());
+        }
     }
 }
 

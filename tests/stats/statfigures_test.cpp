@@ -113,7 +113,7 @@ TEST(StatFigures, HeatMapColourOfAKeyFromAKnownProfile) {
     firstKey['A'] = 0;
     firstKey['s'] = 1;
     firstKey['f'] = 2;
-    const std::vector<TDM::TProfileKey> profile{
+    const std::vector<TKeyFigures> profile{
         {'A', 30, 200, 100}, {'a', 10, 100, 90}, {'d', 50, 10, 10}, {'f', 1, 10, 0}, {'s', 20, 300, 80}};
 
     const auto speed = KeyHeat(3, firstKey, profile, THeatMode::Speed);
@@ -145,9 +145,9 @@ TEST(StatFigures, HeatMapColourOfAKeyFromAKnownProfile) {
 }
 
 TEST(StatFigures, WeakestKeysLeaveOutEnterSpaceAndSingleKeystrokes) {
-    const std::vector<TDM::TProfileKey> profile{{13, 40, 50, 10},   {32, 90, 60, 20},   {'a', 10, 200, 95},
-                                                {'b', 10, 150, 80}, {'c', 10, 120, 80}, {'d', 1, 10, 0},
-                                                {'e', 10, 300, 99}, {'f', 10, 90, 99},  {'g', 10, 100, 100}};
+    const std::vector<TKeyFigures> profile{{13, 40, 50, 10},   {32, 90, 60, 20},   {'a', 10, 200, 95},
+                                           {'b', 10, 150, 80}, {'c', 10, 120, 80}, {'d', 1, 10, 0},
+                                           {'e', 10, 300, 99}, {'f', 10, 90, 99},  {'g', 10, 100, 100}};
     const auto weakest = WeakestKeys(profile);
     ASSERT_EQ(weakest.size(), 5u);
     std::string keys;

@@ -7,6 +7,7 @@
 #include "common/ProgramFolder.h"
 #include "common/translations.h"
 #include "store/DataModule.h"
+#include "support/FakeLockSleeper.h"
 #include "support/RawSql.h"
 
 #include <QDir>
@@ -102,15 +103,15 @@ public:
                 return QString();
         return QString::fromLocal8Bit(Process_.readLine()).trimmed();
     }
-    // The next line the peer has printed by now, without waiting for one; "" when there is none.
-    QString PrintedLine() {
-        if (!Process_.canReadLine())
-            Process_.waitForReadyRead(0);
-        return Process_.canReadLine() ? QString::fromLocal8Bit(Process_.readLine()).trimmed() : QString();
-    }
     void Kill() { // SIGKILL: nothing of the peer's own clean-up runs
         Process_.kill();
         Process_.waitForFinished();
+    }
+    // Tells a peer holding a lock until told to let go, and waits until it has.
+    bool Release() {
+        Process_.write("\n");
+        Process_.waitForBytesWritten(20000);
+        return ReadLine() == QStringLiteral("released");
     }
     int Finish() { // lets a logged-on peer log off and exit
         Process_.write("\n");
@@ -193,8 +194,12 @@ protected:
         SetProgramFolder(QString());
     }
     TDM& Open() {
-        Dm = std::make_unique<TDM>();
+        Dm = std::make_unique<TDM>(PrgReg);
         Dm->OpenDatabase();
+        // A server waits for a row lock by itself, where the fake sleeper cannot reach: the tests'
+        // connection gives up after a tenth of the program's wait (the outcome is the same).
+        if (OnServer())
+            TRawSql(*Dm).Write(QStringLiteral("SET lock_timeout = 150"));
         return *Dm;
     }
     void Reopen() {
@@ -214,6 +219,8 @@ protected:
     }
     QString DataFolder() const { return Dir.path() + QStringLiteral("/data"); }
 
+    // Every lock wait of this process passes at once; the peers' locks are real.
+    TFakeLockSleeper Sleeper;
     QTemporaryDir Dir;
     QString Database; // on the server
     std::unique_ptr<TPrgReg> Settings;

@@ -35,7 +35,7 @@ protected:
         qputenv("PGPASSFILE", QFile::encodeName(name));
     }
     EDBConnectFailed::TReason FailureOf() {
-        Dm = std::make_unique<TDM>();
+        Dm = std::make_unique<TDM>(PrgReg);
         try {
             Dm->OpenDatabase();
         } catch (const EDBConnectFailed& e) {
@@ -138,7 +138,7 @@ TEST_F(ServerTest, ARoleThatOnlyReadsAndWritesTheTablesWorksWithoutChangingThem)
 
     // A missing index is the owner's to make: the other role is told who that is and changes nothing.
     ExecElsewhere(QStringLiteral("DROP INDEX \"practice_ID_LESSON\""));
-    Dm = std::make_unique<TDM>();
+    Dm = std::make_unique<TDM>(PrgReg);
     try {
         Dm->OpenDatabase();
         ADD_FAILURE() << "opened a database it cannot bring up to date";
@@ -157,7 +157,7 @@ TEST_F(ServerTest, ADatabaseOfOtherTablesIsLeftAsItIs) {
     if (HasFatalFailure() || IsSkipped())
         return;
     ExecElsewhere(QStringLiteral("CREATE TABLE invoices (id INTEGER)"));
-    Dm = std::make_unique<TDM>();
+    Dm = std::make_unique<TDM>(PrgReg);
     EXPECT_THROW(Dm->OpenDatabase(), EDBForeign);
     EXPECT_FALSE(Dm->Connected());
     // Not a table of ours was added.
@@ -261,7 +261,7 @@ TEST_F(ServerTest, AClassroomFolderMovesToTheServerRowForRow) {
         return;
     // The folder: a classroom with a deleted student (a gap in the keys), an exercise saved the way
     // the lesson window saves it, course progress, settings and a game score.
-    TDM folder;
+    TDM folder(PrgReg);
     folder.SetEngine(TDbEngine::SQLite);
     folder.DBLocal = false;
     folder.DBPath = DataFolder();

@@ -37,17 +37,17 @@ TEST_P(SessionTest, LogonWritesOwnRowsAndLogoffRemovesThem) {
     EXPECT_NE(Dm->SessionId(), -1);
     EXPECT_EQ(Dm->LoggedStudent(), Ala);
     EXPECT_TRUE(Dm->SessionTimer.isActive());
-    const TRecord& s = Dm->TbSessions2.Current();
+    const TRecord& s = TRawSql(*Dm).OwnSession().Current();
     EXPECT_EQ(s.AsInteger(QStringLiteral("ID_SESSION")), Dm->SessionId());
     EXPECT_EQ(s.AsText(QStringLiteral("INFO1")), QStringLiteral("logowanie"));
     EXPECT_EQ(s.AsText(QStringLiteral("COMPUTER_NAME")), WorkstationName());
     EXPECT_EQ(s.AsText(QStringLiteral("USER_NAME")), AccountUserName());
-    EXPECT_EQ(Dm->TbLocks2.Current().AsInteger(QStringLiteral("ID_STUDENT")), Ala);
+    EXPECT_EQ(TRawSql(*Dm).OwnLocks().Current().AsInteger(QStringLiteral("ID_STUDENT")), Ala);
 
     Dm->UpdateSession(true, QStringLiteral("Wyniki"), QStringLiteral("a"), QStringLiteral("b"));
-    Dm->TbSessions2.Refresh();
-    EXPECT_EQ(Dm->TbSessions2.Current().AsText(QStringLiteral("INFO1")), QStringLiteral("Wyniki"));
-    EXPECT_EQ(Dm->TbSessions2.Current().AsText(QStringLiteral("INFO3")), QStringLiteral("b"));
+    TRawSql(*Dm).OwnSession().Refresh();
+    EXPECT_EQ(TRawSql(*Dm).OwnSession().Current().AsText(QStringLiteral("INFO1")), QStringLiteral("Wyniki"));
+    EXPECT_EQ(TRawSql(*Dm).OwnSession().Current().AsText(QStringLiteral("INFO3")), QStringLiteral("b"));
 
     // Our own live session survives the purges.
     Dm->PurgeDeadLocks();
@@ -188,8 +188,8 @@ TEST_P(SessionTest, PingsTakeTheProgramClockAndOnlyALostLockEndsASession) {
     TClockOverride useClock(clock);
     ASSERT_EQ(Dm->Logon(-1, Ala), 0);
     auto own = [&] {
-        Dm->TbSessions2.Refresh();
-        return Dm->TbSessions2.Current();
+        TRawSql(*Dm).OwnSession().Refresh();
+        return TRawSql(*Dm).OwnSession().Current();
     };
     EXPECT_EQ(own().AsDateTime(QStringLiteral("LOGON_TIME")), start);
     EXPECT_EQ(own().AsDateTime(QStringLiteral("PING_TIME")), start);

@@ -7,12 +7,12 @@
 //   store_peer <program folder> hold <rows>               inserts <rows> netstat rows in one transaction,
 //                                                         prints "ready" and waits to be killed
 //   store_peer <program folder> hold-for <seconds>        takes the write lock (BEGIN IMMEDIATE), prints
-//                                                         "ready", keeps it that long, prints
-//                                                         "letting go", rolls back, prints "released",
-//                                                         exits
+//                                                         "ready", keeps it that long, rolls back, exits
 //   store_peer <program folder> hold-exclusive-for <seconds>  the same with a lock that stops readers
 //                                                         too (BEGIN EXCLUSIVE; on a server the
 //                                                         result tables locked against reads)
+//   store_peer <program folder> hold-until-told           as hold-for, but keeps the lock until a line
+//   store_peer <program folder> hold-exclusive-until-told     comes on stdin (or its end)
 #include "common/OptionsReg.h"
 #include "common/ProgramFolder.h"
 #include "store/DataModule.h"
@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     PrgReg = &settings;
     const std::string cmd = argv[2];
     try {
-        TDM dm;
+        TDM dm(PrgReg);
         dm.OpenDatabase();
         if (cmd == "open") {
             std::printf("open ok\n");
@@ -57,8 +57,9 @@ int main(int argc, char** argv) {
                 TRawSql(dm).Write(
                     QStringLiteral("LOCK TABLE \"SESSIONS\", \"locks\" IN SHARE ROW EXCLUSIVE MODE"));
         };
-        if ((cmd == "hold-for" || cmd == "hold-exclusive-for") && argc == 4) {
-            const bool exclusive = cmd == "hold-exclusive-for";
+        const bool untilTold = (cmd == "hold-until-told" || cmd == "hold-exclusive-until-told") && argc == 3;
+        if (((cmd == "hold-for" || cmd == "hold-exclusive-for") && argc == 4) || untilTold) {
+            const bool exclusive = cmd == "hold-exclusive-for" || cmd == "hold-exclusive-until-told";
             if (exclusive && dm.Engine == TDbEngine::SQLite)
                 TRawSql(dm).Write(QStringLiteral("BEGIN EXCLUSIVE"));
             else
@@ -69,12 +70,15 @@ int main(int argc, char** argv) {
                     QStringLiteral("LOCK TABLE \"results\", \"netstat\" IN ACCESS EXCLUSIVE MODE"));
             std::printf("ready\n");
             std::fflush(stdout);
-            std::this_thread::sleep_for(std::chrono::seconds(std::stoi(argv[3])));
-            // Printed while the lock is still held: whoever got the lock after it has the line.
-            std::printf("letting go\n");
-            std::fflush(stdout);
+            if (untilTold) {
+                std::string line;
+                std::getline(std::cin, line);
+            } else {
+                std::this_thread::sleep_for(std::chrono::seconds(std::stoi(argv[3])));
+            }
             TRawSql(dm).Rollback();
             std::printf("released\n");
+            std::fflush(stdout);
             return 0;
         }
         if (cmd == "hold" && argc == 4) {

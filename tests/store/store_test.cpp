@@ -3,6 +3,7 @@
 #include "common/TextUtils.h"
 #include "store/BulkInsert.h"
 #include "store/Dialect.h"
+#include "store/SessionLocks.h"
 #include "support/FuzzReplay.h"
 
 #include <QCryptographicHash>
@@ -52,7 +53,7 @@ int SaveExercise(TDM& dm, int group, int student, double cpm) {
 }
 
 void AddNetstat(TDM& dm, int student, int practice, int key, double cpm, double acc) {
-    TRecord n = dm.TbNetstat.NewRecord();
+    TRecord n = TRawSql(dm).Netstat().NewRecord();
     n.SetInteger(kS, student);
     n.SetInteger(kP, practice);
     n.SetInteger(QStringLiteral("KEY"), key);
@@ -60,7 +61,7 @@ void AddNetstat(TDM& dm, int student, int practice, int key, double cpm, double 
     n.SetInteger(QStringLiteral("CNT"), 10);
     n.SetFloat(QStringLiteral("CPM"), cpm);
     n.SetFloat(QStringLiteral("ACC"), acc);
-    dm.TbNetstat.Append(n);
+    TRawSql(dm).Netstat().Append(n);
 }
 
 } // namespace
@@ -144,13 +145,13 @@ TEST_P(BothBackends, DetailCursorsFollowTheCurrentStudent) {
     TRecord st = Dm->TbStudent.Current();
     st.SetInteger(QStringLiteral("COURSE"), 3);
     Dm->TbStudent.Post(st);
-    TRecord c = Dm->TbCourse.NewRecord();
+    TRecord c = TRawSql(*Dm).Course().NewRecord();
     EXPECT_EQ(c.AsInteger(QStringLiteral("ID_COURSE")), 3);
     c.SetInteger(QStringLiteral("ID_LESSON"), 2);
-    Dm->TbCourse.Append(c);
-    EXPECT_EQ(Dm->TbCourse.RecordCount(), 1);
+    TRawSql(*Dm).Course().Append(c);
+    EXPECT_EQ(TRawSql(*Dm).Course().RecordCount(), 1);
     Dm->TbStudent.First();
-    EXPECT_TRUE(Dm->TbCourse.IsEmpty());
+    EXPECT_TRUE(TRawSql(*Dm).Course().IsEmpty());
 }
 
 TEST_P(BothBackends, StudentWhoNeverTypedHasNoFigures) {
@@ -286,7 +287,7 @@ TEST_F(StoreFixture, MissingSharedFolderFailsWithErr002ShowingThePath) {
     Translations = &table;
     Settings->Write(OptKeys::DBLocal, false);
     Settings->Write(OptKeys::DBPath, QStringLiteral("/nonexistent/typoria-share"));
-    Dm = std::make_unique<TDM>();
+    Dm = std::make_unique<TDM>(PrgReg);
     try {
         Dm->OpenDatabase();
         FAIL() << "opened a missing folder";
@@ -340,7 +341,7 @@ TEST_F(StoreFixture, ForeignOrDamagedFileIsReportedAndNeverOverwritten) {
             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
             f.write(content);
         }
-        Dm = std::make_unique<TDM>();
+        Dm = std::make_unique<TDM>(PrgReg);
         try {
             Dm->OpenDatabase();
             FAIL() << "opened a foreign or damaged file";
@@ -424,7 +425,7 @@ TEST_F(StoreFixture, DamagedOrLookalikeDatabaseIsRefusedAndKeepsEveryByte) {
             f.write(c.Content);
         }
         const QByteArray before = QCryptographicHash::hash(c.Content, QCryptographicHash::Sha256);
-        Dm = std::make_unique<TDM>();
+        Dm = std::make_unique<TDM>(PrgReg);
         try {
             Dm->OpenDatabase();
             ADD_FAILURE() << "opened it";
@@ -517,7 +518,7 @@ TEST_F(StoreFixture, FolderWithoutWritePermissionIsReported) {
     QString message;
     if (::geteuid() != 0) {
         QFile::setPermissions(DataFolder(), readOnly);
-        Dm = std::make_unique<TDM>();
+        Dm = std::make_unique<TDM>(PrgReg);
         try {
             Dm->OpenDatabase();
         } catch (const EDBError& e) {
@@ -538,6 +539,20 @@ TEST_F(StoreFixture, FolderWithoutWritePermissionIsReported) {
     EXPECT_FALSE(QFile::exists(DataFolder() + QStringLiteral("/typoria.db")));
 }
 
+TEST_F(StoreFixture, ABusyStatementWaitsTheLockRetriesInGrowingPausesThenFails) {
+    Open();
+    const QString write = QStringLiteral("INSERT INTO \"config\" (\"PARAM\", \"VALUE\") VALUES ('a', 'b')");
+    TPeer writer(Dir.path(), {QStringLiteral("hold"), QStringLiteral("1")});
+    ASSERT_EQ(writer.ReadLine(), QStringLiteral("ready"));
+    EXPECT_THROW(TRawSql(*Dm).Write(write), EDBBusy);
+    // The whole wait of the lock retries, slept in SQLite's own schedule of short pauses first.
+    EXPECT_EQ(Sleeper.SleptMs(), TSessionLocks::kLockRetries * TSessionLocks::kLockWaitMs);
+    EXPECT_GT(Sleeper.Pauses(), 12);
+    EXPECT_FALSE(Dm->InTransaction());
+    writer.Kill();
+    EXPECT_NO_THROW(TRawSql(*Dm).Write(write));
+}
+
 TEST_P(BothBackends, ProcessKilledInsideTransactionLeavesNoRows) {
     Open();
     Dm.reset();
@@ -546,7 +561,7 @@ TEST_P(BothBackends, ProcessKilledInsideTransactionLeavesNoRows) {
     peer.Kill();
     Open();
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM \"netstat\"")), 0);
-    EXPECT_EQ(Dm->TbNetstat.RecordCount(), 0);
+    EXPECT_EQ(TRawSql(*Dm).Netstat().RecordCount(), 0);
 }
 
 namespace {
@@ -577,20 +592,22 @@ TEST_P(BothBackends, OlderDatabaseIsMigratedOneStepAtATime) {
 
     // A program of version 3 whose last step fails half-way: the first step stays done, nothing of
     // the failed one remains, and the database is not opened.
-    Dm = std::make_unique<TDM>(TSchemaPlan{
-        3,
-        {kAddNote,
-         {3, {QStringLiteral("CREATE TABLE \"names\" (\"NAME\" TEXT)"), QStringLiteral("NOT SQL")}}}});
+    Dm = std::make_unique<TDM>(
+        PrgReg,
+        TSchemaPlan{
+            3,
+            {kAddNote,
+             {3, {QStringLiteral("CREATE TABLE \"names\" (\"NAME\" TEXT)"), QStringLiteral("NOT SQL")}}}});
     EXPECT_THROW(Dm->OpenDatabase(), EDBError);
     EXPECT_FALSE(Dm->Connected());
-    Dm = std::make_unique<TDM>(TSchemaPlan{2, {kAddNote}});
+    Dm = std::make_unique<TDM>(PrgReg, TSchemaPlan{2, {kAddNote}});
     Dm->OpenDatabase();
     EXPECT_EQ(Count(QStringLiteral("SELECT \"VERSION\" FROM \"schema_version\"")), 2);
     EXPECT_FALSE(HasTable(QStringLiteral("names")));
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM \"student\" WHERE \"NOTE\" = 'v2'")), 1);
 
     // The program of version 3 takes only the step that is left.
-    Dm = std::make_unique<TDM>(TSchemaPlan{3, {kAddNote, kAddNames}});
+    Dm = std::make_unique<TDM>(PrgReg, TSchemaPlan{3, {kAddNote, kAddNames}});
     Dm->OpenDatabase();
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM \"schema_version\"")), 1);
     EXPECT_EQ(Count(QStringLiteral("SELECT \"VERSION\" FROM \"schema_version\"")), 3);
@@ -599,7 +616,7 @@ TEST_P(BothBackends, OlderDatabaseIsMigratedOneStepAtATime) {
         QStringLiteral("Alav2"));
     EXPECT_FALSE(Dm->InTransaction());
     // Opening again changes nothing more.
-    Dm = std::make_unique<TDM>(TSchemaPlan{3, {kAddNote, kAddNames}});
+    Dm = std::make_unique<TDM>(PrgReg, TSchemaPlan{3, {kAddNote, kAddNames}});
     Dm->OpenDatabase();
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM \"names\"")), 1);
 }
@@ -616,7 +633,7 @@ TEST_P(BothBackends, NewerDatabaseIsRefusedAndLeftUntouched) {
     const QByteArray before = FileHash(file);
     ASSERT_NE(before.isEmpty(), !OnServer());
 
-    Dm = std::make_unique<TDM>();
+    Dm = std::make_unique<TDM>(PrgReg);
     try {
         Dm->OpenDatabase();
         FAIL() << "opened a newer database";

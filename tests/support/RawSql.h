@@ -18,6 +18,11 @@ public:
     int Count(const QString& sql, const std::vector<QVariant>& values = {}) const {
         return Dm_.Select(sql, values).front().value(0).toInt();
     }
+    // The data module's own cursors, for what they show after the module's operations.
+    TTable& Course() const { return Dm_.TbCourse; }
+    TTable& Netstat() const { return Dm_.TbNetstat; }
+    TTable& OwnSession() const { return Dm_.TbSessions2; }
+    TTable& OwnLocks() const { return Dm_.TbLocks2; }
     // A write transaction left open, as a workstation that holds the lock.
     void Begin() const { Dm_.StartTransaction(); }
     void Rollback() const { Dm_.Rollback(); }

@@ -20,7 +20,7 @@ struct TStudentDatabase {
         QDir(folder).mkpath(QStringLiteral("data"));
         Settings = std::make_unique<TPrgReg>(folder + QStringLiteral("/typoria.ini"));
         PrgReg = Settings.get();
-        Dm = std::make_unique<TDM>();
+        Dm = std::make_unique<TDM>(PrgReg);
         Dm->OpenDatabase();
         DM = Dm.get();
     }

@@ -108,8 +108,8 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments().mid(1);
     if (args.isEmpty() || args.front().startsWith(QLatin1String("-")))
         return Usage();
-    TDM source;
-    TDM target;
+    TDM source(nullptr);
+    TDM target(nullptr);
     source.DBLocal = false;
     source.DBPath = QFileInfo(args.front()).absoluteFilePath();
     target.SetEngine(TDbEngine::PostgreSQL);

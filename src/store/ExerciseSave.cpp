@@ -2,9 +2,12 @@
 // rows, written inside the caller's transaction, the per-key rows many to a statement.
 #include "BulkInsert.h"
 #include "DataModule.h"
+#include "StoreInternal.h"
 #include "common/Cp1250.h"
 
 #include <array>
+
+using namespace storeimpl;
 
 namespace {
 
@@ -28,18 +31,12 @@ bool TDM::StudentExists(int group, int student) {
                 .empty();
 }
 
-std::vector<TNetstatRow> TDM::ProfileRows(int student, int practice) {
+std::vector<TKeyFigures> TDM::ProfileRows(int student, int practice) {
     // Profile rows are written once, with their practice, and never changed: the ones this module
     // committed last are the same in memory as on disk.
     if (LastProfile_ && LastProfile_->Student == student && LastProfile_->Practice == practice)
         return LastProfile_->Rows;
-    std::vector<TNetstatRow> out;
-    for (const QSqlRecord& r :
-         Select(QStringLiteral("SELECT \"KEY\", \"CNT\", \"CPM\", \"ACC\" FROM \"netstat\" "
-                               "WHERE \"ID_STUDENT\" = ? AND \"ID_PRACTICE\" = ?"),
-                {student, practice}))
-        out.push_back({r.value(0).toInt(), r.value(1).toInt(), r.value(2).toDouble(), r.value(3).toDouble()});
-    return out;
+    return NetstatFigures(student, practice);
 }
 
 int TDM::AppendPractice(const TRecord& practice) {
@@ -74,7 +71,7 @@ void TDM::AppendStatCalc(int practice, int student, const std::vector<TStatCalcR
     Bulk_->Append(Schema::StatCalc(), kStatCalcColumns, values);
 }
 
-void TDM::AppendNetstat(int student, int practice, const std::vector<TNetstatRow>& rows) {
+void TDM::AppendNetstat(int student, int practice, const std::vector<TKeyFigures>& rows) {
     if (!Bulk_)
         throw EDBError("the database is not open");
     std::vector<TSqlValue> values;
@@ -86,10 +83,17 @@ void TDM::AppendNetstat(int student, int practice, const std::vector<TNetstatRow
             names[size_t(k)] = cp1250::Decode(std::string(1, char(k)));
         return names;
     }();
-    for (const TNetstatRow& r : rows)
+    for (const TKeyFigures& r : rows)
         values.insert(values.end(), {qint64(student), qint64(practice), qint64(r.Key),
                                      keyNames[size_t(r.Key & 0xff)], qint64(r.Cnt), r.Cpm, r.Acc});
     Bulk_->Append(Schema::Netstat(), kNetstatColumns, values);
     // Remembered once the transaction commits, so the next save need not read it back.
     PendingProfile_ = TProfile{student, practice, rows};
+}
+
+void TDM::PracticeSaved(int practice) {
+    FollowLoggedStudent();
+    TbPractice.Invalidate(practice);
+    if (TbResults.Active())
+        TbResults.Invalidate();
 }

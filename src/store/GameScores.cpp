@@ -1,0 +1,38 @@
+// The games' scores: the top lists of "gallery" and "bomber" with the students' names, and a new
+// score.
+#include "DataModule.h"
+#include "StoreInternal.h"
+
+using namespace storeimpl;
+
+namespace {
+void CheckScores(const TTableDef& scores) {
+    if (&scores != &Schema::Gallery() && &scores != &Schema::Bomber())
+        throw EDBError(std::string("no top list in table ") + scores.Name);
+}
+} // namespace
+
+TScoreRow ScoreRowFrom(const QVariant& name, const QVariant& score) {
+    TRecord record(Schema::Student());
+    record.SetText(QStringLiteral("NAME"), name.toString());
+    return {record.AsString(QStringLiteral("NAME")), score.toInt()};
+}
+
+std::vector<TScoreRow> TDM::TopList(const TTableDef& scores) {
+    CheckScores(scores);
+    std::vector<TScoreRow> out;
+    const QString t = Quote(scores.Name);
+    for (const QSqlRecord& r : Select(
+             QStringLiteral("SELECT \"student\".\"NAME\", %1.\"SCORE\" FROM \"student\", %1 "
+                            "WHERE \"student\".\"ID_STUDENT\" = %1.\"ID_STUDENT\" ORDER BY %1.\"SCORE\" DESC")
+                 .arg(t))) {
+        out.push_back(ScoreRowFrom(r.value(0), r.value(1)));
+    }
+    return out;
+}
+
+void TDM::AppendScore(const TTableDef& scores, int student, int score) {
+    CheckScores(scores);
+    Write(QStringLiteral("INSERT INTO %1 (\"ID_STUDENT\", \"SCORE\") VALUES (?, ?)").arg(Quote(scores.Name)),
+          {student, score});
+}

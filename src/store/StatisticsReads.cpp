@@ -1,0 +1,137 @@
+// The reads of the statistics window and the class report: a student's practice history, his
+// latest per-key profile, the students of a group and a course position. Every statement binds its
+// values; each is served by an index of the schema (practice and netstat by student, student by
+// group, course by its key).
+#include "DataModule.h"
+#include "StoreInternal.h"
+#include "common/KeyCodes.h"
+
+#include <QSqlRecord>
+
+using namespace storeimpl;
+
+std::vector<TDM::TPracticePoint> TDM::PracticeHistory(int student) {
+    std::vector<TPracticePoint> out;
+    const auto rows = Select(QStringLiteral("SELECT \"ID_PRACTICE\", \"DATE\", \"CPM\", \"ACCURACY\" FROM "
+                                            "\"practice\" WHERE \"ID_STUDENT\" = ? ORDER BY \"ID_PRACTICE\""),
+                             {student});
+    out.reserve(rows.size());
+    for (const QSqlRecord& r : rows)
+        out.push_back({r.value(0).toInt(), QDate::fromString(r.value(1).toString(), Qt::ISODate),
+                       r.value(2).toDouble(), r.value(3).toDouble()});
+    return out;
+}
+
+std::vector<TRecord> TDM::PracticeRecords(int student) {
+    const TTableDef& def = Schema::Practice();
+    std::vector<TRecord> out;
+    const auto rows =
+        Select(QStringLiteral("SELECT %1 FROM \"practice\" WHERE \"ID_STUDENT\" = ? ORDER BY \"ID_PRACTICE\"")
+                   .arg(Columns(def)),
+               {student});
+    out.reserve(rows.size());
+    for (const QSqlRecord& r : rows)
+        out.push_back(RecordFrom(def, r));
+    return out;
+}
+
+std::vector<TKeyFigures> TDM::NetstatFigures(int student, int practice) {
+    std::vector<TKeyFigures> out;
+    for (const QSqlRecord& r :
+         Select(QStringLiteral(
+                    "SELECT \"KEY\", \"CNT\", \"CPM\", \"ACC\" FROM \"netstat\" WHERE \"ID_STUDENT\" = ? "
+                    "AND \"ID_PRACTICE\" = ? ORDER BY \"KEY\""),
+                {student, practice}))
+        out.push_back({r.value(0).toInt(), r.value(1).toInt(), r.value(2).toDouble(), r.value(3).toDouble()});
+    return out;
+}
+
+std::vector<TKeyFigures> TDM::LatestProfile(int student) {
+    const int practice = LatestProfilePractice(student);
+    if (practice < 0)
+        return {};
+    return NetstatFigures(student, practice);
+}
+
+std::vector<TDM::TStudentRow> TDM::GroupStudents(int group) {
+    std::vector<TStudentRow> out;
+    for (const QSqlRecord& r :
+         Select(QStringLiteral("SELECT \"ID_STUDENT\", \"ID_GROUP\", \"NAME\", \"COURSE\" FROM "
+                               "\"student\" WHERE \"ID_GROUP\" = ? ORDER BY \"NAME\", "
+                               "\"ID_STUDENT\""),
+                {group}))
+        out.push_back({r.value(0).toInt(), r.value(1).toInt(), r.value(2).toString(),
+                       r.value(3).isNull() ? -1 : r.value(3).toInt()});
+    return out;
+}
+
+QString TDM::GroupName(int group) {
+    const auto rows =
+        Select(QStringLiteral("SELECT \"NAME\" FROM \"group\" WHERE \"ID_GROUP\" = ?"), {group});
+    return rows.empty() ? QString() : rows.front().value(0).toString();
+}
+
+std::optional<TRecord> TDM::CurrentPractice() {
+    if (!TbPractice.Active() || TbPractice.IsEmpty())
+        return std::nullopt;
+    return TbPractice.Current();
+}
+
+std::optional<TResultsRow> TDM::CurrentResults() {
+    if (!TbResults.Active() || TbResults.IsEmpty())
+        return std::nullopt;
+    const TRecord& r = TbResults.Current();
+    return TResultsRow{r.AsInteger(QStringLiteral("ID_GROUP")),    r.AsInteger(QStringLiteral("ID_STUDENT")),
+                       r.AsInteger(QStringLiteral("ID_PRACTICE")), r.AsDateTime(QStringLiteral("DATE")),
+                       r.AsFloat(QStringLiteral("CPM")),           r.AsFloat(QStringLiteral("ERRORS")),
+                       r.AsFloat(QStringLiteral("ACCURACY")),      r.AsFloat(QStringLiteral("DURATION"))};
+}
+
+std::vector<TRecord> TDM::PreviousProfile(int student, int practice) {
+    const TTableDef& def = Schema::Netstat();
+    std::vector<TRecord> out;
+    for (const QSqlRecord& r :
+         Select(QStringLiteral("SELECT %1 FROM \"netstat\" WHERE \"ID_STUDENT\" = ? AND \"ID_PRACTICE\" = ?")
+                    .arg(Columns(def)),
+                {student, practice}))
+        out.push_back(RecordFrom(def, r));
+    return out;
+}
+
+int TDM::LatestProfilePractice(int student) {
+    const auto rows =
+        Select(QStringLiteral("SELECT MAX(\"ID_PRACTICE\") AS x FROM \"netstat\" WHERE \"ID_STUDENT\" = ?"),
+               {student});
+    return rows.empty() || rows.front().value(0).isNull() ? -1 : rows.front().value(0).toInt();
+}
+
+std::vector<TKeyFigures> TDM::WeakestKeys(int student, int practice) {
+    std::vector<TKeyFigures> out;
+    for (const QSqlRecord& r :
+         Select(QStringLiteral(
+                    "SELECT \"KEY\", \"CNT\", \"CPM\", \"ACC\" FROM \"netstat\" WHERE \"ID_STUDENT\" = ? AND "
+                    "\"ID_PRACTICE\" = ? AND \"KEY\" NOT IN (?, ?) ORDER BY \"ACC\", \"CPM\""),
+                {student, practice, int(keycode::kEnter), int(keycode::kBlank)}))
+        out.push_back({r.value(0).toInt(), r.value(1).toInt(), r.value(2).toDouble(), r.value(3).toDouble()});
+    return out;
+}
+
+TPracticeTotals TDM::PracticeTotals(int student) {
+    const auto rows = Select(
+        QStringLiteral(
+            "SELECT COUNT(*) AS cnt, SUM(\"DURATION\") AS dur FROM \"practice\" WHERE \"ID_STUDENT\" = ?"),
+        {student});
+    if (rows.empty())
+        return {0, 0.0};
+    return {rows.front().value(0).toInt(), rows.front().value(1).toDouble()};
+}
+
+std::vector<TKeyFigures> TDM::ProfileKeys(int practice) {
+    std::vector<TKeyFigures> out;
+    for (const QSqlRecord& r :
+         Select(QStringLiteral("SELECT \"KEY\", \"CNT\", \"CPM\", \"ACC\" FROM \"netstat\" "
+                               "WHERE \"ID_PRACTICE\" = :id_practice ORDER BY \"KEY\""),
+                {practice}))
+        out.push_back({r.value(0).toInt(), r.value(1).toInt(), r.value(2).toDouble(), r.value(3).toDouble()});
+    return out;
+}
