@@ -10,7 +10,8 @@
 #   quillet -> common/CommentBuildRec.h only
 # A unit is a header and the source of the same name beside it. It is a window-free core when
 # neither it nor anything it includes from src/ (followed through) includes a header of Qt
-# Widgets, Qt Charts, Qt Print Support or Qt Sql, or anything in ui/, store/ or app/; the Qt
+# Widgets, Qt Charts, Qt Print Support or Qt Sql, SQLite's or libpq's header, or anything in ui/ or
+# app/: an interface of the store that needs only Qt Core is fine, the data module is not. The Qt
 # modules' header names are read from the installed Qt.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -26,9 +27,11 @@ QT = sys.argv[1]
 TIER = {"common": 0, "store": 1, "resources": 1, "platform": 1, "ui": 2,
         "lesson": 3, "exercises": 3, "course": 3, "stats": 3, "games": 3, "app": 4}
 PAGES = 3
-# What a window-free core may not reach: the windowed and storage Qt modules, and these subsystems.
+# What a window-free core may not reach: the windowed and storage Qt modules, the databases' own
+# libraries, and these subsystems.
 WINDOWED_MODULES = ["QtWidgets", "QtCharts", "QtPrintSupport", "QtSql"]
-WINDOWED_SUBSYSTEMS = {"ui", "store", "app"}
+DATABASE_HEADERS = {"sqlite3.h", "libpq-fe.h"}
+WINDOWED_SUBSYSTEMS = {"ui", "app"}
 QUILLET_MAY = {"src/common/CommentBuildRec.h"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
@@ -41,6 +44,7 @@ for module in WINDOWED_MODULES:
         windowed_headers.add(name)
         windowed_headers.add(f"{module}/{name}")
     windowed_headers.add(module)
+windowed_headers |= DATABASE_HEADERS
 
 files = []
 for top in ("src", "quillet"):
