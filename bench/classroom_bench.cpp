@@ -11,7 +11,7 @@
 #include "common/OptionKeys.h"
 #include "common/OptionsReg.h"
 #include "common/ProgramFolder.h"
-#include "stats/tempstat.h"
+#include "stats/ExerciseSave.h"
 #include "store/DataModule.h"
 
 #include <QCoreApplication>
@@ -85,10 +85,10 @@ int Worker(const QString& folder, int student, int seconds) {
                 }
                 QElapsedTimer t;
                 t.start();
-                TSaveOutcome out = list.Save(dm);
+                TSaveOutcome out = SaveExercise(list, dm);
                 for (int again = 0; out.Status != TSaveStatus::Saved && again < 3; ++again) {
                     ++retries;
-                    out = list.Save(dm);
+                    out = SaveExercise(list, dm);
                 }
                 if (out.Status == TSaveStatus::Saved) {
                     latencies.push_back(t.nsecsElapsed() / 1000);

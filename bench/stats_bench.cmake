@@ -1,1 +1,1 @@
-target_link_libraries(${name} PRIVATE typoria_stats)
+target_link_libraries(${name} PRIVATE typoria_exercise_save typoria_store)

@@ -16,7 +16,7 @@
 //            writing the pages they fill.
 #include "common/OptionsReg.h"
 #include "common/ProgramFolder.h"
-#include "stats/tempstat.h"
+#include "stats/ExerciseSave.h"
 #include "store/DataModule.h"
 
 #include <QCoreApplication>
@@ -82,7 +82,7 @@ void BM_SaveResults(benchmark::State& state) {
     TStatList list(1, 1, "bench", "bench.txt", "bench");
     list.Items = Session(1500, int(state.range(0)));
     for (auto _ : state)
-        if (!list.SaveResults(*store.Dm))
+        if (!SaveResults(list, *store.Dm))
             state.SkipWithError("save failed");
 }
 BENCHMARK(BM_SaveResults)

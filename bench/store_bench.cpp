@@ -4,7 +4,7 @@
 // "history ratio R" = median with 20,000 / median with 10.
 #include "common/OptionsReg.h"
 #include "common/ProgramFolder.h"
-#include "stats/tempstat.h"
+#include "stats/ExerciseSave.h"
 #include "store/DataModule.h"
 #include "support/RawSql.h"
 
@@ -113,7 +113,7 @@ void BM_SaveResults(benchmark::State& state) {
     const TStatList list = Exercise();
     for (auto _ : state) {
         TStatList copy = list;
-        const TSaveOutcome out = copy.Save(dm);
+        const TSaveOutcome out = SaveExercise(copy, dm);
         if (out.Status != TSaveStatus::Saved) {
             state.SkipWithError("the save failed");
             break;

@@ -2,9 +2,9 @@
 // lies inside it, links and ".." followed (the fuzz program folder holds a link out of it), or the
 // mask is refused and nothing is read; the wildcard part holds no folder and matches a name as
 // a plain "*" and "?" wildcard does, letter case ignored (checked on ASCII names).
+#include "common/FileMask.h"
 #include "common/ProgramFolder.h"
 #include "common/TextUtils.h"
-#include "exercises/ExerciseFiles.h"
 #include "games/BomberScene.h"
 
 #include <QCoreApplication>

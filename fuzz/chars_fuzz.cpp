@@ -1,6 +1,6 @@
 // Fuzz target: any bytes as a keyboard character file, mapped onto a fixed set of keys.
 #include "common/TextUtils.h"
-#include "lesson/Keyboard.h"
+#include "lesson/KeyboardLayout.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // Fuzz target: any bytes as a keyboard key file. Reading gives keys or the conversion error.
 #include "common/TextUtils.h"
-#include "lesson/Keyboard.h"
+#include "lesson/KeyboardLayout.h"
 
 #include <QImage>
 #include <cstdint>

@@ -1,10 +1,14 @@
 // Entry point of every test executable: the environment's defaults, the application object, then
-// GoogleTest. Built twice: with a QApplication (offscreen) for tests of widgets, and with
-// TYPORIA_TEST_NO_DISPLAY a QCoreApplication for the libraries that have no window, which so run
-// without any display.
+// GoogleTest. Built three times: with a QApplication (offscreen) for tests of widgets, with
+// TYPORIA_TEST_NO_WIDGETS a QGuiApplication (offscreen) for libraries that draw without widgets,
+// and with TYPORIA_TEST_NO_DISPLAY a QCoreApplication for the libraries that have no window, which
+// so run without any display.
 #ifdef TYPORIA_TEST_NO_DISPLAY
 #include <QCoreApplication>
 using TTestApplication = QCoreApplication;
+#elif defined(TYPORIA_TEST_NO_WIDGETS)
+#include <QGuiApplication>
+using TTestApplication = QGuiApplication;
 #else
 #include <QApplication>
 using TTestApplication = QApplication;

@@ -5,6 +5,7 @@
 #include "common/Language.h"
 #include "common/ProgramFolder.h"
 #include "common/translations.h"
+#include "exercises/PractisedLetters.h"
 #include "lesson/StdLesson.h"
 #include "lesson/TypingTable.h"
 #include "store/DataModule.h"

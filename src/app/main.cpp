@@ -3,7 +3,7 @@
 #include "Application.h"
 #include "common/OptionsReg.h"
 #include "common/ProgramFolder.h"
-#include "exercises/RandomSource.h"
+#include "common/RandomSource.h"
 #include "panel.h"
 #include "resources/ZLIBArchive.h"
 #include "stats/levels.h"

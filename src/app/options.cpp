@@ -533,12 +533,17 @@ void TOptionsForm::LoadPreview() {
     const int index = ComboBox1->currentIndex();
     if (!KeybList || !KeybList->ValidIndex(index))
         return;
+    TKeyboardLayout layout;
+    QString fault;
     try {
-        KeybList->LoadInto(*Preview, index, CheckBoxColorKeyb->isChecked());
+        KeybList->Load(layout, index, CheckBoxColorKeyb->isChecked());
     } catch (const EKeyboardError& e) {
-        // The picture and the keys before the bad line are shown; say what is wrong with the file.
-        ShowMessageDialog(QString::fromStdString(e.what()), TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+        fault = QString::fromStdString(e.what());
     }
+    Preview->SetLayout(std::move(layout));
+    // The picture and the keys before the bad line are shown; say what is wrong with the file.
+    if (!fault.isEmpty())
+        ShowMessageDialog(fault, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
     // Centred in the preview area; the picture is drawn at scale 1.
     const QSize size = Preview->sizeHint();
     Preview->setGeometry(kKeybShape.x() + std::max(0, (kKeybShape.width() - size.width()) / 2),

@@ -34,11 +34,6 @@ inline constexpr const char* kFingerDrillsMask = "courses\\fingers\\ph_*.txt";
 // folder is left out and named by the EExerciseFileError thrown once the others are listed.
 void ListExerciseFolder(const QString& mask, std::vector<TItem>& list);
 
-// True when the file name `name` matches the folder mask's last part `mask`: "*" stands for any
-// run of characters (none included), "?" for exactly one, and letters match without regard to
-// case. Every other character stands for itself ("[" included, as in the masks of a file dialog).
-bool MatchesFileMask(const QString& name, const QString& mask);
-
 // The entry of one file (path as it exists), from the markers in its head. Throws
 // EExerciseFileError when it cannot be read.
 TItem ReadExerciseItem(const QString& filePath);

@@ -6,7 +6,6 @@
 #include "common/ProgramFolder.h"
 #include "common/TextUtils.h"
 #include "resources/ZLIBArchive.h"
-#include "store/DataModule.h"
 
 #include <QIODevice>
 #include <algorithm>
@@ -278,14 +277,11 @@ TLineGenerator LetterGenerator(std::string allowed, std::string preferred, int c
     };
 }
 
-TPractisedLetters LoadPractisedLetters(TDM& dm, int student) {
+TPractisedLetters PractisedLettersOf(const std::vector<int>& weakestKeys) {
     TPractisedLetters out;
-    const int practice = dm.LatestProfilePractice(student);
-    if (practice < 0)
-        return out;
     int taken = 0;
-    for (const TKeyFigures& key : dm.WeakestKeys(student, practice)) {
-        const unsigned char code = (unsigned char)(key.Key & 0xFF);
+    for (const int key : weakestKeys) {
+        const unsigned char code = (unsigned char)(key & 0xFF);
         // Only keys a drill can use: no Enter, blank, Tab or other control character, no
         // end-of-line mark; a capital is its small letter's key, taken once at its weakest place.
         if (code <= kBlank || code == 127 || code == kEndOfLine)
@@ -299,10 +295,6 @@ TPractisedLetters LoadPractisedLetters(TDM& dm, int student) {
         ++taken;
     }
     return out;
-}
-
-TPractisedLetters LoadPractisedLetters(int student) {
-    return LoadPractisedLetters(*DM, student);
 }
 
 TPractisedLetters ChooserLetters(TPractisedLetters letters) {

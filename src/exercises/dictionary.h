@@ -4,13 +4,11 @@
 // cp1250 bytes; membership is tested byte by byte, case-sensitively.
 #pragma once
 
-#include "exercises/RandomSource.h"
+#include "common/RandomSource.h"
 
 #include <functional>
 #include <string>
 #include <vector>
-
-class TDM;
 
 // The home row, used wherever a student has no practised or suggested letters yet.
 inline constexpr const char* kHomeRowLetters = "asdfjkl;";
@@ -75,10 +73,9 @@ struct TPractisedLetters {
     std::string Practised;
     std::string Suggested;
 };
-// Both empty when the student has no statistics. Database errors propagate.
-TPractisedLetters LoadPractisedLetters(TDM& dm, int student);
-// On the program's data module.
-TPractisedLetters LoadPractisedLetters(int student);
+// The letters of a profile's keys given weakest first (character codes; only the low byte names
+// the character). Both empty when there are none.
+TPractisedLetters PractisedLettersOf(const std::vector<int>& weakestKeys);
 // What a chooser shows and uses: an empty practised or suggested set becomes the home row.
 TPractisedLetters ChooserLetters(TPractisedLetters letters);
 

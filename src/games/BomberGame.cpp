@@ -1,8 +1,8 @@
 #include "BomberGame.h"
 
 #include "common/Cp1250.h"
+#include "common/RandomSource.h"
 #include "common/translations.h"
-#include "exercises/RandomSource.h"
 #include "games/BomberScene.h"
 #include "games/BomberView.h"
 #include "games/GalleryGame.h"

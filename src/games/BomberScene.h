@@ -4,8 +4,8 @@
 // routing are in BomberGame.cpp). Also the level table, the town list and the town layout reader.
 #pragma once
 
-#include "exercises/RandomSource.h"
-#include "games/BomberGame.h"
+#include "common/RandomSource.h"
+#include "games/BomberTowns.h"
 #include "platform/DrawSurface.h"
 #include "platform/FrameTimer.h"
 #include "platform/ImageList.h"
@@ -104,12 +104,6 @@ struct TBomberConfig {
     QString Refusal;
 };
 TBomberConfig ParseBomberConfig(const std::vector<std::string>& lines);
-
-// Rebuilds the program-wide town list from "bomber\bomber.zlb"'s "config.ini" and the archives its
-// mask finds (LoadTowns does this once). Returns the explanation of each town left out because its
-// layout cannot be played (archives that cannot be read at all are left out silently).
-std::vector<QString> ReloadTowns();
-bool TownsLoaded();
 
 // A building column of the loaded town.
 struct TBomberSlot {

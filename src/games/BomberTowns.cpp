@@ -2,11 +2,11 @@
 // and the town layout "town.ini".
 #include "BomberScene.h"
 #include "common/Cp1250.h"
+#include "common/FileMask.h"
 #include "common/ProgramFolder.h"
 #include "common/SafeMath.h"
 #include "common/TextUtils.h"
 #include "common/translations.h"
-#include "exercises/ExerciseFiles.h"
 #include "platform/XMLReader.h"
 #include "resources/ZLIBArchive.h"
 

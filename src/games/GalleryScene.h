@@ -4,7 +4,7 @@
 // presenting widget, its buttons and the key routing are in GalleryView).
 #pragma once
 
-#include "exercises/RandomSource.h"
+#include "common/RandomSource.h"
 #include "platform/DrawSurface.h"
 #include "platform/FrameTimer.h"
 #include "platform/ImageList.h"

@@ -2,6 +2,7 @@
 
 #include "common/Cp1250.h"
 #include "common/translations.h"
+#include "exercises/PractisedLetters.h"
 #include "games/GalleryGame.h"
 #include "games/GameGlue.h"
 #include "store/DataModule.h"

@@ -1,9 +1,9 @@
-// The keyboard layout list and the loading of one layout into a keyboard control.
+// The keyboard layout list and the loading of one layout.
 #include "lesson/KeybList.h"
 
 #include "common/Cp1250.h"
 #include "common/TextUtils.h"
-#include "lesson/Keyboard.h"
+#include "lesson/KeyboardLayout.h"
 #include "resources/ArchiveLoaders.h"
 #include "resources/ZLIBArchive.h"
 
@@ -57,11 +57,10 @@ QStringList TKeybList::Names() const {
     return names;
 }
 
-bool TKeybList::LoadInto(TKeyboard& keyboard, int index, bool coloured) {
+bool TKeybList::Load(TKeyboardLayout& layout, int index, bool coloured) {
     if (!ValidIndex(index))
         return false;
     const TKeybDefItem& item = Items[size_t(index)];
-    keyboard.LoadLayout(*Archive_, coloured ? item.ColourPicture : item.PlainPicture, item.KeyFile,
-                        item.CharFile);
+    layout.Load(*Archive_, coloured ? item.ColourPicture : item.PlainPicture, item.KeyFile, item.CharFile);
     return true;
 }

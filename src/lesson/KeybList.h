@@ -1,5 +1,6 @@
 // TKeybList: the program-wide list of keyboard layouts read from "keyboards.zlb" (its member
 // "keyboards.txt": one layout per line, "name;plain picture;colour picture;key file;char file").
+// No window: a layout loads into the model (lesson/KeyboardLayout.h).
 #pragma once
 
 #include <QString>
@@ -9,7 +10,7 @@
 #include <vector>
 
 class TZLBArchive;
-class TKeyboard;
+struct TKeyboardLayout;
 
 // One layout: its display name and the archive members it is drawn from.
 struct TKeybDefItem {
@@ -42,9 +43,10 @@ public:
     // Empty when the archive opened.
     const std::string& OpenError() const { return OpenError_; }
 
-    // Loads layout `index` (coloured or plain picture) into `keyboard`; an index outside the list
-    // loads nothing and gives false. Passes on EKeyboardError of a damaged key file.
-    bool LoadInto(TKeyboard& keyboard, int index, bool coloured);
+    // Loads layout `index` (coloured or plain picture) into `layout`; an index outside the list
+    // loads nothing and gives false. Passes on EKeyboardError of a damaged key file. (The
+    // on-screen keyboard loads through LoadKeyboard, lesson/Keyboard.h.)
+    bool Load(TKeyboardLayout& layout, int index, bool coloured);
 
 private:
     std::unique_ptr<TZLBArchive> Archive_;

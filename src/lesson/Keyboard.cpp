@@ -1,167 +1,40 @@
-// The on-screen keyboard control and the readers of its key and character files.
+// The on-screen keyboard control.
 #include "lesson/Keyboard.h"
 
-#include "common/TextUtils.h"
-#include "resources/ArchiveLoaders.h"
-#include "resources/ZLIBArchive.h"
+#include "lesson/KeybList.h"
 
-#include <QIODevice>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
 #include <algorithm>
-#include <charconv>
-#include <limits>
-
-namespace {
-
-std::string_view Trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
-}
-
-int32_t Coordinate(const std::string& field, const std::string& fileName, size_t lineIndex) {
-    const std::string_view text = Trimmed(field);
-    int32_t value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) {
-        std::string where = fileName.empty() ? std::string() : fileName + ", ";
-        throw EKeyboardError(where + "line " + std::to_string(lineIndex + 1) + ": '" + field +
-                             "' is not a valid integer value");
-    }
-    return value;
-}
-
-// x + w computed without overflow; a rectangle past the int32 range is clipped anyway.
-int32_t Far(int32_t origin, int32_t extent) {
-    const int64_t sum = int64_t(origin) + extent;
-    return int32_t(
-        std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
-
-TKeyRect RectAt(const std::string& line, int firstField, const std::string& fileName, size_t lineIndex) {
-    const int32_t x = Coordinate(ExtractField(line, ';', firstField), fileName, lineIndex);
-    const int32_t y = Coordinate(ExtractField(line, ';', firstField + 1), fileName, lineIndex);
-    const int32_t w = Coordinate(ExtractField(line, ';', firstField + 2), fileName, lineIndex);
-    const int32_t h = Coordinate(ExtractField(line, ';', firstField + 3), fileName, lineIndex);
-    return TKeyRect{x, y, Far(x, w), Far(y, h)};
-}
-
-int FindKey(const std::vector<TKeyDef>& keys, std::string_view name) {
-    for (size_t i = 0; i < keys.size(); ++i)
-        if (keys[i].KeyName == name)
-            return int(i);
-    return -1;
-}
-
-std::vector<std::string> MemberLines(TZLBArchive& archive, const std::string& member) {
-    std::vector<std::string> lines;
-    LoadFromArchive(
-        member, archive,
-        [&lines](QIODevice& in) {
-            const QByteArray bytes = in.readAll();
-            lines = SplitLines(std::string_view(bytes.constData(), size_t(bytes.size())));
-        },
-        zlb::MaxTextBytes);
-    return lines;
-}
-
-} // namespace
-
-void ReadKeyFile(const std::vector<std::string>& lines, std::vector<TKeyDef>& keys,
-                 const std::string& fileName) {
-    keys.clear();
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const std::string& line = lines[i];
-        TKeyDef key;
-        key.KeyName = ExtractField(line, ';', 1);
-        if (key.KeyName.size() != 2)
-            break;
-        if (!ExtractField(line, ';', 2).empty()) {
-            key.Rects[0] = RectAt(line, 2, fileName, i);
-            key.RectCount = 1;
-            if (!ExtractField(line, ';', 6).empty()) {
-                key.Rects[1] = RectAt(line, 6, fileName, i);
-                key.RectCount = 2;
-            }
-        }
-        keys.push_back(std::move(key));
-    }
-}
-
-void ReadCharFile(const std::vector<std::string>& lines, const std::vector<TKeyDef>& keys,
-                  std::vector<TCharDef>& charMap) {
-    charMap.clear();
-    for (const std::string& line : lines) {
-        if (line.size() != 4 && line.size() != 7)
-            break;
-        TCharDef def;
-        def.Char = static_cast<unsigned char>(line[0]);
-        def.Key1 = FindKey(keys, std::string_view(line).substr(2, 2));
-        if (line.size() == 7)
-            def.Key2 = FindKey(keys, std::string_view(line).substr(5, 2));
-        charMap.push_back(def);
-    }
-}
-
-void BlendRect(QImage& picture, const TKeyRect& rect, QRgb color) {
-    if (picture.isNull())
-        return;
-    // Program pixels to the picture's own: a picture for a high-density screen has `scale`
-    // pixels for each.
-    const int64_t scale = picture.devicePixelRatio() > 1.0 ? 2 : 1;
-    const int64_t left = std::max<int64_t>(int64_t(rect.Left) * scale, 0);
-    const int64_t top = std::max<int64_t>(int64_t(rect.Top) * scale, 0);
-    const int64_t right = std::min<int64_t>((int64_t(rect.Right) + 1) * scale - 1, picture.width() - 1);
-    const int64_t bottom = std::min<int64_t>((int64_t(rect.Bottom) + 1) * scale - 1, picture.height() - 1);
-    const int a = qAlpha(color);
-    const int r = qRed(color), g = qGreen(color), b = qBlue(color);
-    auto mix = [a](int over, int under) { return (over * a + under * (255 - a) + 127) / 255; };
-    for (int64_t y = top; y <= bottom; ++y) {
-        QRgb* row = reinterpret_cast<QRgb*>(picture.scanLine(int(y)));
-        for (int64_t x = left; x <= right; ++x) {
-            const QRgb p = row[x];
-            row[x] = qRgba(mix(r, qRed(p)), mix(g, qGreen(p)), mix(b, qBlue(p)), qAlpha(p));
-        }
-    }
-}
-
-QRect KeyPixels(const TKeyRect& rect) {
-    // int64 so that a rectangle near the int32 limits cannot overflow; such a rectangle lies off
-    // any picture and is clipped away by the caller.
-    const int64_t left = std::clamp<int64_t>(rect.Left, -1, std::numeric_limits<int>::max() / 2);
-    const int64_t top = std::clamp<int64_t>(rect.Top, -1, std::numeric_limits<int>::max() / 2);
-    const int64_t right = std::clamp<int64_t>(rect.Right, -2, std::numeric_limits<int>::max() / 2);
-    const int64_t bottom = std::clamp<int64_t>(rect.Bottom, -2, std::numeric_limits<int>::max() / 2);
-    if (right < left || bottom < top)
-        return {};
-    return QRect(QPoint(int(left), int(top)), QPoint(int(right), int(bottom)));
-}
+#include <utility>
 
 TKeyboard::TKeyboard(QWidget* parent) : QWidget(parent) {}
 
 void TKeyboard::LoadLayout(TZLBArchive& archive, const std::string& picture, const std::string& keyFile,
                            const std::string& charFile) {
     Current_ = -1;
-    Keys.clear();
-    CharMap.clear();
-    QImage image;
+    // A damaged key file still shows the picture and the keys read before the bad line.
     try {
-        LoadScaledPicture(image, picture, archive, PictureRatio());
-    } catch (const std::exception&) {
-        image = QImage(); // a missing or unreadable picture shows nothing
+        Layout_.Load(archive, picture, keyFile, charFile);
+    } catch (...) {
+        LayoutChanged();
+        throw;
     }
-    Picture_ = image.isNull() ? QImage() : image.convertToFormat(QImage::Format_RGB32);
+    LayoutChanged();
+}
+
+void TKeyboard::SetLayout(TKeyboardLayout layout) {
+    Current_ = -1;
+    Layout_ = std::move(layout);
+    LayoutChanged();
+}
+
+void TKeyboard::LayoutChanged() {
     resize(sizeHint());
     UpdateOpacity();
     updateGeometry();
     update();
-
-    ReadKeyFile(MemberLines(archive, keyFile), Keys, keyFile);
-    ReadCharFile(MemberLines(archive, charFile), Keys, CharMap);
 }
 
 void TKeyboard::resizeEvent(QResizeEvent* event) {
@@ -172,12 +45,12 @@ void TKeyboard::resizeEvent(QResizeEvent* event) {
 void TKeyboard::UpdateOpacity() {
     const QSize picture = sizeHint();
     setAttribute(Qt::WA_OpaquePaintEvent,
-                 !Picture_.isNull() && picture.width() >= width() && picture.height() >= height());
+                 !Layout_.Picture.isNull() && picture.width() >= width() && picture.height() >= height());
 }
 
 void TKeyboard::Highlight(unsigned char ch) {
-    for (size_t i = 0; i < CharMap.size(); ++i) {
-        if (CharMap[i].Char == ch) {
+    for (size_t i = 0; i < Layout_.CharMap.size(); ++i) {
+        if (Layout_.CharMap[i].Char == ch) {
             // Only the keys that lose or gain the tint are painted again (a key tinted before and
             // after looks the same; the tint of every key is drawn over whatever is repainted).
             const std::vector<QRect> before = TintedRects(Current_);
@@ -206,13 +79,13 @@ void TKeyboard::ClearHighlight() {
 
 std::vector<QRect> TKeyboard::TintedRects(int index) const {
     std::vector<QRect> rects;
-    if (index < 0 || index >= int(CharMap.size()) || Picture_.isNull())
+    if (index < 0 || index >= int(Layout_.CharMap.size()) || Layout_.Picture.isNull())
         return rects;
-    const TCharDef& def = CharMap[size_t(index)];
+    const TCharDef& def = Layout_.CharMap[size_t(index)];
     for (int ref : {def.Key1, def.Key2}) {
-        if (ref < 0 || ref >= int(Keys.size()))
+        if (ref < 0 || ref >= int(Layout_.Keys.size()))
             continue;
-        const TKeyDef& key = Keys[size_t(ref)];
+        const TKeyDef& key = Layout_.Keys[size_t(ref)];
         for (int r = 0; r < key.RectCount; ++r) {
             const QRect pixels = KeyPixels(key.Rects[size_t(r)]) & QRect(QPoint(0, 0), sizeHint());
             if (!pixels.isEmpty())
@@ -232,11 +105,12 @@ void TKeyboard::PaintTint(QPainter& painter) const {
 }
 
 const TCharDef* TKeyboard::Current() const {
-    return Current_ >= 0 && Current_ < int(CharMap.size()) ? &CharMap[size_t(Current_)] : nullptr;
+    return Current_ >= 0 && Current_ < int(Layout_.CharMap.size()) ? &Layout_.CharMap[size_t(Current_)]
+                                                                   : nullptr;
 }
 
 QImage TKeyboard::RenderedPicture() const {
-    QImage out = Picture_;
+    QImage out = Layout_.Picture;
     if (!Current() || out.isNull())
         return out;
     QPainter painter(&out);
@@ -246,19 +120,29 @@ QImage TKeyboard::RenderedPicture() const {
 }
 
 QSize TKeyboard::sizeHint() const {
-    return Picture_.deviceIndependentSize().toSize();
+    return Layout_.Picture.deviceIndependentSize().toSize();
 }
 
 void TKeyboard::paintEvent(QPaintEvent* event) {
     // Beyond the picture (a control larger than an empty or small picture) shows its parent.
-    if (Picture_.isNull())
+    const QImage& picture = Layout_.Picture;
+    if (picture.isNull())
         return;
     // Only the asked-for parts of the picture are drawn (a change of highlight asks for the keys
     // it changes), straight from the picture loaded with the layout, then the tint over them.
     QPainter p(this);
-    const qreal scale = Picture_.devicePixelRatio();
+    const qreal scale = picture.devicePixelRatio();
     for (const QRect& r : event->region())
-        p.drawImage(QRectF(r), Picture_,
+        p.drawImage(QRectF(r), picture,
                     QRectF(r.x() * scale, r.y() * scale, r.width() * scale, r.height() * scale));
     PaintTint(p);
+}
+
+bool LoadKeyboard(TKeybList& list, TKeyboard& keyboard, int index, bool coloured) {
+    if (!list.ValidIndex(index))
+        return false;
+    const TKeybDefItem& item = list.Items[size_t(index)];
+    keyboard.LoadLayout(list.Archive(), coloured ? item.ColourPicture : item.PlainPicture, item.KeyFile,
+                        item.CharFile);
+    return true;
 }

@@ -1,70 +1,19 @@
-// The on-screen keyboard: a keyboard picture at scale 1 with the key or keys of one character
-// tinted, plus the readers of the two layout text files (key rectangles, character map). Key
-// rectangles are program pixels; a high-density screen shows the picture with twice the pixels.
+// The on-screen keyboard: the picture of a keyboard layout (lesson/KeyboardLayout.h) at scale 1
+// with the key or keys of one character tinted. Key rectangles are program pixels; a high-density
+// screen shows the picture with twice the pixels.
 #pragma once
+
+#include "lesson/KeyboardLayout.h"
 
 #include <QImage>
 #include <QRgb>
 #include <QWidget>
-#include <array>
-#include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 class QPainter;
+class TKeybList;
 class TZLBArchive;
-
-// A layout file that cannot be read to the end (a coordinate that is not a number).
-class EKeyboardError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// A rectangle in picture pixels; Right and Bottom are the last tinted column and row.
-struct TKeyRect {
-    int32_t Left = 0;
-    int32_t Top = 0;
-    int32_t Right = 0;
-    int32_t Bottom = 0;
-    bool operator==(const TKeyRect& o) const {
-        return Left == o.Left && Top == o.Top && Right == o.Right && Bottom == o.Bottom;
-    }
-};
-
-// One key of the picture: its two-character name and one or two rectangles (an L-shaped Enter).
-struct TKeyDef {
-    std::string KeyName;
-    std::array<TKeyRect, 2> Rects{};
-    int RectCount = 0; // rectangles given: 0, 1 or 2
-};
-
-// One character of the map (a cp1250 byte) and the keys that type it, as indices into the key
-// list (-1: none).
-struct TCharDef {
-    unsigned char Char = 0;
-    int Key1 = -1;
-    int Key2 = -1;
-};
-
-// Key file: "name;x;y;w;h[;x;y;w;h]" per line; stops at the first line whose name is not exactly
-// two characters. Throws EKeyboardError at a coordinate that is not a number; `keys` then holds
-// the keys before that line. `fileName` only names the file in the message.
-void ReadKeyFile(const std::vector<std::string>& lines, std::vector<TKeyDef>& keys,
-                 const std::string& fileName = std::string());
-
-// Character file: lines of exactly 4 ("c;K1") or 7 ("c;K1;K2") bytes; stops at the first line of
-// another length. A key name found nowhere in `keys` (exact match, first wins) gives -1.
-void ReadCharFile(const std::vector<std::string>& lines, const std::vector<TKeyDef>& keys,
-                  std::vector<TCharDef>& charMap);
-
-// Blends `color` (its alpha is the opacity) over `picture` within the rectangle, edges included,
-// clipped to the picture. The rectangle is in program pixels: on a picture of device pixel ratio
-// 2 each of its pixels is a block of 2 x 2. `picture` must be Format_RGB32 or Format_ARGB32.
-void BlendRect(QImage& picture, const TKeyRect& rect, QRgb color);
-
-// The pixels of a key rectangle (edges included) as a QRect; empty when it has no pixels.
-QRect KeyPixels(const TKeyRect& rect);
 
 class TKeyboard : public QWidget {
     Q_OBJECT
@@ -76,19 +25,20 @@ public:
     // EKeyboardError with the picture and the keys before it loaded and no characters.
     void LoadLayout(TZLBArchive& archive, const std::string& picture, const std::string& keyFile,
                     const std::string& charFile);
+    // Shows a layout loaded elsewhere (nothing highlighted).
+    void SetLayout(TKeyboardLayout layout);
+    const TKeyboardLayout& Layout() const { return Layout_; }
 
     // Tints the keys of the first map entry for `ch`; a character not in the map changes nothing.
     void Highlight(unsigned char ch);
     // Drops the tint (nothing highlighted).
     void ClearHighlight();
 
-    std::vector<TKeyDef> Keys;
-    std::vector<TCharDef> CharMap;
     QRgb HighlightColor = 0x80000080; // navy blue at half opacity (alpha-red-green-blue)
 
     // The highlighted map entry, or nullptr.
     const TCharDef* Current() const;
-    const QImage& Picture() const { return Picture_; }
+    const QImage& Picture() const { return Layout_.Picture; }
     // The picture as painted: the keys of Current() tinted.
     QImage RenderedPicture() const;
     // The rectangles tinted for map entry `index` (none for -1), in drawing order, clipped to the
@@ -107,7 +57,14 @@ private:
     void UpdateOpacity();
     // Blends the highlight over the keys of Current(), one rectangle after another.
     void PaintTint(QPainter& painter) const;
+    // Sizes the control to a newly loaded picture and paints it.
+    void LayoutChanged();
 
-    QImage Picture_; // the layout's bitmap, Format_RGB32, made once per load
+    TKeyboardLayout Layout_;
     int Current_ = -1;
 };
+
+// Loads layout `index` of the list (coloured or plain picture) into `keyboard`; an index outside
+// the list loads nothing and gives false. Passes on EKeyboardError of a damaged key file, with the
+// picture and the keys before the bad line shown.
+bool LoadKeyboard(TKeybList& list, TKeyboard& keyboard, int index, bool coloured);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 namespace {
 
@@ -75,13 +76,9 @@ TLessonCounters TLessonSession::Counters() const {
     return c;
 }
 
-std::optional<TSaveOutcome> TLessonSession::Finish(TDM* dm, int maxWaitMs, const TWaitCallback& waiting) {
+std::unique_ptr<TStatList> TLessonSession::Finish() {
     SetRunState(TRunState::Paused);
-    std::optional<TSaveOutcome> outcome;
-    if (Stats_ && dm)
-        outcome = Stats_->Save(*dm, maxWaitMs, waiting);
-    Stats_.reset();
-    return outcome;
+    return std::move(Stats_);
 }
 
 void TLessonSession::Abandon() {

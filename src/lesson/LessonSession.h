@@ -1,7 +1,7 @@
 // TLessonSession: one exercise's clock, pauses and counters without a window. It reads the
 // typing logic the student types into, times every keystroke on the program clock, records it in
-// the exercise's statistics list and, at the end, saves that list. The lesson window shows what
-// it holds and forwards the table's key reports to it.
+// the exercise's statistics list and, at the end, hands that record over to be saved. The lesson
+// window shows what it holds and forwards the table's key reports to it.
 #pragma once
 
 #include "lesson/TypingLogic.h"
@@ -9,7 +9,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 
 // Running: the clock counts. Paused: it stands (an instruction or help page is open, the pause
 // button, an autopause). The values are the ones the lesson has always used.
@@ -62,10 +61,9 @@ public:
 
     TLessonCounters Counters() const;
 
-    // The end of a completed exercise: pauses, saves the statistics for the logged-on student
-    // (nothing without a data module) and lets the list go. Returns what became of the save.
-    std::optional<TSaveOutcome> Finish(TDM* dm, int maxWaitMs = kSaveLockWaitMs,
-                                       const TWaitCallback& waiting = {});
+    // The end of a completed exercise: pauses and hands over the exercise's record (null when the
+    // session had none) for the save (stats/ExerciseSave.h).
+    std::unique_ptr<TStatList> Finish();
     // The end of an abandoned exercise: nothing is saved.
     void Abandon();
 

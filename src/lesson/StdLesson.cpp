@@ -16,8 +16,8 @@
 #include "lesson/TypingTable.h"
 #include "resources/ArchiveLoaders.h"
 #include "resources/ZLIBArchive.h"
+#include "stats/ExerciseSave.h"
 #include "stats/results.h"
-#include "stats/tempstat.h"
 #include "store/DataModule.h"
 #include "ui/HTMLInstruction.h"
 #include "ui/HousePalette.h"
@@ -416,7 +416,7 @@ bool TStdLessonForm::StartLetterExercise(std::string allowed, std::string prefer
     return Begin(title, description, std::move(stats), [&] {
         // The keyboard has just been loaded by Setup: its map gives the letters of an empty set.
         std::string layout;
-        for (const TCharDef& c : Keyboard->CharMap)
+        for (const TCharDef& c : Keyboard->Layout().CharMap)
             layout.push_back(char(c.Char));
         FillLetterExerciseSets(allowed, preferred, layout);
         Table->LoadGenerated(LetterGenerator(allowed, preferred, count));
@@ -536,7 +536,7 @@ void TStdLessonForm::LoadKeyboard(int mode) {
     if (!KeybList || !KeybList->ValidIndex(index))
         return;
     try {
-        KeybList->LoadInto(*Keyboard, index, coloured);
+        ::LoadKeyboard(*KeybList, *Keyboard, index, coloured);
     } catch (const EKeyboardError&) {
         // A damaged key file: the picture and the keys read so far stay; typing is unaffected.
     }
@@ -587,7 +587,7 @@ void TStdLessonForm::FinishExercise() {
     {
         // A signal that ends the program meanwhile waits for the save: never an exercise dropped.
         const TUnfinishedWork saving;
-        outcome = Session_->Finish(DM, kSaveLockWaitMs, [this](int) {
+        outcome = SaveFinished(Session_->Finish(), DM, kSaveLockWaitMs, [this](int) {
             if (!SavingLabel->isVisible()) {
                 SavingLabel->show();
                 SavingLabel->raise();

@@ -80,7 +80,7 @@ void PaintStudent(QPainter& p, const statfig::TReportStudent& s, const TReportHe
     y += 32;
     statfig::TProgress progress;
     {
-        std::vector<TDM::TPracticePoint> history;
+        std::vector<TPracticePoint> history;
         history.reserve(s.Practices.size());
         for (const TRecord& r : s.Practices)
             history.push_back({r.AsInteger(QStringLiteral("ID_PRACTICE")), r.AsDate(QStringLiteral("DATE")),

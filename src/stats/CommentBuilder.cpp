@@ -1,6 +1,6 @@
 #include "stats/CommentBuilder.h"
 
-#include "store/DataModule.h"
+#include "store/Record.h"
 
 #include <cmath>
 #include <limits>
@@ -108,15 +108,4 @@ std::string BuildComment(const TRecord& practice, const std::string& name, const
         text += lines[i];
     }
     return text;
-}
-
-std::string BuildComment() {
-    if (!DM || !DM->TbPractice.Active() || DM->TbPractice.IsEmpty())
-        return {};
-    std::string name, sex;
-    if (!DM->TbStudent.IsEmpty()) {
-        name = DM->TbStudent.Current().AsString(QStringLiteral("NAME"));
-        sex = DM->TbStudent.Current().AsString(QStringLiteral("SEX"));
-    }
-    return BuildComment(DM->TbPractice.Current(), name, sex);
 }

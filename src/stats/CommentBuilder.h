@@ -16,10 +16,6 @@ TCommBiuldRec CommentRecordOf(const TRecord& practice, const std::string& name, 
 // The library's comment on the exercise, its lines (cp1250) joined with CR LF.
 std::string BuildComment(const TRecord& practice, const std::string& name, const std::string& sex);
 
-// The same for the rows the data module's practice and student cursors stand on; empty when there
-// is no data module or no practice row.
-std::string BuildComment();
-
 // The comment lines for a record, one element per line, as the library wrote them (cp1250).
 std::vector<std::string> BuildCommentLines(const TCommBiuldRec& rec);
 

@@ -53,7 +53,7 @@ QString TotalTime(double seconds) {
 
 // ---------------------------------------------------------------------------------------------
 
-TProgress BuildProgress(const std::vector<TDM::TPracticePoint>& history, int window) {
+TProgress BuildProgress(const std::vector<TPracticePoint>& history, int window) {
     TProgress out;
     window = std::max(1, window);
     const size_t n = history.size();
@@ -78,7 +78,7 @@ TProgress BuildProgress(const std::vector<TDM::TPracticePoint>& history, int win
         const double dayStart = double(QDateTime(history[i].Date, QTime(0, 0)).toMSecsSinceEpoch());
         const size_t runLength = end - i;
         for (size_t k = 0; k < runLength; ++k) {
-            const TDM::TPracticePoint& p = history[i + k];
+            const TPracticePoint& p = history[i + k];
             out.X.push_back(dayStart + (double(k) + 0.5) / double(runLength) * kDayMs);
             out.Cpm.push_back(p.Cpm);
             out.Accuracy.push_back(p.Accuracy);

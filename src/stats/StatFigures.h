@@ -3,7 +3,8 @@
 // CSV. Qt Core only.
 #pragma once
 
-#include "store/DataModule.h"
+#include "store/Record.h"
+#include "store/StoreRows.h"
 
 #include <QByteArray>
 #include <QString>
@@ -58,7 +59,7 @@ struct TProgress {
     bool Empty() const { return X.empty(); }
 };
 // Rows without a date are left out.
-TProgress BuildProgress(const std::vector<TDM::TPracticePoint>& history, int window = kMovingAverage);
+TProgress BuildProgress(const std::vector<TPracticePoint>& history, int window = kMovingAverage);
 
 // ---------------------------------------------------------------------------------------------
 // Keyboard heat map
@@ -101,7 +102,7 @@ std::vector<TKeyFigures> WeakestKeys(const std::vector<TKeyFigures>& profile, in
 // Class report
 
 struct TReportStudent {
-    TDM::TStudentRow Student;
+    TStudentRow Student;
     std::vector<TRecord> Practices;   // every practice, in the order done
     std::vector<TKeyFigures> Profile; // the latest per-key profile
 };

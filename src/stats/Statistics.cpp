@@ -10,7 +10,7 @@
 #include "common/translations.h"
 #include "course/Scenario.h"
 #include "lesson/KeybList.h"
-#include "lesson/Keyboard.h"
+#include "lesson/KeyboardLayout.h"
 #include "resources/ArchiveLoaders.h"
 #include "stats/ClassReport.h"
 #include "stats/StatCharts.h"
@@ -410,35 +410,31 @@ void TStatForm::UpdateHeatMap() {
     HeatLow->clear();
     HeatHigh->clear();
     HeatNote->clear();
-    TKeyboard keyboard;
+    TKeyboardLayout layout;
     const int index = PrgReg ? PrgReg->Read(OptKeys::Keyboard) : OptKeys::Keyboard.Default;
     bool loaded = false;
     if (KeybList && KeybList->ValidIndex(index)) {
         try {
-            loaded = KeybList->LoadInto(keyboard, index, false);
+            loaded = KeybList->Load(layout, index, false);
         } catch (const EKeyboardError&) {
-            loaded = !keyboard.Picture().isNull();
+            loaded = !layout.Picture.isNull();
         }
     }
-    if (!loaded || keyboard.Picture().isNull()) {
+    if (!loaded || layout.Picture.isNull()) {
         HeatMap->SetPicture(QImage());
         HeatNote->setText(Translate("StatHeatNoLayout"));
         return;
     }
-    std::vector<int> firstKey(256, -1);
-    for (const TCharDef& c : keyboard.CharMap)
-        if (firstKey[c.Char] < 0)
-            firstKey[c.Char] = c.Key1;
-    const auto heat = statfig::KeyHeat(int(keyboard.Keys.size()), firstKey, Profile_, HeatMode_);
+    const auto heat = statfig::KeyHeat(int(layout.Keys.size()), layout.FirstKeys(), Profile_, HeatMode_);
     const statfig::THeatScale scale = statfig::HeatScale(heat, HeatMode_);
-    QImage picture = keyboard.Picture().convertToFormat(QImage::Format_RGB32);
+    QImage picture = layout.Picture.convertToFormat(QImage::Format_RGB32);
     bool any = false;
     for (size_t k = 0; k < heat.size(); ++k) {
         if (!heat[k].HasData)
             continue;
         any = true;
         const uint32_t colour = statfig::HeatColour(statfig::HeatBadness(heat[k].Value, scale, HeatMode_));
-        const TKeyDef& key = keyboard.Keys[k];
+        const TKeyDef& key = layout.Keys[k];
         for (int r = 0; r < key.RectCount; ++r)
             BlendRect(picture, key.Rects[size_t(r)], colour);
     }

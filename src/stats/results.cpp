@@ -282,3 +282,14 @@ void TResultsForm::keyPressEvent(QKeyEvent* event) {
     }
     TPageForm::keyPressEvent(event);
 }
+
+std::string BuildComment() {
+    if (!DM || !DM->TbPractice.Active() || DM->TbPractice.IsEmpty())
+        return {};
+    std::string name, sex;
+    if (!DM->TbStudent.IsEmpty()) {
+        name = DM->TbStudent.Current().AsString(QStringLiteral("NAME"));
+        sex = DM->TbStudent.Current().AsString(QStringLiteral("SEX"));
+    }
+    return BuildComment(DM->TbPractice.Current(), name, sex);
+}

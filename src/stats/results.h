@@ -3,11 +3,12 @@
 // written comment. OK or Enter closes it and returns to the page that started the exercise.
 #pragma once
 
-#include "stats/tempstat.h"
+#include "stats/ExerciseSave.h"
 #include "ui/PageForm.h"
 
 #include <QString>
 #include <optional>
+#include <string>
 
 class QLabel;
 class QTextEdit;
@@ -68,3 +69,7 @@ private:
     TTyImage* Background_ = nullptr;
     TTyLanguage* Language_ = nullptr;
 };
+
+// The same for the rows the data module's practice and student cursors stand on; empty when there
+// is no data module or no practice row.
+std::string BuildComment();

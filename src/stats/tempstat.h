@@ -1,16 +1,13 @@
 // Keystroke statistics of one exercise: the lesson window feeds every keystroke into a TStatList,
-// which at the end computes speed, accuracy and rhythm for the whole text and for every key, blends
-// them into the student's running per-key profile and stores it all in one transaction.
+// the exercise's record, whose arithmetic computes speed, accuracy and rhythm for the whole text
+// and for every key and blends them into the student's running per-key profile. No database: the
+// save (stats/ExerciseSave.h) writes what this computes.
 #pragma once
-
-#include "store/DataModule.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
-
-class QDateTime;
 
 // One keystroke.
 struct TStatItem {
@@ -58,19 +55,6 @@ TKeyStats ComputeKeyStats(const std::vector<TStatItem>& items);
 // Blends one exercise's per-key records into the previous profile (keys 1 to 255).
 TNetKeyStats MergeNetStats(const TKeyStats& now, const TNetKeyStats& previous);
 
-enum class TSaveStatus { NotSaved, Saved, StudentGone };
-
-// What became of an exercise's save: the practice row as it was stored (with its ID_PRACTICE) or,
-// when it could not be stored, as it would have been, so the results can still be shown.
-struct TSaveOutcome {
-    TSaveStatus Status = TSaveStatus::NotSaved;
-    TRecord Practice;
-    QString Message; // when not saved: the message for the student, the technical detail on line 2
-};
-
-// How long a save waits for another workstation's write lock before it gives up.
-constexpr int kSaveLockWaitMs = 10000;
-
 class TStatList {
 public:
     TStatList(int32_t lessonId, int32_t exerciseType, std::string parameters, std::string fileName,
@@ -79,23 +63,10 @@ public:
     // Appends one keystroke; WrongChar is `typed` only when it differs from `expected`.
     void AddKey(uint8_t expected, uint8_t typed, int32_t intervalMs);
 
-    // Computes everything and stores it for the logged-on student: the practice, results,
-    // statcalc and netstat rows in one transaction, all or nothing. The figures are computed and
-    // the history read before the transaction, which waits up to `maxWaitMs` for another
-    // workstation's write lock (`waiting` runs meanwhile). After a save the practice cursor
-    // stands on the new row (read when next used); after a failure no cursor moves.
-    TSaveOutcome Save(IExerciseSaveStore& dm, int maxWaitMs = kSaveLockWaitMs,
-                      const TWaitCallback& waiting = {});
-    // Save, telling only whether the rows were committed.
-    bool SaveResults(IExerciseSaveStore& dm);
-
     std::vector<TStatItem> Items;
     int32_t LessonId;
     int32_t ExerciseType; // 1 text exercise, 2 words generator, 3 letters generator
     std::string Parameters;
     std::string FileName;
     std::string Description;
-
-private:
-    TRecord PracticeRecord(const TKeyStat& all, int student, int group, const QDateTime& t) const;
 };

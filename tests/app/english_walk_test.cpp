@@ -22,10 +22,10 @@
 #include "course/certificate.h"
 #include "games/GameSelect.h"
 #include "games/TopTen.h"
+#include "stats/ExerciseSave.h"
 #include "stats/Statistics.h"
 #include "stats/levels.h"
 #include "stats/results.h"
-#include "stats/tempstat.h"
 #include "store/DataModule.h"
 #include "support/FolderCopy.h"
 #include "ui/HtmlView.h"
@@ -412,7 +412,7 @@ void EnglishWalk::WalkEveryPage() {
     TStatList stats(-1, 0, std::string(), std::string(), std::string());
     for (const char c : std::string("asdf jkl; asdf"))
         stats.Items.push_back({uint8_t(c), 0, 250});
-    TResultsForm::SetNextOutcome(stats.Save(*Dm));
+    TResultsForm::SetNextOutcome(SaveExercise(stats, *Dm));
     Check(Frame->ShowResults(), QStringLiteral("results"));
 
     // Statistics, every tab (with the one result above).

@@ -8,7 +8,7 @@
 #include "lesson/KeybList.h"
 #include "lesson/StdLesson.h"
 #include "lesson/TypingTable.h"
-#include "stats/tempstat.h"
+#include "stats/ExerciseSave.h"
 #include "store/DataModule.h"
 #include "support/BuiltInterface.h"
 #include "support/StudentDatabase.h"
@@ -230,7 +230,7 @@ TEST_F(SelectFormTest, LettersAreReloadedWhenThePageIsShownAgain) {
         exercise.AddKey('w', i < 3 ? 'x' : 'w', 200);
         exercise.AddKey('e', 'e', 200);
     }
-    ASSERT_TRUE(exercise.SaveResults(*Dm));
+    ASSERT_TRUE(SaveResults(exercise, *Dm));
 
     form->show(); // the frame's ShowReturnPage
     EXPECT_EQ(form->Keys1Label->text(), QStringLiteral("q w e "));

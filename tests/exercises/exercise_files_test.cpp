@@ -1,5 +1,6 @@
 // Exercise folders as the chooser lists them: order, titles, preview pages, hidden files, errors;
 // and the shipped exercise folders.
+#include "common/FileMask.h"
 #include "common/ProgramFolder.h"
 #include "common/TextUtils.h"
 #include "exercises/ExerciseFiles.h"

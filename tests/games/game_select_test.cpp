@@ -15,7 +15,7 @@
 #include "games/GameSelect.h"
 #include "games/TopTen.h"
 #include "resources/ZLIBArchive.h"
-#include "stats/tempstat.h"
+#include "stats/ExerciseSave.h"
 #include "support/FakeClock.h"
 #include "support/PageTest.h"
 #include "ui/HtmlView.h"
@@ -137,7 +137,7 @@ protected:
             exercise.AddKey('w', i < 3 ? 'x' : 'w', 200);
             exercise.AddKey('e', 'e', 200);
         }
-        ASSERT_TRUE(exercise.SaveResults(*Db.Dm));
+        ASSERT_TRUE(SaveResults(exercise, *Db.Dm));
     }
     static void SettleDeletes() {
         QApplication::processEvents();

@@ -1,5 +1,6 @@
-// The on-screen keyboard: key and character file reading, the tint of the highlighted keys, the
-// layout list, and the layouts the program ships (keyboards.zlb of the program folder).
+// The on-screen keyboard and its layout model: key and character file reading, the tint of the
+// highlighted keys, the layout list, and the layouts the program ships (keyboards.zlb of the
+// program folder).
 #include "ZlbWriter.h"
 #include "common/Cp1250.h"
 #include "lesson/KeybList.h"
@@ -223,9 +224,9 @@ TEST_F(KeyboardArchiveTest, LoadsPictureKeysAndCharactersAndSizesItself) {
     kb.LoadLayout(Archive, "kb.bmp", "kb_keys.txt", "kb_chars.txt");
     EXPECT_EQ(kb.size(), QSize(20, 10));
     EXPECT_EQ(kb.sizeHint(), QSize(20, 10));
-    ASSERT_EQ(kb.Keys.size(), 3u);
-    ASSERT_EQ(kb.CharMap.size(), 4u);
-    EXPECT_EQ(kb.CharMap[3].Key1, -1) << "the space names a key the file lacks";
+    ASSERT_EQ(kb.Layout().Keys.size(), 3u);
+    ASSERT_EQ(kb.Layout().CharMap.size(), 4u);
+    EXPECT_EQ(kb.Layout().CharMap[3].Key1, -1) << "the space names a key the file lacks";
     EXPECT_EQ(kb.Current(), nullptr);
     ExpectTint(kb.RenderedPicture(), [](int, int) { return false; });
 }
@@ -415,19 +416,19 @@ TEST_F(KeyboardArchiveTest, MissingMembersLeaveTheirPartEmpty) {
     kb.LoadLayout(Archive, "none.bmp", "kb_keys.txt", "kb_chars.txt");
     EXPECT_TRUE(kb.Picture().isNull());
     EXPECT_EQ(kb.size(), QSize(0, 0));
-    EXPECT_EQ(kb.Keys.size(), 3u);
+    EXPECT_EQ(kb.Layout().Keys.size(), 3u);
     kb.Highlight('A');
     EXPECT_TRUE(kb.RenderedPicture().isNull());
 
     kb.LoadLayout(Archive, "kb.bmp", "none.txt", "kb_chars.txt");
     EXPECT_EQ(kb.Current(), nullptr) << "loading drops the old highlight";
-    EXPECT_TRUE(kb.Keys.empty());
-    ASSERT_EQ(kb.CharMap.size(), 4u);
+    EXPECT_TRUE(kb.Layout().Keys.empty());
+    ASSERT_EQ(kb.Layout().CharMap.size(), 4u);
     kb.Highlight('A');
     ExpectTint(kb.RenderedPicture(), [](int, int) { return false; });
 
     kb.LoadLayout(Archive, "kb.bmp", "kb_keys.txt", "none.txt");
-    EXPECT_TRUE(kb.CharMap.empty());
+    EXPECT_TRUE(kb.Layout().CharMap.empty());
     kb.Highlight('A');
     EXPECT_EQ(kb.Current(), nullptr);
 
@@ -442,15 +443,49 @@ TEST_F(KeyboardArchiveTest, ABadCoordinateStopsTheLoadAtThatLine) {
     kb.Highlight('A');
     EXPECT_THROW(kb.LoadLayout(Archive, "kb.bmp", "bad_keys.txt", "kb_chars.txt"), EKeyboardError);
     EXPECT_EQ(kb.size(), QSize(20, 10));
-    ASSERT_EQ(kb.Keys.size(), 1u);
-    EXPECT_TRUE(kb.CharMap.empty());
+    ASSERT_EQ(kb.Layout().Keys.size(), 1u);
+    EXPECT_TRUE(kb.Layout().CharMap.empty());
     EXPECT_EQ(kb.Current(), nullptr);
+}
+
+// The layout model alone, as the heat map and the options preview use it, and the control drawing
+// a model loaded elsewhere.
+TEST_F(KeyboardArchiveTest, TheLayoutModelLoadsWithoutTheControlWhichShowsIt) {
+    TKeyboardLayout layout;
+    layout.Load(Archive, "kb.bmp", "kb_keys.txt", "kb_chars.txt");
+    EXPECT_EQ(layout.Picture.size(), QSize(20, 10));
+    ASSERT_EQ(layout.Keys.size(), 3u);
+    ASSERT_EQ(layout.CharMap.size(), 4u);
+    const std::vector<int> first = layout.FirstKeys();
+    ASSERT_EQ(first.size(), 256u);
+    EXPECT_EQ(first['a'], 0);
+    EXPECT_EQ(first['A'], 0) << "the letter's key, not Shift";
+    EXPECT_EQ(first[182], 2);
+    EXPECT_EQ(first[' '], -1) << "a key the file lacks";
+    EXPECT_EQ(first['z'], -1);
+
+    TKeyboardLayout damaged;
+    EXPECT_THROW(damaged.Load(Archive, "kb.bmp", "bad_keys.txt", "kb_chars.txt"), EKeyboardError);
+    EXPECT_FALSE(damaged.Picture.isNull());
+    EXPECT_EQ(damaged.Keys.size(), 1u);
+    EXPECT_TRUE(damaged.CharMap.empty());
+
+    TKeyboard kb;
+    kb.resize(100, 100);
+    kb.SetLayout(layout);
+    EXPECT_EQ(kb.size(), QSize(20, 10));
+    kb.Highlight('A');
+    ExpectTint(kb.RenderedPicture(),
+               [](int x, int y) { return (x <= 2 && y <= 1) || (x >= 10 && x <= 13 && y >= 8 && y <= 9); });
+    kb.SetLayout(TKeyboardLayout{});
+    EXPECT_EQ(kb.Current(), nullptr) << "a new layout drops the old highlight";
+    EXPECT_TRUE(kb.RenderedPicture().isNull());
 }
 
 TEST_F(KeyboardArchiveTest, AFiveByteCharacterLineEndsTheMap) {
     TKeyboard kb;
     kb.LoadLayout(Archive, "kb.bmp", "kb_keys.txt", "short_chars.txt");
-    ASSERT_EQ(kb.CharMap.size(), 1u);
+    ASSERT_EQ(kb.Layout().CharMap.size(), 1u);
     kb.Highlight('a');
     kb.Highlight(182);
     ASSERT_NE(kb.Current(), nullptr);
@@ -484,12 +519,17 @@ TEST_F(KeyboardArchiveTest, LayoutListReadsOneLayoutALine) {
     EXPECT_EQ(list.Items[3].KeyFile, "");
     EXPECT_EQ(list.Names().value(3), QStringLiteral("Polą"));
 
+    TKeyboardLayout model;
+    EXPECT_TRUE(list.Load(model, 0, false));
+    EXPECT_EQ(model.Keys.size(), 3u);
+    EXPECT_FALSE(list.Load(model, 4, false));
+
     TKeyboard kb;
-    EXPECT_TRUE(list.LoadInto(kb, 0, true));
-    EXPECT_EQ(kb.Keys.size(), 3u);
+    EXPECT_TRUE(LoadKeyboard(list, kb, 0, true));
+    EXPECT_EQ(kb.Layout().Keys.size(), 3u);
     for (int bad : {-1, 4, 100}) {
-        EXPECT_FALSE(list.LoadInto(kb, bad, false)) << bad;
-        EXPECT_EQ(kb.Keys.size(), 3u) << "an index outside the list loads nothing";
+        EXPECT_FALSE(LoadKeyboard(list, kb, bad, false)) << bad;
+        EXPECT_EQ(kb.Layout().Keys.size(), 3u) << "an index outside the list loads nothing";
     }
 }
 
@@ -504,7 +544,7 @@ TEST_F(KeyboardArchiveTest, LayoutListWithoutItsMemberOrArchiveIsEmpty) {
     EXPECT_EQ(noArchive.Count(), 0);
     EXPECT_TRUE(noArchive.Names().isEmpty());
     TKeyboard kb;
-    EXPECT_FALSE(noArchive.LoadInto(kb, 0, false));
+    EXPECT_FALSE(LoadKeyboard(noArchive, kb, 0, false));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -550,9 +590,11 @@ protected:
     }
     // The names of the keys that `ch` tints ("" for none).
     static std::pair<std::string, std::string> KeysOf(const TKeyboard& kb, unsigned char ch) {
-        for (const TCharDef& def : kb.CharMap)
+        for (const TCharDef& def : kb.Layout().CharMap)
             if (def.Char == ch) {
-                auto name = [&kb](int i) { return i < 0 ? std::string() : kb.Keys[size_t(i)].KeyName; };
+                auto name = [&kb](int i) {
+                    return i < 0 ? std::string() : kb.Layout().Keys[size_t(i)].KeyName;
+                };
                 return {name(def.Key1), name(def.Key2)};
             }
         return {"?", "?"};
@@ -564,7 +606,7 @@ TEST_F(ShippedLayoutTest, PolishProgrammerKeys) {
     const int pl = LayoutIndex("pl_prog_keys.txt");
     ASSERT_EQ(pl, 0) << "the Polish layout comes first (the default of \"Keyboard\")";
     TKeyboard kb;
-    ASSERT_TRUE(List->LoadInto(kb, pl, false));
+    ASSERT_TRUE(LoadKeyboard(*List, kb, pl, false));
     const TKeysCase cases[] = {
         {U'a', "C1", ""},
         {U'A', "C1", "RS"},
@@ -604,9 +646,9 @@ TEST_F(ShippedLayoutTest, PolishProgrammerKeys) {
     EXPECT_EQ(Byte(U'¶'), 182);
 
     // AltGr with Shift is one key-file entry made of the AltGr key and the Shift key.
-    const TKeyDef& gr = kb.Keys[size_t(KeyIndex(kb.Keys, "GR"))];
-    const TKeyDef& ra = kb.Keys[size_t(KeyIndex(kb.Keys, "RA"))];
-    const TKeyDef& rs = kb.Keys[size_t(KeyIndex(kb.Keys, "RS"))];
+    const TKeyDef& gr = kb.Layout().Keys[size_t(KeyIndex(kb.Layout().Keys, "GR"))];
+    const TKeyDef& ra = kb.Layout().Keys[size_t(KeyIndex(kb.Layout().Keys, "RA"))];
+    const TKeyDef& rs = kb.Layout().Keys[size_t(KeyIndex(kb.Layout().Keys, "RS"))];
     ASSERT_EQ(gr.RectCount, 2);
     EXPECT_EQ(gr.Rects[0], ra.Rects[0]);
     EXPECT_EQ(gr.Rects[1], rs.Rects[0]);
@@ -615,12 +657,12 @@ TEST_F(ShippedLayoutTest, PolishProgrammerKeys) {
     kb.Highlight(Byte(U'Ą'));
     const QImage shown = kb.RenderedPicture();
     for (const char* name : {"C1", "RA", "RS"}) {
-        const TKeyRect& r = kb.Keys[size_t(KeyIndex(kb.Keys, name))].Rects[0];
+        const TKeyRect& r = kb.Layout().Keys[size_t(KeyIndex(kb.Layout().Keys, name))].Rects[0];
         const QPoint mid((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
         EXPECT_NE(shown.pixel(mid), kb.Picture().pixel(mid)) << name;
         EXPECT_LT(qRed(shown.pixel(r.Left, r.Top + 8)), qRed(kb.Picture().pixel(r.Left, r.Top + 8))) << name;
     }
-    const TKeyRect& ls = kb.Keys[size_t(KeyIndex(kb.Keys, "LS"))].Rects[0];
+    const TKeyRect& ls = kb.Layout().Keys[size_t(KeyIndex(kb.Layout().Keys, "LS"))].Rects[0];
     EXPECT_EQ(shown.pixel(ls.Left + 5, ls.Top + 5), kb.Picture().pixel(ls.Left + 5, ls.Top + 5));
 }
 
@@ -628,7 +670,7 @@ TEST_F(ShippedLayoutTest, UsLayoutHasNoPolishLetters) {
     const int us = LayoutIndex("us_keys.txt");
     ASSERT_GE(us, 0);
     TKeyboard kb;
-    ASSERT_TRUE(List->LoadInto(kb, us, true));
+    ASSERT_TRUE(LoadKeyboard(*List, kb, us, true));
     EXPECT_EQ(KeysOf(kb, 'Q'), (std::pair<std::string, std::string>{"D1", "RS"}));
     EXPECT_EQ(KeysOf(kb, 182), (std::pair<std::string, std::string>{"En", ""}));
     EXPECT_EQ(KeysOf(kb, Byte(U'ą')).first, "?");
@@ -641,7 +683,7 @@ TEST_F(ShippedLayoutTest, PolishTypistKeys) {
     ASSERT_EQ(pl, 2);
     EXPECT_EQ(List->Items[size_t(pl)].Name, "Polski (maszynistki)");
     TKeyboard kb;
-    ASSERT_TRUE(List->LoadInto(kb, pl, true));
+    ASSERT_TRUE(LoadKeyboard(*List, kb, pl, true));
     const TKeysCase cases[] = {
         {U'z', "D6", ""},   {U'Z', "D6", "LS"}, {U'y', "B1", ""},   {U'Y', "B1", "RS"}, {U'ż', "DB", ""},
         {U'ń', "DB", "LS"}, {U'Ż', "DB", "Cl"}, {U'Ń', "DB", "KL"}, {U'ś', "DC", ""},   {U'ć', "DC", "LS"},
@@ -650,10 +692,10 @@ TEST_F(ShippedLayoutTest, PolishTypistKeys) {
         {U'"', "E2", "RS"}, {U';', "B8", "LS"}, {U'@', "B4", "RA"}, {U'\t', "Tb", ""},  {U'¶', "En", ""},
     };
     ExpectKeys(kb, cases);
-    const TKeyDef& kl = kb.Keys[size_t(KeyIndex(kb.Keys, "KL"))];
+    const TKeyDef& kl = kb.Layout().Keys[size_t(KeyIndex(kb.Layout().Keys, "KL"))];
     ASSERT_EQ(kl.RectCount, 2);
-    EXPECT_EQ(kl.Rects[0], kb.Keys[size_t(KeyIndex(kb.Keys, "Cl"))].Rects[0]);
-    EXPECT_EQ(kl.Rects[1], kb.Keys[size_t(KeyIndex(kb.Keys, "LS"))].Rects[0]);
+    EXPECT_EQ(kl.Rects[0], kb.Layout().Keys[size_t(KeyIndex(kb.Layout().Keys, "Cl"))].Rects[0]);
+    EXPECT_EQ(kl.Rects[1], kb.Layout().Keys[size_t(KeyIndex(kb.Layout().Keys, "LS"))].Rects[0]);
 }
 
 // Both pictures and the key file of every layout agree, and every map line names real keys.
@@ -661,8 +703,8 @@ TEST_F(ShippedLayoutTest, EveryLayoutIsComplete) {
     for (int i = 0; i < List->Count(); ++i) {
         SCOPED_TRACE(List->Items[size_t(i)].Name);
         TKeyboard plain, coloured;
-        ASSERT_TRUE(List->LoadInto(plain, i, false));
-        ASSERT_TRUE(List->LoadInto(coloured, i, true));
+        ASSERT_TRUE(LoadKeyboard(*List, plain, i, false));
+        ASSERT_TRUE(LoadKeyboard(*List, coloured, i, true));
         ASSERT_FALSE(plain.Picture().isNull());
         EXPECT_EQ(plain.Picture().size(), coloured.Picture().size());
         EXPECT_LE(plain.width(), 638) << "fits the lesson window's keyboard area";
@@ -670,7 +712,7 @@ TEST_F(ShippedLayoutTest, EveryLayoutIsComplete) {
         EXPECT_NE(plain.Picture(), coloured.Picture());
 
         const QRect bounds(QPoint(0, 0), plain.Picture().size());
-        for (const TKeyDef& key : plain.Keys) {
+        for (const TKeyDef& key : plain.Layout().Keys) {
             ASSERT_GE(key.RectCount, 1) << key.KeyName;
             for (int r = 0; r < key.RectCount; ++r) {
                 const TKeyRect& k = key.Rects[size_t(r)];
@@ -684,7 +726,7 @@ TEST_F(ShippedLayoutTest, EveryLayoutIsComplete) {
             }
         }
         std::set<unsigned char> seen;
-        for (const TCharDef& def : plain.CharMap) {
+        for (const TCharDef& def : plain.Layout().CharMap) {
             EXPECT_TRUE(seen.insert(def.Char).second) << "twice: " << int(def.Char);
             EXPECT_GE(def.Key1, 0) << int(def.Char);
         }

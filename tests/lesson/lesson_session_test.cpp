@@ -1,63 +1,8 @@
 // The lesson session without a window: a whole exercise typed into the real typing logic on a
 // fake clock, with an instruction page, an autopause, the pause button and the end.
-#include "common/Clock.h"
-#include "common/ProgramFolder.h"
-#include "lesson/LessonSession.h"
-#include "lesson/TypingLogic.h"
-#include "support/FakeClock.h"
-#include "support/StudentDatabase.h"
+#include "LessonSessionFixture.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-namespace {
-
-constexpr unsigned char kBackspace = 8;
-constexpr unsigned char kEnter = 13;
-
-class LessonSessionTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Logic.LoadLines({"abcdef"});
-        Logic.OnKeyTyped = [this](unsigned char e, unsigned char c) { Last = Session.KeyTyped(e, c); };
-        Session.Begin(std::make_unique<TStatList>(1, 1, "Teksty", "t.txt", "Pierwszy"));
-        Session.SetAutopause(5);
-    }
-    // What the lesson window does with the session, step by step.
-    enum class TDo { Look, Key, PauseButton, Timer, InstructionOpens, InstructionCloses };
-    void Do(TDo what, unsigned char key = 0) {
-        Last = TKeyOutcome{};
-        switch (what) {
-        case TDo::Look:
-            break;
-        case TDo::Key:
-            Logic.TypeKey(key);
-            break;
-        case TDo::PauseButton:
-            Session.SetRunState(Session.Running() ? TRunState::Paused : TRunState::Running);
-            break;
-        case TDo::Timer: // the window's one-second timer
-            if (Session.AutopauseDue())
-                Session.SetRunState(TRunState::Paused);
-            break;
-        case TDo::InstructionOpens:
-            Session.SetRunState(TRunState::Paused);
-            break;
-        case TDo::InstructionCloses: // the exercise's start ends this way
-            Session.SetRunState(TRunState::Running);
-            Session.ForgetPause();
-            break;
-        }
-    }
-
-    TFakeClock Fake{QDateTime(QDate(2026, 3, 2), QTime(8, 15)), 1000};
-    TClockOverride UseFake{Fake};
-    TTypingLogic Logic;
-    TLessonSession Session{Logic};
-    TKeyOutcome Last;
-};
-
-} // namespace
 
 TEST_F(LessonSessionTest, ClockPausesAndKeystrokesOfAWholeExercise) {
     EXPECT_EQ(Session.RunState(), TRunState::Paused);
@@ -131,7 +76,9 @@ TEST_F(LessonSessionTest, ClockPausesAndKeystrokesOfAWholeExercise) {
     Do(TDo::Key, kEnter);
     EXPECT_TRUE(Last.Finished);
     EXPECT_EQ(items.size(), 7u);
-    EXPECT_FALSE(Session.Finish(nullptr).has_value()); // no data module: nothing to save
+    const std::unique_ptr<TStatList> record = Session.Finish(); // handed over for the save
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->Items.size(), 7u);
     EXPECT_EQ(Session.RunState(), TRunState::Paused);
     EXPECT_EQ(Session.Stats(), nullptr);
     Fake.Advance(10000);
@@ -164,39 +111,4 @@ TEST_F(LessonSessionTest, CountersShowSpeedAndAccuracy) {
         EXPECT_DOUBLE_EQ(counters.Accuracy, c.Accuracy) << c.Keys << " keys";
         EXPECT_EQ(counters.TextLength, 5);
     }
-}
-
-TEST_F(LessonSessionTest, EndSavesTheExerciseDatedByTheProgramClock) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    SetProgramFolder(dir.path());
-    TStudentDatabase db;
-    db.Open(dir.path(), QStringLiteral("Ala"), QStringLiteral("W"));
-    struct TClose {
-        TStudentDatabase& Db;
-        ~TClose() {
-            Db.Close();
-            SetProgramFolder(QString());
-        }
-    } close{db};
-    ASSERT_TRUE(db.LoggedOn);
-
-    ASSERT_TRUE(Logic.Prepare());
-    for (unsigned char c : std::string("abcdef")) {
-        Fake.Advance(200);
-        Logic.TypeKey(c);
-    }
-    Fake.SetNow(QDateTime(QDate(2031, 12, 31), QTime(23, 59, 58, 250)));
-    Logic.TypeKey(kEnter);
-    ASSERT_TRUE(Last.Finished);
-    const std::optional<TSaveOutcome> outcome = Session.Finish(db.Dm.get());
-    ASSERT_TRUE(outcome.has_value());
-    ASSERT_EQ(outcome->Status, TSaveStatus::Saved);
-    EXPECT_EQ(Session.Stats(), nullptr);
-
-    const TRecord& practice = db.Dm->TbPractice.Current();
-    EXPECT_EQ(practice.AsInteger("ID_PRACTICE"), outcome->Practice.AsInteger("ID_PRACTICE"));
-    EXPECT_EQ(practice.AsDate("DATE"), QDate(2031, 12, 31)); // the practice keeps the day
-    EXPECT_EQ(practice.AsInteger("COUNT"), 5);               // the first keystroke is never counted
-    EXPECT_DOUBLE_EQ(practice.AsFloat("CPM"), 300);
 }

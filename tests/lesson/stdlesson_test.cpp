@@ -279,7 +279,7 @@ TEST_F(StdLessonTest, KeyboardHighlightFollowsBackspaceAndLightsTab) {
         if (step.Lit == '\t' || step.Lit == 182) {
             const int key = form->Keyboard->Current()->Key1;
             ASSERT_GE(key, 0);
-            EXPECT_EQ(form->Keyboard->Keys[size_t(key)].KeyName, step.Lit == '\t' ? "Tb" : "En");
+            EXPECT_EQ(form->Keyboard->Layout().Keys[size_t(key)].KeyName, step.Lit == '\t' ? "Tb" : "En");
         }
     }
 }
@@ -617,7 +617,7 @@ TEST_F(StdLessonTest, LetterExerciseTakesEmptySetsFromTheKeyboard) {
     EXPECT_FALSE(form->BtsTips->isEnabled()); // no file, no instruction
     // Every generated character is on the keyboard.
     std::string layout;
-    for (const TCharDef& c : form->Keyboard->CharMap)
+    for (const TCharDef& c : form->Keyboard->Layout().CharMap)
         layout.push_back(char(c.Char));
     for (const std::string& line : form->Table->Logic().ExpectedLines())
         for (char ch : line)

@@ -12,10 +12,10 @@
 #include "lesson/StdLesson.h"
 #include "lesson/TypingTable.h"
 #include "resources/ArchiveLoaders.h"
+#include "stats/ExerciseSave.h"
 #include "stats/StatCharts.h"
 #include "stats/Statistics.h"
 #include "stats/results.h"
-#include "stats/tempstat.h"
 #include "store/DataModule.h"
 #include "support/FakeClock.h"
 #include "support/PageTest.h"
@@ -82,7 +82,7 @@ protected:
             list.AddKey('a', 'a', 55);
             list.AddKey('s', 's', 55);
         }
-        ASSERT_TRUE(list.SaveResults(*Db.Dm));
+        ASSERT_TRUE(SaveResults(list, *Db.Dm));
     }
     void TearDown() override {
         SetLanguage(language::kPolish);

@@ -6,9 +6,9 @@
 #include "common/translations.h"
 #include "resources/ZLIBArchive.h"
 #include "stats/CommentBuilder.h"
+#include "stats/ExerciseSave.h"
 #include "stats/levels.h"
 #include "stats/results.h"
-#include "stats/tempstat.h"
 #include "store/DataModule.h"
 #include "support/PageTest.h"
 #include "ui/TyButton.h"
@@ -69,7 +69,7 @@ TEST_F(ResultsTest, SavedPracticeShowsFiguresLevelsAndComment) {
     list.AddKey('a', 'a', 3000); // no speed, judged right
     for (int i = 0; i < 19; ++i) // 150 cpm, steady rhythm, 2 of the 20 judged wrong: 90 %
         list.AddKey('a', i < 2 ? 's' : 'a', 400);
-    ASSERT_TRUE(list.SaveResults(*Dm));
+    ASSERT_TRUE(SaveResults(list, *Dm));
 
     QPointer<TResultsForm> page = ShowPage().release();
     ASSERT_EQ(Sessions.size(), 1u);
@@ -111,7 +111,7 @@ TEST_F(ResultsTest, SavedPracticeShowsFiguresLevelsAndComment) {
 
 TEST_F(ResultsTest, EmptyExerciseShowsZerosAndTheTooShortComment) {
     TStatList list(0, 2, "as df", "", "Litery");
-    ASSERT_TRUE(list.SaveResults(*Dm));
+    ASSERT_TRUE(SaveResults(list, *Dm));
     auto page = ShowPage();
     EXPECT_EQ(page->Label7->text(), QStringLiteral("00 min, 00 sec"));
     EXPECT_EQ(page->Label6->text(), QStringLiteral("0.00 zn./min"));
@@ -153,7 +153,7 @@ TEST_F(ResultsTest, UnsavedExerciseShowsItsOwnFiguresAndWhy) {
     TStatList first(1, 1, "", "", "");
     for (int i = 0; i < 20; ++i)
         first.AddKey('a', 'a', 200);
-    ASSERT_TRUE(first.SaveResults(*Dm));
+    ASSERT_TRUE(SaveResults(first, *Dm));
 
     // The next exercise could not be saved: its figures come from memory.
     TStatList second(1, 1, "", "", "");

@@ -3,7 +3,7 @@
 #include "common/OptionsReg.h"
 #include "common/ProgramFolder.h"
 #include "common/translations.h"
-#include "stats/tempstat.h"
+#include "stats/ExerciseSave.h"
 #include "store/DataModule.h"
 #include "support/FakeClock.h"
 #include "support/RawSql.h"
@@ -76,7 +76,7 @@ TEST_F(SaveResultsTest, FirstExerciseWritesAllFourTables) {
     Type(list, 'a', 20, 200, 2); // 300 cpm, 90 %
     Type(list, '\xb9', 5, 400);  // "ą": 150 cpm
     Type(list, 13, 1, 1000);     // Enter typed once: speed only
-    ASSERT_TRUE(list.SaveResults(*Dm));
+    ASSERT_TRUE(SaveResults(list, *Dm));
 
     const TRecord& p = Dm->TbPractice.Current();
     const int practice = p.AsInteger("ID_PRACTICE");
@@ -140,13 +140,13 @@ TEST_F(SaveResultsTest, NextExerciseReplacesResultsAndBlendsProfile) {
     first.AddKey('x', 'x', 0);
     Type(first, 'a', 100, 200); // 300 cpm, 100 %
     Type(first, 's', 30, 300);  // 200 cpm
-    ASSERT_TRUE(first.SaveResults(*Dm));
+    ASSERT_TRUE(SaveResults(first, *Dm));
     const int p1 = Dm->TbPractice.Current().AsInteger("ID_PRACTICE");
 
     TStatList second(0, 3, "asdf jkl", "", "Litery");
     second.AddKey('x', 'x', 0);
     Type(second, 'a', 20, 400, 4); // 150 cpm, 80 %
-    ASSERT_TRUE(second.SaveResults(*Dm));
+    ASSERT_TRUE(SaveResults(second, *Dm));
     const int p2 = Dm->TbPractice.Current().AsInteger("ID_PRACTICE");
     EXPECT_NE(p1, p2);
     EXPECT_EQ(Dm->TbPractice.Current().AsText("TYPE"), QStringLiteral("3"));
@@ -172,11 +172,11 @@ TEST_F(SaveResultsTest, NextExerciseReplacesResultsAndBlendsProfile) {
 TEST_F(SaveResultsTest, ExerciseWithoutCountedKeystrokesCarriesTheProfile) {
     TStatList first(0, 1, "", "", "");
     Type(first, 'q', 10, 250);
-    ASSERT_TRUE(first.SaveResults(*Dm));
+    ASSERT_TRUE(SaveResults(first, *Dm));
 
     TStatList empty(0, 1, "", "", "");
     empty.AddKey('q', 'w', 300); // the only keystroke: no speed, but its error stays
-    ASSERT_TRUE(empty.SaveResults(*Dm));
+    ASSERT_TRUE(SaveResults(empty, *Dm));
     const TRecord& p = Dm->TbPractice.Current();
     const int practice = p.AsInteger("ID_PRACTICE");
     for (const char* f : {"CPM", "ACCURACY", "DURATION", "VARIANCE", "STDEV", "AVERR", "AVIDX"})
@@ -194,7 +194,7 @@ TEST_F(SaveResultsTest, RowsGoToTheLoggedOnStudentWhereverTheCursorStands) {
     ASSERT_TRUE(Dm->TbStudent.Locate({{"ID_STUDENT", Ola}}));
     TStatList list(0, 1, "", "", "");
     Type(list, 'a', 5, 200);
-    ASSERT_TRUE(list.SaveResults(*Dm));
+    ASSERT_TRUE(SaveResults(list, *Dm));
     EXPECT_EQ(Count("practice", Ala), 1);
     EXPECT_EQ(Count("results", Ala), 1);
     EXPECT_EQ(Count("statcalc", Ala), 1);
@@ -205,14 +205,14 @@ TEST_F(SaveResultsTest, RowsGoToTheLoggedOnStudentWhereverTheCursorStands) {
 TEST_F(SaveResultsTest, FailureWritesNothingAndLeavesCursorsOnRealRows) {
     TStatList first(0, 1, "", "", "");
     Type(first, 'a', 10, 200);
-    ASSERT_TRUE(first.SaveResults(*Dm));
+    ASSERT_TRUE(SaveResults(first, *Dm));
     const int p1 = Dm->TbPractice.Current().AsInteger("ID_PRACTICE");
 
     // The last of the four writes fails, after the other three were made.
     TRawSql(*Dm).Write(QStringLiteral("ALTER TABLE \"netstat\" RENAME TO \"netstat_away\""));
     TStatList second(0, 1, "", "", "");
     Type(second, 'b', 10, 200);
-    EXPECT_FALSE(second.SaveResults(*Dm));
+    EXPECT_FALSE(SaveResults(second, *Dm));
     EXPECT_FALSE(Dm->InTransaction());
     TRawSql(*Dm).Write(QStringLiteral("ALTER TABLE \"netstat_away\" RENAME TO \"netstat\""));
 
@@ -229,7 +229,7 @@ TEST_F(SaveResultsTest, StudentDeletedElsewhereGetsAMessageAndNoRows) {
     TRawSql(*Dm).Write(QStringLiteral("DELETE FROM \"student\" WHERE \"ID_STUDENT\" = ?"), {Ala});
     TStatList list(0, 1, "", "", "");
     Type(list, 'a', 10, 200, 2); // the first keystroke has no speed; its error counts
-    const TSaveOutcome out = list.Save(*Dm);
+    const TSaveOutcome out = SaveExercise(list, *Dm);
     EXPECT_EQ(out.Status, TSaveStatus::StudentGone);
     EXPECT_TRUE(out.Message.startsWith(QStringLiteral("Wyniki nie zostały zapisane")))
         << out.Message.toStdString();
@@ -251,7 +251,7 @@ TEST_F(SaveResultsTest, TheTechnicalLineIsIntroducedInTheInterfacesLanguage) {
     TRawSql(*Dm).Write(QStringLiteral("DELETE FROM \"student\" WHERE \"ID_STUDENT\" = ?"), {Ala});
     TStatList list(0, 1, "", "", "");
     Type(list, 'a', 10, 200);
-    const TSaveOutcome out = list.Save(*Dm);
+    const TSaveOutcome out = SaveExercise(list, *Dm);
     Translations = nullptr;
     const QStringList lines = out.Message.split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 2) << out.Message.toStdString();
@@ -264,7 +264,7 @@ TEST_F(SaveResultsTest, NothingIsSavedWithoutALoggedOnStudent) {
     Dm->Logoff();
     TStatList list(0, 1, "", "", "");
     Type(list, 'a', 10, 200);
-    EXPECT_FALSE(list.SaveResults(*Dm));
+    EXPECT_FALSE(SaveResults(list, *Dm));
     EXPECT_EQ(
         TRawSql(*Dm).Select(QStringLiteral("SELECT COUNT(*) FROM \"practice\"")).front().value(0).toInt(), 0);
 }
@@ -382,7 +382,7 @@ TEST_F(SaveResultsTest, WholeKeyboardSavesTheSameRowsAsOneStatementPerRow) {
     for (const unsigned seed : {11u, 12u}) {
         const TStatList list = WideExercise(200, seed);
         TStatList copy = list;
-        ASSERT_TRUE(copy.SaveResults(*Dm));
+        ASSERT_TRUE(SaveResults(copy, *Dm));
         SaveRowByRow(*Dm, list, -1, Ola);
         clock.Advance(60000);
     }

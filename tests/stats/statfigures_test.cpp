@@ -67,7 +67,7 @@ TEST(StatFigures, TotalTimeIsHoursMinutesSeconds) {
 
 TEST(StatFigures, ProgressSpreadsADaysExercisesAndAveragesTheLastOnes) {
     const QDate d1(2026, 3, 2), d2(2026, 3, 5);
-    const std::vector<TDM::TPracticePoint> history{
+    const std::vector<TPracticePoint> history{
         {1, d1, 100, 90}, {2, d1, 120, 80}, {3, QDate(), 999, 0}, {4, d1, 140, 100}, {5, d2, 200, 70}};
     const TProgress p = BuildProgress(history, 2);
     ASSERT_EQ(p.X.size(), 4u); // the row without a date is left out

@@ -8,9 +8,9 @@
 #include "course/Scenario.h"
 #include "lesson/KeybList.h"
 #include "resources/ZLIBArchive.h"
+#include "stats/ExerciseSave.h"
 #include "stats/StatCharts.h"
 #include "stats/Statistics.h"
-#include "stats/tempstat.h"
 #include "store/DataModule.h"
 #include "support/PageTest.h"
 #include "ui/TyButton.h"
@@ -59,7 +59,7 @@ protected:
         for (int round = 0; round < 3; ++round)
             for (unsigned char k : keys)
                 list.AddKey(k, round == 0 && k == keys.front() ? 'x' : k, 200);
-        ASSERT_TRUE(list.SaveResults(*Db.Dm));
+        ASSERT_TRUE(SaveResults(list, *Db.Dm));
     }
 
     // One exercise over `keys`, key i typed three times with its own interval (a speed of its own)
@@ -70,7 +70,7 @@ protected:
         for (int round = 0; round < 3; ++round)
             for (int i = 0; i < int(keys.size()); ++i)
                 list.AddKey(keys[size_t(i)], round == 0 && wrong(i) ? 'x' : keys[size_t(i)], 120 + 20 * i);
-        ASSERT_TRUE(list.SaveResults(*Db.Dm));
+        ASSERT_TRUE(SaveResults(list, *Db.Dm));
     }
 
     std::unique_ptr<TStatForm> ShowPage() {

@@ -1,5 +1,5 @@
 // The program's pseudo-random source.
-#include "exercises/RandomSource.h"
+#include "common/RandomSource.h"
 
 #include "common/Clock.h"
 
