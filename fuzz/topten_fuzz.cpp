@@ -3,8 +3,8 @@
 // integer, a real or null), the next eight hold a number, the rest is the name as UTF-8 text.
 // The row's name is the stored one cut to the student table's width and written in the code page,
 // a character a byte, so it shows as a name no longer than any student's; a score stored as an
-// integer of the int range (or as such a number in text) shows as it is, and any other stays
-// defined behaviour.
+// integer of the int range (or as such a number in text) shows as it is, one beyond that range
+// leaves its row out, and any other stays defined behaviour.
 #include "common/Cp1250.h"
 #include "common/TextUtils.h"
 #include "store/DataModule.h"
@@ -46,7 +46,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         score = QVariant(); // NULL
         break;
     }
-    const TScoreRow row = ScoreRowFrom(QVariant(name), score);
+    const std::optional<TScoreRow> shown = ScoreRowFrom(QVariant(name), score);
+    const bool integer = data[0] % 5 == 0 || data[0] % 5 == 2;
+    if (integer && (number < INT_MIN || number > INT_MAX) == shown.has_value())
+        std::abort(); // an integer beyond the int range, and only such a one, leaves its row out
+    if (data[0] % 5 == 4 && !shown)
+        std::abort(); // no score is a row of 0
+    if (!shown)
+        return 0;
+    const TScoreRow& row = *shown;
 
     const TTableDef& students = Schema::Student();
     const int width = students.Fields[size_t(students.FieldIndex(QStringLiteral("NAME")))].Size;

@@ -1,9 +1,9 @@
 // Fuzz target: any bytes as "translation.txt". Sections and keys are named ignoring case and
 // blanks around them; a key counts only inside a section and before its line's first "="; its value
 // is the rest of the raw line, blanks kept; the first line of a key wins. The values of the
-// section "Form1" are then set on a window with a label, a combo box and a spin box: a caption and
-// items never fail, a number fails only as an error the caller can catch, and a set caption is the
-// value itself.
+// section "Form1" are then set on a window with a label, a combo box and a spin box: nothing fails,
+// a number that is no whole number of the int range leaves the spin box as it was, and a set
+// caption is the value itself.
 #include "common/Cp1250.h"
 #include "common/TextUtils.h"
 #include "ui/TyLang.h"
@@ -13,9 +13,9 @@
 #include <QLabel>
 #include <QSpinBox>
 #include <QWidget>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
-#include <stdexcept>
 #include <string_view>
 
 namespace {
@@ -94,13 +94,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TWindow window;
     for (const auto& [path, value] : form->second) {
         const QString before = window.Label->text();
+        const int spinBefore = window.Spin->value();
         try {
             window.Language->ApplyTranslation(path, value);
-        } catch (const std::runtime_error&) {
-            if (path == QLatin1String("label1.caption") || path == QLatin1String("combo1.items"))
-                std::abort(); // texts take any value
-            continue;
+        } catch (...) {
+            std::abort(); // one bad value must not cost the window
         }
+        bool whole = false;
+        const qlonglong number = value.trimmed().toLongLong(&whole, 10);
+        whole = whole && number >= INT_MIN && number <= INT_MAX;
+        if (path == QLatin1String("spin1.value") && window.Spin->objectName() == QLatin1String("Spin1") &&
+            !whole && window.Spin->value() != spinBefore)
+            std::abort();
         if (path == QLatin1String("label1.caption") &&
             window.Label->objectName() == QLatin1String("Label1") &&
             window.Label->text() != (value.isEmpty() ? before : value))

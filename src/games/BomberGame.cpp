@@ -137,6 +137,11 @@ bool StartBomberGame(const std::string& allowed, const std::string& preferred, i
         }
         LoadBomberLevels();
         difficulty = std::clamp(difficulty, 1, 3);
+        if (const QString refusal = BomberLevelRefusal(BomberLevels()[size_t(difficulty - 1)], difficulty);
+            !refusal.isEmpty()) {
+            ShowMessageDialog(refusal, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
+            return false;
+        }
         if (town < 0 || town >= int(towns.size()))
             town = DefaultTown();
 

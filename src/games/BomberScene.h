@@ -53,6 +53,9 @@ struct TStartParams {
 // The three difficulty rows from the lines of "levels.ini"; EBomberConvertError for a value that
 // is missing or not an integer.
 std::array<TStartParams, 3> ParseBomberLevels(const std::vector<std::string>& lines);
+// Why the row of `difficulty` (1 to 3) cannot be played (a speed of 0 or below), in the message
+// table's words; empty when it can.
+QString BomberLevelRefusal(const TStartParams& row, int difficulty);
 // Reads "levels.ini" of "bomber\bomber.zlb" into the program-wide rows; archive errors and
 // EBomberConvertError go on and leave the rows as they were.
 void LoadBomberLevels();

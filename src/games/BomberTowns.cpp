@@ -84,14 +84,18 @@ std::array<TStartParams, 3> ParseBomberLevels(const std::vector<std::string>& li
         p.BombScore2 = number("BombScore2", r);
         p.LevelScore = number("LevelScore", r);
         p.ErrorScore = number("ErrorScore", r);
-        // Bombs that never fall never land or leave: with no interval between them they would
-        // pile up without end, and the level could never be played.
-        if (p.Speed <= 0)
-            throw EBomberConvertError(TranslateFormat(QStringLiteral("BomberBadSpeed"),
-                                                      {p.Speed, r + 1, QStringLiteral("levels.ini")})
-                                          .toStdString());
     }
     return rows;
+}
+
+QString BomberLevelRefusal(const TStartParams& row, int difficulty) {
+    // Bombs that never fall never land or leave: with no interval between them they would pile
+    // up without end, and the level could never be played. The other levels stay playable. The
+    // message's %d takes a whole number, not the real the speed became.
+    if (row.Speed > 0)
+        return QString();
+    return TranslateFormat(QStringLiteral("BomberBadSpeed"),
+                           {SaturatedRoundEven(row.Speed), difficulty, QStringLiteral("levels.ini")});
 }
 
 void LoadBomberLevels() {

@@ -90,19 +90,26 @@ bool TGalleryScene::Prepare() {
             Services_.ShowInformation(QStringLiteral("GalleryNoPaintings"));
         return false;
     }
-    ChoosePainting();
-    return true;
+    return ChoosePainting();
 }
 
-void TGalleryScene::ChoosePainting() {
+bool TGalleryScene::ChoosePainting() {
     if (TitleList.empty())
-        return;
+        return true;
     const std::string& entry = TitleList[size_t(Random_.Random(int(TitleList.size())))];
     const TPaintingEntry painting = SplitPaintingEntry(entry);
     const std::string& member = painting.Member;
     PaintingTitle = painting.Title;
     Images_.Delete(kPaintingItem);
-    QImage picture = LoadScaledPictureOrEmpty(ThemeArchive_, member, Surface_.Ratio());
+    QImage picture;
+    bool refused = false;
+    try {
+        picture = LoadScaledPictureOrEmpty(ThemeArchive_, member, Surface_.Ratio());
+    } catch (const EZLBError& e) {
+        refused = true;
+        if (Services_.ShowError)
+            Services_.ShowError(e.Report());
+    }
     if (picture.isNull()) {
         picture = QImage(kAreaWidth, kAreaHeight, QImage::Format_ARGB32_Premultiplied);
         picture.fill(Qt::darkGray);
@@ -115,6 +122,7 @@ void TGalleryScene::ChoosePainting() {
         picture.setDevicePixelRatio(scale);
     }
     Images_.Add(kPaintingItem, picture);
+    return !refused;
 }
 
 void TGalleryScene::NewGame() {

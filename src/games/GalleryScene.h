@@ -80,7 +80,9 @@ public:
     // Words, interface, theme and first painting; false (after telling the student why) when the
     // game cannot be played.
     bool Prepare();
-    void ChoosePainting();
+    // False (after telling the student) when the drawn painting was refused for its size; a
+    // stand-in of the play area's size takes its place either way.
+    bool ChoosePainting();
     void NewGame();
     void NextWord();
     // One step of the 100 ms game clock (does something only while running).

@@ -73,7 +73,12 @@ void TImageList::LoadFromArchive(TZLBArchive& archive, const std::string& member
     else
         ratio = 1;
     const std::string bytes = archive.Extract(name);
-    LoadFromBytes(QByteArray(bytes.data(), qsizetype(bytes.size())), ratio);
+    try {
+        LoadFromBytes(QByteArray(bytes.data(), qsizetype(bytes.size())), ratio);
+    } catch (const EImageListTooLarge& e) {
+        // Told to the user with the member and its archive, as an oversized picture is.
+        throw EZLBError(e.what(), name, archive.OpenFileName(), QStringLiteral("PictureTooLarge"));
+    }
 }
 
 void DrawPattern(TDrawSurface& surface, const TPictureItem& item, int pattern, int x, int y) {

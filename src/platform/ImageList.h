@@ -31,7 +31,8 @@ public:
     void LoadFromBytes(const QByteArray& bytes, int ratio = 1);
     // The same from an archive member: at `ratio` 2 its version at twice the pixels
     // ("BOMBS@2x.DXG" beside "BOMBS.DXG") when the archive holds one. Archive errors (EZLBError)
-    // and EImageListError go on.
+    // and EImageListError go on; an item beyond the picture bound is an EZLBError
+    // "PictureTooLarge" naming the member and the archive.
     void LoadFromArchive(TZLBArchive& archive, const std::string& member, int ratio = 1);
     QByteArray SaveToBytes() const { return WriteImageListFile(Items_); }
 

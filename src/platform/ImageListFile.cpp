@@ -128,8 +128,8 @@ TPictureItems ReadImageListFile(const QByteArray& bytes, int ratio) {
         // Held to the bound of every picture (the largest shipped item is 768 x 96), before its
         // pixels are looked at.
         if (!PictureSizeAllowed(w, h))
-            throw EImageListError("Image list item \"" + item->Name + "\" of " + std::to_string(w) + "x" +
-                                  std::to_string(h) + " pixels is too large");
+            throw EImageListTooLarge("Image list item \"" + item->Name + "\" of " + std::to_string(w) + "x" +
+                                     std::to_string(h) + " pixels is too large");
         if (item->PatternWidth == 0 || item->PatternHeight == 0 || item->PatternWidth > w ||
             item->PatternHeight > h)
             throw EImageListError("Invalid pattern size in image list item \"" + item->Name + "\"");

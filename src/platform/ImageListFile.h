@@ -29,6 +29,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// An item larger than the bound of every picture (Jpeg.h), refused from its stated size.
+class EImageListTooLarge : public EImageListError {
+public:
+    using EImageListError::EImageListError;
+};
+
 struct TPictureItem {
     std::string Name;          // cp1250 bytes
     QImage Picture;            // premultiplied ARGB, opaque; device pixel ratio 1 or 2

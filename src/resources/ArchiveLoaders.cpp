@@ -91,20 +91,22 @@ void DecodeMember(QImage& picture, const std::string& name, TZLBArchive& archive
     const PictureKind kind = KindOf(name); // before anything is read
     const std::string bytes = archive.Extract(name);
     QImage image;
-    if (kind == PictureKind::Bitmap) {
-        QSize refused;
+    QSize refused;
+    std::string error;
+    if (kind == PictureKind::Bitmap)
         image = DecodePicture(bytes.data(), bytes.size(), "bmp", &refused);
-        if (refused.isValid())
-            throw EInvalidGraphic("Bitmap image of " + std::to_string(refused.width()) + "x" +
-                                  std::to_string(refused.height()) + " pixels is too large: " + name);
-        if (image.isNull())
-            throw EInvalidGraphic("Bitmap image is not valid");
-    } else {
-        std::string error;
-        image = DecodeJpeg(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), &error);
-        if (image.isNull())
-            throw EInvalidGraphic("JPEG error: " + error + ": " + name);
-    }
+    else
+        image =
+            DecodeJpeg(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), &error, &refused);
+    // A refused size is told to the user with the member and its archive, as an oversized member is.
+    if (refused.isValid())
+        throw EZLBError(std::string(kind == PictureKind::Bitmap ? "Bitmap" : "JPEG") + " image of " +
+                            std::to_string(refused.width()) + "x" + std::to_string(refused.height()) +
+                            " pixels is too large",
+                        name, archive.OpenFileName(), QStringLiteral("PictureTooLarge"));
+    if (image.isNull())
+        throw EInvalidGraphic(kind == PictureKind::Bitmap ? std::string("Bitmap image is not valid")
+                                                          : "JPEG error: " + error + ": " + name);
     picture = std::move(image);
 }
 } // namespace
@@ -147,6 +149,9 @@ QImage LoadScaledPictureOrEmpty(TZLBArchive& archive, const std::string& member,
     QImage picture;
     try {
         LoadScaledPicture(picture, member, archive, ratio);
+    } catch (const EZLBError& e) {
+        if (e.TooLarge())
+            throw; // the one failure the user is told of
     } catch (const std::exception&) {
         // A missing or broken member leaves its picture empty, as every loader does.
     }

@@ -30,7 +30,9 @@ bool LoadFromArchiveFile(const QString& archivePath, const std::string& member,
 bool LoadFromArchive(const std::string& member, TZLBArchive& archive,
                      const std::function<void(QIODevice&)>& loader, int64_t maxBytes = zlb::MaxMemberBytes);
 // ".bmp" via QImage, ".jpg" via libjpeg (extension case ignored); other extensions throw
-// EInvalidGraphic "unknown extension"; throws on every failure and leaves `picture` unchanged.
+// EInvalidGraphic "unknown extension"; throws on every failure and leaves `picture` unchanged. A
+// picture larger than the bound of Jpeg.h is an EZLBError "PictureTooLarge" naming the member and
+// the archive (TooLarge() is true), so that it can be told to the user.
 // A picture in the named format ("bmp", "jpg", ...) decoded by the reader of exactly that format; a
 // null image when the bytes are not one. QImage::loadFromData with a format still offers the bytes
 // to every image plugin first, which loads them all (with their libraries) for the first picture.
@@ -58,5 +60,6 @@ std::string RatioMember(const TZLBArchive& archive, const std::string& member, i
 void LoadScaledPicture(QImage& picture, const std::string& member, TZLBArchive& archive,
                        int ratio = PictureRatio());
 // The same picture returned; a missing or broken member gives an empty picture instead of an
-// error (the games draw without what they could not read, and have said so once already).
+// error (the games draw without what they could not read, and have said so once already). A
+// picture refused for its size still throws its EZLBError "PictureTooLarge": the start says why.
 QImage LoadScaledPictureOrEmpty(TZLBArchive& archive, const std::string& member, int ratio);

@@ -43,7 +43,7 @@ void OnProgress(j_common_ptr cinfo) {
 
 // Everything between setjmp and longjmp lives in plain C structures; `out` is only assigned
 // between libjpeg calls.
-bool Decode(const unsigned char* data, size_t size, QImage* out, char* message) {
+bool Decode(const unsigned char* data, size_t size, QImage* out, char* message, unsigned* refused) {
     jpeg_decompress_struct cinfo;
     ErrorManager err;
     std::memset(&cinfo, 0, sizeof cinfo);
@@ -68,6 +68,8 @@ bool Decode(const unsigned char* data, size_t size, QImage* out, char* message) 
     if (!PictureSizeAllowed(cinfo.image_width, cinfo.image_height)) {
         std::snprintf(message, JMSG_LENGTH_MAX, "image of %ux%u pixels is too large", cinfo.image_width,
                       cinfo.image_height);
+        refused[0] = cinfo.image_width;
+        refused[1] = cinfo.image_height;
         jpeg_destroy_decompress(&cinfo);
         return false;
     }
@@ -111,12 +113,15 @@ bool Decode(const unsigned char* data, size_t size, QImage* out, char* message) 
 
 } // namespace
 
-QImage DecodeJpeg(const unsigned char* data, size_t size, std::string* error) {
+QImage DecodeJpeg(const unsigned char* data, size_t size, std::string* error, QSize* refused) {
     QImage image;
     char message[JMSG_LENGTH_MAX] = {};
-    if (!Decode(data, size, &image, message)) {
+    unsigned refusedSize[2] = {0, 0};
+    if (!Decode(data, size, &image, message, refusedSize)) {
         if (error)
             *error = message;
+        if (refused && refusedSize[0] > 0)
+            *refused = QSize(int(refusedSize[0]), int(refusedSize[1])); // at most 65500 a side
         return QImage();
     }
     return image;

@@ -16,5 +16,7 @@ inline bool PictureSizeAllowed(long long w, long long h) {
 }
 
 // Decodes a whole JPEG file held in memory. On failure returns a null image and, when `error` is
-// given, libjpeg's message.
-QImage DecodeJpeg(const unsigned char* data, size_t size, std::string* error = nullptr);
+// given, libjpeg's message; a picture beyond the bound is not decoded and its size (from the header)
+// goes to `refused`.
+QImage DecodeJpeg(const unsigned char* data, size_t size, std::string* error = nullptr,
+                  QSize* refused = nullptr);

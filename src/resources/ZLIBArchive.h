@@ -29,14 +29,15 @@ public:
 
     const std::string& Member() const { return Member_; } // cp1250; empty unless a member was missing
     const QString& Archive() const { return Archive_; }
-    // A member refused for its size or its lines (rather than missing or damaged): the user is
-    // told, where a missing member may be passed over in silence.
+    // A member refused for its size or its lines, or a picture for its pixels (rather than missing
+    // or damaged): the user is told, where a missing member may be passed over in silence.
     bool TooLarge() const {
-        return Key_ == QLatin1String("MemberTooLarge") || Key_ == QLatin1String("MemberTooManyLines");
+        return Key_ == QLatin1String("MemberTooLarge") || Key_ == QLatin1String("MemberTooManyLines") ||
+               Key_ == QLatin1String("PictureTooLarge");
     }
 
     // The error as the user reads it. A missing (or oversized) member: the message table's
-    // "MemberMissing" (or "MemberTooLarge", "MemberTooManyLines") with
+    // "MemberMissing" (or "MemberTooLarge", "MemberTooManyLines", "PictureTooLarge") with
     // the member's and the archive's names, and the reader's message with both on a second line
     // (that line alone while there is no message table, at start-up); anything else: the message.
     QString Report() const;

@@ -3,6 +3,8 @@
 #include "DataModule.h"
 #include "StoreInternal.h"
 
+#include <climits>
+
 using namespace storeimpl;
 
 namespace {
@@ -12,10 +14,14 @@ void CheckScores(const TTableDef& scores) {
 }
 } // namespace
 
-TScoreRow ScoreRowFrom(const QVariant& name, const QVariant& score) {
+std::optional<TScoreRow> ScoreRowFrom(const QVariant& name, const QVariant& score) {
+    bool number = false;
+    const double value = score.toDouble(&number);
+    if (number && !(value >= double(INT_MIN) && value <= double(INT_MAX)))
+        return std::nullopt; // NaN included
     TRecord record(Schema::Student());
     record.SetText(QStringLiteral("NAME"), name.toString());
-    return {record.AsString(QStringLiteral("NAME")), score.toInt()};
+    return TScoreRow{record.AsString(QStringLiteral("NAME")), score.toInt()};
 }
 
 std::vector<TScoreRow> TDM::TopList(const TTableDef& scores) {
@@ -26,7 +32,8 @@ std::vector<TScoreRow> TDM::TopList(const TTableDef& scores) {
              QStringLiteral("SELECT \"student\".\"NAME\", %1.\"SCORE\" FROM \"student\", %1 "
                             "WHERE \"student\".\"ID_STUDENT\" = %1.\"ID_STUDENT\" ORDER BY %1.\"SCORE\" DESC")
                  .arg(t))) {
-        out.push_back(ScoreRowFrom(r.value(0), r.value(1)));
+        if (auto row = ScoreRowFrom(r.value(0), r.value(1)))
+            out.push_back(std::move(*row));
     }
     return out;
 }

@@ -6,6 +6,7 @@
 #include "StoreRows.h"
 
 #include <QVariant>
+#include <optional>
 #include <vector>
 
 class IScoreStore {
@@ -21,4 +22,6 @@ public:
 };
 
 // A top-list row from the name and score a query fetched (the name cut to the student table's width).
-TScoreRow ScoreRowFrom(const QVariant& name, const QVariant& score);
+// None for a score beyond the int range (or not a number at all when stored as one): the program
+// never writes one, and such a row of a shared database is left out rather than shown wrapped.
+std::optional<TScoreRow> ScoreRowFrom(const QVariant& name, const QVariant& score);

@@ -9,7 +9,7 @@
 #include <QListWidget>
 #include <QMetaProperty>
 #include <QWidget>
-#include <stdexcept>
+#include <climits>
 
 TTyLanguage::TTyLanguage(QWidget* owner) : QObject(owner), Owner_(owner) {
     setObjectName(QStringLiteral("TyLanguage1"));
@@ -181,11 +181,14 @@ void TTyLanguage::ApplyTranslation(QString path, const QString& value) {
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong: {
+        // A value that is no whole number of the property's range leaves that one property as it
+        // is: the rest of the window is still translated, and the window still opens.
         bool ok = false;
         const qlonglong number = newValue.trimmed().toLongLong(&ok, 10);
-        if (!ok)
-            throw std::runtime_error(
-                QStringLiteral("'%1' is not a valid integer value").arg(newValue).toStdString());
+        const int type = property.metaType().id();
+        if (!ok || (type == QMetaType::Int && (number < INT_MIN || number > INT_MAX)) ||
+            (type == QMetaType::UInt && (number < 0 || number > qlonglong(UINT_MAX))))
+            return;
         property.write(current, number);
         break;
     }

@@ -7,7 +7,9 @@
 #include "platform/MsgSprite.h"
 #include "support/FuzzReplay.h"
 
+#include <functional>
 #include <set>
+#include <zlib.h>
 
 using namespace bombertest;
 
@@ -37,15 +39,25 @@ TEST(BomberLevels, PercentagesBecomeFactorsAndANonIntegerStopsTheStart) {
 
 // Extreme values of the game's files: held to the int range, or refused with the file's name.
 TEST(BomberLevels, ExtremeValuesSaturateAndBombsThatNeverFallAreRefused) {
-    for (const char* speed : {"0,40,55", "28,-5,55"}) {
-        SCOPED_TRACE(speed);
-        try {
-            ParseBomberLevels(SplitLines(LevelsIni({{"Speed", speed}})));
-            ADD_FAILURE() << "accepted";
-        } catch (const EBomberConvertError& e) {
-            EXPECT_NE(std::string(e.what()).find("BomberBadSpeed"), std::string::npos) << e.what();
-        }
+    TTranslations table;
+    table.LoadFromStream("BomberBadSpeed=speed %d, level %d, file %s\n");
+    Translations = &table;
+    // Only the level whose bombs stand still is refused; the others stay playable.
+    const struct {
+        const char* Speed;
+        int Level;
+        const char* Message;
+    } stills[] = {{"0,40,55", 1, "speed 0, level 1, file levels.ini"},
+                  {"28,-5,55", 2, "speed -5, level 2, file levels.ini"}};
+    for (const auto& c : stills) {
+        SCOPED_TRACE(c.Speed);
+        const auto rows = ParseBomberLevels(SplitLines(LevelsIni({{"Speed", c.Speed}})));
+        for (int level = 1; level <= 3; ++level)
+            EXPECT_EQ(BomberLevelRefusal(rows[size_t(level - 1)], level),
+                      level == c.Level ? QString::fromLatin1(c.Message) : QString())
+                << level;
     }
+    Translations = nullptr;
     const auto rows = ParseBomberLevels(SplitLines(LevelsIni({{"SpeedDelta", "2147483647,-2147483648,0"}})));
     EXPECT_DOUBLE_EQ(rows[0].SpeedDelta, 21474837.47);
     EXPECT_DOUBLE_EQ(rows[1].SpeedDelta, -21474835.48);
@@ -529,6 +541,70 @@ TEST_F(BomberFixture, LettersWithoutBombsAreRefusedAtTheStart) {
     // A broken level table stops the start with its conversion error.
     WriteBomberArchive(LevelsIni({{"Speed", "fast,1,1"}}));
     EXPECT_THROW(LoadBomberLevels(), EBomberConvertError);
+}
+
+// Pictures and image-list items stating more pixels than the bound, and a list stated larger than
+// any member may be: never decoded or inflated, and the start says which file of which archive.
+TEST_F(BomberFixture, PicturesBeyondTheBoundStopTheStartNamingTheirFile) {
+    // One bomb of 10 x 16 whose header is made to state w x h, its checksum made to fit.
+    const auto listStating = [](int w, int h) {
+        std::vector<std::unique_ptr<TPictureItem>> items;
+        items.push_back(Item("a", 10, 16, 1, QColor(90, 90, 90)));
+        std::string bytes = ImageListBytes(std::move(items));
+        const size_t at = 8 + 4 + 2 + 1; // magic, count, name length, "a"
+        bytes[at] = char(w & 0xFF), bytes[at + 1] = char(w >> 8);
+        bytes[at + 2] = char(h & 0xFF), bytes[at + 3] = char(h >> 8);
+        bytes[at + 4] = bytes[at], bytes[at + 5] = bytes[at + 1]; // pattern = the whole picture
+        bytes[at + 6] = bytes[at + 2], bytes[at + 7] = bytes[at + 3];
+        bytes.resize(bytes.size() - 4);
+        const uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(bytes.data()), uInt(bytes.size()));
+        for (int i = 0; i < 4; ++i)
+            bytes += char((crc >> (8 * i)) & 0xFF);
+        return bytes;
+    };
+    std::string bmp = Bmp(8, 8, Qt::red);
+    for (int i = 0; i < 4; ++i)
+        bmp[size_t(18 + i)] = char((8192 >> (8 * i)) & 0xFF), bmp[size_t(22 + i)] = bmp[size_t(18 + i)];
+    const QString bomber = Dir.filePath("bomber/bomber.zlb");
+    const QString town = Dir.filePath("bomber/town_test.zlb");
+    const struct {
+        const char* What;
+        std::function<void()> Write;
+        QString Key, Member, Archive, Detail;
+    } cases[] = {
+        {"a bomb picture of 4096 x 2048", [&] { WriteBomberArchive(LevelsIni(), listStating(4096, 2048)); },
+         "PictureTooLarge", "BOMBS.DXG", bomber, "4096x2048 pixels is too large"},
+        {"bombs stated larger than a member may be",
+         [&] { WriteBomberArchive(LevelsIni(), std::string(size_t(zlb::MaxMemberBytes) + 1, '\0')); },
+         "MemberTooLarge", "BOMBS.DXG", bomber, "is too large"},
+        {"a town background of 8192 x 8192",
+         [&] {
+             WriteArchive(town,
+                          {{"town.txt", cp1250::Encode(QStringLiteral("name=Próbne\r\nGround=500\r\n"))},
+                           {"town.ini", kTownIni},
+                           {"background.bmp", bmp},
+                           {"a0.bmp", Bmp(100, 60, QColor(200, 0, 0))},
+                           {"a1.bmp", Bmp(100, 40, QColor(0, 200, 0))},
+                           {"b0.bmp", Bmp(120, 30, QColor(200, 200, 0))}});
+         },
+         "PictureTooLarge", "background.bmp", town, "8192x8192 pixels is too large"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        WriteBomberArchive(LevelsIni());
+        WriteTown("town_test.zlb", "name=Próbne\r\nGround=500\r\n", kTownIni);
+        c.Write();
+        LoadBomberLevels();
+        Errors.clear();
+        TBomberScene scene(Surface, Engine, Device, Services(), Random);
+        scene.Params = BomberLevels()[0];
+        EXPECT_FALSE(scene.StartGame());
+        EXPECT_FALSE(scene.Shown());
+        ASSERT_EQ(Errors.size(), 1u);
+        EXPECT_TRUE(Errors[0].startsWith(TranslateFormat(c.Key, {c.Member, c.Archive}) + QLatin1Char('\n')))
+            << Errors[0].toStdString();
+        EXPECT_TRUE(Errors[0].contains(c.Detail)) << Errors[0].toStdString();
+    }
 }
 
 } // namespace

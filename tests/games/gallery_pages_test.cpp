@@ -16,6 +16,7 @@
 #include "store/Schema.h"
 #include "support/FakeClock.h"
 #include "support/PageTest.h"
+#include "support/RawSql.h"
 #include "ui/TyButton.h"
 #include "ui/UiContext.h"
 
@@ -155,6 +156,35 @@ TEST_F(GamePagesTest, StoredGamesAreListedBestFirstAndOthersKeepPlaceholders) {
     gallery.hide();
     gallery.show();
     EXPECT_EQ(Rows(gallery).size(), 2u);
+}
+
+// A shared database may hold what another program wrote: a score beyond the int range is never
+// shown wrapped (a negative or wrong number at the top of the list); its row is left out and the
+// rows below move up.
+TEST_F(GamePagesTest, ScoresBeyondTheIntRangeAreLeftOut) {
+    const int ola = Db.AddStudent(QStringLiteral("Ola Żak"), QStringLiteral("W"));
+    const TRawSql sql(*Db.Dm);
+    for (const char* table : {"gallery", "bomber"})
+        for (const auto& [student, score] : {std::pair<int, qlonglong>{Db.Student, 5000000000LL},
+                                             {Db.Student, 2147483648LL},
+                                             {ola, 2147483647LL},
+                                             {Db.Student, 300},
+                                             {ola, -5000000000LL}})
+            sql.Write(QStringLiteral("INSERT INTO \"%1\" (\"ID_STUDENT\", \"SCORE\") VALUES (?, ?)")
+                          .arg(QLatin1String(table)),
+                      {student, score});
+    const std::vector<std::pair<QString, QString>> expected = {
+        {QStringLiteral("Ola Żak"), QStringLiteral("2147483647")},
+        {QStringLiteral("Ala"), QStringLiteral("300")}};
+    TGalleryTopTenForm gallery;
+    gallery.show();
+    EXPECT_EQ(Rows(gallery), expected);
+    TBomberTopTenForm bomber;
+    bomber.show();
+    const auto rows = Rows(bomber);
+    ASSERT_EQ(rows.size(), 10u);
+    EXPECT_EQ(std::vector(rows.begin(), rows.begin() + 2), expected);
+    EXPECT_EQ(rows[2], std::make_pair(QStringLiteral(".."), QStringLiteral("0")));
 }
 
 TEST_F(GamePagesTest, OnlyTenRowsAndEnterReturns) {

@@ -268,6 +268,52 @@ TEST_F(GalleryFixture, ThemeWithoutPaintingsOrArchiveGivesNoGame) {
         << Messages[0].toStdString();
 }
 
+// A picture whose header states more pixels than the bound (a few bytes that would decode to
+// hundreds of megabytes) is never decoded: no game, and the student is told which file of which
+// archive was refused.
+TEST_F(GalleryFixture, PicturesBeyondTheBoundGiveNoGameAndNameTheirFile) {
+    const auto stating = [](int w, int h) {
+        std::string bmp = Bmp(8, 8, Qt::red);
+        for (int i = 0; i < 4; ++i) {
+            bmp[size_t(18 + i)] = char((w >> (8 * i)) & 0xFF);
+            bmp[size_t(22 + i)] = char((h >> (8 * i)) & 0xFF);
+        }
+        return bmp;
+    };
+    TTranslations table;
+    table.LoadFromStream("PictureTooLarge=Obraz %s w archiwum %s odrzucony.\n");
+    Translations = &table;
+    const struct {
+        const char* What;
+        const char* Archive;
+        const char* Member;
+        std::vector<std::pair<std::string, std::string>> Members;
+    } cases[] = {
+        {"a painting of 4000 x 4000",
+         "theme.zlb",
+         "p1.bmp",
+         {{"titles.txt", "p1.bmp=Obraz\r\n"}, {"p1.bmp", stating(4000, 4000)}}},
+        {"the frame of 8192 x 8192",
+         "interface.zlb",
+         "obrazytlo.bmp",
+         {{"obrazytlo.bmp", stating(8192, 8192)}, {"bar.bmp", Bmp(60, 24, Qt::darkBlue)}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        SetUp(); // the good archives again
+        Messages.clear();
+        const QString archive = Dir.filePath(QString::fromLatin1(c.Archive));
+        WriteArchive(archive, c.Members);
+        auto scene = MakeScene();
+        EXPECT_FALSE(scene->Prepare());
+        ASSERT_EQ(Messages.size(), 1u);
+        EXPECT_TRUE(Messages[0].startsWith(
+            QStringLiteral("Obraz %1 w archiwum %2 odrzucony.\n").arg(QLatin1String(c.Member), archive)))
+            << Messages[0].toStdString();
+    }
+    Translations = nullptr;
+}
+
 TEST_F(GalleryFixture, RepeatStartsAfreshWithoutTheOldWord) {
     auto scene = MakeScene();
     ASSERT_TRUE(scene->Prepare());

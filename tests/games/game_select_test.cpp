@@ -611,6 +611,46 @@ TEST_F(GameSelectTest, TheGalleryStartsWithEnterAndTheChooserReturnsAsItWasLeft)
 
 // One level that cannot be played takes only its own start away: the chooser opens, the other
 // levels start, and the bomber is still there.
+// Bombs with a speed of 0 would never fall: that one difficulty is refused with a message that
+// says so, the other two start.
+TEST_F(GameSelectTest, ASpeedOfZeroRefusesOnlyItsOwnBomberLevel) {
+    CopyBomber();
+    const QString path = Dir.filePath(QStringLiteral("bomber/bomber.zlb"));
+    std::vector<std::pair<std::string, std::string>> members;
+    {
+        TZLBArchive shipped;
+        shipped.OpenFile(path);
+        for (int i = 0; i < shipped.Count(); ++i) {
+            const std::string name = shipped.GetEntry(i).EntryPath + shipped.GetEntry(i).EntryName;
+            std::string data = shipped.Extract(name);
+            if (name == "levels.ini") {
+                const size_t at = data.find("Speed=");
+                ASSERT_NE(at, std::string::npos);
+                data.replace(at, data.find(',', at) - at, "Speed=0");
+            }
+            members.push_back({name, data});
+        }
+    }
+    gallerytest::WriteArchive(path, members);
+
+    TGameSelectForm* form = MakeForm();
+    QTest::mouseClick(form->TyCheckbox1, Qt::LeftButton, {}, QPoint(20, 20));
+    form->RadioBomAll->setChecked(true);
+    for (const int level : {1, 2, 3}) {
+        SCOPED_TRACE(level);
+        ModalTexts.clear();
+        form->ComboBox3->setCurrentIndex(level - 1);
+        EXPECT_EQ(form->StartGame(), level != 1);
+        EXPECT_EQ(BomberView() != nullptr, level != 1);
+        EXPECT_EQ(ModalTexts, level == 1 ? QStringList{TranslateFormat(QStringLiteral("BomberBadSpeed"),
+                                                                       {0, 1, QStringLiteral("levels.ini")})}
+                                         : QStringList{});
+        delete BomberView();
+        Show(form);
+    }
+    EXPECT_NE(Translate("BomberBadSpeed"), QStringLiteral("BomberBadSpeed")); // the table's words
+}
+
 TEST_F(GameSelectTest, ABadGalleryLevelAbandonsOnlyItsOwnStart) {
     CopyBomber();
     WriteGallery(QStringLiteral("0"), QStringLiteral("t_pejzaze.zlb"));

@@ -2,6 +2,7 @@
 #include "ZlbTestUtil.h"
 #include "common/Language.h"
 #include "common/TextUtils.h"
+#include "common/translations.h"
 #include "resources/ArchiveLoaders.h"
 #include "resources/Jpeg.h"
 
@@ -238,15 +239,40 @@ TEST_F(Loaders, FailedPicturesRaiseAndKeepThePreviousPicture) {
         {"broken.jpg", "JPEG error: "},
         {"noise.jpg", "JPEG error: "},
         // Sizes beyond the bound are refused from the header: nothing of their size is allocated.
-        {"huge.jpg", "JPEG error: image of 4000x4000 pixels is too large: huge.jpg"},
-        {"wide.jpg", "JPEG error: image of 8192x16 pixels is too large: wide.jpg"},
-        {"huge.bmp", "Bitmap image of 5000x5000 pixels is too large: huge.bmp"},
+        {"huge.jpg", "JPEG image of 4000x4000 pixels is too large"},
+        {"wide.jpg", "JPEG image of 8192x16 pixels is too large"},
+        {"huge.bmp", "Bitmap image of 5000x5000 pixels is too large"},
     };
     for (const Case& c : cases) {
         QImage picture = old;
         const std::string message = MessageOf([&] { LoadPictureFromArchive(picture, c.member, archive); });
         EXPECT_EQ(message.substr(0, c.message.size()), c.message) << c.member << ": " << message;
         EXPECT_EQ(picture, old) << c.member;
+    }
+    // A refused size is the one failure the user is told of: it names the member and the archive,
+    // in the message table's words.
+    TTranslations table;
+    table.LoadFromStream("PictureTooLarge=Obraz %s w %s odrzucony.\n");
+    Translations = &table;
+    for (const char* member : {"huge.jpg", "huge.bmp"}) {
+        QImage picture;
+        try {
+            LoadPictureFromArchive(picture, member, archive);
+            ADD_FAILURE() << member << " accepted";
+        } catch (const EZLBError& e) {
+            EXPECT_TRUE(e.TooLarge()) << member;
+            EXPECT_EQ(e.Member(), member);
+            EXPECT_TRUE(e.Report().startsWith(QStringLiteral("Obraz %1 w %2 odrzucony.\n").arg(member, path)))
+                << e.Report().toStdString();
+        }
+    }
+    Translations = nullptr;
+    QImage picture;
+    try {
+        LoadPictureFromArchive(picture, "broken.jpg", archive);
+    } catch (const EZLBError&) {
+        ADD_FAILURE() << "a damaged picture is not a refused size";
+    } catch (const EInvalidGraphic&) {
     }
 }
 

@@ -69,7 +69,13 @@ TEST(TyLang, IntegerAndStringListProperties) {
     TTyLanguage lang(&w.Form);
     lang.ApplyTranslation("RxSpinEdit1.Value", "120");
     EXPECT_EQ(w.Spin->value(), 120);
-    EXPECT_THROW(lang.ApplyTranslation("RxSpinEdit1.Value", "12a"), std::runtime_error);
+    lang.ApplyTranslation("RxSpinEdit1.Value", " 130 ");
+    EXPECT_EQ(w.Spin->value(), 130);
+    // No whole number of the property's range: that one property is skipped, never wrapped.
+    for (const char* bad : {"12a", "1e3", "12.5", "-", "sto", "4294967496", "-9223372036854775809"}) {
+        EXPECT_NO_THROW(lang.ApplyTranslation("RxSpinEdit1.Value", bad)) << bad;
+        EXPECT_EQ(w.Spin->value(), 130) << bad;
+    }
 
     lang.ApplyTranslation("ComboBox3.Items", "a, b ,c,");
     ASSERT_EQ(w.Combo->count(), 3);
@@ -125,6 +131,23 @@ TEST(TyLang, TranslateFormReadsItsSectionFromTheArchive) {
     EXPECT_EQ(w.Group->title(), " dopuszczalny zestaw ");
     EXPECT_EQ(w.Label->text(), "label"); // no key: the built-in caption stays
     EXPECT_EQ(after, 1);
+}
+
+// A translator's slip in one number costs only that number: the window opens with every other
+// value of its section in place.
+TEST(TyLang, ANumberThatIsNoneLeavesTheRestOfTheWindowTranslated) {
+    uitest::ArchiveFixture fx({{"translation.txt", Cp("[SelectForm]\r\nRxSpinEdit1.Value=dwieście\r\n"
+                                                      "RadioAll.Caption=wszystkie litery\r\n"
+                                                      "Label1.Caption=etykieta\r\n")}});
+    Window w;
+    w.Spin->setValue(7);
+    TTyLanguage lang(&w.Form);
+    lang.SetArchive(&fx.Open());
+    lang.Properties = {"RadioAll.Caption", "RxSpinEdit1.Value", "Label1.Caption"};
+    EXPECT_NO_THROW(lang.Loaded());
+    EXPECT_EQ(w.Spin->value(), 7);
+    EXPECT_EQ(w.RadioAll->text(), QString::fromUtf8("wszystkie litery"));
+    EXPECT_EQ(w.Label->text(), "etykieta");
 }
 
 TEST(TyLang, MissingLanguageFileOrArchiveLeavesDesignCaptions) {
