@@ -5,6 +5,7 @@
 #include "common/Clock.h"
 #include "common/ProgramFolder.h"
 #include "games/BomberScene.h"
+#include "support/FakeClock.h"
 
 #include <QGuiApplication>
 #include <algorithm>

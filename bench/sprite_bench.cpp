@@ -8,6 +8,7 @@
 #include "platform/MsgSprite.h"
 #include "platform/Sprites.h"
 #include "resources/ZLIBArchive.h"
+#include "support/FakeClock.h"
 
 #include <QApplication>
 #include <QKeyEvent>

@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int ratio = (data[0] & 1) ? 2 : 1;
     QByteArray bytes(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
     if (!(data[0] & 2)) {
-        const uint32_t crc = uint32_t(crc32(crc32(0L, Z_NULL, 0), data + 1, uInt(size - 1)));
+        const uint32_t crc = uint32_t(crc32(crc32(0L, nullptr, 0), data + 1, uInt(size - 1)));
         for (int i = 0; i < 4; ++i)
             bytes.append(char((crc >> (8 * i)) & 0xFF));
     }

@@ -14,9 +14,19 @@ using TTestApplication = QGuiApplication;
 using TTestApplication = QApplication;
 #endif
 #include <QTemporaryDir>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
+
+// The build lists the cases (for CTest) where there is no display and none of the tests'
+// environment: the list needs no application.
+bool OnlyListing(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--gtest_list_tests") == 0)
+            return true;
+    return false;
+}
 
 // Tests and the programs they start read the folders from the environment; a value given there
 // wins over the one compiled in.
@@ -30,6 +40,10 @@ void SetDefault(const char* name, const char* value) {
 int main(int argc, char** argv) {
     SetDefault("TYPORIA_PROGRAM_DIR", TYPORIA_DEFAULT_PROGRAM_DIR);
     SetDefault("TYPORIA_SOURCE_DIR", TYPORIA_DEFAULT_SOURCE_DIR);
+    if (OnlyListing(argc, argv)) {
+        ::testing::InitGoogleTest(&argc, argv);
+        return RUN_ALL_TESTS();
+    }
     // Qt wants a private runtime folder; without one it warns on every start.
     QTemporaryDir runtime;
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && runtime.isValid())

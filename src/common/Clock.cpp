@@ -20,14 +20,6 @@ QDateTime TSystemClock::Now() const {
     return QDateTime::currentDateTime();
 }
 
-TFakeClock::TFakeClock(const QDateTime& start, int64_t startMs)
-    : Wall_(start), StartMs_(startMs), Ms_(startMs) {}
-
-void TFakeClock::SetNow(const QDateTime& now) {
-    Wall_ = now;
-    StartMs_ = Ms_;
-}
-
 const TClock& Clock() {
     static const TSystemClock system;
     return g_clock ? *g_clock : system;

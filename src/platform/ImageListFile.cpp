@@ -20,7 +20,7 @@ void PutU32(QByteArray& out, uint32_t v) {
 }
 
 uint32_t Crc(const char* data, size_t size) {
-    uLong crc = crc32(0L, Z_NULL, 0);
+    uLong crc = crc32(0L, nullptr, 0);
     while (size > 0) {
         const uInt chunk = uInt(std::min<size_t>(size, 1u << 30));
         crc = crc32(crc, reinterpret_cast<const Bytef*>(data), chunk);

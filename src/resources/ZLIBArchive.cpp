@@ -179,7 +179,7 @@ bool TZLBArchive::OpenFile(const QString& fileName) {
     if (fileSize < zlb::TrailerSize)
         FailOpen("The archive file appears to be corrupted");
     const int64_t dataEnd = fileSize - zlb::TrailerSize;
-    uLong crc = crc32(0L, Z_NULL, 0);
+    uLong crc = crc32(0L, nullptr, 0);
     {
         std::vector<char> block(zlb::CrcBlockSize);
         int64_t left = dataEnd;
@@ -390,7 +390,7 @@ void TZLBArchive::ExtractEntry(int index, QIODevice& target, int64_t maxBytes) {
     if (size < 0 || offset > dataEnd || !file.seek(offset))
         throw corrupt;
 
-    uLong crc = crc32(0L, Z_NULL, 0);
+    uLong crc = crc32(0L, nullptr, 0);
     // Pieces of 64 KiB: small pieces push a large share of every piece through inflate's slow path
     // near the end of its output and through its window copy. A string target (Extract) takes the
     // pieces in place; any other device gets them written from a buffer.

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QTimer>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -110,6 +111,12 @@ TEST(Application, DatabaseErrorsAreWordedByTheirKindWithSqliteOnTheSecondLine) {
 }
 
 int main(int argc, char** argv) {
+    // The build lists the cases (for CTest) without a display: the list needs no application.
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--gtest_list_tests") == 0) {
+            ::testing::InitGoogleTest(&argc, argv);
+            return RUN_ALL_TESTS();
+        }
     TTyApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -311,8 +311,14 @@ TEST_F(MenuTest, StartupLogonRunsOnceAtTheFirstPaint) {
         // Later paints and shows never log on again.
         menu.hide();
         menu.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
         menu.repaint();
-        QTest::qWait(50);
+        // A log-on asked for by a paint runs from a zero timer; one queued after the paint runs
+        // after it, so once this one has run, a wrong log-on would have shown its window.
+        bool settled = false;
+        QTimer::singleShot(0, &menu, [&] { settled = true; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return settled; }, 10000));
+        EXPECT_EQ(script.LogonFormsSeen, c.WindowExpected ? 1 : 0);
         EXPECT_FALSE(menu.StartupLogonPending());
         EXPECT_TRUE(script.Unexpected.isEmpty());
         Context.SetStores<TDM>(nullptr);

@@ -10,6 +10,7 @@
 #include "lesson/StdLesson.h"
 #include "lesson/TypingTable.h"
 #include "store/DataModule.h"
+#include "support/FakeClock.h"
 #include "support/FuzzReplay.h"
 #include "support/StudentDatabase.h"
 #include "ui/PageContext.h"

@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
-#include <QRegularExpression>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <map>
@@ -119,23 +118,31 @@ struct FingerMap {
 };
 
 // The base geometry and the Polish layout's chords from the description the keyboard pictures are
-// drawn from, the characters from the shipped character file.
+// drawn from (data/keyboards/geometry.txt), the characters from the shipped character file.
 FingerMap ReadFingerMap() {
     FingerMap map;
     const char* src = std::getenv("TYPORIA_SOURCE_DIR");
     if (src == nullptr)
         return map;
-    QFile f(QString::fromLocal8Bit(src) + QStringLiteral("/tools/assetgen/KeyboardArt.cpp"));
+    QFile f(QString::fromLocal8Bit(src) + QStringLiteral("/data/keyboards/geometry.txt"));
     if (!f.open(QIODevice::ReadOnly))
         return map;
-    const QString source = QString::fromUtf8(f.readAll());
-    const auto block = [&](const QString& name) {
-        const QRegularExpression re(name + QStringLiteral(R"re( = R"\((.*?)\)";)re"),
-                                    QRegularExpression::DotMatchesEverythingOption);
-        return re.match(source).captured(1).split('\n');
-    };
+    // The file's sections ("base", "layout <id>") and their lines, comments left out.
+    std::map<QString, QStringList> sections;
+    QStringList* section = nullptr;
+    for (const QString& line : QString::fromUtf8(f.readAll()).split('\n')) {
+        const QStringList parts = line.split(' ', Qt::SkipEmptyParts);
+        if (parts.isEmpty() || line.startsWith('#'))
+            continue;
+        if (parts == QStringList{QStringLiteral("base")} ||
+            (parts.size() == 2 && parts[0] == QStringLiteral("layout")))
+            section = &sections[parts.join(' ')];
+        else if (section)
+            section->append(line);
+    }
+    const auto block = [&](const QString& name) { return sections[name]; };
     bool pastSpace = false;
-    for (const QString& line : block(QStringLiteral("BaseGeometry"))) {
+    for (const QString& line : block(QStringLiteral("base"))) {
         const QStringList parts = line.split(' ', Qt::SkipEmptyParts);
         if (parts.size() < 3 || parts[0].size() != 2)
             continue;
@@ -146,7 +153,7 @@ FingerMap ReadFingerMap() {
         else if (pastSpace)
             map.RightOfSpace.insert(key);
     }
-    for (const QString& line : block(QStringLiteral("PolishProgrammerLayout"))) {
+    for (const QString& line : block(QStringLiteral("layout pl_prog"))) {
         const QStringList parts = line.split(' ', Qt::SkipEmptyParts);
         if (parts.size() == 4 && parts[0] == QStringLiteral("chord"))
             map.Chords[parts[1].toStdString()] = {parts[2].toStdString(), parts[3].toStdString()};

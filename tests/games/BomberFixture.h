@@ -12,6 +12,7 @@
 #include "games/BomberScene.h"
 #include "platform/ImageListFile.h"
 #include "resources/ZLIBArchive.h"
+#include "support/FakeClock.h"
 
 #include <QDir>
 #include <map>

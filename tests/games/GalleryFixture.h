@@ -7,6 +7,7 @@
 #include "common/Cp1250.h"
 #include "games/GalleryScene.h"
 #include "platform/Sprites.h"
+#include "support/FakeClock.h"
 
 #include <QBuffer>
 #include <QFile>

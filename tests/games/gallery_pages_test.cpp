@@ -14,6 +14,7 @@
 #include "resources/ArchiveLoaders.h"
 #include "resources/ZLIBArchive.h"
 #include "store/Schema.h"
+#include "support/FakeClock.h"
 #include "support/PageTest.h"
 #include "support/RawSql.h"
 #include "ui/PageContext.h"

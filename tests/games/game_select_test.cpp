@@ -16,6 +16,7 @@
 #include "games/TopTen.h"
 #include "resources/ZLIBArchive.h"
 #include "stats/ExerciseSave.h"
+#include "support/FakeClock.h"
 #include "support/PageTest.h"
 #include "ui/HtmlView.h"
 #include "ui/PageContext.h"

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLockFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -119,12 +120,18 @@ protected:
         env.remove(QStringLiteral("DESTDIR"));
         install.setProcessEnvironment(env);
         install.setProcessChannelMode(QProcess::MergedChannels);
+        // Every case installs in a process of its own, side by side; the install rules write the
+        // desktop entry with its prefix into the build tree before they copy it, so two installs
+        // from one build at once could swap their entries. One at a time, then.
+        QLockFile oneInstall(QStringLiteral(TYPORIA_BUILD_DIR "/install_tests.lock"));
+        oneInstall.lock();
         install.start(QStringLiteral(TYPORIA_CMAKE_COMMAND),
                       {QStringLiteral("--install"), QStringLiteral(TYPORIA_BUILD_DIR),
                        QStringLiteral("--prefix"), Prefix});
         Installed = install.waitForFinished(300000) && install.exitStatus() == QProcess::NormalExit &&
                     install.exitCode() == 0;
         InstallLog = QString::fromLocal8Bit(install.readAll());
+        oneInstall.unlock();
         // Installed as a package is: nobody but the package manager writes there.
         SetWritable(ProgramFolder(), false);
     }

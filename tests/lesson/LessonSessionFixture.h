@@ -4,6 +4,7 @@
 #include "common/Clock.h"
 #include "lesson/LessonSession.h"
 #include "lesson/TypingLogic.h"
+#include "support/FakeClock.h"
 
 #include <QDateTime>
 #include <gtest/gtest.h>

@@ -9,6 +9,7 @@
 #include "lesson/TypingTable.h"
 #include "resources/ZLIBArchive.h"
 #include "store/DataModule.h"
+#include "support/FakeClock.h"
 #include "support/NullSink.h"
 #include "support/StudentDatabase.h"
 #include "ui/PageContext.h"

@@ -15,6 +15,7 @@
 #include "stats/tempstat.h"
 #include "store/DataModule.h"
 #include "store/StoreFixture.h"
+#include "support/FakeClock.h"
 #include "support/FakeLockSleeper.h"
 #include "support/RawSql.h"
 #include "support/StudentDatabase.h"

@@ -61,7 +61,7 @@ TEST(ImageList, DamagedFilesAreRefusedAndTheListKept) {
     // before anything is allocated.
     auto resealed = [](QByteArray body) {
         body.chop(4);
-        uLong crc = crc32(0L, Z_NULL, 0);
+        uLong crc = crc32(0L, nullptr, 0);
         crc = crc32(crc, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size()));
         for (int i = 0; i < 4; ++i)
             body.append(char((crc >> (8 * i)) & 0xFF));

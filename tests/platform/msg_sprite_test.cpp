@@ -1,6 +1,7 @@
 // The message sprite: lifetime in move passes, the end notification, the wave, and the picture
 // its two additive draws leave on the surface.
 #include "platform/MsgSprite.h"
+#include "support/FakeClock.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -9,7 +9,6 @@
 #include "support/FuzzReplay.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
@@ -58,13 +57,12 @@ TEST(Sound, WavesFromArchivesPlayWithoutWaitingOrSilently) {
     EXPECT_FALSE(waves.LoadFromArchive(archive, "missing.wav"));
     EXPECT_EQ(waves.Count(), 1);
 
-    // Many plays at once, with or without a device: each returns at once (no waiting for a sound,
-    // and out-of-range indexes do nothing).
-    QElapsedTimer t;
-    t.start();
+    // Many plays at once, with or without a device: none waits for a sound (a hang ends the case
+    // at the test's timeout; what a play costs is sound_bench's "play call max"), and out-of-range
+    // indexes do nothing.
     for (int i = 0; i < 20; ++i)
         waves.Play(i % 3 - 1);
-    EXPECT_LT(t.elapsed(), 5000);
+    EXPECT_EQ(waves.Count(), 1);
     device.Finalize();
     waves.Play(0); // silent
     waves.Clear();

@@ -17,6 +17,7 @@
 #include "stats/Statistics.h"
 #include "stats/results.h"
 #include "store/DataModule.h"
+#include "support/FakeClock.h"
 #include "support/PageTest.h"
 
 #include <QFile>

@@ -5,6 +5,7 @@
 #include "common/translations.h"
 #include "stats/ExerciseSave.h"
 #include "store/DataModule.h"
+#include "support/FakeClock.h"
 #include "support/RawSql.h"
 #include "support/StudentDatabase.h"
 

@@ -1,6 +1,7 @@
 // The session protocol between workstations, with the second workstation a real process.
 #include "StoreFixture.h"
 #include "common/Clock.h"
+#include "support/FakeClock.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

@@ -53,6 +53,21 @@ int Scale() {
     return PassScale;
 }
 
+namespace {
+QString& SourceFolderName() {
+    static QString folder;
+    return folder;
+}
+} // namespace
+
+void SetSourceFolder(const QString& folder) {
+    SourceFolderName() = folder;
+}
+
+const QString& SourceFolder() {
+    return SourceFolderName();
+}
+
 QString HiDpiName(const QString& path) {
     const int slash = int(path.lastIndexOf('/'));
     const int dot = int(path.lastIndexOf('.'));

@@ -20,6 +20,9 @@ using Drawer = std::function<void(const QString& root)>;
 // 1x members. Files other than pictures are written in the first pass only (FirstPass()).
 bool RegisterDrawer(const char* name, Drawer drawer, bool alsoAt2x = false);
 void RunDrawers(const QString& root);
+// The sources' data folder (data/), for drawers that draw from a description there.
+void SetSourceFolder(const QString& folder);
+const QString& SourceFolder();
 
 // The scale of the pass under way: 1, or 2 in the second pass of a drawer registered alsoAt2x.
 int Scale();

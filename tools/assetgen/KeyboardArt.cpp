@@ -1,6 +1,7 @@
 // The keyboard layouts' pictures (plain and with finger zones in colour) and their key files,
-// both made from one layout description below, so a key's rectangle in the key file is always
-// the keycap drawn in the picture. The character files are data (data/archives/keyboards/).
+// both made from one layout description (data/keyboards/geometry.txt), so a key's rectangle in
+// the key file is always the keycap drawn in the picture. The character files are data
+// (data/archives/keyboards/).
 #include "AssetKit.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStringList>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -19,166 +21,17 @@ namespace assets {
 namespace {
 
 // ---------------------------------------------------------------------------------------------
-// Layout descriptions
-//
-// Base geometry (a 104-key main block, 15 units wide): "row" starts a row; a key line is
-//   <name> <width in quarter units> <finger> <legends>
-// name: the two-character key name of the key and character files; finger: L5..L2 / R2..R5
-// (little to index finger of the left / right hand), T (thumbs) or - (no finger zone); legends:
-// "<base> <shifted>" for a character key (a letter shows only its capital), or "@Label" for a
-// named key ("_" stands for a space). A name of "--" is an empty gap of that width.
-//
-// A layout starts from the base and applies its own lines:
-//   label <key> @Label        another caption for a named key
-//   altgr <key> <char>        the character AltGr adds to a key (drawn in orange)
-//   chord <name> <key> <key>  a key-file entry covering two keys at once (AltGr + Shift for the
-//                             capital AltGr letters; the character map has only two keys a line)
-//   legend <key> <base> <sh>  other characters on a character key
-//   bump <key>                the home-row mark
-const char* const BaseGeometry = R"(
-row
-E0 4 L5 ` ~
-E1 4 L5 1 !
-E2 4 L4 2 @
-E3 4 L3 3 #
-E4 4 L2 4 $
-E5 4 L2 5 %
-E6 4 L2 6 ^
-E7 4 R2 7 &
-E8 4 R3 8 *
-E9 4 R4 9 (
-EA 4 R5 0 )
-EB 4 R5 - _
-EC 4 R5 = +
-Bs 8 R5 @Backspace
-row
-Tb 6 L5 @⇥_Tab
-D1 4 L5 q Q
-D2 4 L4 w W
-D3 4 L3 e E
-D4 4 L2 r R
-D5 4 L2 t T
-D6 4 R2 y Y
-D7 4 R2 u U
-D8 4 R3 i I
-D9 4 R4 o O
-DA 4 R5 p P
-DB 4 R5 [ {
-DC 4 R5 ] }
-DD 6 R5 \ |
-row
-Cl 7 L5 @Caps_Lock
-C1 4 L5 a A
-C2 4 L4 s S
-C3 4 L3 d D
-C4 4 L2 f F
-C5 4 L2 g G
-C6 4 R2 h H
-C7 4 R2 j J
-C8 4 R3 k K
-C9 4 R4 l L
-CA 4 R5 ; :
-CB 4 R5 ' "
-En 9 R5 @Enter_↵
-row
-LS 9 L5 @⇧_Shift
-B1 4 L5 z Z
-B2 4 L4 x X
-B3 4 L3 c C
-B4 4 L2 v V
-B5 4 L2 b B
-B6 4 R2 n N
-B7 4 R2 m M
-B8 4 R3 , <
-B9 4 R4 . >
-BA 4 R5 / ?
-RS 11 R5 @Shift_⇧
-row
-LC 5 - @Ctrl
-LW 5 - @❖
-LA 5 T @Alt
-Sp 25 T @
-RA 5 T @Alt
-RW 5 - @❖
-Mn 5 - @☰
-RC 5 - @Ctrl
-)";
-
-const char* const UsLayout = R"(
-bump C4
-bump C7
-)";
-
-// The Polish programmer's layout: the US keys with the Polish letters on AltGr (right Alt).
-const char* const PolishProgrammerLayout = R"(
-bump C4
-bump C7
-label RA @AltGr
-altgr C1 ą
-altgr D3 ę
-altgr B3 ć
-altgr C9 ł
-altgr B6 ń
-altgr D9 ó
-altgr C2 ś
-altgr B2 ź
-altgr B1 ż
-altgr D7 €
-chord GL RA LS
-chord GR RA RS
-)";
-
-// The Polish typist's layout (QWERTZ): every Polish letter on a key of its own, the second one
-// on the Shift level (ż/ń, ś/ć, ą/ę, ó/ź), the capitals of those with Caps Lock; the symbols of
-// the number row and the punctuation keys moved as on the typewriter, the rest on AltGr.
-const char* const PolishTypistLayout = R"(
-bump C4
-bump C7
-label RA @AltGr
-legend E0 ˛ ·
-legend E2 2 "
-legend E6 6 &
-legend E7 7 /
-legend E8 8 (
-legend E9 9 )
-legend EA 0 =
-legend EB + ?
-legend EC ' *
-legend D6 z Z
-legend DB ż ń
-legend DC ś ć
-legend DD ó ź
-legend CA ł Ł
-legend CB ą ę
-legend B1 y Y
-legend B8 , ;
-legend B9 . :
-legend BA - _
-altgr D1 \
-altgr D2 |
-altgr D3 €
-altgr C4 [
-altgr C5 ]
-altgr B4 @
-altgr B5 {
-altgr B6 }
-altgr B7 §
-altgr B8 <
-altgr B9 >
-altgr E1 ~
-altgr E3 ^
-altgr E7 `
-chord KL Cl LS
-)";
+// Layout descriptions: data/keyboards/geometry.txt (its opening comment gives the format), one
+// base geometry every layout shares and each layout's own lines over it.
 
 struct LayoutSource {
-    const char* Id;     // member prefix
-    const char* Script; // applied over BaseGeometry
+    QString Id;         // member prefix
+    QStringList Script; // applied over the base
 };
-const LayoutSource Layouts[] = {
-    {"pl_prog", PolishProgrammerLayout},
-    {"us", UsLayout},
-    {"pl_typist", PolishTypistLayout},
+
+struct Description {
+    QStringList Base;
+    std::vector<LayoutSource> Layouts; // in the file's order
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -230,11 +83,40 @@ QString LabelText(const QString& token) {
     return t.trimmed();
 }
 
+// Sections in the order they come; a line starting with "#" is a comment.
+const Description& ReadDescription() {
+    static const Description description = [] {
+        const QString path = SourceFolder() + "/keyboards/geometry.txt";
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            Fail("cannot read " + path);
+        Description d;
+        QStringList* section = nullptr;
+        for (const QString& raw : QString::fromUtf8(f.readAll()).split('\n')) {
+            const QStringList t = raw.split(' ', Qt::SkipEmptyParts);
+            if (t.isEmpty() || raw.startsWith('#'))
+                continue;
+            if (t[0] == "base" && t.size() == 1 && d.Layouts.empty())
+                section = &d.Base;
+            else if (t[0] == "layout" && t.size() == 2) {
+                d.Layouts.push_back(LayoutSource{t[1], {}});
+                section = &d.Layouts.back().Script;
+            } else if (section)
+                section->append(raw);
+            else
+                Fail("a line before \"base\": " + raw);
+        }
+        if (d.Base.isEmpty() || d.Layouts.empty())
+            Fail(path + ": no base geometry or no layout");
+        return d;
+    }();
+    return description;
+}
+
 Layout ParseBase() {
     Layout layout;
     int row = -1, x = 0;
-    const QStringList lines = QString::fromUtf8(BaseGeometry).split('\n');
-    for (const QString& raw : lines) {
+    for (const QString& raw : ReadDescription().Base) {
         const QStringList t = raw.split(' ', Qt::SkipEmptyParts);
         if (t.isEmpty())
             continue;
@@ -272,7 +154,7 @@ Layout ParseBase() {
 
 Layout BuildLayout(const LayoutSource& src) {
     Layout layout = ParseBase();
-    for (const QString& raw : QString::fromUtf8(src.Script).split('\n')) {
+    for (const QString& raw : src.Script) {
         const QStringList t = raw.split(' ', Qt::SkipEmptyParts);
         if (t.isEmpty())
             continue;
@@ -291,7 +173,7 @@ Layout BuildLayout(const LayoutSource& src) {
             Find(layout, t[3]);
             layout.Chords.push_back(Chord{t[1], t[2], t[3]});
         } else
-            Fail(QString::fromLatin1(src.Id) + ": bad line: " + raw);
+            Fail(src.Id + ": bad line: " + raw);
     }
     return layout;
 }
@@ -431,9 +313,9 @@ void WriteText(const QString& root, const QString& path, const QByteArray& bytes
 }
 
 void DrawKeyboards(const QString& root) {
-    for (const LayoutSource& src : Layouts) {
+    for (const LayoutSource& src : ReadDescription().Layouts) {
         Layout layout = BuildLayout(src);
-        const QString base = QStringLiteral("keyboards/") + QString::fromLatin1(src.Id);
+        const QString base = QStringLiteral("keyboards/") + src.Id;
         SaveBmp(DrawPicture(layout, false), base + "_plain.bmp");
         SaveBmp(DrawPicture(layout, true), base + "_colour.bmp");
         if (FirstPass()) // the key rectangles are program pixels, the same at every scale

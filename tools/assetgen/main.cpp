@@ -1,5 +1,6 @@
 // assetgen: draws every picture of the program's archives into a folder tree that the data build
-// packs. Usage: typoria_assetgen <output root>; typoria_assetgen --icons <folder> <id> draws only
+// packs. Usage: typoria_assetgen <output root> <data folder> (the sources' data/, where the
+// keyboards' geometry is); typoria_assetgen --icons <folder> <id> draws only
 // the desktop icons, which are installed, not packed. Deterministic: no clock, no unseeded
 // randomness.
 #include "AssetKit.h"
@@ -18,11 +19,13 @@ int main(int argc, char** argv) {
         assets::DrawIcons(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
         return 0;
     }
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: typoria_assetgen <output folder> | --icons <folder> <id>\n");
+    if (argc != 3) {
+        std::fprintf(stderr,
+                     "usage: typoria_assetgen <output folder> <data folder> | --icons <folder> <id>\n");
         return 2;
     }
     const QString root = QString::fromLocal8Bit(argv[1]);
+    assets::SetSourceFolder(QString::fromLocal8Bit(argv[2]));
     QDir().mkpath(root);
     assets::RunDrawers(root);
 

@@ -11,6 +11,7 @@ refresher by keyboard rows for students who can already type. Both end with the 
 The output is deterministic; run the script again after changing the plan or the dictionary.
 """
 import os
+import sys
 
 import make_lessons as lessons
 
@@ -188,4 +189,9 @@ def main():
 
 
 if __name__ == "__main__":
+    if sys.argv[1:] == ["--check"]:
+        import check_output
+        # The generator's own output folders and the names it owns in them.
+        OWNED = {"OUT": ["INDEX_0[12].SCN"]}
+        sys.exit(check_output.check(sys.modules[__name__], OWNED, main))
     main()

@@ -8,6 +8,7 @@ hand's letters, a finger's drill letter groups and the few real words its keys s
 import html
 import os
 import random
+import sys
 
 import make_lessons as lessons
 
@@ -170,4 +171,9 @@ def main():
 
 
 if __name__ == "__main__":
+    if sys.argv[1:] == ["--check"]:
+        import check_output
+        # The generator's own output folders and the names it owns in them.
+        OWNED = {"DRILLS": ["ph_*.txt"], "PAGES": ["ph_*.htm"], "PAGES_EN": ["ph_*.htm"]}
+        sys.exit(check_output.check(sys.modules[__name__], OWNED, main))
     main()

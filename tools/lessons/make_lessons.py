@@ -6,8 +6,9 @@ Each lesson introduces one to three keys. Its text opens with two lines of lette
 keys, anchored on the home-row key of the same finger; then come words of the dictionary
 (data/archives/ty/words.txt) made only of the keys taught so far, those with a new key first, or,
 from the digits on, sentences written for the lesson. The instruction page names the finger of every
-new key, read from the keyboard description (tools/assetgen/KeyboardArt.cpp and the character file
-of the Polish programmer's layout), so page and keyboard picture cannot disagree.
+new key, read from the keyboard description (data/keyboards/geometry.txt, which the keyboard pictures
+are drawn from, and the character file of the Polish programmer's layout), so page and keyboard
+picture cannot disagree.
 
 The output is deterministic: run the script again after changing the plan or the dictionary.
 """
@@ -15,6 +16,7 @@ import html
 import os
 import random
 import re
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
@@ -22,7 +24,7 @@ WORDS = os.path.join(ROOT, "data", "archives", "ty", "words.txt")
 LESSONS = os.path.join(ROOT, "data", "courses", "full")
 PAGES = os.path.join(ROOT, "data", "help", "lessons")
 PAGES_EN = os.path.join(ROOT, "data", "help", "en", "lessons")
-LAYOUT_SOURCE = os.path.join(ROOT, "tools", "assetgen", "KeyboardArt.cpp")
+GEOMETRY = os.path.join(ROOT, "data", "keyboards", "geometry.txt")
 CHAR_FILE = os.path.join(ROOT, "data", "archives", "keyboards", "pl_prog_chars.txt")
 
 LINE = 55           # characters a line, at most
@@ -253,18 +255,29 @@ PAGE_WORDS = {
 }
 
 
+def geometry_sections():
+    """The keyboard description's sections: "base" and "layout <id>", each its lines split."""
+    sections = {}
+    lines = None
+    for line in open(GEOMETRY, encoding="utf-8").read().split("\n"):
+        parts = line.split()
+        if not parts or line.startswith("#"):
+            continue
+        if parts == ["base"] or (len(parts) == 2 and parts[0] == "layout"):
+            lines = sections.setdefault(" ".join(parts), [])
+        else:
+            lines.append(parts)
+    return sections
+
+
 def layout():
     """Finger of every key name, from the base geometry of the keyboard description."""
-    src = open(LAYOUT_SOURCE, encoding="utf-8").read()
-    base = re.search(r'BaseGeometry = R"\((.*?)\)";', src, re.S).group(1)
+    sections = geometry_sections()
     finger = {}
-    for line in base.splitlines():
-        parts = line.split()
+    for parts in sections["base"]:
         if len(parts) >= 3 and len(parts[0]) == 2 and parts[0] != "--":
             finger.setdefault(parts[0], parts[2])
-    pl = re.search(r'PolishProgrammerLayout = R"\((.*?)\)";', src, re.S).group(1)
-    for line in pl.splitlines():
-        parts = line.split()
+    for parts in sections["layout pl_prog"]:
         if len(parts) == 4 and parts[0] == "chord":
             finger[parts[1]] = "+".join([parts[2], parts[3]])
     chars = {}
@@ -466,4 +479,9 @@ def main():
 
 
 if __name__ == "__main__":
+    if sys.argv[1:] == ["--check"]:
+        import check_output
+        # The generator's own output folders and the names it owns in them.
+        OWNED = {"LESSONS": ["l_*.txt"], "PAGES": ["l_*.htm"], "PAGES_EN": ["l_*.htm"]}
+        sys.exit(check_output.check(sys.modules[__name__], OWNED, main))
     main()

@@ -1,5 +1,6 @@
 // The data build: archives from data/archives/<path>/ (+ assets/<path>/) -> <out>/<path>.zlb,
-// every other data file copied to the same place under <out>.
+// every other data file copied to the same place under <out>, but for data/keyboards/ (the
+// keyboards' geometry, which the asset generator draws from: the program reads its pictures).
 #include "DataBuild.h"
 
 #include "TextConvert.h"
@@ -17,6 +18,11 @@ namespace {
 
 bool IsHidden(const fs::path& p) {
     return p.filename().string().rfind('.', 0) == 0;
+}
+
+// Folders of data/ that are not copied: the archives' sources and the asset generator's.
+bool IsSourceFolder(const fs::path& rel) {
+    return rel == "archives" || rel == "keyboards";
 }
 
 bool IsText(const fs::path& p) {
@@ -145,7 +151,7 @@ DataBuildResult BuildData(const fs::path& source, const fs::path& assets, const 
     std::vector<fs::path> files;
     for (auto it = fs::recursive_directory_iterator(source); it != fs::recursive_directory_iterator(); ++it) {
         const fs::path rel = it->path().lexically_relative(source);
-        if (IsHidden(it->path()) || (it->is_directory() && rel == "archives")) {
+        if (IsHidden(it->path()) || (it->is_directory() && IsSourceFolder(rel))) {
             if (it->is_directory())
                 it.disable_recursion_pending();
             continue;

@@ -25,7 +25,7 @@ void PutShortString(std::string& out, size_t at, const std::string& s) {
 } // namespace
 
 uint32_t Crc32(std::string_view bytes) {
-    uLong crc = crc32(0L, Z_NULL, 0);
+    uLong crc = crc32(0L, nullptr, 0);
     // crc32 takes 32-bit lengths; feed large inputs in slices.
     while (!bytes.empty()) {
         const size_t n = std::min<size_t>(bytes.size(), 1u << 30);
