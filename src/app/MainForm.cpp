@@ -18,6 +18,11 @@
 #include <QPainter>
 #include <QShowEvent>
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string_view>
+#include <unistd.h>
 
 namespace {
 
@@ -47,6 +52,21 @@ constexpr int kFadeStep = 10;
 
 bool DatabaseOpen(const IStudentStore* dm) {
     return dm && dm->Connected();
+}
+
+// For the start-up benchmark: with TYPORIA_FIRST_PAINT_MARK set, "first paint <ns>" (the monotonic
+// clock once the first painted menu has gone to the screen) goes to stderr, and with the value
+// "exit" the program ends there, so that a profiler counts the start and nothing after it.
+void MarkFirstPaint() {
+    const char* mark = std::getenv("TYPORIA_FIRST_PAINT_MARK");
+    if (!mark || !*mark)
+        return;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    std::fprintf(stderr, "first paint %lld\n", (long long)now.tv_sec * 1000000000LL + now.tv_nsec);
+    std::fflush(stderr);
+    if (std::string_view(mark) == "exit")
+        _exit(0);
 }
 
 } // namespace
@@ -204,6 +224,11 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     // The background covers the page, so the first paint of either is the menu's first paint.
+    if (event->type() == QEvent::Paint && (watched == this || watched == Background_) && !Painted_) {
+        Painted_ = true;
+        // Queued first, so it runs once this paint has reached the screen and before the log-on.
+        QTimer::singleShot(0, this, &MarkFirstPaint);
+    }
     if (event->type() == QEvent::Paint && (watched == this || watched == Background_) &&
         StartupLogonPending_ && DatabaseOpen(Context().Students)) {
         StartupLogonPending_ = false;

@@ -101,4 +101,5 @@ private:
     TTyImage* Background_ = nullptr;
     std::array<TTyButton*, kButtonCount> Buttons_{};
     bool StartupLogonPending_ = false;
+    bool Painted_ = false;
 };

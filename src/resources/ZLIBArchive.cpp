@@ -6,6 +6,7 @@
 #include "common/RegularFile.h"
 #include "common/TextUtils.h"
 #include "common/translations.h"
+#include "resources/Crc32.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -179,7 +180,7 @@ bool TZLBArchive::OpenFile(const QString& fileName) {
     if (fileSize < zlb::TrailerSize)
         FailOpen("The archive file appears to be corrupted");
     const int64_t dataEnd = fileSize - zlb::TrailerSize;
-    uLong crc = crc32(0L, nullptr, 0);
+    uint32_t crc = 0;
     {
         std::vector<char> block(zlb::CrcBlockSize);
         int64_t left = dataEnd;
@@ -187,12 +188,12 @@ bool TZLBArchive::OpenFile(const QString& fileName) {
             const int64_t n = std::min<int64_t>(left, zlb::CrcBlockSize);
             if (!ReadFully(file, block.data(), n))
                 FailOpen("The archive file appears to be corrupted");
-            crc = crc32(crc, reinterpret_cast<const Bytef*>(block.data()), uInt(n));
+            crc = Crc32(crc, block.data(), size_t(n));
             left -= n;
         }
     }
     if (!ReadFully(file, reinterpret_cast<char*>(trailer_.data()), zlb::TrailerSize) ||
-        uint32_t(crc) != Le32(trailer_.data()))
+        crc != Le32(trailer_.data()))
         FailOpen("The archive file appears to be corrupted");
 
     try {
@@ -390,7 +391,7 @@ void TZLBArchive::ExtractEntry(int index, QIODevice& target, int64_t maxBytes) {
     if (size < 0 || offset > dataEnd || !file.seek(offset))
         throw corrupt;
 
-    uLong crc = crc32(0L, nullptr, 0);
+    uint32_t crc = 0;
     // Pieces of 64 KiB: small pieces push a large share of every piece through inflate's slow path
     // near the end of its output and through its window copy. A string target (Extract) takes the
     // pieces in place; any other device gets them written from a buffer.
@@ -413,7 +414,7 @@ void TZLBArchive::ExtractEntry(int index, QIODevice& target, int64_t maxBytes) {
         else if (n > 0 && target.write(data, n) != n)
             throw corrupt;
         if (CheckCRC)
-            crc = crc32(crc, reinterpret_cast<const Bytef*>(data), uInt(n));
+            crc = Crc32(crc, data, size_t(n));
     };
 
     if (entry.Stored) {
@@ -465,7 +466,7 @@ void TZLBArchive::ExtractEntry(int index, QIODevice& target, int64_t maxBytes) {
             throw corrupt;
     }
 
-    if (CheckCRC && uint32_t(crc) != entry.DataCrc)
+    if (CheckCRC && crc != entry.DataCrc)
         throw EZLBError("File (" + std::to_string(index) + ") failed CRC check");
 }
 
