@@ -31,4 +31,5 @@ fi
 
 cluster="$PWD/scripts/pg-cluster.sh"
 cd "$dir"
-"$cluster" run ctest --output-on-failure -j"$jobs"
+# Benchmarks (label bench) run only when asked: ctest -L bench.
+"$cluster" run ctest --output-on-failure -j"$jobs" -LE bench
