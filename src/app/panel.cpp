@@ -160,7 +160,9 @@ void TPanelForm::Create() {
     if (!KeybList_->OpenError().empty())
         ShowErrorReportNow(QString::fromStdString(KeybList_->OpenError()) + QLatin1Char('\n') +
                            ProgramFolderPath(QStringLiteral("keyboards.zlb")));
-    LoadTowns();
+    // The bomber's town list is read when the game chooser or a bomber game first needs it: its
+    // archives are a quarter of the data the start would otherwise check and read.
+    InstallBomberDirectStart();
     Ready_ = !refused;
 }
 

@@ -52,15 +52,17 @@ int DefaultTown() {
     return it == towns.end() ? 0 : int(it - towns.begin());
 }
 
-// "--bomber" starts a game with every letter at the first difficulty once a student is logged on.
-void InstallDirectStart() {
-    QWidget* frame = GameFrame();
+} // namespace
+
+void InstallBomberDirectStart() {
+    QWidget* frame = GamesInstalled() ? GameFrame() : nullptr;
     if (!frame || !QCoreApplication::arguments().contains(QStringLiteral("--bomber")))
         return;
-    StartWhenLoggedOn(frame, [] { StartBomberGame(std::string(), std::string(), 1, DefaultTown()); });
+    StartWhenLoggedOn(frame, [] {
+        LoadTowns(); // before the default town is looked up
+        StartBomberGame(std::string(), std::string(), 1, DefaultTown());
+    });
 }
-
-} // namespace
 
 TSoundDevice& BomberSoundDevice() {
     return InstalledGames().BomberSound;
@@ -88,7 +90,6 @@ void LoadTowns() {
         // Without the bomber's archive there are no towns; starting the game says so.
     }
     TellRefused(refused);
-    InstallDirectStart();
 }
 
 TBomberView::TBomberView(TGameFrame& games, QWidget* parent)
@@ -163,6 +164,7 @@ bool StartBomberGame(const std::string& allowed, const std::string& preferred, i
 }
 
 void StartBomberFromCourse(const std::string& allowed, const std::string& preferred, int level) {
+    LoadTowns(); // the town is drawn from the whole list
     const int towns = int(TownList().size());
     const int town = towns > 0 ? ProgramRandom().Random(towns) : -1;
     ReturnUnlessStarted(StartBomberGame(allowed, preferred, level, town));

@@ -8,10 +8,13 @@
 
 class TBomberTopTenForm;
 
-// Builds the installed games' frame's town list once (the frame calls it at the end of its
-// creation); later calls do nothing. Towns that cannot be read, or whose layout is inconsistent, are left
-// out.
+// Builds the installed games' frame's town list once, when it is first needed (the game chooser, a
+// bomber game's start); later calls do nothing. Towns that cannot be read, or whose layout is
+// inconsistent, are left out, and the student is told why.
 void LoadTowns();
+// "--bomber" on the command line: a game with every letter at the first difficulty in the default
+// town once a student is logged on (the frame installs it at the end of its creation).
+void InstallBomberDirectStart();
 // The installed games' frame's town list (empty without one or before LoadTowns).
 const std::vector<TTownItem>& TownList();
 

@@ -324,6 +324,7 @@ void TGameSelectForm::FillLists() {
     for (const TThemeItem& theme : config.Themes())
         ComboBox1->addItem(cp1250::Decode(theme.ThemeName));
     ComboBox1->setCurrentIndex(DefaultTheme(config.Themes()));
+    LoadTowns(); // read when the chooser is first made, not at start-up
     for (const TTownItem& town : TownList())
         ComboBox2->addItem(cp1250::Decode(town.TownName));
     ComboBox2->setCurrentIndex(DefaultTown(TownList()));

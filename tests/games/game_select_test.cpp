@@ -383,6 +383,30 @@ TEST_F(GameSelectTest, EmptyListsAreToldAtStartAndNothingStarts) {
     EXPECT_FALSE(form->isHidden());
 }
 
+TEST_F(GameSelectTest, TheTownsAreReadWhenTheChooserIsFirstMadeAndABadOneIsToldThen) {
+    CopyBomber();
+    QStringList towns;
+    for (const TTownItem& town : InstalledGames().BomberData.Towns())
+        towns << cp1250::Decode(town.TownName);
+    gallerytest::WriteArchive(
+        Dir.filePath(QStringLiteral("bomber/m_zla.zlb")),
+        {{"opis.txt", "name=Zla\r\nGround=500\r\n"}, {"town.ini", "#,3\r\n@,x,1,2\r\na0.bmp,1,1\r\n"}});
+    // The games' frame as the start leaves it: the town list not read yet.
+    InstallGames(nullptr);
+    Games.emplace(&Frame, Context, [this](QWidget* page) { Show(page); });
+    InstallGames(&*Games);
+    ASSERT_FALSE(InstalledGames().BomberData.TownsLoaded());
+
+    TGameSelectForm* form = MakeForm();
+    EXPECT_TRUE(InstalledGames().BomberData.TownsLoaded());
+    EXPECT_EQ(Items(form->ComboBox2), towns);
+    // The bad town is left out and said over the chooser, once its creation is over.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !ModalTexts.isEmpty(); }, 5000));
+    ASSERT_EQ(ModalTexts.size(), 1);
+    EXPECT_TRUE(ModalTexts[0].contains(QStringLiteral("m_zla.zlb"))) << ModalTexts[0].toStdString();
+    EXPECT_TRUE(ModalTexts[0].contains(Translate("BomberTownCountMismatch")));
+}
+
 TEST_F(GameSelectTest, TheBomberStartsInTheChosenTownAndDifficultyAndItsTopTenReturns) {
     CopyBomber();
     TGameSelectForm* form = MakeForm();
