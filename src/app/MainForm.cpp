@@ -157,19 +157,42 @@ TMainForm::TMainForm(const TPageContext& context, QWidget* parent) : TPageForm(c
     installEventFilter(this);
 }
 
+void THintPictures::Reset(int count, std::function<QImage(int)> load) {
+    Load_ = std::move(load);
+    Pictures_.assign(size_t(count), QImage());
+    Read_.assign(size_t(count), 0);
+}
+
+const QImage& THintPictures::operator[](size_t i) const {
+    if (!Read_[i]) {
+        Read_[i] = 1;
+        if (Load_)
+            Pictures_[i] = Load_(int(i));
+    }
+    return Pictures_[i];
+}
+
+void THintPictures::clear() {
+    Pictures_.clear();
+    Read_.clear();
+}
+
 void TMainForm::LoadHints() {
-    BitmapList.assign(kButtonCount, QImage());
-    if (TZLBArchive* archive = Archive())
-        for (int i = 0; i < kButtonCount; ++i) {
-            // The hint for a high-density screen when the archive has it.
-            const std::string member = QStringLiteral("MainHint%1.bmp").arg(i).toStdString();
-            const std::string shown = RatioMember(*archive, member, PictureRatio());
-            LoadFromArchive(shown, *archive, [&](QIODevice& stream) {
-                BitmapList[i] = DecodePicture(stream, "bmp");
-                if (shown != LanguageMember(*archive, member))
-                    BitmapList[i].setDevicePixelRatio(2.0);
-            });
-        }
+    BitmapList.Reset(kButtonCount, [this](int i) {
+        QImage picture;
+        TZLBArchive* archive = Archive();
+        if (!archive)
+            return picture;
+        // The hint for a high-density screen when the archive has it.
+        const std::string member = QStringLiteral("MainHint%1.bmp").arg(i).toStdString();
+        const std::string shown = RatioMember(*archive, member, PictureRatio());
+        LoadFromArchive(shown, *archive, [&](QIODevice& stream) {
+            picture = DecodePicture(stream, "bmp");
+            if (shown != LanguageMember(*archive, member))
+                picture.setDevicePixelRatio(2.0);
+        });
+        return picture;
+    });
 }
 
 void TMainForm::showEvent(QShowEvent* event) {

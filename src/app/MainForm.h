@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QTimer>
 #include <array>
+#include <functional>
 #include <vector>
 
 class TTyButton;
@@ -29,6 +30,25 @@ protected:
 private:
     QImage Picture_;
     int Alpha_ = 255;
+};
+
+// The menu's hint pictures, each decoded when it is first shown (most are never shown in a run):
+// entry i belongs to the button with tag i.
+class THintPictures {
+public:
+    // `count` entries, none decoded yet; `load` decodes entry i.
+    void Reset(int count, std::function<QImage(int)> load);
+    // Entry i, decoded now if it was not yet (a null picture when it cannot be read).
+    const QImage& operator[](size_t i) const;
+    size_t size() const { return Pictures_.size(); }
+    bool empty() const { return Pictures_.empty(); }
+    // Lets every picture go (the menu is covered by another page).
+    void clear();
+
+private:
+    std::function<QImage(int)> Load_;
+    mutable std::vector<QImage> Pictures_;
+    mutable std::vector<char> Read_;
 };
 
 class TMainForm : public TPageForm {
@@ -55,7 +75,7 @@ public:
     TTyButton* CloseBtn = nullptr;
     TTyImage* ImageBcg = nullptr;
     THintLayer* Image32 = nullptr;
-    std::vector<QImage> BitmapList; // hint picture i belongs to the button with tag i
+    THintPictures BitmapList; // hint picture i belongs to the button with tag i
     QTimer HintTimer;
     int HoverTag = -1;
 

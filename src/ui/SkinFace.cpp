@@ -87,8 +87,8 @@ bool LoadBitmapMember(TZLBArchive* archive, const QString& name, QImage& bitmap,
 }
 
 TSkinnedControl::TSkinnedControl(int faceCount, int referenceFace, int hotFace, QWidget* parent)
-    : QWidget(parent), Faces_(faceCount), Names_(faceCount), ReferenceFace_(referenceFace),
-      HotFace_(hotFace) {
+    : QWidget(parent), Faces_(faceCount), Pending_(faceCount, 0), Names_(faceCount),
+      ReferenceFace_(referenceFace), HotFace_(hotFace) {
     setMouseTracking(true);
     setAttribute(Qt::WA_NoSystemBackground);
     // Reached with Tab, never taken by a click: the mouse leaves the focus where the keys go.
@@ -112,14 +112,44 @@ void TSkinnedControl::SetFaceName(int index, const QString& name) {
     if (Names_[index] == name)
         return;
     Names_[index] = name;
-    LoadFace(index);
+    LoadOrDefer(index);
 }
 
 void TSkinnedControl::LoadAllFaces() {
     FacesDropped_ = false;
+    // The reference face first: whether the hot face gives the shape depends on it.
+    LoadOrDefer(ReferenceFace_);
     for (int i = 0; i < int(Faces_.size()); ++i)
-        LoadFace(i);
+        if (i != ReferenceFace_)
+            LoadOrDefer(i);
     FaceChanged(ReferenceFace_);
+}
+
+void TSkinnedControl::LoadOrDefer(int index) {
+    if (index == ReferenceFace_ || (index == HotFace_ && Faces_[ReferenceFace_].Empty())) {
+        Pending_[index] = 0;
+        LoadFace(index);
+        return;
+    }
+    // Only a face that could be read: without an open archive nothing happens, as on loading.
+    if (Names_[index].isEmpty() || !Archive() || !Archive()->Active())
+        return;
+    Pending_[index] = 1;
+    update();
+}
+
+const TSkinFace& TSkinnedControl::Face(int index) const {
+    if (Pending_[index])
+        DecodePending(index);
+    return Faces_[index];
+}
+
+void TSkinnedControl::DecodePending(int index) const {
+    Pending_[index] = 0;
+    QImage bitmap;
+    // A face that does not decode stays as it was.
+    if (LoadBitmapMember(Archive(), Names_[index], bitmap, PictureRatio()))
+        Faces_[index] = MakeSkinFace(bitmap);
 }
 
 void TSkinnedControl::hideEvent(QHideEvent* event) {
@@ -127,11 +157,15 @@ void TSkinnedControl::hideEvent(QHideEvent* event) {
     // A minimised window (a spontaneous hide) keeps its faces; so does a face set as a bitmap.
     if (event->spontaneous() || !Archive() || !Archive()->Active())
         return;
-    for (size_t i = 0; i < Faces_.size(); ++i)
-        if (!Names_[i].isEmpty() && !Faces_[i].Empty()) {
+    for (size_t i = 0; i < Faces_.size(); ++i) {
+        if (Names_[i].isEmpty())
+            continue;
+        if (!Faces_[i].Empty() || Pending_[i]) {
             Faces_[i].Image = QImage();
+            Pending_[i] = 0; // nothing is decoded for a control out of sight
             FacesDropped_ = true;
         }
+    }
 }
 
 void TSkinnedControl::showEvent(QShowEvent* event) {
@@ -139,9 +173,10 @@ void TSkinnedControl::showEvent(QShowEvent* event) {
     if (!FacesDropped_)
         return;
     FacesDropped_ = false;
+    // The faces let go come back when first drawn; the one that gives the shape at once.
     for (size_t i = 0; i < Faces_.size(); ++i)
         if (!Names_[i].isEmpty() && Faces_[i].Empty())
-            LoadFace(int(i));
+            LoadOrDefer(int(i));
     FaceChanged(ReferenceFace_);
 }
 
@@ -163,6 +198,7 @@ void TSkinnedControl::LoadFace(int index) {
 }
 
 void TSkinnedControl::SetFaceBitmap(int index, const QImage& bitmap) {
+    Pending_[index] = 0;
     Faces_[index] = MakeSkinFace(bitmap);
     FaceChanged(index);
 }
@@ -259,7 +295,7 @@ bool TSkinnedControl::event(QEvent* event) {
 
 void TSkinnedControl::PaintFace(int index, bool shifted) {
     QPainter p(this);
-    const TSkinFace& face = Faces_[index];
+    const TSkinFace& face = Face(index);
     if (!face.Empty())
         p.drawImage(0, 0, face.Image);
     if (!Caption_.isEmpty()) {

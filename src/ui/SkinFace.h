@@ -60,7 +60,9 @@ public:
     // True when there is no shape mask or the mask is opaque at `p`; outside the mask: false.
     bool HitTest(const QPoint& p) const;
 
-    const TSkinFace& Face(int index) const { return Faces_[index]; }
+    // The face as drawn. Faces other than the one that gives the shape are decoded when first
+    // asked for (drawn, or looked at), not when their name or archive is set.
+    const TSkinFace& Face(int index) const;
     QSize sizeHint() const override;
 
     // The message key that names a picture-only control for screen readers: "Acc" and the member
@@ -99,12 +101,17 @@ protected:
 
 private:
     void LoadFace(int index);
+    // Loads a face now when it decides the shape (the reference face, or the hot face while the
+    // reference is empty); any other face is marked to be decoded when first asked for.
+    void LoadOrDefer(int index);
+    void DecodePending(int index) const;
     void FaceChanged(int index);
     void UseAsShape(int index);
     void UpdateAccelerator();
     void DrawFocusMark(QPainter& painter);
 
-    std::vector<TSkinFace> Faces_;
+    mutable std::vector<TSkinFace> Faces_;
+    mutable std::vector<char> Pending_; // named, not decoded yet (or let go while hidden)
     std::vector<QString> Names_;
     int ReferenceFace_;
     int HotFace_;
