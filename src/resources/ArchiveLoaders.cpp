@@ -2,6 +2,7 @@
 #include "resources/ArchiveLoaders.h"
 
 #include "common/Language.h"
+#include "resources/Bitmap.h"
 #include "resources/Jpeg.h"
 
 #include <QBuffer>
@@ -64,7 +65,41 @@ PictureKind KindOf(const std::string& member) {
 
 } // namespace
 
+namespace {
+
+// The plain bitmaps take the quick road; a picture beyond the bound is refused as Qt's road does.
+bool DecodeQuickly(const char* data, size_t size, const char* format, QImage& image, QSize* refused) {
+    if (!format || qstricmp(format, "bmp") != 0)
+        return false;
+    QSize pixels;
+    switch (DecodePlainBitmap(reinterpret_cast<const unsigned char*>(data), size, image, &pixels)) {
+    case TPlainBitmap::Other:
+        return false;
+    case TPlainBitmap::TooLarge:
+        if (refused)
+            *refused = pixels;
+        image = QImage();
+        return true;
+    case TPlainBitmap::Decoded:
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
 QImage DecodePicture(QIODevice& device, const char* format, QSize* refused) {
+    // An archive member comes in a memory buffer: its bytes are at hand.
+    if (auto* buffer = qobject_cast<QBuffer*>(&device); buffer && buffer->isReadable()) {
+        const QByteArray& bytes = buffer->data();
+        const qint64 at = buffer->pos();
+        QImage image;
+        if (at >= 0 && at <= bytes.size() &&
+            DecodeQuickly(bytes.constData() + at, size_t(bytes.size() - at), format, image, refused)) {
+            buffer->seek(bytes.size());
+            return image;
+        }
+    }
     QImageReader reader(&device, format);
     reader.setAutoDetectImageFormat(false);
     // The size comes from the header; a picture beyond the bound is never decoded.
@@ -78,6 +113,9 @@ QImage DecodePicture(QIODevice& device, const char* format, QSize* refused) {
 }
 
 QImage DecodePicture(const char* data, size_t size, const char* format, QSize* refused) {
+    QImage image;
+    if (DecodeQuickly(data, size, format, image, refused))
+        return image;
     QByteArray bytes = QByteArray::fromRawData(data, qsizetype(size));
     QBuffer buffer(&bytes);
     if (!buffer.open(QIODevice::ReadOnly))
