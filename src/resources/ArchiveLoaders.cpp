@@ -68,11 +68,13 @@ PictureKind KindOf(const std::string& member) {
 namespace {
 
 // The plain bitmaps take the quick road; a picture beyond the bound is refused as Qt's road does.
-bool DecodeQuickly(const char* data, size_t size, const char* format, QImage& image, QSize* refused) {
+bool DecodeQuickly(const char* data, size_t size, const char* format, QImage& image, QSize* refused,
+                   QImage::Format plainFormat = QImage::Format_RGB32) {
     if (!format || qstricmp(format, "bmp") != 0)
         return false;
     QSize pixels;
-    switch (DecodePlainBitmap(reinterpret_cast<const unsigned char*>(data), size, image, &pixels)) {
+    switch (
+        DecodePlainBitmap(reinterpret_cast<const unsigned char*>(data), size, image, &pixels, plainFormat)) {
     case TPlainBitmap::Other:
         return false;
     case TPlainBitmap::TooLarge:
@@ -112,9 +114,10 @@ QImage DecodePicture(QIODevice& device, const char* format, QSize* refused) {
     return reader.read();
 }
 
-QImage DecodePicture(const char* data, size_t size, const char* format, QSize* refused) {
+QImage DecodePicture(const char* data, size_t size, const char* format, QSize* refused,
+                     QImage::Format plainFormat) {
     QImage image;
-    if (DecodeQuickly(data, size, format, image, refused))
+    if (DecodeQuickly(data, size, format, image, refused, plainFormat))
         return image;
     QByteArray bytes = QByteArray::fromRawData(data, qsizetype(size));
     QBuffer buffer(&bytes);

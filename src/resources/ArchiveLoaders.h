@@ -38,7 +38,10 @@ bool LoadFromArchive(const std::string& member, TZLBArchive& archive,
 // to every image plugin first, which loads them all (with their libraries) for the first picture.
 // A picture larger than the bound of Jpeg.h is not decoded: a null image, and its size in `refused`.
 QImage DecodePicture(QIODevice& device, const char* format, QSize* refused = nullptr);
-QImage DecodePicture(const char* data, size_t size, const char* format, QSize* refused = nullptr);
+// A plain bitmap (Bitmap.h) comes as `plainFormat` (Format_RGB32, as Qt's reader gives it, or
+// Format_RGB888); any other picture as its reader gives it.
+QImage DecodePicture(const char* data, size_t size, const char* format, QSize* refused = nullptr,
+                     QImage::Format plainFormat = QImage::Format_RGB32);
 
 void LoadPictureFromArchive(QImage& picture, const std::string& member, TZLBArchive& archive);
 

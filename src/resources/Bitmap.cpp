@@ -32,7 +32,28 @@ void RowScalar(const unsigned char* src, uint32_t* dst, int from, int width) {
         dst[x] = 0xff000000u | uint32_t(src[2]) << 16 | uint32_t(src[1]) << 8 | src[0];
 }
 
+// One row of blue-green-red pixels as red-green-blue bytes.
+void RowScalar888(const unsigned char* src, unsigned char* dst, int from, int width) {
+    for (int x = from; x < width; ++x, src += 3) {
+        dst[3 * x] = src[2];
+        dst[3 * x + 1] = src[1];
+        dst[3 * x + 2] = src[0];
+    }
+}
+
 #ifdef TYPORIA_BMP_SSSE3
+// Five pixels (15 bytes) at a time; it reads and writes 16, so it stops where fewer than 16 are
+// left in the row.
+__attribute__((target("ssse3"))) int RowSsse3To888(const unsigned char* src, unsigned char* dst, int width) {
+    const __m128i swap = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 15);
+    int x = 0;
+    for (; 3 * x + 16 <= 3 * width; x += 5) {
+        const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 3 * x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 3 * x), _mm_shuffle_epi8(in, swap));
+    }
+    return x;
+}
+
 // Four pixels from 12 bytes at a time; it reads 16, so it stops where fewer than 16 are left in
 // the row (the scalar loop finishes it).
 __attribute__((target("ssse3"))) int RowSsse3(const unsigned char* src, uint32_t* dst, int width) {
@@ -55,7 +76,10 @@ bool HasSsse3() {
 
 } // namespace
 
-TPlainBitmap DecodePlainBitmap(const unsigned char* data, size_t size, QImage& image, QSize* pixels) {
+TPlainBitmap DecodePlainBitmap(const unsigned char* data, size_t size, QImage& image, QSize* pixels,
+                               QImage::Format format) {
+    if (format != QImage::Format_RGB32 && format != QImage::Format_RGB888)
+        return TPlainBitmap::Other;
     if (!data || size < kFileHeader + kInfoHeader || data[0] != 'B' || data[1] != 'M')
         return TPlainBitmap::Other;
     const unsigned char* info = data + kFileHeader;
@@ -85,7 +109,7 @@ TPlainBitmap DecodePlainBitmap(const unsigned char* data, size_t size, QImage& i
     if (offset < kFileHeader + infoSize || offset > size || (size - offset) / stride < size_t(rows))
         return TPlainBitmap::Other;
 
-    QImage out(width, rows, QImage::Format_RGB32);
+    QImage out(width, rows, format);
     if (out.isNull())
         return TPlainBitmap::Other;
     const unsigned char* body = data + offset;
@@ -95,8 +119,17 @@ TPlainBitmap DecodePlainBitmap(const unsigned char* data, size_t size, QImage& i
     for (int y = 0; y < rows; ++y) {
         // Bottom-up unless the height is negative.
         const unsigned char* src = body + stride * size_t(height < 0 ? y : rows - 1 - y);
-        auto* dst = reinterpret_cast<uint32_t*>(out.scanLine(y));
         int done = 0;
+        if (format == QImage::Format_RGB888) {
+            unsigned char* dst = out.scanLine(y);
+#ifdef TYPORIA_BMP_SSSE3
+            if (simd)
+                done = RowSsse3To888(src, dst, width);
+#endif
+            RowScalar888(src + 3 * done, dst, done, width);
+            continue;
+        }
+        auto* dst = reinterpret_cast<uint32_t*>(out.scanLine(y));
 #ifdef TYPORIA_BMP_SSSE3
         if (simd)
             done = RowSsse3(src, dst, width);

@@ -13,6 +13,8 @@ enum class TPlainBitmap {
 };
 
 // Decodes `data` when it is a plain bitmap; `image` is untouched otherwise. The result equals Qt's
-// reader's: Format_RGB32, its dots per metre, bottom-up or top-down rows.
-TPlainBitmap DecodePlainBitmap(const unsigned char* data, size_t size, QImage& image,
-                               QSize* pixels = nullptr);
+// reader's (Format_RGB32, its dots per metre, bottom-up or top-down rows), or with `format`
+// Format_RGB888 what converting that to Format_RGB888 gives (a picture held at 3 bytes a pixel
+// is made without the 4-byte one in between).
+TPlainBitmap DecodePlainBitmap(const unsigned char* data, size_t size, QImage& image, QSize* pixels = nullptr,
+                               QImage::Format format = QImage::Format_RGB32);

@@ -63,7 +63,8 @@ QImage ShapeOf(const TSkinFace& face) {
     return shape;
 }
 
-bool LoadBitmapMember(TZLBArchive* archive, const QString& name, QImage& bitmap, int ratio) {
+bool LoadBitmapMember(TZLBArchive* archive, const QString& name, QImage& bitmap, int ratio,
+                      QImage::Format plainFormat) {
     if (!archive || !archive->Active() || name.isEmpty())
         return false;
     // A name with a stand-in would find some other member, if any.
@@ -74,7 +75,7 @@ bool LoadBitmapMember(TZLBArchive* archive, const QString& name, QImage& bitmap,
     try {
         const std::string shown = RatioMember(*archive, member, ratio);
         const std::string bytes = archive->Extract(shown);
-        QImage loaded = DecodePicture(bytes.data(), bytes.size(), "bmp");
+        QImage loaded = DecodePicture(bytes.data(), bytes.size(), "bmp", nullptr, plainFormat);
         if (loaded.isNull())
             return false;
         if (shown != LanguageMember(*archive, member))

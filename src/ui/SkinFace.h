@@ -40,7 +40,9 @@ TSkinFace MakeSkinFace(const QImage& bitmap);
 // Reads member `name` of `archive` as a Windows bitmap. False (and `bitmap` untouched) with no
 // archive, a closed archive, no such member or a member that does not decode. At `ratio` 2 the
 // member's "@2x" version is read when the archive holds it, with device pixel ratio 2.
-bool LoadBitmapMember(TZLBArchive* archive, const QString& name, QImage& bitmap, int ratio = 1);
+// `plainFormat` as for DecodePicture.
+bool LoadBitmapMember(TZLBArchive* archive, const QString& name, QImage& bitmap, int ratio = 1,
+                      QImage::Format plainFormat = QImage::Format_RGB32);
 
 class TSkinnedControl : public QWidget {
     Q_OBJECT

@@ -56,7 +56,8 @@ void TTyImage::ArchiveChanged(TZLBArchive*) {
 void TTyImage::LoadPicture() {
     Dropped_ = false;
     QImage bitmap;
-    if (LoadBitmapMember(Archive(), BitmapName_, bitmap, PictureRatio()))
+    // Held at 3 bytes a pixel (HeldFormat): a plain bitmap is decoded straight to that.
+    if (LoadBitmapMember(Archive(), BitmapName_, bitmap, PictureRatio(), QImage::Format_RGB888))
         SetPicture(bitmap);
 }
 
@@ -146,7 +147,7 @@ void TTyImage::RestoreWhole() {
     if (!Trimmed_)
         return;
     QImage bitmap;
-    if (!LoadBitmapMember(Archive(), BitmapName_, bitmap, PictureRatio()))
+    if (!LoadBitmapMember(Archive(), BitmapName_, bitmap, PictureRatio(), QImage::Format_RGB888))
         return; // the archive lost it: the kept pieces are all there is to show
     Picture_ = HeldFormat(bitmap);
     ForgetPieces();

@@ -91,6 +91,13 @@ TEST(PlainBitmap, DecodesAsQtDoesForEveryRowPaddingAndOrder) {
             TPlainBitmap::Decoded)
             << what;
         ExpectSameAsQt(quick, ByQt(bytes), what);
+        // Straight to 3 bytes a pixel: what converting Qt's picture gives.
+        QImage packed;
+        ASSERT_EQ(DecodePlainBitmap(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                                    packed, nullptr, QImage::Format_RGB888),
+                  TPlainBitmap::Decoded)
+            << what;
+        ExpectSameAsQt(packed, ByQt(bytes).convertToFormat(QImage::Format_RGB888), what + " at 3 bytes");
         // Both roads of the loaders: bytes in memory and a buffer read from where it stands.
         ExpectSameAsQt(DecodePicture(bytes.data(), bytes.size(), "bmp"), ByQt(bytes), what);
         QByteArray data = QByteArray::fromStdString("xyz" + bytes);
