@@ -117,6 +117,18 @@ bool WriteIfChanged(const fs::path& file, const std::string& bytes) {
     return true;
 }
 
+namespace {
+
+// Members kept as they are rather than deflated: the start page's background is read at every
+// start, before the first paint, and inflating its 1.4 MB took longer than everything else the
+// start reads from the archives together (reading it whole takes a tenth of that). The
+// 2x version, read only on a high-density screen, stays deflated.
+bool StoredMember(const std::string& archive, const std::string& member) {
+    return archive == "interface" && member == "main_bcg.bmp";
+}
+
+} // namespace
+
 DataBuildResult BuildData(const fs::path& source, const fs::path& assets, const fs::path& out) {
     DataBuildResult result;
 
@@ -141,6 +153,8 @@ DataBuildResult BuildData(const fs::path& source, const fs::path& assets, const 
             m.Name = member;
             m.Path = path;
             m.Data = Prepared(file);
+            if (StoredMember(name, member))
+                m.Mode = zlbwrite::Storage::Stored;
             members.push_back(std::move(m));
         }
         if (WriteIfChanged(out / (name + ".zlb"), zlbwrite::WriteArchive(members)))
