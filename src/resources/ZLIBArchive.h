@@ -62,7 +62,10 @@ struct TZLBEntry {
 namespace zlb {
 constexpr int TrailerSize = 36;
 constexpr int EntrySize = 532;
-constexpr int CrcBlockSize = 10240;
+// The whole-file check reads in blocks of 256 KiB: the file is read once either way, and 10 KiB
+// blocks cost a system call each (750 of them for interface.zlb), which took longer than the
+// check itself.
+constexpr int CrcBlockSize = 256 * 1024;
 constexpr int PieceSize = 4096;
 
 // Bounds on what one member may cost, checked against its stated size before anything is inflated
