@@ -24,6 +24,7 @@ void TTable::Open() {
 
 void TTable::Close() {
     Active_ = false;
+    Narrow_.clear();
     Stale_ = true;
     Rows_.clear();
     Pos_ = 0;
@@ -68,6 +69,7 @@ void TTable::Load(const TFieldValues& narrow, qint64 keepRow, int keepIndex) {
     if (!Active_)
         throw EDBError(std::string("table ") + Def_->Name + " is not open");
     Rows_.clear();
+    Narrow_ = narrow;
     TFieldValues where;
     if (RangeValues(where)) {
         where.insert(where.end(), narrow.begin(), narrow.end());
@@ -92,7 +94,7 @@ void TTable::EnsureLoaded() const {
     if (Stale_) {
         auto* self = const_cast<TTable*>(this);
         const qint64 keep = std::exchange(self->PendingRow_, 0);
-        self->Load({}, keep);
+        self->Load(TFieldValues(Narrow_), keep);
     }
 }
 
@@ -111,6 +113,7 @@ void TTable::Moved() {
 
 void TTable::MasterMoved() {
     Stale_ = true;
+    Narrow_.clear();
     PendingRow_ = 0;
     Rows_.clear();
     Pos_ = 0;
@@ -120,12 +123,49 @@ void TTable::MasterMoved() {
 void TTable::Refresh() {
     EnsureLoaded();
     const qint64 row = Rows_.empty() ? 0 : Rows_[Pos_].RowId_;
-    Load({}, row, Pos_);
+    Load(TFieldValues(Narrow_), row, Pos_);
 }
 
 void TTable::First() {
     Load();
     Bof_ = true;
+}
+
+bool TTable::Windowed() const {
+    return !Def_->Small && !Master_ && !Narrow_.empty() && !Rows_.empty();
+}
+
+bool TTable::StepBeyond(bool forward) {
+    // The neighbour of the current row in the cursor's order, found by its key.
+    const TRecord& cur = Rows_[size_t(Pos_)];
+    const QString rowId = DM_->Dialect_->RowId(*Def_);
+    QStringList cols, marks, order;
+    std::vector<QVariant> values;
+    for (const char* o : Def_->Order) {
+        const int i = Def_->FieldIndex(QLatin1String(o));
+        if (cur.Values_[size_t(i)].isNull())
+            return false; // no order among nulls: the window is all there is
+        cols << Quote(o);
+        values.push_back(ToDb(Def_->Fields[size_t(i)], cur.Values_[size_t(i)]));
+    }
+    if (!cols.contains(rowId)) {
+        cols << rowId;
+        values.push_back(cur.RowId_);
+    }
+    for (const QString& c : cols) {
+        marks << QStringLiteral("?");
+        order << c + (forward ? QString() : QStringLiteral(" DESC"));
+    }
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE (%3) %4 (%5) ORDER BY %6 LIMIT 1")
+                            .arg(rowId, Quote(Def_->Name), cols.join(QStringLiteral(", ")),
+                                 forward ? QStringLiteral(">") : QStringLiteral("<"),
+                                 marks.join(QStringLiteral(", ")), order.join(QStringLiteral(", ")));
+    const auto found = DM_->Select(sql, values);
+    if (found.empty())
+        return false;
+    const qint64 row = found.front().value(0).toLongLong();
+    Load({{QStringLiteral("rowid"), QVariant(row)}}, row);
+    return true;
 }
 
 void TTable::Next() {
@@ -134,7 +174,7 @@ void TTable::Next() {
     if (Pos_ + 1 < int(Rows_.size())) {
         ++Pos_;
         Moved();
-    } else {
+    } else if (!Windowed() || !StepBeyond(true)) {
         Eof_ = true;
     }
 }
@@ -145,7 +185,7 @@ void TTable::Prior() {
     if (Pos_ > 0) {
         --Pos_;
         Moved();
-    } else {
+    } else if (!Windowed() || !StepBeyond(false)) {
         Bof_ = true;
     }
 }
@@ -182,8 +222,8 @@ bool TTable::IsEmpty() const {
 int TTable::RecordCount() const {
     if (!Active_)
         throw EDBError(std::string("table ") + Def_->Name + " is not open");
-    if (Stale_ && !Def_->Small && !Master_) {
-        // A large table is counted, not read.
+    if ((Stale_ || !Narrow_.empty()) && !Def_->Small && !Master_) {
+        // A large table is counted, not read (a cursor narrowed to its row counts the table).
         const auto rows = DM_->Select(QStringLiteral("SELECT COUNT(*) FROM %1").arg(Quote(Def_->Name)));
         return rows.empty() ? 0 : rows.front().value(0).toInt();
     }
@@ -220,7 +260,7 @@ bool TTable::Locate(const TFieldValues& values) {
     if (Def_->Small || Master_)
         Load({}, row);
     else
-        Load(values, row);
+        Load({{QStringLiteral("rowid"), QVariant(row)}}, row); // Next and Prior step on by key
     return true;
 }
 
@@ -291,6 +331,10 @@ void TTable::Delete() {
     DM_->Write(
         QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(Quote(Def_->Name), DM_->Dialect_->RowId(*Def_)),
         {row});
+    // A cursor holding its row only moves to the row's neighbour by key.
+    if (Windowed() && int(Rows_.size()) == 1 && (StepBeyond(true) || StepBeyond(false)))
+        return;
+    Narrow_.clear();
     Rows_.erase(Rows_.begin() + Pos_);
     if (Pos_ >= int(Rows_.size()))
         Pos_ = std::max(0, int(Rows_.size()) - 1);

@@ -40,8 +40,9 @@ public:
     int FieldAsInteger(const QString& field) const { return Current().AsInteger(field); }
 
     // Moves to the first row (in order) whose fields equal the values; false (cursor unmoved) when
-    // none does. Values compare exactly. On a table too large to read at once the cursor then
-    // holds the matching rows only; First widens it again.
+    // none does. Values compare exactly (no values: the first row). On a table too large to read
+    // at once the cursor then holds that row only; Next and Prior find its neighbours by key, and
+    // First reads the whole table again.
     bool Locate(const TFieldValues& values);
 
     // A new row with the link fields of a detail cursor already taken from its master.
@@ -69,6 +70,8 @@ private:
     void MasterMoved();
     void Moved();
     bool RangeValues(TFieldValues& out) const; // false: the master has no row
+    bool Windowed() const;                     // a large table's cursor holding its row only
+    bool StepBeyond(bool forward);             // false: no row beyond the current one
     QString SelectText(const TFieldValues& where, bool rowOnly, bool limitOne) const;
 
     TDM* DM_;
@@ -77,6 +80,9 @@ private:
     mutable bool Stale_ = true;
     qint64 PendingRow_ = 0;
     std::vector<TRecord> Rows_;
+    // The values a large table's cursor was narrowed to by Locate, Append or Post: reading again
+    // (Refresh, or after Invalidate) keeps to them instead of reading the whole table.
+    TFieldValues Narrow_;
     int Pos_ = 0;
     bool Eof_ = false;
     bool Bof_ = false;

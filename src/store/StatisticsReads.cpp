@@ -11,14 +11,33 @@
 using namespace storeimpl;
 
 std::vector<TDM::TPracticePoint> TDM::PracticeHistory(int student) {
+    if (!Connected())
+        throw EDBError("the database is not open");
+    if (Lost_)
+        Reconnect();
+    // Read as it comes (a long history is a hundred thousand rows): no record kept per row, and
+    // a day's date parsed once for all its exercises.
     std::vector<TPracticePoint> out;
-    const auto rows = Select(QStringLiteral("SELECT \"ID_PRACTICE\", \"DATE\", \"CPM\", \"ACCURACY\" FROM "
-                                            "\"practice\" WHERE \"ID_STUDENT\" = ? ORDER BY \"ID_PRACTICE\""),
-                             {student});
-    out.reserve(rows.size());
-    for (const QSqlRecord& r : rows)
-        out.push_back({r.value(0).toInt(), QDate::fromString(r.value(1).toString(), Qt::ISODate),
-                       r.value(2).toDouble(), r.value(3).toDouble()});
+    std::optional<QSqlQuery> direct;
+    QSqlQuery& q = Run(QStringLiteral("SELECT \"ID_PRACTICE\", \"DATE\", \"CPM\", \"ACCURACY\" FROM "
+                                      "\"practice\" WHERE \"ID_STUDENT\" = ? ORDER BY \"ID_PRACTICE\""),
+                       {student}, direct);
+    QString dayText;
+    QDate day;
+    while (q.next()) {
+        const QVariant date = q.value(1);
+        if (date.typeId() == QMetaType::QDate) {
+            day = date.toDate();
+        } else if (const QString text = date.toString(); text != dayText || out.empty()) {
+            dayText = text;
+            day = QDate::fromString(text, Qt::ISODate);
+        }
+        out.push_back({q.value(0).toInt(), day, q.value(2).toDouble(), q.value(3).toDouble()});
+    }
+    const QSqlError e = q.lastError();
+    q.finish();
+    if (e.isValid())
+        Fail(e);
     return out;
 }
 
