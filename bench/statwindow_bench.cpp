@@ -267,6 +267,8 @@ int main(int argc, char** argv) {
         const auto it = reporter.Medians.find(name);
         return it == reporter.Medians.end() ? -1.0 : it->second;
     };
+    // The console reporter leaves its colour reset without a newline: each figure on a line of its own.
+    std::printf("\n");
     std::printf("statwindow open median %.1f ms\n", median("BM_OpenToFirstPaint"));
     std::printf("statwindow speed tab median %.1f ms\n", median("BM_Tab/1"));
     std::printf("statwindow accuracy tab median %.1f ms\n", median("BM_Tab/2"));
