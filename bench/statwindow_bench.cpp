@@ -250,18 +250,18 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     store = std::make_unique<TBenchStore>();
     TMedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    // The fourth tab once more, kept open: what the history costs in memory.
-    const double before = ResidentMb();
-    double after = before;
+    // The fourth tab first, while the heap is fresh: what the history costs in memory.
+    double before = 0, after = 0;
     {
         TStatForm page(store->Context);
         page.show();
         QCoreApplication::processEvents();
+        before = ResidentMb();
         page.TabClick(page.TyCheckbox4);
         QCoreApplication::processEvents();
         after = ResidentMb();
     }
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     store.reset();
     const auto median = [&reporter](const char* name) {
         const auto it = reporter.Medians.find(name);
