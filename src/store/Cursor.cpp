@@ -132,15 +132,26 @@ void TTable::First() {
 }
 
 bool TTable::Windowed() const {
-    return !Def_->Small && !Master_ && !Narrow_.empty() && !Rows_.empty();
+    return !Def_->Small && !Narrow_.empty() && !Rows_.empty();
 }
 
 bool TTable::StepBeyond(bool forward) {
     // The neighbour of the current row in the cursor's order, found by its key.
     const TRecord& cur = Rows_[size_t(Pos_)];
     const QString rowId = DM_->Dialect_->RowId(*Def_);
-    QStringList cols, marks, order;
+    // A detail's neighbour is within its master's range.
+    TFieldValues range;
+    if (!RangeValues(range))
+        return false;
+    QStringList conds, cols, marks, order;
     std::vector<QVariant> values;
+    for (const auto& [name, value] : range) {
+        const TFieldDef& f = Def_->Fields[size_t(Def_->FieldIndex(name))];
+        conds << (value.isNull() ? Quote(f.Name) + QStringLiteral(" IS NULL")
+                                 : Quote(f.Name) + QStringLiteral(" = ?"));
+        if (!value.isNull())
+            values.push_back(ToDb(f, value));
+    }
     for (const char* o : Def_->Order) {
         const int i = Def_->FieldIndex(QLatin1String(o));
         if (cur.Values_[size_t(i)].isNull())
@@ -156,10 +167,12 @@ bool TTable::StepBeyond(bool forward) {
         marks << QStringLiteral("?");
         order << c + (forward ? QString() : QStringLiteral(" DESC"));
     }
-    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE (%3) %4 (%5) ORDER BY %6 LIMIT 1")
-                            .arg(rowId, Quote(Def_->Name), cols.join(QStringLiteral(", ")),
-                                 forward ? QStringLiteral(">") : QStringLiteral("<"),
-                                 marks.join(QStringLiteral(", ")), order.join(QStringLiteral(", ")));
+    conds << QStringLiteral("(%1) %2 (%3)")
+                 .arg(cols.join(QStringLiteral(", ")), forward ? QStringLiteral(">") : QStringLiteral("<"),
+                      marks.join(QStringLiteral(", ")));
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1")
+                            .arg(rowId, Quote(Def_->Name), conds.join(QStringLiteral(" AND ")),
+                                 order.join(QStringLiteral(", ")));
     const auto found = DM_->Select(sql, values);
     if (found.empty())
         return false;
@@ -222,9 +235,24 @@ bool TTable::IsEmpty() const {
 int TTable::RecordCount() const {
     if (!Active_)
         throw EDBError(std::string("table ") + Def_->Name + " is not open");
-    if ((Stale_ || !Narrow_.empty()) && !Def_->Small && !Master_) {
-        // A large table is counted, not read (a cursor narrowed to its row counts the table).
-        const auto rows = DM_->Select(QStringLiteral("SELECT COUNT(*) FROM %1").arg(Quote(Def_->Name)));
+    if (!Def_->Small && ((Stale_ && !Master_) || !Narrow_.empty())) {
+        // A large table is counted, not read (a cursor narrowed to its row counts its range).
+        TFieldValues range;
+        if (!RangeValues(range))
+            return 0;
+        QStringList conds;
+        std::vector<QVariant> values;
+        for (const auto& [name, value] : range) {
+            const TFieldDef& f = Def_->Fields[size_t(Def_->FieldIndex(name))];
+            conds << (value.isNull() ? Quote(f.Name) + QStringLiteral(" IS NULL")
+                                     : Quote(f.Name) + QStringLiteral(" = ?"));
+            if (!value.isNull())
+                values.push_back(ToDb(f, value));
+        }
+        QString sql = QStringLiteral("SELECT COUNT(*) FROM %1").arg(Quote(Def_->Name));
+        if (!conds.isEmpty())
+            sql += QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND "));
+        const auto rows = DM_->Select(sql, values);
         return rows.empty() ? 0 : rows.front().value(0).toInt();
     }
     EnsureLoaded();
@@ -257,7 +285,7 @@ bool TTable::Locate(const TFieldValues& values) {
     if (found.empty())
         return false;
     const qint64 row = found.front().value(0).toLongLong();
-    if (Def_->Small || Master_)
+    if (Def_->Small)
         Load({}, row);
     else
         Load({{QStringLiteral("rowid"), QVariant(row)}}, row); // Next and Prior step on by key
@@ -290,7 +318,7 @@ const TRecord& TTable::Append(TRecord rec) {
             if (rec.Values_[rec.Index(name)].isNull())
                 rec.Values_[rec.Index(name)] = value;
     const qint64 row = DM_->InsertRecord(rec);
-    if (Def_->Small || Master_) {
+    if (Def_->Small) {
         Load({}, row);
     } else {
         // A large table keeps only the new row rather than reading everything again.
@@ -320,7 +348,7 @@ void TTable::Post(const TRecord& rec) {
                    values);
     if (result.Rows == 0)
         throw EDBError(std::string("the row was deleted from table ") + Def_->Name);
-    if (Def_->Small || Master_)
+    if (Def_->Small)
         Load({}, rec.RowId_, Pos_);
     else
         Load({{QStringLiteral("rowid"), QVariant(rec.RowId_)}}, rec.RowId_);
