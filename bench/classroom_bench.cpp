@@ -6,10 +6,11 @@
 //
 //   classroom_bench [--seconds S] [--workstations N] [--host H --port P --dbname D --user U]
 //
-// With --growth it measures instead a classroom's size, on the local database with 10, 10,000 and
-// 100,000 students: the start (opening the database and logging the last student on), the
-// students window from its creation to its first paint, and its OK (choosing and logging on).
-// One line a figure: "growth <what> <students> students median N ms".
+// With --growth it measures instead a classroom's size, on the local database and on a shared
+// folder's (all students in the configured group), with 10, 10,000 and 100,000 students: the start (opening
+// the database and logging the last student on), the students window from its creation to its first paint,
+// and its OK (choosing and logging on). One line a figure: "growth <local|shared> <what> <students> students
+// median N ms".
 //
 // Without a server it runs itself inside a throw-away cluster (scripts/pg-cluster.sh, durable).
 // The password of a given server comes from libpq's password file, as the program's does.
@@ -259,7 +260,10 @@ public:
     }
 };
 
-void FillStudents(const QString& file, int students) {
+// `students` students; in a shared database all in one group, which the database shows. Returns
+// the students' group.
+int FillStudents(const QString& file, int students, bool shared) {
+    int group = -1;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fill"));
         db.setDatabaseName(file);
@@ -267,9 +271,17 @@ void FillStudents(const QString& file, int students) {
         QSqlQuery q(db);
         q.exec(QStringLiteral("PRAGMA synchronous = OFF"));
         q.exec(QStringLiteral("BEGIN"));
+        if (shared) {
+            q.exec(QStringLiteral("INSERT INTO \"group\" (\"NAME\", \"DATE\") VALUES ('1a', '2026-09-01')"));
+            group = q.lastInsertId().toInt();
+            q.prepare(QStringLiteral("INSERT INTO \"config\" (\"PARAM\", \"VALUE\") VALUES ('id_group', ?)"));
+            q.addBindValue(QString::number(group));
+            q.exec();
+        }
         q.prepare(QStringLiteral(
-            "INSERT INTO \"student\" (\"ID_GROUP\", \"NAME\", \"COURSE\", \"SEX\") VALUES (-1, ?, -1, ?)"));
+            "INSERT INTO \"student\" (\"ID_GROUP\", \"NAME\", \"COURSE\", \"SEX\") VALUES (?, ?, -1, ?)"));
         for (int i = 0; i < students; ++i) {
+            q.addBindValue(group);
             q.addBindValue(QStringLiteral("Uczeń %1").arg(i + 1));
             q.addBindValue(i % 2 ? QStringLiteral("W") : QStringLiteral("M"));
             q.exec();
@@ -278,6 +290,7 @@ void FillStudents(const QString& file, int students) {
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("fill"));
+    return group;
 }
 
 double Median(std::vector<double> v) {
@@ -295,66 +308,79 @@ int Growth() {
                      [&messages](QIODevice& s) { messages.LoadFromStream(s.readAll().toStdString()); });
     Translations = &messages;
     constexpr int kRounds = 7;
-    for (const int students : {10, 10000, 100000}) {
-        QTemporaryDir dir;
-        SetProgramFolder(dir.path());
-        QDir(dir.path()).mkpath(QStringLiteral("data"));
-        TPrgReg settings(dir.path() + QStringLiteral("/typoria.ini"));
-        PrgReg = &settings;
-        {
-            TDM dm(PrgReg);
-            dm.OpenDatabase();
-            dm.CloseDatabase();
-            FillStudents(dir.path() + QStringLiteral("/data/") + TDM::DatabaseFileName(), students);
-        }
-        // The last student is one in the middle of the list.
-        const int last = students / 2 + 1;
-        settings.Write(OptKeys::LastID_STUDENT, last);
-        std::vector<double> start, window, logon;
-        for (int round = 0; round < kRounds; ++round) {
-            QElapsedTimer t;
-            t.start();
-            TDM dm(PrgReg);
-            dm.OpenDatabase();
-            const bool started = dm.Logon(-1, last) == 0;
-            start.push_back(double(t.nsecsElapsed()) / 1e6);
-            dm.Logoff();
-            if (!started)
-                std::fprintf(stderr, "the start's logon failed\n");
+    for (const bool shared : {false, true})
+        for (const int students : {10, 10000, 100000}) {
+            QTemporaryDir dir;
+            SetProgramFolder(dir.path());
+            QDir(dir.path()).mkpath(QStringLiteral("data"));
+            TPrgReg settings(dir.path() + QStringLiteral("/typoria.ini"));
+            PrgReg = &settings;
+            // A classroom's database lies in a shared folder (here one of the machine's own).
+            const QString folder =
+                dir.path() + (shared ? QStringLiteral("/shared") : QStringLiteral("/data"));
+            if (shared) {
+                QDir(dir.path()).mkpath(QStringLiteral("shared"));
+                settings.Write(OptKeys::DBLocal, false);
+                settings.Write(OptKeys::DBPath, folder);
+            }
+            int group = -1;
+            {
+                TDM dm(PrgReg);
+                dm.OpenDatabase();
+                dm.CloseDatabase();
+                group =
+                    FillStudents(folder + QStringLiteral("/") + TDM::DatabaseFileName(), students, shared);
+            }
+            // The last student is one in the middle of the list.
+            const int last = students / 2 + 1;
+            settings.Write(OptKeys::LastID_STUDENT, last);
+            std::vector<double> start, window, logon;
+            for (int round = 0; round < kRounds; ++round) {
+                QElapsedTimer t;
+                t.start();
+                TDM dm(PrgReg);
+                dm.OpenDatabase();
+                const bool started = dm.Logon(group, last) == 0;
+                start.push_back(double(t.nsecsElapsed()) / 1e6);
+                dm.Logoff();
+                if (!started)
+                    std::fprintf(stderr, "the start's logon failed\n");
 
-            TPageContext context;
-            context.SetStores(&dm);
-            context.Settings = &settings;
-            context.Archive = &archive;
-            t.restart();
-            auto form = std::make_unique<TLogonForm>(context);
-            TPaintWatch watch;
-            // The list is what the student waits for (the dialog itself is covered by its pages).
-            form->StudentsBox1->installEventFilter(&watch);
-            form->show();
-            QElapsedTimer limit;
-            limit.start();
-            while (!watch.Painted && limit.elapsed() < 5000)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            window.push_back(double(t.nsecsElapsed()) / 1e6);
-            if (!watch.Painted || form->StudentsBox1->count() != students)
-                std::fprintf(stderr, "the window painted %d, showing %d of %d students\n", int(watch.Painted),
-                             form->StudentsBox1->count(), students);
-            form->StudentsBox1->setCurrentIndex(form->StudentsBox1->count() - 1);
-            t.restart();
-            form->EnterBtn1Click();
-            logon.push_back(double(t.nsecsElapsed()) / 1e6);
-            if (!form->LoggedOn())
-                std::fprintf(stderr, "the window's logon failed\n");
-            form.reset();
-            dm.CloseDatabase();
+                TPageContext context;
+                context.SetStores(&dm);
+                context.Settings = &settings;
+                context.Archive = &archive;
+                t.restart();
+                auto form = std::make_unique<TLogonForm>(context);
+                TPaintWatch watch;
+                // The list is what the student waits for (the dialog itself is covered by its pages).
+                form->StudentsBox1->installEventFilter(&watch);
+                form->show();
+                QElapsedTimer limit;
+                limit.start();
+                while (!watch.Painted && limit.elapsed() < 5000)
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+                window.push_back(double(t.nsecsElapsed()) / 1e6);
+                if (!watch.Painted || form->StudentsBox1->count() != students)
+                    std::fprintf(stderr, "the window painted %d, showing %d of %d students\n",
+                                 int(watch.Painted), form->StudentsBox1->count(), students);
+                form->StudentsBox1->setCurrentIndex(form->StudentsBox1->count() - 1);
+                t.restart();
+                form->EnterBtn1Click();
+                logon.push_back(double(t.nsecsElapsed()) / 1e6);
+                if (!form->LoggedOn())
+                    std::fprintf(stderr, "the window's logon failed\n");
+                form.reset();
+                dm.CloseDatabase();
+            }
+            const char* kind = shared ? "shared" : "local";
+            std::printf("growth %s start %d students median %.1f ms\n", kind, students, Median(start));
+            std::printf("growth %s students window %d students median %.1f ms\n", kind, students,
+                        Median(window));
+            std::printf("growth %s logon %d students median %.1f ms\n", kind, students, Median(logon));
+            std::fflush(stdout);
+            PrgReg = nullptr;
         }
-        std::printf("growth start %d students median %.1f ms\n", students, Median(start));
-        std::printf("growth students window %d students median %.1f ms\n", students, Median(window));
-        std::printf("growth logon %d students median %.1f ms\n", students, Median(logon));
-        std::fflush(stdout);
-        PrgReg = nullptr;
-    }
     Translations = nullptr;
     return 0;
 }
