@@ -96,6 +96,8 @@ public:
     // The games window. Its creation reads the gallery's configuration: when that fails the
     // student is told why, nothing is shown and the result is null.
     TGameSelectForm* ShowGameChooser();
+    // The games' share of the frame (made with the frame).
+    TGameFrame& Games() { return *Games_; }
 
     // The data module's session report for a page the student has reached; nothing while the
     // database is closed.

@@ -36,8 +36,8 @@ struct GameChooserTest : ::testing::Test {
         ASSERT_NO_THROW(Interface.emplace(Dir.filePath(QStringLiteral("interface.zlb"))));
         Frame.SetStartupLogonPending(false);
         PanelForm = &Frame;
-        InstalledGames().GalleryConfig.Load();
-        InstalledGames().GalleryConfig.LoadThemes();
+        Frame.Games().GalleryConfig.Load();
+        Frame.Games().GalleryConfig.LoadThemes();
 
         Closer.setInterval(20);
         QObject::connect(&Closer, &QTimer::timeout, [this] {

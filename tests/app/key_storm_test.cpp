@@ -381,14 +381,14 @@ TEST_F(KeyStormGamesWindow, GamesWindowAndTopTen) {
         "gallery top ten",
         [this] {
             Frame->SetReturnPage(GameChooser(TGameSelectForm::kPageGallery));
-            ShowGalleryTopTen(120);
+            ShowGalleryTopTen(Frame->Games(), 120);
         },
         [this] { return ShownAs<TGalleryTopTenForm>() != nullptr; });
     Storm(
         "bomber top ten",
         [this] {
             Frame->SetReturnPage(GameChooser(TGameSelectForm::kPageBomber));
-            ShowBomberTopTen(1, 340);
+            ShowBomberTopTen(Frame->Games(), 1, 340);
         },
         [this] { return ShownAs<TBomberTopTenForm>() != nullptr; });
 }
