@@ -16,7 +16,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-TTyApplication::TTyApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TTyApplication::TTyApplication(int& argc, char** argv, TErrorReporter reporter)
+    : QApplication(argc, argv), Reporter_(std::move(reporter)) {}
 
 bool TTyApplication::notify(QObject* receiver, QEvent* event) {
     try {
@@ -150,22 +151,10 @@ void ShowErrorReportNow(const QString& message) {
     box.exec();
 }
 
-namespace {
-std::function<void(const QString&)>& Reporter() {
-    static std::function<void(const QString&)> reporter;
-    return reporter;
-}
-} // namespace
-
-void SetErrorReporter(std::function<void(const QString&)> reporter) {
-    Reporter() = std::move(reporter);
-}
-
-void ShowErrorReport(const QString& message) {
-    // Never open a modal window inside the handler chain that failed: it may re-enter it.
-    QTimer::singleShot(0, qApp, [message] {
-        if (Reporter())
-            Reporter()(message);
+void TTyApplication::ShowErrorReport(const QString& message) {
+    QTimer::singleShot(0, this, [this, message] {
+        if (Reporter_)
+            Reporter_(message);
         else
             ShowErrorReportNow(message);
     });

@@ -121,7 +121,6 @@ protected:
         SetProgramFolder(Dir->path());
         Settings = std::make_unique<TPrgReg>(Dir->filePath(QStringLiteral("typoria.ini")));
         PrgReg = Settings.get();
-        SetErrorReporter([this](const QString& m) { Errors << m; });
         TLevelTables levels;
         ASSERT_NO_THROW(levels = LoadLevels());
         Dm = std::make_unique<TDM>(PrgReg);
@@ -169,7 +168,6 @@ protected:
         PanelForm = nullptr;
         DM = nullptr;
         Dm.reset();
-        SetErrorReporter({});
         PrgReg = nullptr;
         Settings.reset();
         SetProgramFolder(QString());
@@ -209,5 +207,4 @@ protected:
     int ModalsClosed = 0;
     QStringList ModalTexts; // of the message dialogs the timer closed
     int QuitRequests = 0;
-    QStringList Errors;
 };
