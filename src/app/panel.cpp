@@ -79,7 +79,8 @@ void TClearPanel::SetClientForm(QWidget* page) {
     ReturnFreedMemorySoon();
 }
 
-TPanelForm::TPanelForm(QWidget* parent) : QWidget(parent) {
+TPanelForm::TPanelForm(TStartupLogon logon, QWidget* parent)
+    : QWidget(parent), StartupLogonPending_(logon == TStartupLogon::Run) {
     setWindowTitle(QStringLiteral("Typoria 2"));
     setAttribute(Qt::WA_OpaquePaintEvent); // the pages cover the frame; it never erases itself
     QPalette pal = palette();

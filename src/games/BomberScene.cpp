@@ -113,13 +113,6 @@ TExplodeSprite::TExplodeSprite(TSpriteEngine& engine, const TImageList& list)
     ShowFrame();
 }
 
-int TExplodeSprite::FrameCount() const {
-    int n = 0;
-    for (int i = 0; i < List_.Count(); ++i)
-        n += List_.Item(i)->PatternCount();
-    return n;
-}
-
 void TExplodeSprite::ShowFrame() {
     int f = Frame_;
     for (int i = 0; i < List_.Count(); ++i) {

@@ -82,7 +82,7 @@ void TTable::Load(const TFieldValues& narrow, qint64 keepRow, int keepIndex) {
         for (size_t i = 0; i < Rows_.size(); ++i)
             if (Rows_[i].RowId_ == keepRow)
                 Pos_ = int(i);
-    Eof_ = Bof_ = Rows_.empty();
+    Eof_ = Rows_.empty();
     Moved();
 }
 
@@ -125,12 +125,10 @@ void TTable::Refresh() {
 
 void TTable::First() {
     Load();
-    Bof_ = true;
 }
 
 void TTable::Next() {
     EnsureLoaded();
-    Bof_ = false;
     if (Pos_ + 1 < int(Rows_.size())) {
         ++Pos_;
         Moved();
@@ -139,40 +137,16 @@ void TTable::Next() {
     }
 }
 
-void TTable::Prior() {
-    EnsureLoaded();
-    Eof_ = false;
-    if (Pos_ > 0) {
-        --Pos_;
-        Moved();
-    } else {
-        Bof_ = true;
-    }
-}
-
 void TTable::Last() {
     EnsureLoaded();
     Pos_ = Rows_.empty() ? 0 : int(Rows_.size()) - 1;
     Eof_ = true;
-    Bof_ = Rows_.empty();
     Moved();
-}
-
-void TTable::MoveBy(int distance) {
-    for (; distance > 0 && !Eof(); --distance)
-        Next();
-    for (; distance < 0 && !Bof(); ++distance)
-        Prior();
 }
 
 bool TTable::Eof() const {
     EnsureLoaded();
     return Rows_.empty() || Eof_;
-}
-
-bool TTable::Bof() const {
-    EnsureLoaded();
-    return Rows_.empty() || Bof_;
 }
 
 bool TTable::IsEmpty() const {
@@ -189,11 +163,6 @@ int TTable::RecordCount() const {
     }
     EnsureLoaded();
     return int(Rows_.size());
-}
-
-int TTable::RecNo() const {
-    EnsureLoaded();
-    return Rows_.empty() ? -1 : Pos_;
 }
 
 const TRecord& TTable::Current() const {
@@ -294,7 +263,7 @@ void TTable::Delete() {
     Rows_.erase(Rows_.begin() + Pos_);
     if (Pos_ >= int(Rows_.size()))
         Pos_ = std::max(0, int(Rows_.size()) - 1);
-    Eof_ = Bof_ = Rows_.empty();
+    Eof_ = Rows_.empty();
     Moved();
 }
 

@@ -26,14 +26,10 @@ public:
     void Refresh(); // re-reads, staying on the same row when it still exists
     void First();   // re-reads and goes to the first row
     void Next();
-    void Prior();
     void Last();
-    void MoveBy(int distance);
     bool Eof() const;
-    bool Bof() const;
     bool IsEmpty() const;
     int RecordCount() const;
-    int RecNo() const; // 0-based; -1 when empty
 
     // The row the cursor stands on; EDBError when there is none.
     const TRecord& Current() const;
@@ -79,7 +75,6 @@ private:
     std::vector<TRecord> Rows_;
     int Pos_ = 0;
     bool Eof_ = false;
-    bool Bof_ = false;
     TTable* Master_ = nullptr;
     std::vector<std::pair<const char*, const char*>> Links_;
     std::vector<TTable*> Details_;

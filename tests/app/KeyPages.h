@@ -125,11 +125,10 @@ protected:
         ASSERT_NO_THROW(levels = LoadLevels());
         Dm = std::make_unique<TDM>(PrgReg);
         DM = Dm.get();
-        Frame = std::make_unique<TPanelForm>();
+        Frame = std::make_unique<TPanelForm>(TStartupLogon::Skip);
         PanelForm = Frame.get();
         Frame->SetLevels(levels);
         Frame->SetQuitRequest([this] { ++QuitRequests; });
-        Frame->SetStartupLogonPending(false);
         ASSERT_NO_THROW(Frame->Create());
         ASSERT_TRUE(Frame->Ready());
         ASSERT_TRUE(Dm->Connected());

@@ -292,10 +292,9 @@ protected:
         PrgReg = Settings.get();
         Dm = std::make_unique<TDM>(PrgReg);
         DM = Dm.get();
-        Frame = std::make_unique<TPanelForm>();
+        Frame = std::make_unique<TPanelForm>(TStartupLogon::Skip);
         PanelForm = Frame.get();
         Frame->SetLevels(levels);
-        Frame->SetStartupLogonPending(false);
         ASSERT_NO_THROW(Frame->Create());
         ASSERT_EQ(language::Current(), QString::fromLatin1(Language()));
         TRecord r = Dm->TbStudent.NewRecord();
