@@ -214,12 +214,9 @@ private:
     };
     std::optional<TProfile> PendingProfile_, LastProfile_;
 
-public:
-    // The cursors the pages stand on: the groups, the student, his practices, statcalc and results.
+    // The store's cursors: the groups, the student, his practices, statcalc and results, and the
+    // store's own; the tests reach the ones they look at through TRawSql.
     TTable TbGroup, TbStudent, TbPractice, TbStatCalc, TbResults;
-
-private:
-    // The store's own cursors; the tests reach the ones they look at through TRawSql.
     TTable TbStatistics, TbLesson, TbExercise, TbNetstat, TbCourse, TbConfig, TbSessions1, TbSessions2,
         TbLocks1, TbLocks2;
 

@@ -14,6 +14,7 @@
 #include "stats/levels.h"
 #include "store/DataModule.h"
 #include "support/FolderCopy.h"
+#include "support/RawSql.h"
 
 #include <QApplication>
 #include <QDir>
@@ -174,12 +175,12 @@ protected:
 
     // A new student of no group, logged on.
     void LogOn(const QString& name = QStringLiteral("Ala")) {
-        TRecord r = Dm->TbStudent.NewRecord();
+        TRecord r = TRawSql{*Dm}.Student().NewRecord();
         r.SetInteger("ID_GROUP", -1);
         r.SetText("NAME", name);
         r.SetInteger("COURSE", -1);
         r.SetText("SEX", QStringLiteral("W"));
-        const int id = Dm->TbStudent.Append(r).AsInteger("ID_STUDENT");
+        const int id = TRawSql{*Dm}.Student().Append(r).AsInteger("ID_STUDENT");
         ASSERT_EQ(Dm->Logon(-1, id), 0);
     }
 

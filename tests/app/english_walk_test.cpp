@@ -28,6 +28,7 @@
 #include "stats/results.h"
 #include "store/DataModule.h"
 #include "support/FolderCopy.h"
+#include "support/RawSql.h"
 #include "ui/HtmlView.h"
 #include "ui/MsgDialog.h"
 #include "ui/PageContext.h"
@@ -297,12 +298,12 @@ protected:
         Frame->SetLevels(levels);
         ASSERT_NO_THROW(Frame->Create());
         ASSERT_EQ(language::Current(), QString::fromLatin1(Language()));
-        TRecord r = Dm->TbStudent.NewRecord();
+        TRecord r = TRawSql{*Dm}.Student().NewRecord();
         r.SetInteger("ID_GROUP", -1);
         r.SetText("NAME", QString::fromUtf8("Łucja"));
         r.SetInteger("COURSE", -1);
         r.SetText("SEX", QStringLiteral("W"));
-        const int student = Dm->TbStudent.Append(r).AsInteger("ID_STUDENT");
+        const int student = TRawSql{*Dm}.Student().Append(r).AsInteger("ID_STUDENT");
         ASSERT_EQ(Dm->Logon(-1, student), 0);
         Frame->show();
     }

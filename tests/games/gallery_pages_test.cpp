@@ -152,8 +152,8 @@ TEST_F(GamePagesTest, StoredGamesAreListedBestFirstAndOthersKeepPlaceholders) {
     EXPECT_EQ(bomber.ScoreLabel->text(), QStringLiteral("33"));
     EXPECT_EQ(bomber.LevelLabel->text(), QStringLiteral("2"));
     // A score whose student is gone is not listed.
-    ASSERT_TRUE(Db.Dm->TbStudent.Locate({{QStringLiteral("ID_STUDENT"), ola}}));
-    Db.Dm->TbStudent.Delete();
+    ASSERT_TRUE(TRawSql{*Db.Dm}.Student().Locate({{QStringLiteral("ID_STUDENT"), ola}}));
+    TRawSql{*Db.Dm}.Student().Delete();
     gallery.hide();
     gallery.show();
     EXPECT_EQ(Rows(gallery).size(), 2u);

@@ -19,6 +19,11 @@ public:
         return Dm_.Select(sql, values).front().value(0).toInt();
     }
     // The data module's own cursors, for what they show after the module's operations.
+    TTable& Group() const { return Dm_.TbGroup; }
+    TTable& Student() const { return Dm_.TbStudent; }
+    TTable& Practice() const { return Dm_.TbPractice; }
+    TTable& StatCalc() const { return Dm_.TbStatCalc; }
+    TTable& Results() const { return Dm_.TbResults; }
     TTable& Course() const { return Dm_.TbCourse; }
     TTable& Netstat() const { return Dm_.TbNetstat; }
     TTable& OwnSession() const { return Dm_.TbSessions2; }
