@@ -1,6 +1,7 @@
 // TDM, the data module: the one owner of the students' database. It opens the database folder,
-// holds the cursors the pages stand on, runs every query with bound values, and keeps the session
-// protocol that stops one student from working on two workstations at once.
+// holds its cursors, runs every query with bound values, hands its clients the narrow interfaces
+// they use, and keeps the session protocol that stops one student from working on two
+// workstations at once.
 #pragma once
 
 #include "Cursor.h"
