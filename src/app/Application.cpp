@@ -138,11 +138,9 @@ QString DBErrorText(const EDBError& e) {
 }
 
 QString ErrorReportText(const std::exception& e) {
-    if (const auto* archiveError = dynamic_cast<const EZLBError*>(&e))
-        return archiveError->Report();
     if (const auto* dbError = dynamic_cast<const EDBError*>(&e))
         return DBErrorText(*dbError);
-    return QString::fromUtf8(e.what());
+    return LoadFailureReport(e);
 }
 
 void ShowErrorReportNow(const QString& message) {

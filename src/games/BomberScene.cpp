@@ -275,13 +275,9 @@ bool TBomberScene::StartGame() {
         ILMidExplosion.LoadFromArchive(bomber, "MIDEXPLOSION.DXG", ratio);
         ILBombExplosion.LoadFromArchive(bomber, "BOMBEXPLOSION.DXG", ratio);
         ILBombs.LoadFromArchive(bomber, "BOMBS.DXG", ratio);
-    } catch (const EZLBError& e) {
-        if (Services_.ShowError) // a missing or oversized member names itself and its archive
-            Services_.ShowError(e.Report());
-        return false;
     } catch (const std::exception& e) {
         if (Services_.ShowError)
-            Services_.ShowError(QString::fromUtf8(e.what()));
+            Services_.ShowError(LoadFailureReport(e));
         return false;
     }
     // A game whose letters have no bombs could never end.
