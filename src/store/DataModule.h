@@ -110,8 +110,6 @@ public:
     bool InTransaction() const override;
 
     // Statistics reads (IStatisticsStore).
-    // The whole netstat rows of one profile.
-    std::vector<TRecord> PreviousProfile(int student, int practice);
     int LatestProfilePractice(int student) override;
     std::vector<TKeyFigures> WeakestKeys(int student, int practice) override;
     std::optional<TRecord> CurrentPractice() override;
@@ -170,6 +168,8 @@ private:
     friend class TTable;
     friend class TRawSql; // the tests' own statements
     friend std::vector<struct TTableCount> CopyDatabase(TDM& source, TDM& target);
+    // The whole netstat rows of one profile (what the tests check a save against).
+    std::vector<TRecord> PreviousProfile(int student, int practice);
     struct TWriteResult {
         int Rows;
         qint64 LastId;

@@ -51,7 +51,7 @@ protected:
     }
     std::map<int, TNetRow> Profile(int student, int practice) {
         std::map<int, TNetRow> out;
-        for (const TRecord& r : Dm->PreviousProfile(student, practice))
+        for (const TRecord& r : TRawSql{*Dm}.Profile(student, practice))
             out[r.AsInteger("KEY")] = {r.AsInteger("CNT"), r.AsFloat("CPM"), r.AsFloat("ACC"),
                                        r.AsString("KEY_NAME")};
         return out;

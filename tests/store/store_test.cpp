@@ -163,7 +163,7 @@ TEST_P(BothBackends, StudentWhoNeverTypedHasNoFigures) {
     EXPECT_EQ(totals.Duration, 0.0);
     EXPECT_EQ(Dm->LatestPractice(s), -1);
     EXPECT_EQ(Dm->LatestProfilePractice(s), -1);
-    EXPECT_TRUE(Dm->PreviousProfile(s, -1).empty());
+    EXPECT_TRUE(TRawSql{*Dm}.Profile(s, -1).empty());
     EXPECT_TRUE(TRawSql{*Dm}.Results().IsEmpty());
     EXPECT_FALSE(Dm->PracticeRow(s, 1).has_value());
 }
@@ -188,7 +188,7 @@ TEST_P(BothBackends, ProfileQueriesOrderAndFilter) {
     ASSERT_EQ(keys.size(), 5u);
     EXPECT_EQ(keys.front().Key, 13);
     EXPECT_EQ(keys.back().Key, 0xB9);
-    const auto prev = Dm->PreviousProfile(s, 5);
+    const auto prev = TRawSql{*Dm}.Profile(s, 5);
     ASSERT_EQ(prev.size(), 5u);
     EXPECT_EQ(prev.back().AsString(QStringLiteral("KEY_NAME")), std::string(1, '\xB9'));
 }

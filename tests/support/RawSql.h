@@ -28,6 +28,10 @@ public:
     TTable& Netstat() const { return Dm_.TbNetstat; }
     TTable& OwnSession() const { return Dm_.TbSessions2; }
     TTable& OwnLocks() const { return Dm_.TbLocks2; }
+    // The whole netstat rows of one profile.
+    std::vector<TRecord> Profile(int student, int practice) const {
+        return Dm_.PreviousProfile(student, practice);
+    }
     // A write transaction left open, as a workstation that holds the lock.
     void Begin() const { Dm_.StartTransaction(); }
     void Rollback() const { Dm_.Rollback(); }
