@@ -84,7 +84,7 @@ void TTable::Load(const TFieldValues& narrow, qint64 keepRow, int keepIndex) {
         for (size_t i = 0; i < Rows_.size(); ++i)
             if (Rows_[i].RowId_ == keepRow)
                 Pos_ = int(i);
-    Eof_ = Bof_ = Rows_.empty();
+    Eof_ = Rows_.empty();
     Moved();
 }
 
@@ -128,7 +128,6 @@ void TTable::Refresh() {
 
 void TTable::First() {
     Load();
-    Bof_ = true;
 }
 
 bool TTable::Windowed() const {
@@ -183,7 +182,6 @@ bool TTable::StepBeyond(bool forward) {
 
 void TTable::Next() {
     EnsureLoaded();
-    Bof_ = false;
     if (Pos_ + 1 < int(Rows_.size())) {
         ++Pos_;
         Moved();
@@ -192,40 +190,18 @@ void TTable::Next() {
     }
 }
 
-void TTable::Prior() {
-    EnsureLoaded();
-    Eof_ = false;
-    if (Pos_ > 0) {
-        --Pos_;
-        Moved();
-    } else if (!Windowed() || !StepBeyond(false)) {
-        Bof_ = true;
-    }
-}
-
 void TTable::Last() {
     EnsureLoaded();
+    if (Windowed())
+        Load(); // the last row is beyond the one held
     Pos_ = Rows_.empty() ? 0 : int(Rows_.size()) - 1;
     Eof_ = true;
-    Bof_ = Rows_.empty();
     Moved();
-}
-
-void TTable::MoveBy(int distance) {
-    for (; distance > 0 && !Eof(); --distance)
-        Next();
-    for (; distance < 0 && !Bof(); ++distance)
-        Prior();
 }
 
 bool TTable::Eof() const {
     EnsureLoaded();
     return Rows_.empty() || Eof_;
-}
-
-bool TTable::Bof() const {
-    EnsureLoaded();
-    return Rows_.empty() || Bof_;
 }
 
 bool TTable::IsEmpty() const {
@@ -259,11 +235,6 @@ int TTable::RecordCount() const {
     return int(Rows_.size());
 }
 
-int TTable::RecNo() const {
-    EnsureLoaded();
-    return Rows_.empty() ? -1 : Pos_;
-}
-
 const TRecord& TTable::Current() const {
     EnsureLoaded();
     if (Rows_.empty())
@@ -288,7 +259,7 @@ bool TTable::Locate(const TFieldValues& values) {
     if (Def_->Small)
         Load({}, row);
     else
-        Load({{QStringLiteral("rowid"), QVariant(row)}}, row); // Next and Prior step on by key
+        Load({{QStringLiteral("rowid"), QVariant(row)}}, row); // Next steps on by key
     return true;
 }
 
@@ -366,7 +337,7 @@ void TTable::Delete() {
     Rows_.erase(Rows_.begin() + Pos_);
     if (Pos_ >= int(Rows_.size()))
         Pos_ = std::max(0, int(Rows_.size()) - 1);
-    Eof_ = Bof_ = Rows_.empty();
+    Eof_ = Rows_.empty();
     Moved();
 }
 

@@ -26,14 +26,10 @@ public:
     void Refresh(); // re-reads, staying on the same row when it still exists
     void First();   // re-reads and goes to the first row
     void Next();
-    void Prior();
     void Last();
-    void MoveBy(int distance);
     bool Eof() const;
-    bool Bof() const;
     bool IsEmpty() const;
     int RecordCount() const;
-    int RecNo() const; // 0-based; -1 when empty
 
     // The row the cursor stands on; EDBError when there is none.
     const TRecord& Current() const;
@@ -41,7 +37,7 @@ public:
 
     // Moves to the first row (in order) whose fields equal the values; false (cursor unmoved) when
     // none does. Values compare exactly (no values: the first row). On a table too large to read
-    // at once the cursor then holds that row only; Next and Prior find its neighbours by key, and
+    // at once the cursor then holds that row only; Next finds the row after it by key, and
     // First reads the whole table again.
     bool Locate(const TFieldValues& values);
 
@@ -85,7 +81,6 @@ private:
     TFieldValues Narrow_;
     int Pos_ = 0;
     bool Eof_ = false;
-    bool Bof_ = false;
     TTable* Master_ = nullptr;
     std::vector<std::pair<const char*, const char*>> Links_;
     std::vector<TTable*> Details_;

@@ -13,6 +13,7 @@
 #include "stats/Statistics.h"
 #include "store/DataModule.h"
 #include "support/PageTest.h"
+#include "support/RawSql.h"
 #include "ui/PageContext.h"
 #include "ui/TyButton.h"
 #include "ui/TyCheckbox.h"
@@ -236,15 +237,15 @@ TEST_F(StatFormTest, TotalTimeOfAllExercisesAndAnUnknownCourse) {
         const TPracticeTotals t = Db.Dm->PracticeTotals(Db.Student);
         first = t.Duration;
     }
-    TRecord extra = Db.Dm->TbPractice.NewRecord();
+    TRecord extra = TRawSql{*Db.Dm}.Practice().NewRecord();
     extra.SetFloat("DURATION", 3725 - first);
     extra.SetDate("DATE", QDate(2026, 3, 4));
-    Db.Dm->TbPractice.Append(extra);
+    TRawSql{*Db.Dm}.Practice().Append(extra);
     // A course number with no scenario member leaves the course line empty.
-    TRecord student = Db.Dm->TbStudent.Current();
+    TRecord student = TRawSql{*Db.Dm}.Student().Current();
     student.SetInteger("COURSE", 3);
-    Db.Dm->TbStudent.Post(student);
-    Db.Dm->TbStudent.Refresh();
+    TRawSql{*Db.Dm}.Student().Post(student);
+    TRawSql{*Db.Dm}.Student().Refresh();
 
     auto page = ShowPage();
     EXPECT_EQ(page->Label3->text(), QStringLiteral("2"));
@@ -255,10 +256,10 @@ TEST_F(StatFormTest, TotalTimeOfAllExercisesAndAnUnknownCourse) {
     // label's bounds (a smaller font, then two lines), never cut.
     ASSERT_TRUE(QFile::copy(qEnvironmentVariable("TYPORIA_PROGRAM_DIR") + QStringLiteral("/scenario.zlb"),
                             Dir.path() + QStringLiteral("/scenario.zlb")));
-    student = Db.Dm->TbStudent.Current();
+    student = TRawSql{*Db.Dm}.Student().Current();
     student.SetInteger("COURSE", 1);
-    Db.Dm->TbStudent.Post(student);
-    Db.Dm->TbStudent.Refresh();
+    TRawSql{*Db.Dm}.Student().Post(student);
+    TRawSql{*Db.Dm}.Student().Refresh();
     page = ShowPage();
     const QString title = cp1250::Decode(ReadScenarioHeader(ScenarioMemberName(1)).Title);
     QFont full = page->Label5->font();
