@@ -31,5 +31,4 @@ fi
 
 cluster="$PWD/scripts/pg-cluster.sh"
 cd "$dir"
-# Benchmarks (label bench) run only when asked: ctest -L bench.
-"$cluster" run ctest --output-on-failure -j"$jobs" -LE bench
+"$cluster" run ctest --output-on-failure -LE bench -j"$jobs"
