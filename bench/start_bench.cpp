@@ -17,12 +17,25 @@
 // the environment is used when set; otherwise the bench starts its own Xvfb. Needs Xvfb and
 // valgrind (scripts/deps.sh).
 //
-// Figures (Xvfb, this machine shared with four builds; medians of 9 rounds):
+// Figures (Xvfb, this machine shared with four builds, so the times move by a few ms between
+// runs; the instruction counts repeat to within 0.1 M):
 //   before:                     start ratio 1.78 program 34.7 ms floor 19.5 ms;
 //                               188.9 M instructions against the floor's 57.1 M
-//   the archives' CRC folded with PCLMULQDQ:
-//                               start ratio 1.66 program 41.2 ms floor 24.8 ms (a busier minute);
-//                               147.6 M instructions
+//   the archives' CRC folded with PCLMULQDQ:                       147.6 M
+//   the bomber's towns read when first needed, faces and hints
+//   decoded when first drawn:                                       98.8 M
+//   plain bitmaps decoded without Qt's BMP reader:                  77.6 M
+//   page pictures decoded straight to RGB888 (no conversion, no
+//   thread pool):                                                   71.5 M
+//   the start page's background stored in interface.zlb:           60.9 M
+//   the archive check in 256 KiB blocks (three runs of 15 rounds):
+//                               start ratio 1.44 / 1.30 / 1.31 (program 31.5 / 29.8 / 25.4 ms,
+//                               floor 22.0 / 22.9 / 19.4 ms); 61.3 M instructions against 57.1 M
+// Where the rest goes (callgrind): the dynamic loader 20 M (the floor's 15 M), QApplication 9.6 M
+// (as the floor's), the main menu's page 9.5 M, opening the database 7.9 M, interface.zlb's check
+// and registry 7.8 M; the floor spends 26 M on the font database, which the menu never needs
+// before its first paint. In time the database (2 ms), the window (2 ms) and the paint are what
+// the floor does not have.
 #include "support/FolderCopy.h"
 
 #include <QCoreApplication>
