@@ -117,6 +117,7 @@
 // null sink: lesson rss 40.5 MB before the first sound, 42.4 MB after (+1.9 MB, libpulse, its
 // common library and the codecs libsndfile links; QSoundEffect's first sound added 3.9 MB).
 #include "support/FolderCopy.h"
+#include "support/NullSink.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -266,6 +267,8 @@ qint64 ProgramPid(qint64 root) {
 class TProgram {
 public:
     TProgram(const QString& folder, const QString& display) : Folder_(folder), Display_(display) {}
+    // The sound server the program plays into (PULSE_SERVER); empty: the environment's.
+    void SetPulseServer(const QString& address) { Pulse_ = address; }
     ~TProgram() { Stop(); }
     void Start(const QStringList& wrapper = {}) {
         Process_ = std::make_unique<QProcess>();
@@ -273,6 +276,8 @@ public:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), Display_);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        if (!Pulse_.isEmpty())
+            env.insert(QStringLiteral("PULSE_SERVER"), Pulse_);
         Process_->setProcessEnvironment(env);
         Process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         Process_->setWorkingDirectory(Folder_);
@@ -315,6 +320,7 @@ public:
 private:
     QString Folder_;
     QString Display_;
+    QString Pulse_;
     std::unique_ptr<QProcess> Process_;
     mutable qint64 Pid_ = 0;
 };
@@ -353,6 +359,66 @@ bool HasStudentTable(const QString& dbFile) {
     }
     QSqlDatabase::removeDatabase(QStringLiteral("probe"));
     return found;
+}
+
+// The keys typed in the lesson and into the floor's editor: the first exercise's home row, wrong
+// keys among them as a student types, so key clicks, Enter and error sounds all play.
+constexpr int kTypedKeys = 100;
+QString TypedText() {
+    const QString line = QStringLiteral("asdf jkl; fdsa ;lkj ");
+    QString text;
+    while (text.size() < kTypedKeys)
+        text += line;
+    return text.left(kTypedKeys);
+}
+
+// Types `text` into window `w` as real key presses (XTEST), about 8 keys a second.
+void TypeInto(const QString& display, const QString& w, const QString& text) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), w,
+                                         QStringLiteral("type"), QStringLiteral("--delay"),
+                                         QString::number(int(120 * Slowdown)), text});
+    p.waitForFinished(int(60000 * Slowdown));
+}
+
+// The floor's resident size: a bare Qt window holding a text editor, on the same X server, after
+// the same keys.
+double FloorRss(const QString& display, QList<QPair<qint64, QString>>* maps) {
+    QProcess floor;
+    RunningProgram = &floor;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    floor.setProcessEnvironment(env);
+    floor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    floor.start(QStringLiteral(TYPORIA_MEMORY_FLOOR), {});
+    if (!floor.waitForStarted(10000))
+        Fail("the floor window does not start");
+    const QString pid = QString::number(floor.processId());
+    QString window;
+    for (int i = 0; i < 100 && window.isEmpty(); ++i) {
+        Sleep(100);
+        window = Run(QStringLiteral("xdotool"),
+                     {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), pid},
+                     display)
+                     .section(QLatin1Char('\n'), 0, 0);
+    }
+    if (window.isEmpty())
+        Fail("no floor window");
+    Sleep(1500);
+    TypeInto(display, window, TypedText());
+    Sleep(2000);
+    const double rss = StatusMb(floor.processId(), "VmRSS");
+    *maps = RssByFile(floor.processId());
+    floor.terminate();
+    if (!floor.waitForFinished(5000))
+        floor.kill();
+    floor.waitForFinished(5000);
+    RunningProgram = nullptr;
+    return rss;
 }
 
 } // namespace
@@ -410,7 +476,16 @@ int main(int argc, char** argv) {
         }
     } stopX{xvfb};
 
+    // The program's sounds go to a private null sink, recorded to show that they were played.
+    nullsink::TServer pulse;
+    std::string why;
+    if (!pulse.Start(&why)) {
+        std::fprintf(stderr, "memory_bench: %s\n", why.c_str());
+        Fail("no sound server");
+    }
+
     TProgram program(folder, display);
+    program.SetPulseServer(QString::fromStdString(pulse.Address()));
     {
         // First run: the database is made; then one student who is logged on again at start-up.
         program.Start();
@@ -480,6 +555,13 @@ int main(int argc, char** argv) {
             program.Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), w,
                              QStringLiteral("key"), QStringLiteral("Return")});
     Sleep(2000);
+    const double silentRss = RssMb(program.Pid());
+    // The student types: every key plays its sound, which opens the sound stream.
+    if (!pulse.StartRecording())
+        Fail("the null sink's monitor cannot be recorded");
+    TypeInto(display, frame, TypedText());
+    Sleep(2000);
+    const size_t heard = nullsink::Onsets(pulse.StopRecording()).size();
     const double lessonRss = RssMb(program.Pid());
     // Where it lies: the heap and other private memory, mapped files (libraries, fonts), shared
     // memory (the window's pixels shared with the X server).
@@ -490,19 +572,32 @@ int main(int argc, char** argv) {
     Hold("lesson");
     program.Stop(kill ? SIGKILL : SIGTERM);
 
+    QList<QPair<qint64, QString>> floorMaps;
+    const double floorRss = FloorRss(display, &floorMaps);
     if (args.contains(QStringLiteral("--maps"))) {
-        QHash<QString, qint64> atMenu;
+        QHash<QString, qint64> atMenu, inFloor;
         for (const auto& row : menuMaps)
             atMenu[row.second] = row.first;
-        std::printf("  lesson    menu  (MB)\n");
+        for (const auto& row : floorMaps)
+            inFloor[row.second] = row.first;
+        std::printf("  lesson    menu   floor  (MB)\n");
         for (const auto& row : maps)
-            std::printf("%8.1f %7.1f  %s\n", double(row.first) / 1024.0,
-                        double(atMenu.value(row.second)) / 1024.0, qPrintable(row.second));
+            std::printf("%8.1f %7.1f %7.1f  %s\n", double(row.first) / 1024.0,
+                        double(atMenu.value(row.second)) / 1024.0, double(inFloor.value(row.second)) / 1024.0,
+                        qPrintable(row.second));
+        for (const auto& row : floorMaps)
+            if (!atMenu.contains(row.second) && !std::any_of(maps.cbegin(), maps.cend(), [&](const auto& m) {
+                    return m.second == row.second;
+                }))
+                std::printf("%8.1f %7.1f %7.1f  %s\n", 0.0, 0.0, double(row.first) / 1024.0,
+                            qPrintable(row.second));
     }
 
-    std::printf("menu rss %.1f MB\n", menuRss);
-    std::printf("chooser rss %.1f MB\n", chooserRss);
-    std::printf("lesson rss %.1f MB (anonymous %.1f, files %.1f, shared %.1f)\n", lessonRss, anon, file,
-                shmem);
+    std::printf("menu rss %.1f MB, chooser rss %.1f MB\n", menuRss, chooserRss);
+    std::printf("before the keys %.1f MB; after them anonymous %.1f, files %.1f, shared %.1f MB; "
+                "sounds heard %zu\n",
+                silentRss, anon, file, shmem, heard);
+    // The one line for scripts.
+    std::printf("lesson rss %.1f floor %.1f ratio %.2f\n", lessonRss, floorRss, lessonRss / floorRss);
     return 0;
 }
