@@ -382,27 +382,44 @@ bool HasStudentTable(const QString& dbFile) {
     return found;
 }
 
-// The keys typed in the lesson and into the floor's editor: the first exercise's home row, wrong
-// keys among them as a student types, so key clicks, Enter and error sounds all play.
+// The keys typed in the lesson and into the floor's editor: the first standard exercise's first
+// line, Enter, and its second line, with two wrong keys among them, so that key clicks, the Enter
+// bell and the error sound all play (should the exercise change, every key still sounds: a wrong
+// one plays the error sound).
 constexpr int kTypedKeys = 100;
 QString TypedText() {
-    const QString line = QStringLiteral("asdf jkl; fdsa ;lkj ");
-    QString text;
-    while (text.size() < kTypedKeys)
-        text += line;
+    const QString line = QStringLiteral("fff jj jjj ff ");
+    QString text =
+        line.repeated(3) + QStringLiteral("fff jj jjj\n") + QStringLiteral("ff fff jj jjj ").repeated(4);
+    text[20] = QLatin1Char('d');
+    text[70] = QLatin1Char('d');
     return text.left(kTypedKeys);
 }
 
-// Types `text` into window `w` as real key presses (XTEST), about 8 keys a second.
+// Types `text` into window `w` as real key presses (XTEST), about 8 keys a second; a line break is
+// pressed as Return (xdotool's own "type" of it is not a Return key press, and "type" takes every
+// argument after it as text, so each piece is a command of its own).
 void TypeInto(const QString& display, const QString& w, const QString& text) {
-    QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), display);
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral("xdotool"),
-            {QStringLiteral("windowfocus"), QStringLiteral("--sync"), w, QStringLiteral("type"),
-             QStringLiteral("--delay"), QString::number(int(120 * Slowdown)), text});
-    p.waitForFinished(int(60000 * Slowdown));
+    const QString delay = QString::number(int(120 * Slowdown));
+    const auto xdotool = [&](const QStringList& args) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral("xdotool"),
+                QStringList{QStringLiteral("windowfocus"), QStringLiteral("--sync"), w} + args);
+        p.waitForFinished(int(60000 * Slowdown));
+    };
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (int i = 0; i < lines.size(); ++i) {
+        if (i > 0) {
+            QThread::msleep(ulong(delay.toInt()));
+            xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+            QThread::msleep(ulong(delay.toInt()));
+        }
+        if (!lines[i].isEmpty())
+            xdotool({QStringLiteral("type"), QStringLiteral("--delay"), delay, lines[i]});
+    }
 }
 
 // The floor's resident size: a bare Qt window holding a text editor, on the same X server, after
@@ -620,7 +637,7 @@ int main(int argc, char** argv) {
 
     std::printf("menu rss %.1f MB, chooser rss %.1f MB\n", menuRss, chooserRss);
     std::printf("before the keys %.1f MB; after them anonymous %.1f, files %.1f, shared %.1f MB; "
-                "sounds heard %zu\n",
+                "sound onsets recorded %zu\n",
                 silentRss, anon, file, shmem, heard);
     // The one line for scripts.
     std::printf("lesson rss %.1f floor %.1f ratio %.2f\n", lessonRss, floorRss, lessonRss / floorRss);
