@@ -4,7 +4,8 @@
 // The window is driven only through its entry point and real key events.
 //
 // Timing:        build/bench/lesson_bench [--coloured]
-//                prints "median N us" and "p99 N us" per key over 2,000 keystrokes.
+//                prints "lesson key median N us p99 N us rss N MB": per key over 2,000 keystrokes, and
+//                the bench's resident size after them (offscreen, no sound).
 // Idle:          build/bench/lesson_bench --idle SECONDS
 //                the lesson open, nothing typed: every timer tick and repaint in that time, by
 //                owner (what runs while nobody types).
@@ -217,6 +218,17 @@ int CountIdle(int seconds) {
     return 0;
 }
 
+// This process's resident size (VmRSS), MB; 0 when /proc cannot tell.
+double ResidentMb() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').front().toDouble() / 1024.0;
+    return 0;
+}
+
 double Percentile(std::vector<double> values, double p) {
     std::sort(values.begin(), values.end());
     const size_t index = std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5));
@@ -284,7 +296,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("lesson keystrokes %d (%s keyboard)\n", kTimedKeys, coloured ? "coloured" : "plain");
-    std::printf("median %.0f us\n", Percentile(micros, 0.5));
-    std::printf("p99 %.0f us\n", Percentile(micros, 0.99));
+    // The one line for scripts.
+    std::printf("lesson key median %.0f us p99 %.0f us rss %.1f MB\n", Percentile(micros, 0.5),
+                Percentile(micros, 0.99), ResidentMb());
     return 0;
 }

@@ -1,11 +1,16 @@
 // Resident memory of the real program on the road of a free exercise: the main menu, the exercise
-// chooser, a lesson. The program runs from a copy of the built program folder on a headless X
-// server (Xvfb) and is driven like a student drives it (xdotool clicks and keys); the figures are
-// VmRSS from /proc once each page has settled.
+// chooser, a lesson, then 100 keys typed in it with every sound on. The program runs from a copy
+// of the built program folder on a headless X server (Xvfb) and is driven like a student drives
+// it (xdotool clicks and keys); its sounds go to a private PulseAudio server's null sink, whose
+// monitor is recorded (the onsets heard are printed, so a silent run shows). The figures are VmRSS
+// from /proc once each page has settled. The floor is measured in the same run: a bare Qt window
+// holding a text editor (memory_floor), on the same X server, after the same 100 keys.
 //
-//   build/bench/memory_bench        prints "menu rss N MB", "chooser rss N MB", "lesson rss N MB"
-//   build/bench/memory_bench --maps also the resident size per mapped file in the lesson and under
-//                                   the main menu, biggest in the lesson first
+//   build/bench/memory_bench        prints "menu rss N MB, chooser rss N MB", the lesson before the
+//                                   keys and its parts after them, and last the line for scripts:
+//                                   "lesson rss N floor N ratio R" (after the keys, with sound)
+//   build/bench/memory_bench --maps also the resident size per mapped file in the lesson after the
+//                                   keys, under the main menu and in the floor, biggest first
 //
 //   build/bench/memory_bench --wrap "heaptrack -o /tmp/lesson" --slow 10 --kill
 //                                   runs the measured start under a profiler (the first start, which
@@ -13,8 +18,9 @@
 //                                   every page, and with --kill ends the program with SIGKILL in the
 //                                   lesson, so that heaptrack's "leaked" figures are what the lesson
 //                                   holds live; massif (valgrind --tool=massif) works the same way.
-//   build/bench/memory_bench --hold S   waits S seconds on the menu, the chooser and the lesson (the
-//                                   pid is printed) to look into /proc or take a screenshot.
+//   build/bench/memory_bench --hold S   waits S seconds on the menu, the chooser and the lesson before
+//                                   and after the keys (the pid is printed) to look into /proc or
+//                                   take a screenshot.
 //
 // DISPLAY in the environment is used when set; otherwise the bench starts its own Xvfb.
 // Needs Xvfb and xdotool (scripts/deps.sh).
@@ -116,7 +122,23 @@
 // the lesson measured with --hold, 40 keys typed by xdotool, the program's PULSE_SERVER a private
 // null sink: lesson rss 40.5 MB before the first sound, 42.4 MB after (+1.9 MB, libpulse, its
 // common library and the codecs libsndfile links; QSoundEffect's first sound added 3.9 MB).
+// After 100 keys with sound on a null sink, against the floor in the same run (lesson rss / floor):
+//   main:                       lesson rss 42.6 floor 30.1 ratio 1.42 (before the keys 40.8)
+//   the store's CREATE statements read without a regular expression (libpcre2-16 no longer paged
+//   in at start-up, 0.5 MB):    lesson rss 42.0 floor 30.1 ratio 1.40 (before the keys 40.2)
+// What the sound adds (smaps before and after the keys, --hold): 1.9 MB, all of it mapped library
+// pages: libpulse and libpulsecommon 0.8 MB of code and relocated data, and the codec libraries
+// libpulsecommon needs through libsndfile (vorbisenc 0.19 MB of relocated tables, FLAC, opus,
+// vorbis, mpg123, mp3lame, sndfile about 0.1 MB each: what the loader touches mapping them); the
+// module's own heap, its thread's stack and the wave buffers are under 0.1 MB.
+// Where the lesson is above the floor (--maps, lesson / floor MB): the heap 4.6 / 1.0 (heaptrack:
+// pictures 1.5 of it, the keyboard 0.54 and the background's kept pieces 0.43; SQLite 0.5; fonts'
+// FreeType, HarfBuzz and fontconfig data 0.6), the executable 1.4 / 0, SQLite, Qt Sql and its
+// driver 1.7 / 0, Qt Widgets 4.8 / 3.7 and Gui 5.7 / 5.4 (code the menu, the chooser's views and
+// the lesson page in), the lesson's and the help pages' faces (bold, monospace, serif) 0.8 / 0.2,
+// other private memory 1.0 / 0.4, the sound libraries 1.9 / 0.
 #include "support/FolderCopy.h"
+#include "support/NullSink.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -266,6 +288,8 @@ qint64 ProgramPid(qint64 root) {
 class TProgram {
 public:
     TProgram(const QString& folder, const QString& display) : Folder_(folder), Display_(display) {}
+    // The sound server the program plays into (PULSE_SERVER); empty: the environment's.
+    void SetPulseServer(const QString& address) { Pulse_ = address; }
     ~TProgram() { Stop(); }
     void Start(const QStringList& wrapper = {}) {
         Process_ = std::make_unique<QProcess>();
@@ -273,6 +297,8 @@ public:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), Display_);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        if (!Pulse_.isEmpty())
+            env.insert(QStringLiteral("PULSE_SERVER"), Pulse_);
         Process_->setProcessEnvironment(env);
         Process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         Process_->setWorkingDirectory(Folder_);
@@ -315,6 +341,7 @@ public:
 private:
     QString Folder_;
     QString Display_;
+    QString Pulse_;
     std::unique_ptr<QProcess> Process_;
     mutable qint64 Pid_ = 0;
 };
@@ -353,6 +380,84 @@ bool HasStudentTable(const QString& dbFile) {
     }
     QSqlDatabase::removeDatabase(QStringLiteral("probe"));
     return found;
+}
+
+// The keys typed in the lesson and into the floor's editor: the first standard exercise's first
+// line, Enter, and its second line, with two wrong keys among them, so that key clicks, the Enter
+// bell and the error sound all play (should the exercise change, every key still sounds: a wrong
+// one plays the error sound).
+constexpr int kTypedKeys = 100;
+QString TypedText() {
+    const QString line = QStringLiteral("fff jj jjj ff ");
+    QString text =
+        line.repeated(3) + QStringLiteral("fff jj jjj\n") + QStringLiteral("ff fff jj jjj ").repeated(4);
+    text[20] = QLatin1Char('d');
+    text[70] = QLatin1Char('d');
+    return text.left(kTypedKeys);
+}
+
+// Types `text` into window `w` as real key presses (XTEST), about 8 keys a second; a line break is
+// pressed as Return (xdotool's own "type" of it is not a Return key press, and "type" takes every
+// argument after it as text, so each piece is a command of its own).
+void TypeInto(const QString& display, const QString& w, const QString& text) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    const QString delay = QString::number(int(120 * Slowdown));
+    const auto xdotool = [&](const QStringList& args) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral("xdotool"),
+                QStringList{QStringLiteral("windowfocus"), QStringLiteral("--sync"), w} + args);
+        p.waitForFinished(int(60000 * Slowdown));
+    };
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (int i = 0; i < lines.size(); ++i) {
+        if (i > 0) {
+            QThread::msleep(ulong(delay.toInt()));
+            xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+            QThread::msleep(ulong(delay.toInt()));
+        }
+        if (!lines[i].isEmpty())
+            xdotool({QStringLiteral("type"), QStringLiteral("--delay"), delay, lines[i]});
+    }
+}
+
+// The floor's resident size: a bare Qt window holding a text editor, on the same X server, after
+// the same keys.
+double FloorRss(const QString& display, QList<QPair<qint64, QString>>* maps) {
+    QProcess floor;
+    RunningProgram = &floor;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    floor.setProcessEnvironment(env);
+    floor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    floor.start(QStringLiteral(TYPORIA_MEMORY_FLOOR), {});
+    if (!floor.waitForStarted(10000))
+        Fail("the floor window does not start");
+    const QString pid = QString::number(floor.processId());
+    QString window;
+    for (int i = 0; i < 100 && window.isEmpty(); ++i) {
+        Sleep(100);
+        window =
+            Run(QStringLiteral("xdotool"),
+                {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), pid},
+                display)
+                .section(QLatin1Char('\n'), 0, 0);
+    }
+    if (window.isEmpty())
+        Fail("no floor window");
+    Sleep(1500);
+    TypeInto(display, window, TypedText());
+    Sleep(2000);
+    const double rss = StatusMb(floor.processId(), "VmRSS");
+    *maps = RssByFile(floor.processId());
+    floor.terminate();
+    if (!floor.waitForFinished(5000))
+        floor.kill();
+    floor.waitForFinished(5000);
+    RunningProgram = nullptr;
+    return rss;
 }
 
 } // namespace
@@ -410,7 +515,20 @@ int main(int argc, char** argv) {
         }
     } stopX{xvfb};
 
+    // The program's sounds go to a private null sink, recorded to show that they were played.
+    nullsink::TServer pulse;
+    std::string why;
+    if (!pulse.Start(&why)) {
+        std::fprintf(stderr, "memory_bench: %s\n", why.c_str());
+        Fail("no sound server");
+    }
+    // Recording from the start also keeps the server from ending while nobody plays (it ends 20 s
+    // after its last client, and a profiled start takes longer than that).
+    if (!pulse.StartRecording())
+        Fail("the null sink's monitor cannot be recorded");
+
     TProgram program(folder, display);
+    program.SetPulseServer(QString::fromStdString(pulse.Address()));
     {
         // First run: the database is made; then one student who is logged on again at start-up.
         program.Start();
@@ -480,29 +598,48 @@ int main(int argc, char** argv) {
             program.Xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), w,
                              QStringLiteral("key"), QStringLiteral("Return")});
     Sleep(2000);
+    const double silentRss = RssMb(program.Pid());
+    Hold("lesson");
+    // The student types: every key plays its sound, which opens the sound stream.
+    TypeInto(display, frame, TypedText());
+    Sleep(2000);
+    const size_t heard = nullsink::Onsets(pulse.StopRecording()).size();
     const double lessonRss = RssMb(program.Pid());
+    Hold("lesson after the keys");
     // Where it lies: the heap and other private memory, mapped files (libraries, fonts), shared
     // memory (the window's pixels shared with the X server).
     const double anon = StatusMb(program.Pid(), "RssAnon");
     const double file = StatusMb(program.Pid(), "RssFile");
     const double shmem = StatusMb(program.Pid(), "RssShmem");
     const QList<QPair<qint64, QString>> maps = RssByFile(program.Pid());
-    Hold("lesson");
     program.Stop(kill ? SIGKILL : SIGTERM);
 
+    QList<QPair<qint64, QString>> floorMaps;
+    const double floorRss = FloorRss(display, &floorMaps);
     if (args.contains(QStringLiteral("--maps"))) {
-        QHash<QString, qint64> atMenu;
+        QHash<QString, qint64> atMenu, inFloor;
         for (const auto& row : menuMaps)
             atMenu[row.second] = row.first;
-        std::printf("  lesson    menu  (MB)\n");
+        for (const auto& row : floorMaps)
+            inFloor[row.second] = row.first;
+        std::printf("  lesson    menu   floor  (MB)\n");
         for (const auto& row : maps)
-            std::printf("%8.1f %7.1f  %s\n", double(row.first) / 1024.0,
-                        double(atMenu.value(row.second)) / 1024.0, qPrintable(row.second));
+            std::printf("%8.1f %7.1f %7.1f  %s\n", double(row.first) / 1024.0,
+                        double(atMenu.value(row.second)) / 1024.0, double(inFloor.value(row.second)) / 1024.0,
+                        qPrintable(row.second));
+        for (const auto& row : floorMaps)
+            if (!atMenu.contains(row.second) && !std::any_of(maps.cbegin(), maps.cend(), [&](const auto& m) {
+                    return m.second == row.second;
+                }))
+                std::printf("%8.1f %7.1f %7.1f  %s\n", 0.0, 0.0, double(row.first) / 1024.0,
+                            qPrintable(row.second));
     }
 
-    std::printf("menu rss %.1f MB\n", menuRss);
-    std::printf("chooser rss %.1f MB\n", chooserRss);
-    std::printf("lesson rss %.1f MB (anonymous %.1f, files %.1f, shared %.1f)\n", lessonRss, anon, file,
-                shmem);
+    std::printf("menu rss %.1f MB, chooser rss %.1f MB\n", menuRss, chooserRss);
+    std::printf("before the keys %.1f MB; after them anonymous %.1f, files %.1f, shared %.1f MB; "
+                "sound onsets recorded %zu\n",
+                silentRss, anon, file, shmem, heard);
+    // The one line for scripts.
+    std::printf("lesson rss %.1f floor %.1f ratio %.2f\n", lessonRss, floorRss, lessonRss / floorRss);
     return 0;
 }

@@ -3,25 +3,64 @@
 #include "DataModule.h"
 #include "StoreInternal.h"
 
-#include <QRegularExpression>
 #include <algorithm>
 
 using namespace storeimpl;
 
+namespace {
+
+// What "CREATE [UNIQUE] TABLE|INDEX [IF NOT EXISTS] name" makes: "TABLE" or "INDEX" in `kind` and
+// the name (quotes dropped); false for any other statement. Read word by word rather than by a
+// regular expression: this runs at every start, and the expression engine alone is half a
+// megabyte of resident code for the program's life.
+bool CreatedObject(const QString& sql, QString* kind, QString* name) {
+    int at = 0;
+    const auto next = [&] {
+        while (at < sql.size() && sql[at].isSpace())
+            ++at;
+        const int from = at;
+        while (at < sql.size() && !sql[at].isSpace() && sql[at] != QLatin1Char('('))
+            ++at;
+        return QStringView(sql).mid(from, at - from);
+    };
+    const auto is = [](QStringView word, const char* keyword) {
+        return word.compare(QLatin1String(keyword), Qt::CaseInsensitive) == 0;
+    };
+    if (!is(next(), "CREATE"))
+        return false;
+    QStringView word = next();
+    if (is(word, "UNIQUE"))
+        word = next();
+    if (!is(word, "TABLE") && !is(word, "INDEX"))
+        return false;
+    *kind = word.toString().toUpper();
+    word = next();
+    if (is(word, "IF")) {
+        if (!is(next(), "NOT") || !is(next(), "EXISTS"))
+            return false;
+        word = next();
+    }
+    if (word.startsWith(QLatin1Char('"')))
+        word = word.mid(1);
+    qsizetype length = 0;
+    while (length < word.size() && (word[length].isLetterOrNumber() || word[length] == QLatin1Char('_')))
+        ++length;
+    *name = word.left(length).toString();
+    return length > 0;
+}
+
+} // namespace
+
 // The tables and indexes the program makes, named by the statements that make them: today's and
 // every migration step's.
 void TDM::OurObjectNames(QStringList& tables, QStringList& indexes) const {
-    static const QRegularExpression made(
-        QStringLiteral(
-            R"re(^\s*CREATE\s+(?:UNIQUE\s+)?(TABLE|INDEX)\s+(?:IF\s+NOT\s+EXISTS\s+)?"?(\w+)"?)re"),
-        QRegularExpression::CaseInsensitiveOption);
     std::vector<QString> statements = Schema::CreateStatements(*Dialect_, Plan_.Version);
     for (const Schema::TMigration& step : Plan_.Steps)
         statements.insert(statements.end(), step.Statements.begin(), step.Statements.end());
+    QString kind, name;
     for (const QString& sql : statements)
-        if (const QRegularExpressionMatch m = made.match(sql); m.hasMatch())
-            (m.captured(1).compare(QLatin1String("TABLE"), Qt::CaseInsensitive) == 0 ? tables : indexes)
-                << m.captured(2);
+        if (CreatedObject(sql, &kind, &name))
+            (kind == QLatin1String("TABLE") ? tables : indexes) << name;
 }
 
 int TDM::StoredVersion() {
