@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs a libFuzzer target in its own clang build (build-fuzz/): scripts/fuzz.sh zlb SECONDS
-# (targets: zlb jpeg keys chars levels messages exercise settings scenario xml wave bomber_levels town
+# (targets: zlb jpeg bitmap keys chars levels messages exercise settings scenario xml wave bomber_levels town
 #  bomber_config imagelist gallery_titles keyboards translation words topten certificate html)
 # jpeg first builds an instrumented libjpeg-turbo from Debian's source package in build-fuzz/
 # (needs the network once, and dpkg-dev for dpkg-source).

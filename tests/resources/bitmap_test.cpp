@@ -3,6 +3,7 @@
 #include "resources/ArchiveLoaders.h"
 #include "resources/Bitmap.h"
 #include "resources/ZLIBArchive.h"
+#include "support/FuzzReplay.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -161,4 +162,12 @@ TEST(PlainBitmap, TheShippedPicturesDecodeAsQtDecodesThem) {
         ExpectSameAsQt(DecodePicture(bytes.data(), bytes.size(), "bmp"), ByQt(bytes), name);
     }
     EXPECT_GT(plain, 100); // the quick road is the one the program's pictures take
+}
+
+TYPORIA_FUZZ_ENTRY(ReplayBitmap);
+
+// The inputs kept from fuzzing bitmap members (plain ones of odd widths, top-down rows, a later
+// header, trailing bytes) decode as Qt's reader decodes them, within the size bound.
+TEST(PlainBitmap, InputsKeptFromFuzzingDecodeAsQtsReaderDoes) {
+    ReplayFuzzCorpus(QString::fromUtf8(TYPORIA_FUZZ_CORPUS_BITMAP), ReplayBitmap);
 }
