@@ -10,12 +10,14 @@
 #include "support/FakeLockSleeper.h"
 #include "support/RawSql.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
@@ -145,6 +147,21 @@ protected:
             ASSERT_NO_THROW(Database = TTestServer::NewDatabase());
             UseServer(Database);
         }
+    }
+    // SIGKILLs a peer. On a server its connection, and the session locks and the transaction it
+    // holds, end a moment after the process does, when the server notices: wait for that (the
+    // lock retries sleep on the fake sleeper and would not give the server that moment).
+    void KillPeer(TPeer& peer) {
+        const QString others = QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = "
+                                              "current_database() AND pid <> pg_backend_pid()");
+        const bool watch = OnServer() && Dm && Dm->Connected();
+        const int before = watch ? TRawSql(*Dm).Count(others) : 0;
+        peer.Kill();
+        if (!watch)
+            return;
+        QDeadlineTimer deadline(20000);
+        while (TRawSql(*Dm).Count(others) >= before && !deadline.hasExpired())
+            QThread::msleep(2);
     }
     // The settings of a classroom on the test server, as a teacher would write them.
     void UseServer(const QString& database, const QString& user = QString()) {

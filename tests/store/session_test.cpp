@@ -103,7 +103,7 @@ TEST_P(SessionTest, StudentLoggedOnElsewhereIsRefusedUntilThatProcessDies) {
     EXPECT_EQ(Dm->Logon(-1, Ola), 0); // another student is fine
     Dm->Logoff();
 
-    peer.Kill(); // its rows stay behind, but its lock is gone with it
+    KillPeer(peer); // its rows stay behind, but its lock is gone with it
     EXPECT_EQ(Rows(*Dm, "SESSIONS"), 1);
     ASSERT_EQ(Dm->Logon(-1, Ala), 0);
     const auto rows = TRawSql(*Dm).Select(QStringLiteral("SELECT \"ID_SESSION\" FROM \"SESSIONS\""));
@@ -133,7 +133,7 @@ TEST_P(SessionTest, LogoffReleasesItsLockEvenWhenItsRowsCannotBeDeleted) {
         Dm->Logoff();
         EXPECT_EQ(Dm->SessionId(), -1);
         EXPECT_FALSE(Dm->InTransaction());
-        writer.Kill();
+        KillPeer(writer);
     }
     EXPECT_EQ(Rows(*Dm, "SESSIONS"), 1); // left behind ...
     TPeer peer(Dir.path(), {QStringLiteral("logon-once"), N(-1), N(Ala)});
@@ -178,7 +178,7 @@ TEST_P(SessionTest, TimerTickSwallowsABusyDatabaseWhileAPageCallSeesIt) {
     ASSERT_EQ(writer.ReadLine(), QStringLiteral("ready"));
     EXPECT_NO_THROW(QMetaObject::invokeMethod(&Dm->SessionTimer, "timeout", Qt::DirectConnection));
     EXPECT_THROW(Dm->UpdateSession(true, QStringLiteral("Menu")), EDBError);
-    writer.Kill();
+    KillPeer(writer);
     EXPECT_NO_THROW(Dm->UpdateSession(true, QStringLiteral("Menu")));
     EXPECT_NE(Dm->SessionId(), -1);
 }
@@ -213,7 +213,7 @@ TEST_P(SessionTest, PingsTakeTheProgramClockAndOnlyALostLockEndsASession) {
     // A workstation that dies leaves rows with a fresh ping behind; the purge removes them at once.
     TPeer dying(Dir.path(), {QStringLiteral("logon"), N(-1), N(Ola)});
     ASSERT_EQ(dying.ReadLine(), QStringLiteral("logon 0"));
-    dying.Kill();
+    KillPeer(dying);
     EXPECT_EQ(Rows(*Dm, "SESSIONS"), 2);
     Dm->PurgeDeadLocks();
     Dm->PurgeDeadSessions();

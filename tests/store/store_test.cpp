@@ -550,7 +550,7 @@ TEST_F(StoreFixture, ABusyStatementWaitsTheLockRetriesInGrowingPausesThenFails) 
     EXPECT_EQ(Sleeper.SleptMs(), TSessionLocks::kLockRetries * TSessionLocks::kLockWaitMs);
     EXPECT_GT(Sleeper.Pauses(), 12);
     EXPECT_FALSE(Dm->InTransaction());
-    writer.Kill();
+    KillPeer(writer);
     EXPECT_NO_THROW(TRawSql(*Dm).Write(write));
 }
 
@@ -559,7 +559,7 @@ TEST_P(BothBackends, ProcessKilledInsideTransactionLeavesNoRows) {
     Dm.reset();
     TPeer peer(Dir.path(), {QStringLiteral("hold"), QStringLiteral("5000")});
     ASSERT_EQ(peer.ReadLine(), QStringLiteral("ready"));
-    peer.Kill();
+    KillPeer(peer);
     Open();
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM \"netstat\"")), 0);
     EXPECT_EQ(TRawSql(*Dm).Netstat().RecordCount(), 0);
