@@ -9,6 +9,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -210,19 +211,37 @@ void TTyImage::paintEvent(QPaintEvent* event) {
     ScheduleTrim();
 }
 
+namespace {
+
+// Qt's raster engine hands the copy of a picture of more than a few dozen lines to its pool of
+// threads, and the first such copy starts that pool: eight threads in the middle of the first
+// paint of a page, for a copy the GUI thread does in a fraction of a millisecond. Bands of 32 lines
+// stay on the GUI thread (64 still started two threads).
+void DrawInBands(QPainter& p, const QPointF& at, const QImage& image) {
+    constexpr int BandLines = 32;
+    const qreal ratio = image.devicePixelRatio();
+    for (int y = 0; y < image.height(); y += BandLines) {
+        const QRectF source(0, y, image.width(), std::min(BandLines, image.height() - y));
+        p.drawImage(QRectF(at.x(), at.y() + y / ratio, source.width() / ratio, source.height() / ratio),
+                    image, source);
+    }
+}
+
+} // namespace
+
 void TTyImage::PaintPicture(QPainter& p) const {
     if (Trimmed_) {
         for (const auto& [at, piece] : Pieces_)
-            p.drawImage(at.topLeft(), piece);
+            DrawInBands(p, at.topLeft(), piece);
         return;
     }
     if (Picture_.isNull())
         return;
     if (Center_) {
         const QSize size = Picture_.deviceIndependentSize().toSize();
-        p.drawImage((width() - size.width()) / 2, (height() - size.height()) / 2, Picture_);
+        DrawInBands(p, QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), Picture_);
     } else
-        p.drawImage(0, 0, Picture_);
+        DrawInBands(p, QPointF(0, 0), Picture_);
 }
 
 QImage TTyImage::PaintedArea(const QRect& area, qreal ratio) {
