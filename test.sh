@@ -31,4 +31,4 @@ fi
 
 cluster="$PWD/scripts/pg-cluster.sh"
 cd "$dir"
-"$cluster" run ctest --output-on-failure -j"$jobs"
+"$cluster" run ctest --output-on-failure -LE bench -j"$jobs"

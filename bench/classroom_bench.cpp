@@ -6,14 +6,26 @@
 //
 //   classroom_bench [--seconds S] [--workstations N] [--host H --port P --dbname D --user U]
 //
+// With --growth it measures instead a classroom's size, on the local database and on a shared
+// folder's (all students in the configured group), with 10, 10,000 and 100,000 students: the start (opening
+// the database and logging the last student on), the students window from its creation to its first paint,
+// and its OK (choosing and logging on). One line a figure: "growth <local|shared> <what> <students> students
+// median N ms".
+//
 // Without a server it runs itself inside a throw-away cluster (scripts/pg-cluster.sh, durable).
 // The password of a given server comes from libpq's password file, as the program's does.
+#include "app/logon.h"
 #include "common/OptionKeys.h"
 #include "common/OptionsReg.h"
 #include "common/ProgramFolder.h"
+#include "common/translations.h"
+#include "resources/ZLIBArchive.h"
 #include "stats/ExerciseSave.h"
 #include "store/DataModule.h"
+#include "ui/PageContext.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -236,9 +248,152 @@ bool CreateDatabase(const TServer& server) {
     return ok;
 }
 
+// ---- a classroom's size ---------------------------------------------------------------------
+
+class TPaintWatch : public QObject {
+public:
+    bool Painted = false;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint)
+            Painted = true;
+        return false;
+    }
+};
+
+// `students` students; in a shared database all in one group, which the database shows. Returns
+// the students' group.
+int FillStudents(const QString& file, int students, bool shared) {
+    int group = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fill"));
+        db.setDatabaseName(file);
+        db.open();
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("PRAGMA synchronous = OFF"));
+        q.exec(QStringLiteral("BEGIN"));
+        if (shared) {
+            q.exec(QStringLiteral("INSERT INTO \"group\" (\"NAME\", \"DATE\") VALUES ('1a', '2026-09-01')"));
+            group = q.lastInsertId().toInt();
+            q.prepare(QStringLiteral("INSERT INTO \"config\" (\"PARAM\", \"VALUE\") VALUES ('id_group', ?)"));
+            q.addBindValue(QString::number(group));
+            q.exec();
+        }
+        q.prepare(QStringLiteral(
+            "INSERT INTO \"student\" (\"ID_GROUP\", \"NAME\", \"COURSE\", \"SEX\") VALUES (?, ?, -1, ?)"));
+        for (int i = 0; i < students; ++i) {
+            q.addBindValue(group);
+            q.addBindValue(QStringLiteral("Uczeń %1").arg(i + 1));
+            q.addBindValue(i % 2 ? QStringLiteral("W") : QStringLiteral("M"));
+            q.exec();
+        }
+        q.exec(QStringLiteral("COMMIT"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("fill"));
+    return group;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? -1 : v[v.size() / 2];
+}
+
+int Growth() {
+    const QString program = QString::fromUtf8(TYPORIA_BENCH_PROGRAM_DIR);
+    TZLBArchive archive;
+    archive.SetArchiveName(program + QStringLiteral("/interface.zlb"));
+    archive.Open();
+    TTranslations messages;
+    archive.LoadWith("messages.txt",
+                     [&messages](QIODevice& s) { messages.LoadFromStream(s.readAll().toStdString()); });
+    Translations = &messages;
+    constexpr int kRounds = 7;
+    for (const bool shared : {false, true})
+        for (const int students : {10, 10000, 100000}) {
+            QTemporaryDir dir;
+            SetProgramFolder(dir.path());
+            QDir(dir.path()).mkpath(QStringLiteral("data"));
+            TPrgReg settings(dir.path() + QStringLiteral("/typoria.ini"));
+            PrgReg = &settings;
+            // A classroom's database lies in a shared folder (here one of the machine's own).
+            const QString folder =
+                dir.path() + (shared ? QStringLiteral("/shared") : QStringLiteral("/data"));
+            if (shared) {
+                QDir(dir.path()).mkpath(QStringLiteral("shared"));
+                settings.Write(OptKeys::DBLocal, false);
+                settings.Write(OptKeys::DBPath, folder);
+            }
+            int group = -1;
+            {
+                TDM dm(PrgReg);
+                dm.OpenDatabase();
+                dm.CloseDatabase();
+                group =
+                    FillStudents(folder + QStringLiteral("/") + TDM::DatabaseFileName(), students, shared);
+            }
+            // The last student is one in the middle of the list.
+            const int last = students / 2 + 1;
+            settings.Write(OptKeys::LastID_STUDENT, last);
+            std::vector<double> start, window, logon;
+            for (int round = 0; round < kRounds; ++round) {
+                QElapsedTimer t;
+                t.start();
+                TDM dm(PrgReg);
+                dm.OpenDatabase();
+                const bool started = dm.Logon(group, last) == 0;
+                start.push_back(double(t.nsecsElapsed()) / 1e6);
+                dm.Logoff();
+                if (!started)
+                    std::fprintf(stderr, "the start's logon failed\n");
+
+                TPageContext context;
+                context.SetStores(&dm);
+                context.Settings = &settings;
+                context.Archive = &archive;
+                t.restart();
+                auto form = std::make_unique<TLogonForm>(context);
+                TPaintWatch watch;
+                // The list is what the student waits for (the dialog itself is covered by its pages).
+                form->StudentsBox1->installEventFilter(&watch);
+                form->show();
+                QElapsedTimer limit;
+                limit.start();
+                while (!watch.Painted && limit.elapsed() < 5000)
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+                window.push_back(double(t.nsecsElapsed()) / 1e6);
+                if (!watch.Painted || form->StudentsBox1->count() != students)
+                    std::fprintf(stderr, "the window painted %d, showing %d of %d students\n",
+                                 int(watch.Painted), form->StudentsBox1->count(), students);
+                form->StudentsBox1->setCurrentIndex(form->StudentsBox1->count() - 1);
+                t.restart();
+                form->EnterBtn1Click();
+                logon.push_back(double(t.nsecsElapsed()) / 1e6);
+                if (!form->LoggedOn())
+                    std::fprintf(stderr, "the window's logon failed\n");
+                form.reset();
+                dm.CloseDatabase();
+            }
+            const char* kind = shared ? "shared" : "local";
+            std::printf("growth %s start %d students median %.1f ms\n", kind, students, Median(start));
+            std::printf("growth %s students window %d students median %.1f ms\n", kind, students,
+                        Median(window));
+            std::printf("growth %s logon %d students median %.1f ms\n", kind, students, Median(logon));
+            std::fflush(stdout);
+            PrgReg = nullptr;
+        }
+    Translations = nullptr;
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "--growth") {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication app(argc, argv);
+        return Growth();
+    }
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     if (args.size() == 4 && args[0] == QLatin1String("--worker"))

@@ -18,6 +18,7 @@
 #include "common/ProgramFolder.h"
 #include "stats/ExerciseSave.h"
 #include "store/DataModule.h"
+#include "support/RawSql.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -63,12 +64,12 @@ struct TStore {
         PrgReg = Settings.get();
         Dm = std::make_unique<TDM>(PrgReg);
         Dm->OpenDatabase();
-        TRecord r = Dm->TbStudent.NewRecord();
+        TRecord r = TRawSql{*Dm}.Student().NewRecord();
         r.SetInteger("ID_GROUP", -1);
         r.SetText("NAME", QStringLiteral("Ala"));
         r.SetInteger("COURSE", -1);
         r.SetText("SEX", QStringLiteral("W"));
-        const int student = Dm->TbStudent.Append(r).AsInteger("ID_STUDENT");
+        const int student = TRawSql{*Dm}.Student().Append(r).AsInteger("ID_STUDENT");
         Dm->Logon(-1, student);
     }
     ~TStore() {

@@ -1,11 +1,14 @@
-// Opening the statistics window for a student with 10,000 practices and 10^6 netstat rows (100
-// keys per practice), from creating the page to its first paint; and opening its fourth tab
-// (progress chart and heat map) on top. Prints "median N ms" of the first, then the tab's median.
+// The statistics window for a student with 100,000 practices (100 keys in the profile of each of
+// the latest ones): from creating the page to its first paint, and each further tab (speed and
+// accuracy charts, progress chart and heat map) from its click to the first paint of its chart.
+// Prints one line a figure, "statwindow <what> median N ms", and the resident size after the
+// fourth tab as "statwindow rss N MB".
 #include "common/OptionsReg.h"
 #include "common/ProgramFolder.h"
 #include "common/translations.h"
 #include "lesson/KeybList.h"
 #include "resources/ZLIBArchive.h"
+#include "stats/StatCharts.h"
 #include "stats/Statistics.h"
 #include "store/DataModule.h"
 #include "ui/PageContext.h"
@@ -14,6 +17,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGraphicsView>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -23,10 +27,12 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
-constexpr int kPractices = 10000;
+constexpr int kPractices = 100000;
+constexpr int kProfiled = 50; // the latest practices have a per-key profile
 constexpr int kKeys = 100;
 constexpr int kStudent = 1;
 
@@ -115,7 +121,7 @@ struct TBenchStore {
                 practice.addBindValue(first.addDays(p / 12).toString(Qt::ISODate));
                 practice.exec();
                 last = practice.lastInsertId().toLongLong();
-                for (int k = 0; k < kKeys; ++k) {
+                for (int k = 0; k < (p >= kPractices - kProfiled ? kKeys : 0); ++k) {
                     const int key = 33 + k;
                     net.addBindValue(kStudent);
                     net.addBindValue(last);
@@ -138,7 +144,7 @@ struct TBenchStore {
         }
         QSqlDatabase::removeDatabase(QStringLiteral("fill"));
         std::fprintf(stderr, "filled %d practices and %d netstat rows in %.1f s\n", kPractices,
-                     kPractices * kKeys, double(took.elapsed()) / 1000);
+                     kProfiled * kKeys, double(took.elapsed()) / 1000);
     }
 };
 
@@ -164,31 +170,63 @@ void BM_OpenToFirstPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenToFirstPaint)->Repetitions(9)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The fourth tab of an open page: reading the history and the profile, the charts, first paint.
-void BM_FourthTab(benchmark::State& state) {
+// Where a tab's content paints: a chart on its view's viewport, the summary on its page.
+QWidget* PaintTarget(TStatForm& page, int tab) {
+    QWidget* content = nullptr;
+    switch (tab) {
+    case 1:
+        content = page.DBChart1;
+        break;
+    case 2:
+        content = page.DBChart2;
+        break;
+    default:
+        content = page.ProgressChart;
+    }
+    auto* view = content->findChild<QGraphicsView*>();
+    return view ? view->viewport() : content;
+}
+
+// One tab of an open page, from the click to its chart's first paint (the page starts on "0").
+void BM_Tab(benchmark::State& state) {
+    const int tab = int(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
         auto page = std::make_unique<TStatForm>(store->Context);
         page->show();
         QCoreApplication::processEvents();
         TPaintWatch watch;
-        // A chart paints on its view's viewport.
-        page->findChild<QGraphicsView*>(QStringLiteral("ProgressChart"))
-            ->viewport()
-            ->installEventFilter(&watch);
+        PaintTarget(*page, tab)->installEventFilter(&watch);
+        TTyCheckbox* const boxes[] = {page->TyCheckbox1, page->TyCheckbox2, page->TyCheckbox3,
+                                      page->TyCheckbox4};
         state.ResumeTiming();
-        page->TabClick(page->TyCheckbox4);
+        page->TabClick(boxes[tab]);
         for (int i = 0; i < 1000 && !watch.Painted; ++i)
             QCoreApplication::processEvents();
         state.PauseTiming();
         if (!watch.Painted)
-            std::fprintf(stderr, "the fourth tab never painted\n");
+            std::fprintf(stderr, "tab %d never painted\n", tab);
         page.reset();
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_FourthTab)->Repetitions(9)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Tab)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Repetitions(9)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+double ResidentMb() {
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = f.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0) : 0;
+}
 
 class TMedianReporter : public benchmark::ConsoleReporter {
 public:
@@ -196,7 +234,9 @@ public:
     void ReportRuns(const std::vector<Run>& reports) override {
         for (const Run& r : reports)
             if (r.aggregate_name == "median")
-                Medians[r.run_name.function_name] = r.GetAdjustedRealTime();
+                Medians[r.run_name.function_name +
+                        (r.run_name.args.empty() ? std::string() : "/" + r.run_name.args)] =
+                    r.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(reports);
     }
 };
@@ -210,10 +250,30 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     store = std::make_unique<TBenchStore>();
     TMedianReporter reporter;
+    // The fourth tab first, while the heap is fresh: what the history costs in memory.
+    double before = 0, after = 0;
+    {
+        TStatForm page(store->Context);
+        page.show();
+        QCoreApplication::processEvents();
+        before = ResidentMb();
+        page.TabClick(page.TyCheckbox4);
+        QCoreApplication::processEvents();
+        after = ResidentMb();
+    }
     benchmark::RunSpecifiedBenchmarks(&reporter);
     store.reset();
-    std::printf("median %.1f ms\n", reporter.Medians["BM_OpenToFirstPaint"]);
-    std::printf("fourth tab median %.1f ms\n", reporter.Medians["BM_FourthTab"]);
+    const auto median = [&reporter](const char* name) {
+        const auto it = reporter.Medians.find(name);
+        return it == reporter.Medians.end() ? -1.0 : it->second;
+    };
+    // The console reporter leaves its colour reset without a newline: each figure on a line of its own.
+    std::printf("\n");
+    std::printf("statwindow open median %.1f ms\n", median("BM_OpenToFirstPaint"));
+    std::printf("statwindow speed tab median %.1f ms\n", median("BM_Tab/1"));
+    std::printf("statwindow accuracy tab median %.1f ms\n", median("BM_Tab/2"));
+    std::printf("statwindow progress tab median %.1f ms\n", median("BM_Tab/3"));
+    std::printf("statwindow progress tab rss +%.1f MB\n", after - before);
     benchmark::Shutdown();
     return 0;
 }

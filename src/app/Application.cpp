@@ -16,7 +16,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-TTyApplication::TTyApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TTyApplication::TTyApplication(int& argc, char** argv, TErrorReporter reporter)
+    : QApplication(argc, argv), Reporter_(std::move(reporter)) {}
 
 bool TTyApplication::notify(QObject* receiver, QEvent* event) {
     try {
@@ -137,11 +138,9 @@ QString DBErrorText(const EDBError& e) {
 }
 
 QString ErrorReportText(const std::exception& e) {
-    if (const auto* archiveError = dynamic_cast<const EZLBError*>(&e))
-        return archiveError->Report();
     if (const auto* dbError = dynamic_cast<const EDBError*>(&e))
         return DBErrorText(*dbError);
-    return QString::fromUtf8(e.what());
+    return LoadFailureReport(e);
 }
 
 void ShowErrorReportNow(const QString& message) {
@@ -150,22 +149,10 @@ void ShowErrorReportNow(const QString& message) {
     box.exec();
 }
 
-namespace {
-std::function<void(const QString&)>& Reporter() {
-    static std::function<void(const QString&)> reporter;
-    return reporter;
-}
-} // namespace
-
-void SetErrorReporter(std::function<void(const QString&)> reporter) {
-    Reporter() = std::move(reporter);
-}
-
-void ShowErrorReport(const QString& message) {
-    // Never open a modal window inside the handler chain that failed: it may re-enter it.
-    QTimer::singleShot(0, qApp, [message] {
-        if (Reporter())
-            Reporter()(message);
+void TTyApplication::ShowErrorReport(const QString& message) {
+    QTimer::singleShot(0, this, [this, message] {
+        if (Reporter_)
+            Reporter_(message);
         else
             ShowErrorReportNow(message);
     });

@@ -11,8 +11,17 @@ class EDBError;
 class TTyApplication : public QApplication {
     Q_OBJECT
 public:
-    TTyApplication(int& argc, char** argv);
+    // What the deferred error report does with its message: by default (empty) a message box.
+    using TErrorReporter = std::function<void(const QString&)>;
+    TTyApplication(int& argc, char** argv, TErrorReporter reporter = {});
     bool notify(QObject* receiver, QEvent* event) override;
+
+private:
+    // The error report of an event that threw, once the current event is over: never a modal
+    // window inside the handler chain that failed, which it may re-enter.
+    void ShowErrorReport(const QString& message);
+
+    TErrorReporter Reporter_;
 };
 
 // SIGTERM, SIGINT and SIGHUP (the desktop session ending, a classroom shutdown script) close the
@@ -32,10 +41,5 @@ QString ErrorReportText(const std::exception& e);
 // (damaged, read-only, newer, busy, student gone, any other), SQLite's words on a second line.
 QString DBErrorText(const EDBError& e);
 
-// The general error report: the message in a message box, shown once the current event is over.
-void ShowErrorReport(const QString& message);
-// Replaces what the deferred report does with the message (tests); an empty function restores the
-// message box.
-void SetErrorReporter(std::function<void(const QString&)> reporter);
-// The same at once, for start-up, where no event loop runs yet.
+// The general error report at once, in a message box, for start-up, where no event loop runs yet.
 void ShowErrorReportNow(const QString& message);

@@ -16,12 +16,14 @@
 #include "ui/TyImage.h"
 #include "ui/TyLang.h"
 
+#include <QAbstractListModel>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QRadioButton>
@@ -53,6 +55,35 @@ bool LocateStudent(IStudentStore& dm, const TBookmark& b) {
     return dm.SelectStudent(b);
 }
 
+// The list's entries as one model: a classroom of a hundred thousand names fills the list in one
+// reset, with no item made per row.
+class TStudentListModel final : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    void Reset(std::vector<TStudentEntry> entries) {
+        beginResetModel();
+        Entries_ = std::move(entries);
+        endResetModel();
+    }
+    int rowCount(const QModelIndex& parent) const override {
+        return parent.isValid() ? 0 : int(Entries_.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.row() >= int(Entries_.size()))
+            return {};
+        const TStudentEntry& e = Entries_[size_t(index.row())];
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return e.Name;
+        if (role == Qt::UserRole)
+            return ToVariant(e.Key);
+        return {};
+    }
+
+private:
+    std::vector<TStudentEntry> Entries_;
+};
+
 } // namespace
 
 TLogonForm::TLogonForm(const TPageContext& context, QWidget* parent) : QDialog(parent), Context_(context) {
@@ -83,6 +114,14 @@ TLogonForm::TLogonForm(const TPageContext& context, QWidget* parent) : QDialog(p
     StudentsBox1->setEditable(false);
     StudentsBox1->setGeometry(36, 96, 348, 30);
     StudentsBox1->setMaxVisibleItems(12);
+    // The size is fixed: the box must not measure every name to find its width, and the drop-down
+    // lays out only the rows it shows.
+    StudentsBox1->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    auto* studentsView = new QListView(StudentsBox1);
+    studentsView->setUniformItemSizes(true);
+    StudentsBox1->setView(studentsView);
+    Students_ = new TStudentListModel(StudentsBox1);
+    StudentsBox1->setModel(Students_);
     ShowAtStartupCheckBox = new QCheckBox(QStringLiteral("pokazuj przy starcie"), page0);
     ShowAtStartupCheckBox->setObjectName(QStringLiteral("ShowAtStartupCheckBox"));
     ShowAtStartupCheckBox->setGeometry(36, 140, 348, 24);
@@ -175,10 +214,9 @@ void TLogonForm::FormShow() {
 }
 
 void TLogonForm::FillList() {
-    StudentsBox1->clear();
     int selected = -1;
-    for (const TStudentEntry& e : Context_.Students->ListStudents(&selected))
-        StudentsBox1->addItem(e.Name, ToVariant(e.Key));
+    auto entries = Context_.Students->ListStudents(&selected);
+    static_cast<TStudentListModel*>(Students_)->Reset(std::move(entries));
     StudentsBox1->setCurrentIndex(selected);
 }
 

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <functional>
 
+class QAbstractListModel;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -67,6 +68,7 @@ private:
     TTyImage* Background_ = nullptr;
     QStackedWidget* Pages_ = nullptr;
     TTyLanguage* Language_ = nullptr;
+    QAbstractListModel* Students_ = nullptr; // the entries of StudentsBox1
     bool LoggedOn_ = false;
     bool QuitAsked_ = false;
     QPoint DragOffset_;

@@ -79,7 +79,8 @@ void TClearPanel::SetClientForm(QWidget* page) {
     ReturnFreedMemorySoon();
 }
 
-TPanelForm::TPanelForm(QWidget* parent) : QWidget(parent) {
+TPanelForm::TPanelForm(TStartupLogon logon, QWidget* parent)
+    : QWidget(parent), StartupLogonPending_(logon == TStartupLogon::Run) {
     setWindowTitle(QStringLiteral("Typoria 2"));
     setAttribute(Qt::WA_OpaquePaintEvent); // the pages cover the frame; it never erases itself
     QPalette pal = palette();
@@ -95,7 +96,7 @@ TPanelForm::TPanelForm(QWidget* parent) : QWidget(parent) {
     // The games' share of the frame; its pages come with the first game.
     Games_ = std::make_unique<TGameFrame>(this, Context_,
                                           [this](QWidget* page) { ClearPanel_->SetClientForm(page); });
-    InstallGames(Games_.get());
+    InstallGalleryDirectStart(*Games_);
 }
 
 TPanelForm::~TPanelForm() {
@@ -160,7 +161,7 @@ void TPanelForm::Create() {
     if (!KeybList_->OpenError().empty())
         ShowErrorReportNow(QString::fromStdString(KeybList_->OpenError()) + QLatin1Char('\n') +
                            ProgramFolderPath(QStringLiteral("keyboards.zlb")));
-    LoadTowns();
+    LoadTowns(*Games_);
     Ready_ = !refused;
 }
 
@@ -182,8 +183,12 @@ void TPanelForm::FillNavigator() {
     n.ShowScenarioChooser = [this] { ShowScenarioChooser(); };
     n.ShowCourse = [this] { ShowCourse(); };
     SetQuitRequest(nullptr);
-    n.StartGallery = StartGalleryFromCourse;
-    n.StartBomber = StartBomberFromCourse;
+    n.StartGallery = [this](const std::string& allowed, const std::string& preferred, int level) {
+        StartGalleryFromCourse(*Games_, allowed, preferred, level);
+    };
+    n.StartBomber = [this](const std::string& allowed, const std::string& preferred, int level) {
+        StartBomberFromCourse(*Games_, allowed, preferred, level);
+    };
 }
 
 void TPanelForm::LoadMessages() {
@@ -328,7 +333,7 @@ TStatForm* TPanelForm::ShowStatistics() {
 TGameSelectForm* TPanelForm::ShowGameChooser() {
     if (!GameSelectForm_) {
         try {
-            GameSelectForm_ = new TGameSelectForm(Context_, ClearPanel_);
+            GameSelectForm_ = new TGameSelectForm(Context_, *Games_, ClearPanel_);
         } catch (const std::exception& e) {
             // An unreadable gallery.xml or a failing statistics query: the page stays unmade and
             // the page the student came from stays in view.
@@ -336,7 +341,7 @@ TGameSelectForm* TPanelForm::ShowGameChooser() {
             return nullptr;
         }
     }
-    return ShowPage(GameSelectForm_);
+    return ShowPage(GameSelectForm_, *Games_);
 }
 
 THelpForm* TPanelForm::ShowHelp(const QString& page) {

@@ -44,13 +44,16 @@ private:
     QPointer<QWidget> ClientForm_;
 };
 
+// Whether the first main menu the frame makes runs the log-on step (the program's start: yes).
+enum class TStartupLogon { Run, Skip };
+
 class TPanelForm : public QWidget {
     Q_OBJECT
 public:
     static constexpr int kClientWidth = 800;
     static constexpr int kClientHeight = 600;
 
-    explicit TPanelForm(QWidget* parent = nullptr);
+    explicit TPanelForm(TStartupLogon logon = TStartupLogon::Run, QWidget* parent = nullptr);
     ~TPanelForm() override;
 
     // Frame creation: opens what the pages share. Throws with the message of the step that failed;
@@ -96,6 +99,8 @@ public:
     // The games window. Its creation reads the gallery's configuration: when that fails the
     // student is told why, nothing is shown and the result is null.
     TGameSelectForm* ShowGameChooser();
+    // The games' share of the frame (made with the frame).
+    TGameFrame& Games() { return *Games_; }
 
     // The data module's session report for a page the student has reached; nothing while the
     // database is closed.
@@ -106,9 +111,6 @@ public:
     // Shows the remembered page again; the main menu when none is remembered or it is gone.
     void ShowReturnPage();
 
-    // Whether the next main menu the frame makes runs the log-on step (at start: yes); tests turn it
-    // off or on before the first menu.
-    void SetStartupLogonPending(bool pending) { StartupLogonPending_ = pending; }
     // What asking the application to quit does (the students window's Abort): by default the
     // frame closes and every event loop ends; tests put a recorder here.
     void SetQuitRequest(std::function<void()> request);
@@ -173,7 +175,7 @@ private:
     // Set by Create: the first show of the frame then shows the main menu.
     bool MainMenuPending_ = false;
     // Handed to the first main menu made: the log-on step of the program's start.
-    bool StartupLogonPending_ = true;
+    bool StartupLogonPending_;
 };
 
 // The program-wide frame (the application's main window).

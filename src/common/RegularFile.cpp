@@ -104,10 +104,6 @@ TFileStatus RegularFileStatus(const QString& path) {
     return S_ISREG(st.st_mode) ? TFileStatus::Ok : TFileStatus::NotRegular;
 }
 
-bool IsRegularFile(const QString& path) {
-    return RegularFileStatus(path) == TFileStatus::Ok;
-}
-
 TFileStatus ReadRegularFile(const QString& path, qint64 maxBytes, QByteArray& bytes) {
     bytes.clear();
     TFileStatus status;

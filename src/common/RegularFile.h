@@ -15,8 +15,6 @@ enum class TFileStatus {
     Unreadable, // exists but cannot be opened or read (rights, I/O error)
 };
 
-// True when `path` names a regular file after following links. Never opens the file.
-bool IsRegularFile(const QString& path);
 // What `path` is after following links, without opening it: Ok for a regular file, NotRegular,
 // Missing (a dangling link too) or Unreadable (the path cannot be searched).
 TFileStatus RegularFileStatus(const QString& path);

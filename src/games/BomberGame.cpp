@@ -22,65 +22,54 @@
 
 namespace {
 
-TBomberServices Services() {
+TBomberServices Services(TGameFrame& games) {
     TBomberServices s;
-    s.UpdateSession = UpdateGameSession;
+    s.UpdateSession = [&games](const QString& info1, const QString& info2, const QString& info3) {
+        UpdateGameSession(games, info1, info2, info3);
+    };
     s.ShowError = [](const QString& text) {
         ShowMessageDialog(text, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
     };
-    s.SaveScore = [](int score) {
-        const QString failure = StoreGameScore(Schema::Bomber(), score, "BomberScoreNotSaved");
+    s.SaveScore = [&games](int score) {
+        const QString failure = StoreGameScore(games, Schema::Bomber(), score, "BomberScoreNotSaved");
         // Said after the frame that stored it, never from inside the game's timer.
         if (!failure.isEmpty())
             QTimer::singleShot(0, [failure] { ShowNotice(failure); });
     };
-    s.Closed = [](int level, int score) {
+    s.Closed = [&games](int level, int score) {
         // The scene and its page go once the key, click or frame that closed them has been handled.
-        QTimer::singleShot(0, [level, score] {
-            if (TBomberView* view = BomberView())
+        QTimer::singleShot(0, &games.Deferred, [&games, level, score] {
+            if (TBomberView* view = games.Bomber)
                 view->Discard();
-            ShowBomberTopTen(level, score);
-            GameContext().ExerciseFinished();
+            ShowBomberTopTen(games, level, score);
+            games.Context.ExerciseFinished();
         });
     };
     return s;
 }
 
-int DefaultTown() {
-    const std::vector<TTownItem>& towns = TownList();
+int DefaultTown(const TGameFrame& games) {
+    const std::vector<TTownItem>& towns = games.BomberData.Towns();
     const auto it = std::find_if(towns.begin(), towns.end(), [](const TTownItem& t) { return t.IsDefault; });
     return it == towns.end() ? 0 : int(it - towns.begin());
 }
 
 // "--bomber" starts a game with every letter at the first difficulty once a student is logged on.
-void InstallDirectStart() {
-    QWidget* frame = GameFrame();
-    if (!frame || !QCoreApplication::arguments().contains(QStringLiteral("--bomber")))
+void InstallDirectStart(TGameFrame& games) {
+    if (!games.Frame || !QCoreApplication::arguments().contains(QStringLiteral("--bomber")))
         return;
-    StartWhenLoggedOn(frame, [] { StartBomberGame(std::string(), std::string(), 1, DefaultTown()); });
+    StartWhenLoggedOn(
+        games, [&games] { StartBomberGame(games, std::string(), std::string(), 1, DefaultTown(games)); });
 }
 
 } // namespace
 
-TSoundDevice& BomberSoundDevice() {
-    return InstalledGames().BomberSound;
-}
-
-TBomberView* BomberView() {
-    return GamesInstalled() ? InstalledGames().Bomber : nullptr;
-}
-
-const std::vector<TTownItem>& TownList() {
-    static const std::vector<TTownItem> none;
-    return GamesInstalled() ? InstalledGames().BomberData.Towns() : none;
-}
-
-void LoadTowns() {
-    if (!GamesInstalled() || InstalledGames().BomberData.TownsLoaded())
+void LoadTowns(TGameFrame& games) {
+    if (games.BomberData.TownsLoaded())
         return;
     std::vector<QString> refused;
     try {
-        refused = InstalledGames().BomberData.ReloadTowns();
+        refused = games.BomberData.ReloadTowns();
     } catch (const EZLBError& e) {
         if (e.TooLarge())
             refused.push_back(e.Report());
@@ -88,12 +77,13 @@ void LoadTowns() {
         // Without the bomber's archive there are no towns; starting the game says so.
     }
     TellRefused(refused);
-    InstallDirectStart();
+    InstallDirectStart(games);
 }
 
 TBomberView::TBomberView(TGameFrame& games, QWidget* parent)
     : TGamePage(games, QStringLiteral("BomberScene"), parent) {
-    SetScene(std::make_unique<TBomberScene>(*games.Surface, games.Sprites, games.BomberSound, Services()));
+    SetScene(
+        std::make_unique<TBomberScene>(*games.Surface, games.Sprites, games.BomberSound, Services(games)));
     Scene()->Towns = &games.BomberData.Towns();
     PauseButton =
         AddButton("PauseButton", QRect(TBomberScene::kPauseButtonX, TBomberScene::kPauseButtonY, 130, 26));
@@ -122,15 +112,15 @@ void TBomberView::LoadButtons() {
     LoadButtonFaces(Scene()->InterfaceArchivePath, {{PauseButton, "pauza"}, {EndButton, "koniec"}});
 }
 
-bool StartBomberGame(const std::string& allowed, const std::string& preferred, int difficulty, int town) {
+bool StartBomberGame(TGameFrame& games, const std::string& allowed, const std::string& preferred,
+                     int difficulty, int town) {
     return RunGameStart([&] {
-        LoadTowns();
-        const std::vector<TTownItem>& towns = TownList();
+        LoadTowns(games);
+        const std::vector<TTownItem>& towns = games.BomberData.Towns();
         if (towns.empty()) {
             ShowMessageDialog(Translate("BomberNoTowns"), TMsgDlgType::mtInformation, {TMsgDlgBtn::mbOK});
             return false;
         }
-        TGameFrame& games = InstalledGames();
         games.BomberData.LoadLevels();
         difficulty = std::clamp(difficulty, 1, 3);
         if (const QString refusal =
@@ -140,7 +130,7 @@ bool StartBomberGame(const std::string& allowed, const std::string& preferred, i
             return false;
         }
         if (town < 0 || town >= int(towns.size()))
-            town = DefaultTown();
+            town = DefaultTown(games);
 
         delete games.Bomber.data();
         games.BomberSound.Initialize();
@@ -162,16 +152,16 @@ bool StartBomberGame(const std::string& allowed, const std::string& preferred, i
     });
 }
 
-void StartBomberFromCourse(const std::string& allowed, const std::string& preferred, int level) {
-    const int towns = int(TownList().size());
+void StartBomberFromCourse(TGameFrame& games, const std::string& allowed, const std::string& preferred,
+                           int level) {
+    const int towns = int(games.BomberData.Towns().size());
     const int town = towns > 0 ? ProgramRandom().Random(towns) : -1;
-    ReturnUnlessStarted(StartBomberGame(allowed, preferred, level, town));
+    ReturnUnlessStarted(games, StartBomberGame(games, allowed, preferred, level, town));
 }
 
-TBomberTopTenForm* ShowBomberTopTen(int level, int score) {
-    TGameFrame& games = InstalledGames();
+TBomberTopTenForm* ShowBomberTopTen(TGameFrame& games, int level, int score) {
     if (!games.BomberTopTen)
         games.BomberTopTen = new TBomberTopTenForm(games.Context, games.Frame);
     games.BomberTopTen->SetLevel(level);
-    return ShowTopTenPage(games.BomberTopTen, score);
+    return ShowTopTenPage(games, games.BomberTopTen, score);
 }

@@ -113,13 +113,6 @@ TExplodeSprite::TExplodeSprite(TSpriteEngine& engine, const TImageList& list)
     ShowFrame();
 }
 
-int TExplodeSprite::FrameCount() const {
-    int n = 0;
-    for (int i = 0; i < List_.Count(); ++i)
-        n += List_.Item(i)->PatternCount();
-    return n;
-}
-
 void TExplodeSprite::ShowFrame() {
     int f = Frame_;
     for (int i = 0; i < List_.Count(); ++i) {
@@ -282,13 +275,9 @@ bool TBomberScene::StartGame() {
         ILMidExplosion.LoadFromArchive(bomber, "MIDEXPLOSION.DXG", ratio);
         ILBombExplosion.LoadFromArchive(bomber, "BOMBEXPLOSION.DXG", ratio);
         ILBombs.LoadFromArchive(bomber, "BOMBS.DXG", ratio);
-    } catch (const EZLBError& e) {
-        if (Services_.ShowError) // a missing or oversized member names itself and its archive
-            Services_.ShowError(e.Report());
-        return false;
     } catch (const std::exception& e) {
         if (Services_.ShowError)
-            Services_.ShowError(QString::fromUtf8(e.what()));
+            Services_.ShowError(LoadFailureReport(e));
         return false;
     }
     // A game whose letters have no bombs could never end.

@@ -167,7 +167,6 @@ class TExplodeSprite : public TImageSprite {
 public:
     TExplodeSprite(TSpriteEngine& engine, const TImageList& list);
     int Frame() const { return Frame_; }
-    int FrameCount() const;
     void DoMove(int moveMs) override;
 
 private:

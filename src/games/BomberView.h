@@ -22,8 +22,3 @@ public:
 protected:
     void GameKey(const QKeyEvent& event) override;
 };
-
-// The running game's page, if any (tests).
-TBomberView* BomberView();
-// The games' sound device (initialised when a game starts; silent without an audio output).
-TSoundDevice& BomberSoundDevice();

@@ -19,7 +19,7 @@
 
 namespace {
 
-TGalleryServices Services() {
+TGalleryServices Services(TGameFrame& games) {
     TGalleryServices s;
     s.GenerateWords = [](std::vector<std::string>& words, const std::string& allowed,
                          const std::string& preferred,
@@ -30,22 +30,24 @@ TGalleryServices Services() {
     s.ShowError = [](const QString& text) {
         ShowMessageDialog(text, TMsgDlgType::mtError, {TMsgDlgBtn::mbOK});
     };
-    s.SaveScore = [](int score) {
-        const QString failure = StoreGameScore(Schema::Gallery(), score, "GalleryScoreNotSaved");
+    s.SaveScore = [&games](int score) {
+        const QString failure = StoreGameScore(games, Schema::Gallery(), score, "GalleryScoreNotSaved");
         if (!failure.isEmpty())
             ShowNotice(failure);
     };
-    s.UpdateSession = UpdateGameSession;
-    s.Closed = [](bool finished, int score) {
+    s.UpdateSession = [&games](const QString& info1, const QString& info2, const QString& info3) {
+        UpdateGameSession(games, info1, info2, info3);
+    };
+    s.Closed = [&games](bool finished, int score) {
         // The scene and its page go once the key or click that closed them has been handled.
-        QTimer::singleShot(0, [finished, score] {
-            if (TGalleryView* view = GalleryView())
+        QTimer::singleShot(0, &games.Deferred, [&games, finished, score] {
+            if (TGalleryView* view = games.Gallery)
                 view->Discard();
-            GameContext().ExerciseFinished();
+            games.Context.ExerciseFinished();
             if (finished)
-                ShowGalleryTopTen(score);
+                ShowGalleryTopTen(games, score);
             else
-                GameContext().ShowReturnPage();
+                games.Context.ShowReturnPage();
         });
     };
     return s;
@@ -53,13 +55,12 @@ TGalleryServices Services() {
 
 } // namespace
 
-void InstallGames(TGameFrame* games) {
-    SetGameFrame(games);
+void InstallGalleryDirectStart(TGameFrame& games) {
     // The direct start: a game with every letter once a student is logged on.
     const TGalleryDirectStart direct = ParseGalleryDirectStart(QCoreApplication::arguments());
-    if (games && direct.Start)
-        StartWhenLoggedOn(games->Frame, [direct] {
-            StartGalleryGame(std::string(), std::string(), direct.Level, direct.Theme);
+    if (direct.Start)
+        StartWhenLoggedOn(games, [&games, direct] {
+            StartGalleryGame(games, std::string(), std::string(), direct.Level, direct.Theme);
         });
 }
 
@@ -84,13 +85,9 @@ TGalleryDirectStart ParseGalleryDirectStart(const QStringList& arguments) {
     return direct;
 }
 
-TGalleryView* GalleryView() {
-    return GamesInstalled() ? InstalledGames().Gallery : nullptr;
-}
-
 TGalleryView::TGalleryView(TGameFrame& games, QWidget* parent)
     : TGamePage(games, QStringLiteral("GalleryScene"), parent) {
-    SetScene(std::make_unique<TGalleryScene>(*games.Surface, games.Sprites, Services()));
+    SetScene(std::make_unique<TGalleryScene>(*games.Surface, games.Sprites, Services(games)));
     ProgramRandom().SeedFromClock();
 
     PauseButton = AddButton("PauseButton", QRect(640, 541, 150, 26));
@@ -130,9 +127,9 @@ void TGalleryView::LoadButtons() {
         {{PauseButton, "pauza"}, {EndButton, "koniec"}, {NewButton, "nowy"}, {RepeatButton, "powtorz"}});
 }
 
-bool StartGalleryGame(const std::string& allowed, const std::string& preferred, int level, int theme) {
+bool StartGalleryGame(TGameFrame& games, const std::string& allowed, const std::string& preferred, int level,
+                      int theme) {
     return RunGameStart([&] {
-        TGameFrame& games = InstalledGames();
         TGalleryConfig& config = games.GalleryConfig;
         config.Load();
         if (!config.ThemesLoaded())
@@ -179,10 +176,11 @@ bool StartGalleryGame(const std::string& allowed, const std::string& preferred, 
     });
 }
 
-void StartGalleryFromCourse(const std::string& allowed, const std::string& preferred, int level) {
-    ReturnUnlessStarted(StartGalleryGame(allowed, preferred, std::max(0, level - 1), -1));
+void StartGalleryFromCourse(TGameFrame& games, const std::string& allowed, const std::string& preferred,
+                            int level) {
+    ReturnUnlessStarted(games, StartGalleryGame(games, allowed, preferred, std::max(0, level - 1), -1));
 }
 
-TGalleryTopTenForm* ShowGalleryTopTen(int score) {
-    return ShowTopTenPage(InstalledGames().GalleryTopTen, score);
+TGalleryTopTenForm* ShowGalleryTopTen(TGameFrame& games, int score) {
+    return ShowTopTenPage(games, games.GalleryTopTen, score);
 }

@@ -13,10 +13,9 @@
 class TGalleryScene;
 class TGalleryTopTenForm;
 
-// The games' share of the frame: its drawing surface, sprite engine and page switching (see
-// GamePage.h), and the gallery's direct start. Installed once by the frame; `context` (the frame's) is the
-// games' pages', `showPage` makes a page the frame's full-size page.
-void InstallGames(TGameFrame* games);
+// The gallery's direct start from the command line (see TGalleryDirectStart) on the frame's
+// `games`; the frame calls it once.
+void InstallGalleryDirectStart(TGameFrame& games);
 
 // The page of a running gallery game: the surface, the buttons and the scene it owns.
 class TGalleryView : public TGamePage {
@@ -37,15 +36,15 @@ protected:
     void GameKey(const QKeyEvent& event) override;
 };
 
-// Shows, once the current event is done, the messages LoadThemes refused archives with.
-
 // Starts a gallery game with the given letter sets, level (index from 0 into the configuration's
 // levels) and theme (index into the theme list, -1: one at random). Loads the configuration and
 // the themes first when needed. False, after telling the student why, when it could not start.
-bool StartGalleryGame(const std::string& allowed, const std::string& preferred, int level, int theme);
+bool StartGalleryGame(TGameFrame& games, const std::string& allowed, const std::string& preferred, int level,
+                      int theme);
 // A course step "Gallery": level from 1, theme at random; when the game cannot start, the page that
 // started it is shown again.
-void StartGalleryFromCourse(const std::string& allowed, const std::string& preferred, int level);
+void StartGalleryFromCourse(TGameFrame& games, const std::string& allowed, const std::string& preferred,
+                            int level);
 // The direct start from the command line: "--gallery" starts a game once a student is logged on;
 // "--gallery-level=N" and "--gallery-theme=N" (each from 0; the themes in the theme list's order,
 // which is their archives' file names in order) choose the level and the theme and start it too. A
@@ -56,7 +55,5 @@ struct TGalleryDirectStart {
     int Theme = -1;
 };
 TGalleryDirectStart ParseGalleryDirectStart(const QStringList& arguments);
-// The running game's page, if any (tests).
-TGalleryView* GalleryView();
 // Shows the gallery's top-ten page with the score of the game just finished.
-TGalleryTopTenForm* ShowGalleryTopTen(int score);
+TGalleryTopTenForm* ShowGalleryTopTen(TGameFrame& games, int score);

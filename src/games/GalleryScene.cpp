@@ -75,13 +75,9 @@ bool TGalleryScene::Prepare() {
         std::vector<std::string> lines;
         ThemeArchive_.LoadStrings(lines, TitlesFile);
         TitleList = PaintingEntries(lines);
-    } catch (const EZLBError& e) {
-        if (Services_.ShowError) // a missing or oversized member names itself and its archive
-            Services_.ShowError(e.Report());
-        return false;
     } catch (const std::exception& e) {
         if (Services_.ShowError)
-            Services_.ShowError(QString::fromLocal8Bit(e.what()));
+            Services_.ShowError(LoadFailureReport(e));
         return false;
     }
     if (TitleList.empty()) {

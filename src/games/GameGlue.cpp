@@ -9,16 +9,16 @@
 #include <QStringList>
 #include <QTimer>
 
-int CurrentStudent() {
-    IScoreStore* scores = GameContext().Scores;
+int CurrentStudent(const TGameFrame& games) {
+    IScoreStore* scores = games.Context.Scores;
     return scores && scores->Connected() ? scores->LoggedStudent() : -1;
 }
 
-void StartWhenLoggedOn(QWidget* frame, std::function<void()> start) {
-    auto* poll = new QTimer(frame);
+void StartWhenLoggedOn(TGameFrame& games, std::function<void()> start) {
+    auto* poll = new QTimer(&games.Deferred);
     poll->setInterval(300);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, start = std::move(start)] {
-        if (QApplication::activeModalWidget() || CurrentStudent() < 0)
+    QObject::connect(poll, &QTimer::timeout, poll, [&games, poll, start = std::move(start)] {
+        if (QApplication::activeModalWidget() || CurrentStudent(games) < 0)
             return;
         poll->stop();
         poll->deleteLater();
@@ -27,16 +27,17 @@ void StartWhenLoggedOn(QWidget* frame, std::function<void()> start) {
     poll->start();
 }
 
-void UpdateGameSession(const QString& info1, const QString& info2, const QString& info3) {
-    GameContext().UpdateSession(info1, info2, info3);
+void UpdateGameSession(const TGameFrame& games, const QString& info1, const QString& info2,
+                       const QString& info3) {
+    games.Context.UpdateSession(info1, info2, info3);
 }
 
-QString StoreGameScore(const TTableDef& table, int score, const char* notSavedKey) {
-    const int student = CurrentStudent();
+QString StoreGameScore(const TGameFrame& games, const TTableDef& table, int score, const char* notSavedKey) {
+    const int student = CurrentStudent(games);
     if (student < 0)
         return QString();
     try {
-        GameContext().Scores->AppendScore(table, student, score);
+        games.Context.Scores->AppendScore(table, student, score);
         return QString();
     } catch (const std::exception& e) {
         return Translate(notSavedKey) + QLatin1Char('\n') + QString::fromUtf8(e.what());
@@ -63,7 +64,7 @@ bool RunGameStart(const std::function<bool()>& start) {
     }
 }
 
-void ReturnUnlessStarted(bool started) {
+void ReturnUnlessStarted(const TGameFrame& games, bool started) {
     if (!started)
-        GameContext().ShowReturnPage();
+        games.Context.ShowReturnPage();
 }

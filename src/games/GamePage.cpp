@@ -14,14 +14,6 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <initializer_list>
-#include <stdexcept>
-
-namespace {
-
-// The frame's games while it lives (tests install their own); a pointer, the frame owns them.
-TGameFrame* Installed = nullptr;
-
-} // namespace
 
 TGameFrame::TGameFrame(QWidget* frame, const TPageContext& context,
                        std::function<void(QWidget* page)> showPage)
@@ -31,48 +23,11 @@ TGameFrame::~TGameFrame() {
     for (QWidget* page : std::initializer_list<QWidget*>{Gallery.data(), GalleryTopTen.data(), Bomber.data(),
                                                          BomberTopTen.data()})
         delete page;
-    if (Installed == this)
-        Installed = nullptr;
 }
 
-void SetGameFrame(TGameFrame* games) {
-    Installed = games;
-}
-
-bool GamesInstalled() {
-    return Installed != nullptr;
-}
-
-TGameFrame& InstalledGames() {
-    if (!Installed)
-        throw std::logic_error("the games have no frame");
-    return *Installed;
-}
-
-TDrawSurface& GameSurface() {
-    TGameFrame& games = InstalledGames();
-    if (!games.Surface)
-        games.Surface =
-            std::make_unique<TDrawSurface>(TDrawSurface::kWidth, TDrawSurface::kHeight, PictureRatio());
-    return *games.Surface;
-}
-
-TSpriteEngine& GameSprites() {
-    return InstalledGames().Sprites;
-}
-
-QWidget* GameFrame() {
-    return Installed ? Installed->Frame : nullptr;
-}
-
-const TPageContext& GameContext() {
-    static const TPageContext none;
-    return Installed ? Installed->Context : none;
-}
-
-void ShowGamePage(QWidget* page) {
-    if (Installed && Installed->ShowPage)
-        Installed->ShowPage(page);
+void TGameFrame::Show(QWidget* page) const {
+    if (ShowPage)
+        ShowPage(page);
     else
         page->show();
 }
@@ -116,10 +71,7 @@ void TGamePage::Present() {
         if (v)
             v->update();
     };
-    if (Games_.ShowPage)
-        Games_.ShowPage(this);
-    else
-        show();
+    Games_.Show(this);
     setFocus();
 }
 

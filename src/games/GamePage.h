@@ -31,8 +31,8 @@ class TPageContext;
 
 // The games' share of the frame, owned by it (or by a test): the frame widget and its page
 // switching, the page context of the games' pages, the drawing surface and sprite engine, the
-// running games' pages and top-ten pages, and the bomber's sound device. The games reach it once it
-// is installed (InstallGames in GalleryGame.h).
+// running games' pages and top-ten pages, and the bomber's sound device. Every game function is
+// handed the frame's one.
 class TGameFrame {
 public:
     // `showPage` makes a page the frame's full-size page; `context` outlives this.
@@ -58,21 +58,12 @@ public:
     TGalleryConfig GalleryConfig;
     // The bomber's difficulty rows and town list.
     TBomberData BomberData;
-};
+    // The context of calls put off until the current event is done: they go with the frame.
+    QObject Deferred;
 
-// Makes `games` the one the games use (null: none); the frame installs its own once.
-void SetGameFrame(TGameFrame* games);
-// The installed game frame; throws std::logic_error when none is.
-TGameFrame& InstalledGames();
-bool GamesInstalled();
-// The games' surface, at the screen's picture ratio (PictureRatio) when it was made.
-TDrawSurface& GameSurface();
-TSpriteEngine& GameSprites();
-// The frame the games' pages belong to, and its page switching.
-QWidget* GameFrame();
-// The page context the frame installed (an empty one before).
-const TPageContext& GameContext();
-void ShowGamePage(QWidget* page);
+    // Makes `page` the frame's page (shown alone without page switching).
+    void Show(QWidget* page) const;
+};
 
 class TGamePage : public QWidget {
     Q_OBJECT

@@ -122,7 +122,8 @@ void ShowWarning(const QString& text) {
 
 } // namespace
 
-TGameSelectForm::TGameSelectForm(const TPageContext& context, QWidget* parent) : TPageForm(context, parent) {
+TGameSelectForm::TGameSelectForm(const TPageContext& context, TGameFrame& games, QWidget* parent)
+    : TPageForm(context, parent), Games_(games) {
     setObjectName(QStringLiteral("GameSelectForm"));
     resize(800, 600);
     setStyleSheet(house::PageSheet() + house::Sheet(kStyle));
@@ -305,7 +306,7 @@ void TGameSelectForm::FillLists() {
     // cannot be read stops the creation; the reader's own words follow what went wrong.
     std::vector<TGalleryLevel> levels;
     int defLevel = 0;
-    TGalleryConfig& config = InstalledGames().GalleryConfig;
+    TGalleryConfig& config = Games_.GalleryConfig;
     try {
         config.Load();
         levels = config.Levels();
@@ -324,9 +325,10 @@ void TGameSelectForm::FillLists() {
     for (const TThemeItem& theme : config.Themes())
         ComboBox1->addItem(cp1250::Decode(theme.ThemeName));
     ComboBox1->setCurrentIndex(DefaultTheme(config.Themes()));
-    for (const TTownItem& town : TownList())
+    const std::vector<TTownItem>& towns = Games_.BomberData.Towns();
+    for (const TTownItem& town : towns)
         ComboBox2->addItem(cp1250::Decode(town.TownName));
-    ComboBox2->setCurrentIndex(DefaultTown(TownList()));
+    ComboBox2->setCurrentIndex(DefaultTown(towns));
 
     // An empty list cannot be opened; Start then says what is missing.
     for (QComboBox* box : {ComboBox1, ComboBox2, ComboBox4}) {
@@ -464,7 +466,7 @@ bool TGameSelectForm::StartGame() {
             return false;
         }
         // The game shows its own page over this one; a preparation that fails has told why.
-        if (!StartGalleryGame(sets.Allowed, sets.Preferred, level, theme))
+        if (!StartGalleryGame(Games_, sets.Allowed, sets.Preferred, level, theme))
             return false;
         context.SetReturnPage(this);
         return true;
@@ -475,7 +477,8 @@ bool TGameSelectForm::StartGame() {
         ShowWarning(Translate("BomberNoTowns"));
         return false;
     }
-    const bool started = StartBomberGame(sets.Allowed, sets.Preferred, ComboBox3->currentIndex() + 1, town);
+    const bool started =
+        StartBomberGame(Games_, sets.Allowed, sets.Preferred, ComboBox3->currentIndex() + 1, town);
     // A game that could not start leaves this page in view.
     if (!started && isHidden())
         context.ShowReturnPage();

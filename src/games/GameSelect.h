@@ -19,6 +19,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QStackedWidget;
+class TGameFrame;
 class TTabbedPages;
 class TTyButton;
 class TTyCheckbox;
@@ -33,8 +34,9 @@ public:
     static constexpr int kPageGallery = 1;
 
     // Reads the gallery configuration and the student's letters: an unreadable or malformed
-    // "gallery\gallery.xml" or a failing statistics query throws, and the page is not made.
-    explicit TGameSelectForm(const TPageContext& context, QWidget* parent = nullptr);
+    // "gallery\gallery.xml" or a failing statistics query throws, and the page is not made. The
+    // games are started on the frame's `games`, which outlive the page.
+    TGameSelectForm(const TPageContext& context, TGameFrame& games, QWidget* parent = nullptr);
     ~TGameSelectForm() override;
 
     // "1" (gallery) or "0" (bomber).
@@ -111,6 +113,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    TGameFrame& Games_;
     // One page's letter-set options: the allowed-set group and the preferred-set group.
     struct TLetterGroups {
         QRadioButton* All = nullptr;

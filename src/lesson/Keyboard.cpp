@@ -69,14 +69,6 @@ void TKeyboard::Highlight(unsigned char ch) {
     }
 }
 
-void TKeyboard::ClearHighlight() {
-    QRegion changed;
-    for (const QRect& r : TintedRects(Current_))
-        changed += r;
-    Current_ = -1;
-    update(changed);
-}
-
 std::vector<QRect> TKeyboard::TintedRects(int index) const {
     std::vector<QRect> rects;
     if (index < 0 || index >= int(Layout_.CharMap.size()) || Layout_.Picture.isNull())

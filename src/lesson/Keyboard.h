@@ -31,8 +31,6 @@ public:
 
     // Tints the keys of the first map entry for `ch`; a character not in the map changes nothing.
     void Highlight(unsigned char ch);
-    // Drops the tint (nothing highlighted).
-    void ClearHighlight();
 
     QRgb HighlightColor = 0x80000080; // navy blue at half opacity (alpha-red-green-blue)
 

@@ -10,15 +10,19 @@
 #include <QImageReader>
 
 std::string LanguageMember(const TZLBArchive& archive, const std::string& member) {
-    const QString prefix = language::MemberPrefix();
-    if (prefix.isEmpty() || member.empty())
-        return member;
-    try {
-        const std::string variant = prefix.toStdString() + member;
-        return archive.IndexOf(variant) >= 0 ? variant : member;
-    } catch (const EZLBError&) {
-        return member; // no archive open: the plain name fails as it always did
-    }
+    // Member names are bytes (cp1250): Latin-1 carries them through the language's rule unchanged.
+    const QString name = QString::fromLatin1(member.data(), qsizetype(member.size()));
+    return language::VariantName(
+               name,
+               [&archive](const QString& variant) {
+                   try {
+                       return archive.IndexOf(variant.toLatin1().toStdString()) >= 0;
+                   } catch (const EZLBError&) {
+                       return false; // no archive open: the plain name fails as it always did
+                   }
+               })
+        .toLatin1()
+        .toStdString();
 }
 
 bool LoadFromArchiveFile(const QString& archivePath, const std::string& member,

@@ -91,6 +91,12 @@ private:
 
 } // namespace
 
+QString LoadFailureReport(const std::exception& e) {
+    if (const auto* archiveError = dynamic_cast<const EZLBError*>(&e))
+        return archiveError->Report();
+    return QString::fromUtf8(e.what());
+}
+
 QString EZLBError::Report() const {
     const QString message = QString::fromUtf8(what());
     if (Member_.empty())

@@ -48,6 +48,10 @@ private:
     QString Key_;
 };
 
+// What a failed load tells the user: an archive error's Report (a missing or oversized member
+// names itself and its archive), any other error's own text.
+QString LoadFailureReport(const std::exception& e);
+
 // One registry entry (532 bytes on disk).
 struct TZLBEntry {
     std::string EntryName; // 8-bit (cp1250) bytes

@@ -124,12 +124,23 @@ TProgressChartView::TProgressChartView(QWidget* parent) : QWidget(parent) {
 }
 
 void TProgressChartView::SetProgress(const statfig::TProgress& progress) {
-    if (Plot_)
-        Plot_->SetLines(
-            {progress.X, progress.Cpm, progress.CpmAverage, progress.Accuracy, progress.AccuracyAverage},
-            Clock().Now());
+    Full_ = progress;
+    DrawnColumns_ = 0;
+    Draw();
+}
+
+void TProgressChartView::Draw() {
+    // A hundred thousand exercises in a chart a few hundred pixels wide: the chart gets what one
+    // column of pixels can show, not every point.
+    const int columns = std::max(1, width());
+    DrawnColumns_ = columns;
+    if (Plot_) {
+        const statfig::TProgress shown = statfig::DecimateProgress(Full_, columns);
+        Plot_->SetLines({shown.X, shown.Cpm, shown.CpmAverage, shown.Accuracy, shown.AccuracyAverage},
+                        Clock().Now());
+    }
     Empty_->setGeometry(rect());
-    Empty_->setVisible(Plot_ && progress.Empty());
+    Empty_->setVisible(Plot_ && Full_.Empty());
     Empty_->raise();
 }
 
@@ -140,6 +151,8 @@ int TProgressChartView::PointCount() const {
 void TProgressChartView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     Empty_->setGeometry(rect());
+    if (width() != DrawnColumns_ && !Full_.Empty())
+        Draw();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -169,7 +182,9 @@ void THeatMapView::paintEvent(QPaintEvent*) {
 
 // ---------------------------------------------------------------------------------------------
 
-void PaintProgressChart(QPainter& p, const QRectF& area, const statfig::TProgress& progress) {
+void PaintProgressChart(QPainter& p, const QRectF& area, const statfig::TProgress& full) {
+    // As on the page: what the chart's width can show of a long history.
+    const statfig::TProgress progress = statfig::DecimateProgress(full, std::max(1, int(area.width()) - 88));
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     QFont f(QStringLiteral("DejaVu Sans"));

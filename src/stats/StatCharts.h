@@ -60,14 +60,19 @@ class TProgressChartView : public QWidget {
 public:
     explicit TProgressChartView(QWidget* parent = nullptr);
     void SetProgress(const statfig::TProgress& progress);
+    // The points the chart holds (of each line): at most a few per pixel column.
     int PointCount() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void Draw();
+
     TProgressPlot* Plot_ = nullptr;
     QLabel* Empty_ = nullptr;
+    statfig::TProgress Full_; // the whole history; the chart gets what its width can show
+    int DrawnColumns_ = 0;
 };
 
 // The tinted keyboard picture, scaled to fit and centred.

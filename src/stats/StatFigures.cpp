@@ -53,6 +53,56 @@ QString TotalTime(double seconds) {
 
 // ---------------------------------------------------------------------------------------------
 
+TProgress DecimateProgress(const TProgress& progress, int columns) {
+    const size_t n = progress.X.size();
+    columns = std::max(1, columns);
+    const std::vector<double>* lines[] = {&progress.Cpm, &progress.CpmAverage, &progress.Accuracy,
+                                          &progress.AccuracyAverage};
+    for (const std::vector<double>* y : lines)
+        if (y->size() != n)
+            return progress;
+    if (n <= size_t(columns) * 4)
+        return progress;
+    const double x0 = *std::min_element(progress.X.begin(), progress.X.end());
+    const double x1 = *std::max_element(progress.X.begin(), progress.X.end());
+    const double span = x1 > x0 ? x1 - x0 : 1;
+    const auto columnOf = [&](double x) {
+        return std::clamp(int((x - x0) / span * columns), 0, columns - 1);
+    };
+    std::vector<size_t> keep;
+    keep.reserve(size_t(columns) * 10);
+    size_t first = 0;
+    while (first < n) {
+        // One run of neighbouring points in the same column.
+        const int column = columnOf(progress.X[first]);
+        size_t end = first + 1;
+        while (end < n && columnOf(progress.X[end]) == column)
+            ++end;
+        std::vector<size_t> run{first, end - 1};
+        for (const std::vector<double>* y : lines) {
+            const auto begin = y->begin() + std::ptrdiff_t(first), stop = y->begin() + std::ptrdiff_t(end);
+            const auto [lo, hi] = std::minmax_element(begin, stop);
+            run.push_back(size_t(lo - y->begin()));
+            run.push_back(size_t(hi - y->begin()));
+        }
+        std::sort(run.begin(), run.end());
+        run.erase(std::unique(run.begin(), run.end()), run.end());
+        keep.insert(keep.end(), run.begin(), run.end());
+        first = end;
+    }
+    TProgress out;
+    for (std::vector<double>* v : {&out.X, &out.Cpm, &out.CpmAverage, &out.Accuracy, &out.AccuracyAverage})
+        v->reserve(keep.size());
+    for (size_t i : keep) {
+        out.X.push_back(progress.X[i]);
+        out.Cpm.push_back(progress.Cpm[i]);
+        out.CpmAverage.push_back(progress.CpmAverage[i]);
+        out.Accuracy.push_back(progress.Accuracy[i]);
+        out.AccuracyAverage.push_back(progress.AccuracyAverage[i]);
+    }
+    return out;
+}
+
 TProgress BuildProgress(const std::vector<TPracticePoint>& history, int window) {
     TProgress out;
     window = std::max(1, window);

@@ -60,6 +60,11 @@ struct TProgress {
 };
 // Rows without a date are left out.
 TProgress BuildProgress(const std::vector<TPracticePoint>& history, int window = kMovingAverage);
+// What a chart `columns` pixels wide can show of `progress`: of the points that fall into one
+// column, the first, the last and, of each of the four lines, the lowest and the highest (in their
+// order), so the ends and the extremes stay exact however long the history. A progress of at most
+// 4 points a column comes back as it is.
+TProgress DecimateProgress(const TProgress& progress, int columns);
 
 // ---------------------------------------------------------------------------------------------
 // Keyboard heat map

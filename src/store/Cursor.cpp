@@ -24,6 +24,7 @@ void TTable::Open() {
 
 void TTable::Close() {
     Active_ = false;
+    Narrow_.clear();
     Stale_ = true;
     Rows_.clear();
     Pos_ = 0;
@@ -68,6 +69,7 @@ void TTable::Load(const TFieldValues& narrow, qint64 keepRow, int keepIndex) {
     if (!Active_)
         throw EDBError(std::string("table ") + Def_->Name + " is not open");
     Rows_.clear();
+    Narrow_ = narrow;
     TFieldValues where;
     if (RangeValues(where)) {
         where.insert(where.end(), narrow.begin(), narrow.end());
@@ -82,7 +84,7 @@ void TTable::Load(const TFieldValues& narrow, qint64 keepRow, int keepIndex) {
         for (size_t i = 0; i < Rows_.size(); ++i)
             if (Rows_[i].RowId_ == keepRow)
                 Pos_ = int(i);
-    Eof_ = Bof_ = Rows_.empty();
+    Eof_ = Rows_.empty();
     Moved();
 }
 
@@ -92,7 +94,7 @@ void TTable::EnsureLoaded() const {
     if (Stale_) {
         auto* self = const_cast<TTable*>(this);
         const qint64 keep = std::exchange(self->PendingRow_, 0);
-        self->Load({}, keep);
+        self->Load(TFieldValues(Narrow_), keep);
     }
 }
 
@@ -111,6 +113,7 @@ void TTable::Moved() {
 
 void TTable::MasterMoved() {
     Stale_ = true;
+    Narrow_.clear();
     PendingRow_ = 0;
     Rows_.clear();
     Pos_ = 0;
@@ -120,59 +123,85 @@ void TTable::MasterMoved() {
 void TTable::Refresh() {
     EnsureLoaded();
     const qint64 row = Rows_.empty() ? 0 : Rows_[Pos_].RowId_;
-    Load({}, row, Pos_);
+    Load(TFieldValues(Narrow_), row, Pos_);
 }
 
 void TTable::First() {
     Load();
-    Bof_ = true;
+}
+
+bool TTable::Windowed() const {
+    return !Def_->Small && !Narrow_.empty() && !Rows_.empty();
+}
+
+bool TTable::StepBeyond(bool forward) {
+    // The neighbour of the current row in the cursor's order, found by its key.
+    const TRecord& cur = Rows_[size_t(Pos_)];
+    const QString rowId = DM_->Dialect_->RowId(*Def_);
+    // A detail's neighbour is within its master's range.
+    TFieldValues range;
+    if (!RangeValues(range))
+        return false;
+    QStringList conds, cols, marks, order;
+    std::vector<QVariant> values;
+    for (const auto& [name, value] : range) {
+        const TFieldDef& f = Def_->Fields[size_t(Def_->FieldIndex(name))];
+        conds << (value.isNull() ? Quote(f.Name) + QStringLiteral(" IS NULL")
+                                 : Quote(f.Name) + QStringLiteral(" = ?"));
+        if (!value.isNull())
+            values.push_back(ToDb(f, value));
+    }
+    for (const char* o : Def_->Order) {
+        const int i = Def_->FieldIndex(QLatin1String(o));
+        if (cur.Values_[size_t(i)].isNull())
+            return false; // no order among nulls: the window is all there is
+        cols << Quote(o);
+        values.push_back(ToDb(Def_->Fields[size_t(i)], cur.Values_[size_t(i)]));
+    }
+    if (!cols.contains(rowId)) {
+        cols << rowId;
+        values.push_back(cur.RowId_);
+    }
+    for (const QString& c : cols) {
+        marks << QStringLiteral("?");
+        order << c + (forward ? QString() : QStringLiteral(" DESC"));
+    }
+    conds << QStringLiteral("(%1) %2 (%3)")
+                 .arg(cols.join(QStringLiteral(", ")), forward ? QStringLiteral(">") : QStringLiteral("<"),
+                      marks.join(QStringLiteral(", ")));
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4 LIMIT 1")
+                            .arg(rowId, Quote(Def_->Name), conds.join(QStringLiteral(" AND ")),
+                                 order.join(QStringLiteral(", ")));
+    const auto found = DM_->Select(sql, values);
+    if (found.empty())
+        return false;
+    const qint64 row = found.front().value(0).toLongLong();
+    Load({{QStringLiteral("rowid"), QVariant(row)}}, row);
+    return true;
 }
 
 void TTable::Next() {
     EnsureLoaded();
-    Bof_ = false;
     if (Pos_ + 1 < int(Rows_.size())) {
         ++Pos_;
         Moved();
-    } else {
+    } else if (!Windowed() || !StepBeyond(true)) {
         Eof_ = true;
-    }
-}
-
-void TTable::Prior() {
-    EnsureLoaded();
-    Eof_ = false;
-    if (Pos_ > 0) {
-        --Pos_;
-        Moved();
-    } else {
-        Bof_ = true;
     }
 }
 
 void TTable::Last() {
     EnsureLoaded();
+    if (Windowed())
+        Load(); // the last row is beyond the one held
     Pos_ = Rows_.empty() ? 0 : int(Rows_.size()) - 1;
     Eof_ = true;
-    Bof_ = Rows_.empty();
     Moved();
-}
-
-void TTable::MoveBy(int distance) {
-    for (; distance > 0 && !Eof(); --distance)
-        Next();
-    for (; distance < 0 && !Bof(); ++distance)
-        Prior();
 }
 
 bool TTable::Eof() const {
     EnsureLoaded();
     return Rows_.empty() || Eof_;
-}
-
-bool TTable::Bof() const {
-    EnsureLoaded();
-    return Rows_.empty() || Bof_;
 }
 
 bool TTable::IsEmpty() const {
@@ -182,18 +211,28 @@ bool TTable::IsEmpty() const {
 int TTable::RecordCount() const {
     if (!Active_)
         throw EDBError(std::string("table ") + Def_->Name + " is not open");
-    if (Stale_ && !Def_->Small && !Master_) {
-        // A large table is counted, not read.
-        const auto rows = DM_->Select(QStringLiteral("SELECT COUNT(*) FROM %1").arg(Quote(Def_->Name)));
+    if (!Def_->Small && ((Stale_ && !Master_) || !Narrow_.empty())) {
+        // A large table is counted, not read (a cursor narrowed to its row counts its range).
+        TFieldValues range;
+        if (!RangeValues(range))
+            return 0;
+        QStringList conds;
+        std::vector<QVariant> values;
+        for (const auto& [name, value] : range) {
+            const TFieldDef& f = Def_->Fields[size_t(Def_->FieldIndex(name))];
+            conds << (value.isNull() ? Quote(f.Name) + QStringLiteral(" IS NULL")
+                                     : Quote(f.Name) + QStringLiteral(" = ?"));
+            if (!value.isNull())
+                values.push_back(ToDb(f, value));
+        }
+        QString sql = QStringLiteral("SELECT COUNT(*) FROM %1").arg(Quote(Def_->Name));
+        if (!conds.isEmpty())
+            sql += QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND "));
+        const auto rows = DM_->Select(sql, values);
         return rows.empty() ? 0 : rows.front().value(0).toInt();
     }
     EnsureLoaded();
     return int(Rows_.size());
-}
-
-int TTable::RecNo() const {
-    EnsureLoaded();
-    return Rows_.empty() ? -1 : Pos_;
 }
 
 const TRecord& TTable::Current() const {
@@ -217,10 +256,10 @@ bool TTable::Locate(const TFieldValues& values) {
     if (found.empty())
         return false;
     const qint64 row = found.front().value(0).toLongLong();
-    if (Def_->Small || Master_)
+    if (Def_->Small)
         Load({}, row);
     else
-        Load(values, row);
+        Load({{QStringLiteral("rowid"), QVariant(row)}}, row); // Next steps on by key
     return true;
 }
 
@@ -250,7 +289,7 @@ const TRecord& TTable::Append(TRecord rec) {
             if (rec.Values_[rec.Index(name)].isNull())
                 rec.Values_[rec.Index(name)] = value;
     const qint64 row = DM_->InsertRecord(rec);
-    if (Def_->Small || Master_) {
+    if (Def_->Small) {
         Load({}, row);
     } else {
         // A large table keeps only the new row rather than reading everything again.
@@ -280,7 +319,7 @@ void TTable::Post(const TRecord& rec) {
                    values);
     if (result.Rows == 0)
         throw EDBError(std::string("the row was deleted from table ") + Def_->Name);
-    if (Def_->Small || Master_)
+    if (Def_->Small)
         Load({}, rec.RowId_, Pos_);
     else
         Load({{QStringLiteral("rowid"), QVariant(rec.RowId_)}}, rec.RowId_);
@@ -291,10 +330,14 @@ void TTable::Delete() {
     DM_->Write(
         QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(Quote(Def_->Name), DM_->Dialect_->RowId(*Def_)),
         {row});
+    // A cursor holding its row only moves to the row's neighbour by key.
+    if (Windowed() && int(Rows_.size()) == 1 && (StepBeyond(true) || StepBeyond(false)))
+        return;
+    Narrow_.clear();
     Rows_.erase(Rows_.begin() + Pos_);
     if (Pos_ >= int(Rows_.size()))
         Pos_ = std::max(0, int(Rows_.size()) - 1);
-    Eof_ = Bof_ = Rows_.empty();
+    Eof_ = Rows_.empty();
     Moved();
 }
 

@@ -26,22 +26,19 @@ public:
     void Refresh(); // re-reads, staying on the same row when it still exists
     void First();   // re-reads and goes to the first row
     void Next();
-    void Prior();
     void Last();
-    void MoveBy(int distance);
     bool Eof() const;
-    bool Bof() const;
     bool IsEmpty() const;
     int RecordCount() const;
-    int RecNo() const; // 0-based; -1 when empty
 
     // The row the cursor stands on; EDBError when there is none.
     const TRecord& Current() const;
     int FieldAsInteger(const QString& field) const { return Current().AsInteger(field); }
 
     // Moves to the first row (in order) whose fields equal the values; false (cursor unmoved) when
-    // none does. Values compare exactly. On a table too large to read at once the cursor then
-    // holds the matching rows only; First widens it again.
+    // none does. Values compare exactly (no values: the first row). On a table too large to read
+    // at once the cursor then holds that row only; Next finds the row after it by key, and
+    // First reads the whole table again.
     bool Locate(const TFieldValues& values);
 
     // A new row with the link fields of a detail cursor already taken from its master.
@@ -69,6 +66,8 @@ private:
     void MasterMoved();
     void Moved();
     bool RangeValues(TFieldValues& out) const; // false: the master has no row
+    bool Windowed() const;                     // a large table's cursor holding its row only
+    bool StepBeyond(bool forward);             // false: no row beyond the current one
     QString SelectText(const TFieldValues& where, bool rowOnly, bool limitOne) const;
 
     TDM* DM_;
@@ -77,9 +76,11 @@ private:
     mutable bool Stale_ = true;
     qint64 PendingRow_ = 0;
     std::vector<TRecord> Rows_;
+    // The values a large table's cursor was narrowed to by Locate, Append or Post: reading again
+    // (Refresh, or after Invalidate) keeps to them instead of reading the whole table.
+    TFieldValues Narrow_;
     int Pos_ = 0;
     bool Eof_ = false;
-    bool Bof_ = false;
     TTable* Master_ = nullptr;
     std::vector<std::pair<const char*, const char*>> Links_;
     std::vector<TTable*> Details_;

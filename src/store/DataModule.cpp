@@ -304,7 +304,8 @@ void TDM::OpenDatabase() {
         throw;
     }
     const int last = Settings_ ? Settings_->Read(OptKeys::LastID_STUDENT) : -1;
-    if (!TbStudent.Locate({{QStringLiteral("ID_STUDENT"), last}}))
+    // Keyed: the cursor holds the one row it stands on, however many students there are.
+    if (!TbStudent.Locate({{QStringLiteral("ID_STUDENT"), last}}) && !TbStudent.Locate({}))
         TbStudent.First();
     ResetSession();
 }

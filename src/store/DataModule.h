@@ -1,6 +1,7 @@
 // TDM, the data module: the one owner of the students' database. It opens the database folder,
-// holds the cursors the pages stand on, runs every query with bound values, and keeps the session
-// protocol that stops one student from working on two workstations at once.
+// holds its cursors, runs every query with bound values, hands its clients the narrow interfaces
+// they use, and keeps the session protocol that stops one student from working on two
+// workstations at once.
 #pragma once
 
 #include "Cursor.h"
@@ -109,8 +110,6 @@ public:
     bool InTransaction() const override;
 
     // Statistics reads (IStatisticsStore).
-    // The whole netstat rows of one profile.
-    std::vector<TRecord> PreviousProfile(int student, int practice);
     int LatestProfilePractice(int student) override;
     std::vector<TKeyFigures> WeakestKeys(int student, int practice) override;
     std::optional<TRecord> CurrentPractice() override;
@@ -169,6 +168,8 @@ private:
     friend class TTable;
     friend class TRawSql; // the tests' own statements
     friend std::vector<struct TTableCount> CopyDatabase(TDM& source, TDM& target);
+    // The whole netstat rows of one profile (what the tests check a save against).
+    std::vector<TRecord> PreviousProfile(int student, int practice);
     struct TWriteResult {
         int Rows;
         qint64 LastId;
@@ -214,12 +215,9 @@ private:
     };
     std::optional<TProfile> PendingProfile_, LastProfile_;
 
-public:
-    // The cursors the pages stand on: the groups, the student, his practices, statcalc and results.
+    // The store's cursors: the groups, the student, his practices, statcalc and results, and the
+    // store's own; the tests reach the ones they look at through TRawSql.
     TTable TbGroup, TbStudent, TbPractice, TbStatCalc, TbResults;
-
-private:
-    // The store's own cursors; the tests reach the ones they look at through TRawSql.
     TTable TbStatistics, TbLesson, TbExercise, TbNetstat, TbCourse, TbConfig, TbSessions1, TbSessions2,
         TbLocks1, TbLocks2;
 

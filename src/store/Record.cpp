@@ -62,6 +62,3 @@ void TRecord::SetTime(const QString& field, const QTime& value) {
 void TRecord::SetDateTime(const QString& field, const QDateTime& value) {
     Values_[Index(field)] = value;
 }
-void TRecord::SetNull(const QString& field) {
-    Values_[Index(field)] = QVariant();
-}

@@ -41,7 +41,6 @@ public:
     void SetDate(const QString& field, const QDate& value);
     void SetTime(const QString& field, const QTime& value);
     void SetDateTime(const QString& field, const QDateTime& value);
-    void SetNull(const QString& field);
 
 private:
     friend class TTable;

@@ -33,7 +33,8 @@ TTableDef MakeStudent() {
             {"ID_STUDENT", "ID_GROUP"},
             {{"student_ID_GROUP", {"ID_GROUP"}, false}},
             {"ID_GROUP", "ID_STUDENT"},
-            true};
+            // A classroom may hold any number of students: read by key, never whole for a look-up.
+            false};
 }
 
 TTableDef MakePractice() {

@@ -7,18 +7,77 @@
 #include "common/KeyCodes.h"
 
 #include <QSqlRecord>
+#include <cstring>
+#include <sqlite3.h>
 
 using namespace storeimpl;
 
 std::vector<TDM::TPracticePoint> TDM::PracticeHistory(int student) {
+    if (!Connected())
+        throw EDBError("the database is not open");
+    if (Lost_)
+        Reconnect();
+    // Read as it comes (a long history is a hundred thousand rows): no record kept per row, and
+    // a day's date parsed once for all its exercises.
     std::vector<TPracticePoint> out;
-    const auto rows = Select(QStringLiteral("SELECT \"ID_PRACTICE\", \"DATE\", \"CPM\", \"ACCURACY\" FROM "
-                                            "\"practice\" WHERE \"ID_STUDENT\" = ? ORDER BY \"ID_PRACTICE\""),
-                             {student});
-    out.reserve(rows.size());
-    for (const QSqlRecord& r : rows)
-        out.push_back({r.value(0).toInt(), QDate::fromString(r.value(1).toString(), Qt::ISODate),
-                       r.value(2).toDouble(), r.value(3).toDouble()});
+    if (sqlite3* db = Engine == TDbEngine::SQLite ? Handle() : nullptr) {
+        // Straight from SQLite: the values of Qt's driver cost more than the whole read.
+        static constexpr char kSql[] = "SELECT \"ID_PRACTICE\", \"DATE\", \"CPM\", \"ACCURACY\" FROM "
+                                       "\"practice\" WHERE \"ID_STUDENT\" = ? ORDER BY \"ID_PRACTICE\"";
+        sqlite3_stmt* stmt = nullptr;
+        const auto fail = [&] {
+            const std::string text = sqlite3_errmsg(db);
+            const int code = sqlite3_errcode(db) & 0xff;
+            sqlite3_finalize(stmt);
+            if (code == SQLITE_BUSY || code == SQLITE_LOCKED)
+                throw EDBBusy(text); // as the driver's statements report another workstation's lock
+            throw EDBError(text);
+        };
+        if (sqlite3_prepare_v2(db, kSql, int(sizeof kSql - 1), &stmt, nullptr) != SQLITE_OK ||
+            sqlite3_bind_int64(stmt, 1, student) != SQLITE_OK)
+            fail();
+        QByteArray dayText;
+        QDate day;
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+            const int length = sqlite3_column_bytes(stmt, 1);
+            if (!text) {
+                day = QDate();
+                dayText.clear();
+            } else if (out.empty() || length != dayText.size() ||
+                       std::memcmp(text, dayText.constData(), size_t(length)) != 0) {
+                dayText = QByteArray(text, length);
+                day = QDate::fromString(QString::fromLatin1(dayText), Qt::ISODate);
+            }
+            out.push_back({int(sqlite3_column_int64(stmt, 0)), text ? day : QDate(),
+                           sqlite3_column_double(stmt, 2), sqlite3_column_double(stmt, 3)});
+        }
+        if (rc != SQLITE_DONE)
+            fail();
+        sqlite3_finalize(stmt);
+        return out;
+    }
+    std::optional<QSqlQuery> direct;
+    QSqlQuery& q = Run(QStringLiteral("SELECT \"ID_PRACTICE\", \"DATE\", \"CPM\", \"ACCURACY\" FROM "
+                                      "\"practice\" WHERE \"ID_STUDENT\" = ? ORDER BY \"ID_PRACTICE\""),
+                       {student}, direct);
+    QString dayText;
+    QDate day;
+    while (q.next()) {
+        const QVariant date = q.value(1);
+        if (date.typeId() == QMetaType::QDate) {
+            day = date.toDate();
+        } else if (const QString text = date.toString(); text != dayText || out.empty()) {
+            dayText = text;
+            day = QDate::fromString(text, Qt::ISODate);
+        }
+        out.push_back({q.value(0).toInt(), day, q.value(2).toDouble(), q.value(3).toDouble()});
+    }
+    const QSqlError e = q.lastError();
+    q.finish();
+    if (e.isValid())
+        Fail(e);
     return out;
 }
 

@@ -22,19 +22,44 @@ std::vector<TStudentEntry> TDM::ListStudents(int* current) {
     std::optional<TStudentKey> before;
     if (!TbStudent.IsEmpty())
         before = KeyOf(TbStudent.Current());
+    // The names only, in the cursor's order, read once: the cursor itself stays on its one row
+    // (a classroom may hold a hundred thousand students; their records are not needed here).
+    TFieldValues range;
     std::vector<TStudentEntry> out;
     int selected = -1;
-    for (TbStudent.First(); !TbStudent.Eof(); TbStudent.Next()) {
-        const TRecord& r = TbStudent.Current();
-        const TStudentKey key = KeyOf(r);
-        if (before && Same(key, *before))
-            selected = int(out.size());
-        out.push_back({key, r.AsText(QStringLiteral("NAME"))});
+    if (TbStudent.RangeValues(range)) {
+        const TTableDef& def = Schema::Student();
+        QString sql = QStringLiteral("SELECT \"ID_STUDENT\", \"ID_GROUP\", \"NAME\" FROM \"student\"");
+        std::vector<QVariant> values;
+        QStringList conds;
+        for (const auto& [name, value] : range) {
+            conds << Schema::Quote(def.Fields[size_t(def.FieldIndex(name))].Name) + QStringLiteral(" = ?");
+            values.push_back(value);
+        }
+        if (!conds.isEmpty())
+            sql += QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND "));
+        sql += QStringLiteral(" ORDER BY \"ID_GROUP\", \"ID_STUDENT\", ") + Dialect_->RowId(def);
+        if (!Connected())
+            throw EDBError("the database is not open");
+        if (Lost_)
+            Reconnect();
+        std::optional<QSqlQuery> direct;
+        QSqlQuery& q = Run(sql, values, direct);
+        while (q.next()) {
+            const TStudentKey key{q.value(0).toInt(), q.value(1).toInt()};
+            if (before && Same(key, *before))
+                selected = int(out.size());
+            out.push_back({key, q.value(2).toString()});
+        }
+        const QSqlError e = q.lastError();
+        q.finish();
+        if (e.isValid())
+            Fail(e);
     }
     if (selected < 0 && !out.empty())
         selected = 0;
     // The cursor goes back to the row it stood on (or the first one).
-    if (selected >= 0)
+    if (selected >= 0 && !(before && Same(out[size_t(selected)].Key, *before)))
         SelectStudent(out[size_t(selected)].Key);
     if (current)
         *current = selected;

@@ -28,7 +28,9 @@ inline const QColor kInfoMark(0xf5, 0xa6, 0x23);    // the mark beside a note
 inline const QColor kLetters(0xa8, 0x5f, 0x05);     // letter sets
 inline const QColor kOrange(0xf0, 0x8c, 0x00);      // the brand's orange
 inline const QColor kAmber(0xd9, 0x7a, 0x06);       // the accuracy figures
-inline const QColor kHintBorder(0xd9, 0xa4, 0x00);  // the lesson's hint box
+// The keyboard focus mark on the skinned controls: amber at 90 % (alpha-red-green-blue, straight).
+inline constexpr unsigned kFocusInk = 0xe6ffc21au;
+inline const QColor kHintBorder(0xd9, 0xa4, 0x00); // the lesson's hint box
 inline const QColor kHintFill(0xff, 0xfb, 0xe6);
 inline const QColor kFocusRing(0xff, 0xc2, 0x1a, 0xe6); // the ring round a focused skinned control
 inline const QColor kBackdrop(0x14, 0x2f, 0x52);        // the frame's dark backdrop round a smaller page

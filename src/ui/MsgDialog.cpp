@@ -11,7 +11,6 @@
 #include <QScreen>
 #include <QStyle>
 #include <algorithm>
-#include <map>
 
 namespace {
 
@@ -32,16 +31,10 @@ TMsgDlgButtons InDisplayOrder(const TMsgDlgButtons& buttons) {
     return ordered;
 }
 
-// Caption widths are measured the first time a button is needed and kept for the run.
+// Measured for each dialog: the caption follows the interface language, which the options page
+// switches while the program runs, and the dialog's font.
 int CaptionWidth(TMsgDlgBtn button, const QFontMetrics& fm) {
-    static std::map<TMsgDlgBtn, int> widths;
-    const auto it = widths.find(button);
-    if (it != widths.end())
-        return it->second;
-    const int width =
-        fm.boundingRect(QRect(0, 0, 0, 0), Qt::TextSingleLine, Translate(ButtonName(button))).width();
-    widths[button] = width;
-    return width;
+    return fm.boundingRect(QRect(0, 0, 0, 0), Qt::TextSingleLine, Translate(ButtonName(button))).width();
 }
 
 QStyle::StandardPixmap IconOf(TMsgDlgType kind) {

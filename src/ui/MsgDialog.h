@@ -48,7 +48,7 @@ struct TMessageLayout {
 };
 
 // The layout arithmetic for `text` in `font` with the requested buttons (any order; shown in
-// display order) on a screen `screenWidth` wide. Caption widths are measured once per run.
+// display order) on a screen `screenWidth` wide, the captions in the current message table.
 TMessageLayout ComputeMessageLayout(const QFont& font, const QString& text, bool withIcon,
                                     const TMsgDlgButtons& buttons, int screenWidth);
 

@@ -281,7 +281,7 @@ namespace {
 // outline of a face drawn at that ratio.
 QImage FocusMarkOf(const QImage& mask, int ratio) {
     const int kFar = 3 * ratio + 2;
-    constexpr QRgb kInk = 0xe6ffc21a; // amber at 90 %, premultiplied below
+    constexpr QRgb kInk = house::kFocusInk; // premultiplied below
     const int w = mask.width();
     const int h = mask.height();
     // Chessboard distance to the nearest transparent pixel (outside the picture counts as one),

@@ -14,6 +14,7 @@
 #include "stats/levels.h"
 #include "store/DataModule.h"
 #include "support/FolderCopy.h"
+#include "support/RawSql.h"
 
 #include <QApplication>
 #include <QDir>
@@ -121,16 +122,14 @@ protected:
         SetProgramFolder(Dir->path());
         Settings = std::make_unique<TPrgReg>(Dir->filePath(QStringLiteral("typoria.ini")));
         PrgReg = Settings.get();
-        SetErrorReporter([this](const QString& m) { Errors << m; });
         TLevelTables levels;
         ASSERT_NO_THROW(levels = LoadLevels());
         Dm = std::make_unique<TDM>(PrgReg);
         DM = Dm.get();
-        Frame = std::make_unique<TPanelForm>();
+        Frame = std::make_unique<TPanelForm>(TStartupLogon::Skip);
         PanelForm = Frame.get();
         Frame->SetLevels(levels);
         Frame->SetQuitRequest([this] { ++QuitRequests; });
-        Frame->SetStartupLogonPending(false);
         ASSERT_NO_THROW(Frame->Create());
         ASSERT_TRUE(Frame->Ready());
         ASSERT_TRUE(Dm->Connected());
@@ -169,7 +168,6 @@ protected:
         PanelForm = nullptr;
         DM = nullptr;
         Dm.reset();
-        SetErrorReporter({});
         PrgReg = nullptr;
         Settings.reset();
         SetProgramFolder(QString());
@@ -177,12 +175,12 @@ protected:
 
     // A new student of no group, logged on.
     void LogOn(const QString& name = QStringLiteral("Ala")) {
-        TRecord r = Dm->TbStudent.NewRecord();
+        TRecord r = TRawSql{*Dm}.Student().NewRecord();
         r.SetInteger("ID_GROUP", -1);
         r.SetText("NAME", name);
         r.SetInteger("COURSE", -1);
         r.SetText("SEX", QStringLiteral("W"));
-        const int id = Dm->TbStudent.Append(r).AsInteger("ID_STUDENT");
+        const int id = TRawSql{*Dm}.Student().Append(r).AsInteger("ID_STUDENT");
         ASSERT_EQ(Dm->Logon(-1, id), 0);
     }
 
@@ -209,5 +207,4 @@ protected:
     int ModalsClosed = 0;
     QStringList ModalTexts; // of the message dialogs the timer closed
     int QuitRequests = 0;
-    QStringList Errors;
 };

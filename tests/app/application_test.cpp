@@ -16,6 +16,12 @@
 
 namespace {
 
+// What the application's error report said, in order (the application is made with this reporter).
+QStringList& Reports() {
+    static QStringList reports;
+    return reports;
+}
+
 class Thrower : public QObject {
 public:
     int handled = 0;
@@ -35,8 +41,8 @@ public:
 } // namespace
 
 TEST(Application, AnExceptionEndsOnlyItsEventAndIsReported) {
-    QStringList reports;
-    SetErrorReporter([&](const QString& m) { reports << m; });
+    QStringList& reports = Reports();
+    reports.clear();
     Thrower t;
     QEvent bad(QEvent::User);
     EXPECT_FALSE(QCoreApplication::sendEvent(&t, &bad));
@@ -52,7 +58,6 @@ TEST(Application, AnExceptionEndsOnlyItsEventAndIsReported) {
     QCoreApplication::processEvents();
     EXPECT_EQ(reports.value(1),
               QStringLiteral("File not found in archive: messages.txt (/opt/typoria/interface.zlb)"));
-    SetErrorReporter({});
 }
 
 TEST(Application, DatabaseErrorsAreWordedByTheirKindWithSqliteOnTheSecondLine) {
@@ -117,7 +122,7 @@ int main(int argc, char** argv) {
             ::testing::InitGoogleTest(&argc, argv);
             return RUN_ALL_TESTS();
         }
-    TTyApplication app(argc, argv);
+    TTyApplication app(argc, argv, [](const QString& m) { Reports() << m; });
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

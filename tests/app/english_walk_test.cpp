@@ -28,6 +28,7 @@
 #include "stats/results.h"
 #include "store/DataModule.h"
 #include "support/FolderCopy.h"
+#include "support/RawSql.h"
 #include "ui/HtmlView.h"
 #include "ui/MsgDialog.h"
 #include "ui/PageContext.h"
@@ -292,18 +293,17 @@ protected:
         PrgReg = Settings.get();
         Dm = std::make_unique<TDM>(PrgReg);
         DM = Dm.get();
-        Frame = std::make_unique<TPanelForm>();
+        Frame = std::make_unique<TPanelForm>(TStartupLogon::Skip);
         PanelForm = Frame.get();
         Frame->SetLevels(levels);
-        Frame->SetStartupLogonPending(false);
         ASSERT_NO_THROW(Frame->Create());
         ASSERT_EQ(language::Current(), QString::fromLatin1(Language()));
-        TRecord r = Dm->TbStudent.NewRecord();
+        TRecord r = TRawSql{*Dm}.Student().NewRecord();
         r.SetInteger("ID_GROUP", -1);
         r.SetText("NAME", QString::fromUtf8("Łucja"));
         r.SetInteger("COURSE", -1);
         r.SetText("SEX", QStringLiteral("W"));
-        const int student = Dm->TbStudent.Append(r).AsInteger("ID_STUDENT");
+        const int student = TRawSql{*Dm}.Student().Append(r).AsInteger("ID_STUDENT");
         ASSERT_EQ(Dm->Logon(-1, student), 0);
         Frame->show();
     }

@@ -34,10 +34,9 @@ struct GameChooserTest : ::testing::Test {
                 << name.toStdString();
         SetProgramFolder(Dir.path());
         ASSERT_NO_THROW(Interface.emplace(Dir.filePath(QStringLiteral("interface.zlb"))));
-        Frame.SetStartupLogonPending(false);
         PanelForm = &Frame;
-        InstalledGames().GalleryConfig.Load();
-        InstalledGames().GalleryConfig.LoadThemes();
+        Frame.Games().GalleryConfig.Load();
+        Frame.Games().GalleryConfig.LoadThemes();
 
         Closer.setInterval(20);
         QObject::connect(&Closer, &QTimer::timeout, [this] {
@@ -57,7 +56,7 @@ struct GameChooserTest : ::testing::Test {
 
     QTemporaryDir Dir;
     std::optional<TBuiltInterface> Interface;
-    TPanelForm Frame;
+    TPanelForm Frame{TStartupLogon::Skip};
     QTimer Closer;
     QStringList ModalTexts;
 };

@@ -139,7 +139,7 @@ protected:
     int AddGroup(const QString& name) {
         TRecord r(Schema::Group());
         r.SetText(QStringLiteral("NAME"), name);
-        return Dm->TbGroup.Append(r).AsInteger(QStringLiteral("ID_GROUP"));
+        return TRawSql{*Dm}.Group().Append(r).AsInteger(QStringLiteral("ID_GROUP"));
     }
     int AddStudent(const QString& name, int group = -1) {
         return TRawSql(*Dm)

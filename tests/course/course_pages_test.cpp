@@ -12,6 +12,7 @@
 #include "store/DataModule.h"
 #include "support/FakeClock.h"
 #include "support/FuzzReplay.h"
+#include "support/RawSql.h"
 #include "support/StudentDatabase.h"
 #include "ui/PageContext.h"
 #include "ui/Printing.h"
@@ -416,8 +417,9 @@ TEST_F(CourseTest, ChooserSelectsTheStudentsCourseAndKeepsOnePositionPerCourse) 
         EXPECT_EQ(chooser.SelectedIndex(), 0); // COURSE -1: the first course
         chooser.CancelBtnClick();
         EXPECT_EQ(Returns, 1);
-        DM->TbStudent.Refresh();
-        EXPECT_EQ(DM->TbStudent.Current().AsInteger(QStringLiteral("COURSE")), -1); // Cancel changes nothing
+        TRawSql{*DM}.Student().Refresh();
+        EXPECT_EQ(TRawSql{*DM}.Student().Current().AsInteger(QStringLiteral("COURSE")),
+                  -1); // Cancel changes nothing
         EXPECT_FALSE(DM->CoursePosition(Student, 1));
 
         chooser.FormShow();
@@ -425,7 +427,7 @@ TEST_F(CourseTest, ChooserSelectsTheStudentsCourseAndKeepsOnePositionPerCourse) 
         chooser.OKBtnClick(); // a first choice creates (1, 1)
         EXPECT_EQ(Courses, 1);
     }
-    EXPECT_EQ(DM->TbStudent.Current().AsInteger(QStringLiteral("COURSE")), 1);
+    EXPECT_EQ(TRawSql{*DM}.Student().Current().AsInteger(QStringLiteral("COURSE")), 1);
     EXPECT_EQ(Position(1), (TCoursePos{1, 1}));
     DM->AdvancePosition(Student, 1, {2, 2});
 
@@ -441,7 +443,7 @@ TEST_F(CourseTest, ChooserSelectsTheStudentsCourseAndKeepsOnePositionPerCourse) 
     chooser.OKBtnClick(); // back to course 1: its position is kept
     EXPECT_EQ(Position(1), (TCoursePos{2, 2}));
     EXPECT_EQ(Position(2), (TCoursePos{1, 1}));
-    EXPECT_EQ(DM->TbStudent.Current().AsInteger(QStringLiteral("COURSE")), 1);
+    EXPECT_EQ(TRawSql{*DM}.Student().Current().AsInteger(QStringLiteral("COURSE")), 1);
 }
 
 // Up on the first row and Down on the last, sent to the page or to its focused list: the row stays
@@ -532,10 +534,10 @@ TEST_F(CourseTest, CertificateShowsTheLatestPracticeAndPrintsToPdf) {
         << page.Html().toStdString();
 
     for (double cpm : {50.0, 99.5}) {
-        TRecord r = DM->TbPractice.NewRecord();
+        TRecord r = TRawSql{*DM}.Practice().NewRecord();
         r.SetFloat(QStringLiteral("CPM"), cpm);
         r.SetFloat(QStringLiteral("ACCURACY"), 98);
-        DM->TbPractice.Append(r);
+        TRawSql{*DM}.Practice().Append(r);
     }
     ASSERT_TRUE(page.Fill(QStringLiteral("help\\cert.htm"), 1));
     EXPECT_TRUE(page.Html().contains(QStringLiteral(": 99.50 zn./min, 98.00%")));

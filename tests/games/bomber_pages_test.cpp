@@ -46,11 +46,9 @@ protected:
             ShownPages.push_back(page);
             page->show();
         });
-        InstallGames(&*Games);
     }
     void TearDown() override {
-        delete BomberView();
-        InstallGames(nullptr);
+        delete Games->Bomber.data();
         Games.reset();
         Context = TPageContext();
         Db.Close();
@@ -59,10 +57,10 @@ protected:
 
     QWindow* Window() { return Frame.windowHandle(); }
     // The bombs of the frame's sprite engine, which the started game uses.
-    static std::vector<TBombeSprite*> GameBombs() {
+    std::vector<TBombeSprite*> GameBombs() const {
         std::vector<TBombeSprite*> bombs;
-        for (int i = 0; i < GameSprites().Count(); ++i)
-            if (auto* b = dynamic_cast<TBombeSprite*>(GameSprites().Sprite(i)))
+        for (int i = 0; i < Games->Sprites.Count(); ++i)
+            if (auto* b = dynamic_cast<TBombeSprite*>(Games->Sprites.Sprite(i)))
                 bombs.push_back(b);
         return bombs;
     }
@@ -101,8 +99,8 @@ protected:
 };
 
 TEST_F(BomberPagesTest, AWholeGameEndsOnItsTopTenPageOnceWithTheScoreStored) {
-    ASSERT_TRUE(StartBomberGame("a", "", 1, 0));
-    TBomberView* view = BomberView();
+    ASSERT_TRUE(StartBomberGame(*Games, "a", "", 1, 0));
+    TBomberView* view = Games->Bomber.data();
     ASSERT_NE(view, nullptr);
     ASSERT_EQ(ShownPages.size(), 1u);
     EXPECT_EQ(ShownPages[0], view);
@@ -138,7 +136,7 @@ TEST_F(BomberPagesTest, AWholeGameEndsOnItsTopTenPageOnceWithTheScoreStored) {
 
     QTest::keyClick(Window(), Qt::Key_Return); // the scene may be gone once this returns
     Settle();
-    EXPECT_EQ(BomberView(), nullptr);
+    EXPECT_EQ(Games->Bomber.data(), nullptr);
     EXPECT_EQ(ShownPages.size(), 2u);
     TBomberTopTenForm* top = TopTenShown();
     ASSERT_NE(top, nullptr);
@@ -154,16 +152,16 @@ TEST_F(BomberPagesTest, AWholeGameEndsOnItsTopTenPageOnceWithTheScoreStored) {
 }
 
 TEST_F(BomberPagesTest, EscShowsTheTopTenPageWithTheScoreButStoresNothing) {
-    ASSERT_TRUE(StartBomberGame("", "", 2, 0));
-    TBomberScene* scene = BomberView()->Scene();
+    ASSERT_TRUE(StartBomberGame(*Games, "", "", 2, 0));
+    TBomberScene* scene = Games->Bomber.data()->Scene();
     QTest::keyClick(Window(), Qt::Key_Space);
     scene->Score = 7.5;
     // The pause button pauses, the end button ends.
-    BomberView()->PauseButton->Click();
+    Games->Bomber.data()->PauseButton->Click();
     EXPECT_EQ(scene->State, TBomberState::Paused);
     QTest::keyClick(Window(), Qt::Key_Escape);
     Settle();
-    EXPECT_EQ(BomberView(), nullptr);
+    EXPECT_EQ(Games->Bomber.data(), nullptr);
     TBomberTopTenForm* top = TopTenShown();
     ASSERT_NE(top, nullptr);
     EXPECT_EQ(top->ScoreLabel->text(), QStringLiteral("8"));
@@ -176,28 +174,28 @@ TEST_F(BomberPagesTest, EscShowsTheTopTenPageWithTheScoreButStoresNothing) {
 TEST_F(BomberPagesTest, ACourseStepThatCannotStartGoesBackWithAMessage) {
     // Letters without bombs.
     AnswerNextDialog();
-    StartBomberFromCourse("xyz", "x", 1);
-    EXPECT_EQ(BomberView(), nullptr);
+    StartBomberFromCourse(*Games, "xyz", "x", 1);
+    EXPECT_EQ(Games->Bomber.data(), nullptr);
     EXPECT_EQ(Returns, 1);
     EXPECT_TRUE(std::find(DialogTexts.begin(), DialogTexts.end(), Translate("BomberNoBombImages")) !=
                 DialogTexts.end());
     EXPECT_TRUE(ShownPages.empty());
     // No town at all.
     QFile::remove(Dir.filePath("bomber/town_test.zlb"));
-    InstalledGames().BomberData.ReloadTowns();
+    Games->BomberData.ReloadTowns();
     DialogTexts.clear();
     AnswerNextDialog();
-    StartBomberFromCourse("asdf", "", 2);
+    StartBomberFromCourse(*Games, "asdf", "", 2);
     EXPECT_EQ(Returns, 2);
     EXPECT_TRUE(std::find(DialogTexts.begin(), DialogTexts.end(), Translate("BomberNoTowns")) !=
                 DialogTexts.end());
     // A course step that starts: its difficulty row and a town from the list.
     WriteTown("town_test.zlb", "name=Próbne\r\nGround=500\r\n", kTownIni);
-    InstalledGames().BomberData.ReloadTowns();
-    StartBomberFromCourse("asdf", "a", 3);
-    ASSERT_NE(BomberView(), nullptr);
-    EXPECT_EQ(BomberView()->Scene()->Params.Interval, 1000);
-    EXPECT_EQ(BomberView()->Scene()->Params.PrefLetters, "a");
+    Games->BomberData.ReloadTowns();
+    StartBomberFromCourse(*Games, "asdf", "a", 3);
+    ASSERT_NE(Games->Bomber.data(), nullptr);
+    EXPECT_EQ(Games->Bomber.data()->Scene()->Params.Interval, 1000);
+    EXPECT_EQ(Games->Bomber.data()->Scene()->Params.PrefLetters, "a");
     EXPECT_EQ(Returns, 2);
 }
 

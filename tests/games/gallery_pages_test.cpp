@@ -49,16 +49,14 @@ protected:
             Shown = page;
             page->show();
         });
-        InstallGames(&*Games);
         // Each test has a program folder of its own: the theme list is built anew.
-        InstalledGames().GalleryConfig.Load();
-        InstalledGames().GalleryConfig.LoadThemes();
+        Games->GalleryConfig.Load();
+        Games->GalleryConfig.LoadThemes();
     }
     void AddHooks(TNavigator& hooks) override {
         hooks.ExerciseFinished = [this] { ++Finished; };
     }
     void TearDown() override {
-        InstallGames(nullptr);
         Games.reset();
         TPageTest::TearDown();
     }
@@ -79,16 +77,16 @@ protected:
 };
 
 TEST_F(GamePagesTest, ShippedGalleryHasLevelsAndThreeThemesOfWholePaintings) {
-    const auto levels = InstalledGames().GalleryConfig.Levels();
+    const auto levels = Games->GalleryConfig.Levels();
     ASSERT_GE(levels.size(), 4u);
     for (size_t i = 1; i < levels.size(); ++i) { // from easy to hard
         EXPECT_LE(levels[i].MaxTimePerChar, levels[i - 1].MaxTimePerChar);
         EXPECT_GE(levels[i].ColCnt * levels[i].RowCnt, levels[i - 1].ColCnt * levels[i - 1].RowCnt);
     }
     // The drawn landscapes and the two photograph themes, each under a name of its own.
-    ASSERT_GE(InstalledGames().GalleryConfig.Themes().size(), 3u);
+    ASSERT_GE(Games->GalleryConfig.Themes().size(), 3u);
     std::set<std::string> themeNames;
-    for (const TThemeItem& theme : InstalledGames().GalleryConfig.Themes()) {
+    for (const TThemeItem& theme : Games->GalleryConfig.Themes()) {
         SCOPED_TRACE(theme.ArchivePath);
         EXPECT_FALSE(theme.ThemeName.empty());
         EXPECT_TRUE(themeNames.insert(theme.ThemeName).second) << "two themes are called " << theme.ThemeName;
@@ -96,7 +94,7 @@ TEST_F(GamePagesTest, ShippedGalleryHasLevelsAndThreeThemesOfWholePaintings) {
         archive.SetArchiveName(QString::fromStdString(theme.ArchivePath));
         ASSERT_NO_THROW(archive.Open());
         std::vector<std::string> lines;
-        archive.LoadStrings(lines, InstalledGames().GalleryConfig.Param("TitlesFile"));
+        archive.LoadStrings(lines, Games->GalleryConfig.Param("TitlesFile"));
         const auto entries = PaintingEntries(lines);
         EXPECT_GE(entries.size(), 8u);
         for (const std::string& entry : entries) {
@@ -107,8 +105,7 @@ TEST_F(GamePagesTest, ShippedGalleryHasLevelsAndThreeThemesOfWholePaintings) {
             EXPECT_FALSE(ExtractField(entry, '=', 2).empty());
         }
     }
-    EXPECT_EQ(std::count_if(InstalledGames().GalleryConfig.Themes().begin(),
-                            InstalledGames().GalleryConfig.Themes().end(),
+    EXPECT_EQ(std::count_if(Games->GalleryConfig.Themes().begin(), Games->GalleryConfig.Themes().end(),
                             [](const TThemeItem& t) { return t.IsDefault; }),
               1);
 }
@@ -155,8 +152,8 @@ TEST_F(GamePagesTest, StoredGamesAreListedBestFirstAndOthersKeepPlaceholders) {
     EXPECT_EQ(bomber.ScoreLabel->text(), QStringLiteral("33"));
     EXPECT_EQ(bomber.LevelLabel->text(), QStringLiteral("2"));
     // A score whose student is gone is not listed.
-    ASSERT_TRUE(Db.Dm->TbStudent.Locate({{QStringLiteral("ID_STUDENT"), ola}}));
-    Db.Dm->TbStudent.Delete();
+    ASSERT_TRUE(TRawSql{*Db.Dm}.Student().Locate({{QStringLiteral("ID_STUDENT"), ola}}));
+    TRawSql{*Db.Dm}.Student().Delete();
     gallery.hide();
     gallery.show();
     EXPECT_EQ(Rows(gallery).size(), 2u);
@@ -209,12 +206,12 @@ TEST_F(GamePagesTest, OnlyTenRowsAndEnterReturns) {
 TEST_F(GamePagesTest, DirectStartPlaysAWholeGameToItsTopTenPage) {
     TFakeClock clock;
     TClockOverride override(clock);
-    ASSERT_TRUE(StartGalleryGame(std::string(), std::string(), 0, 0));
-    TGalleryView* view = GalleryView();
+    ASSERT_TRUE(StartGalleryGame(*Games, std::string(), std::string(), 0, 0));
+    TGalleryView* view = Games->Gallery.data();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(Shown, view);
     TGalleryScene* scene = view->Scene();
-    const auto levels = InstalledGames().GalleryConfig.Levels();
+    const auto levels = Games->GalleryConfig.Levels();
     EXPECT_EQ(scene->Cols, levels[0].ColCnt);
     EXPECT_EQ(scene->Rows, levels[0].RowCnt);
     EXPECT_EQ(SessionPages().front(), QStringLiteral("galeria"));
@@ -238,7 +235,7 @@ TEST_F(GamePagesTest, DirectStartPlaysAWholeGameToItsTopTenPage) {
     QTest::keyClick(window, Qt::Key_Return);
     QApplication::processEvents(); // the scene goes after the key's handling
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(GalleryView(), nullptr);
+    EXPECT_EQ(Games->Gallery.data(), nullptr);
     auto* top = qobject_cast<TGalleryTopTenForm*>(Shown);
     ASSERT_NE(top, nullptr);
     EXPECT_EQ(top->ScoreLabel->text(), QString::number(score));
@@ -250,15 +247,15 @@ TEST_F(GamePagesTest, DirectStartPlaysAWholeGameToItsTopTenPage) {
 }
 
 TEST_F(GamePagesTest, EscClosesTheGameWithoutAScoreAndReturns) {
-    ASSERT_TRUE(StartGalleryGame(std::string(), std::string(), -1, -1));
-    TGalleryView* view = GalleryView();
+    ASSERT_TRUE(StartGalleryGame(*Games, std::string(), std::string(), -1, -1));
+    TGalleryView* view = Games->Gallery.data();
     ASSERT_NE(view, nullptr);
     QTest::keyClick(Frame.windowHandle(), Qt::Key_Space);
     EXPECT_EQ(view->Scene()->State, TGalleryState::Running);
     QTest::keyClick(Frame.windowHandle(), Qt::Key_Escape);
     QApplication::processEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(GalleryView(), nullptr);
+    EXPECT_EQ(Games->Gallery.data(), nullptr);
     EXPECT_EQ(Returns, 1);
     EXPECT_EQ(Finished, 1);
     EXPECT_TRUE(Db.Dm->TopList(Schema::Gallery()).empty());
@@ -292,20 +289,20 @@ TEST(GalleryDirectStart, OptionsStartTheGameAndChooseLevelAndTheme) {
 }
 
 TEST_F(GamePagesTest, ThemeChosenOnTheCommandLineGivesOneOfItsPaintings) {
-    const auto& themes = InstalledGames().GalleryConfig.Themes();
+    const auto& themes = Games->GalleryConfig.Themes();
     ASSERT_GE(themes.size(), 3u);
     for (int index = 0; index < int(themes.size()); ++index) {
         const TGalleryDirectStart direct =
             ParseGalleryDirectStart({"typoria", QStringLiteral("--gallery-theme=%1").arg(index)});
-        ASSERT_TRUE(StartGalleryGame(std::string(), std::string(), direct.Level, direct.Theme));
-        TGalleryScene* scene = GalleryView()->Scene();
+        ASSERT_TRUE(StartGalleryGame(*Games, std::string(), std::string(), direct.Level, direct.Theme));
+        TGalleryScene* scene = Games->Gallery.data()->Scene();
         EXPECT_EQ(scene->ThemeArchivePath, themes[size_t(index)].ArchivePath);
         // The title comes from this theme's titles member.
         TZLBArchive archive;
         archive.SetArchiveName(QString::fromStdString(themes[size_t(index)].ArchivePath));
         ASSERT_NO_THROW(archive.Open());
         std::vector<std::string> lines;
-        archive.LoadStrings(lines, InstalledGames().GalleryConfig.Param("TitlesFile"));
+        archive.LoadStrings(lines, Games->GalleryConfig.Param("TitlesFile"));
         std::set<std::string> titles;
         for (const std::string& entry : PaintingEntries(lines))
             titles.insert(ExtractField(entry, '=', 2));

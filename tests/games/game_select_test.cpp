@@ -54,7 +54,6 @@ protected:
         Frame.resize(800, 600);
         Frame.show();
         Games.emplace(&Frame, Context, [this](QWidget* page) { Show(page); });
-        InstallGames(&*Games);
 
         Closer.setInterval(20);
         QObject::connect(&Closer, &QTimer::timeout, [this] {
@@ -70,8 +69,8 @@ protected:
         Closer.start();
         // The theme and town lists live for the whole run; each test has a program folder of its
         // own, which has no bomber folder unless the test copies one.
-        InstalledGames().GalleryConfig.Load();
-        InstalledGames().GalleryConfig.LoadThemes();
+        Games->GalleryConfig.Load();
+        Games->GalleryConfig.LoadThemes();
         ReloadTownsHere();
     }
     // The frame: one page in view at a time, the return page remembered.
@@ -80,16 +79,15 @@ protected:
         hooks.ShowReturnPage = [this] { Show(ReturnPage); };
     }
     void TearDown() override {
-        delete BomberView();
+        delete Games->Bomber.data();
         delete Form.data();
-        InstallGames(nullptr);
         Games.reset();
         TPageTest::TearDown();
     }
 
-    static void ReloadTownsHere() {
+    void ReloadTownsHere() {
         try {
-            InstalledGames().BomberData.ReloadTowns();
+            Games->BomberData.ReloadTowns();
         } catch (const std::exception&) {
             // No "bomber\bomber.zlb" here: the list stays empty.
         }
@@ -101,7 +99,7 @@ protected:
             names << QStringLiteral("bomber/") + name;
         CopyFromProgram(names);
         ReloadTownsHere();
-        ASSERT_GE(InstalledGames().BomberData.Towns().size(), 2u);
+        ASSERT_GE(Games->BomberData.Towns().size(), 2u);
     }
     void Show(QWidget* page) {
         if (Shown && Shown != page)
@@ -111,7 +109,7 @@ protected:
             page->show();
     }
     TGameSelectForm* MakeForm() {
-        Form = new TGameSelectForm(Context, &Frame);
+        Form = new TGameSelectForm(Context, *Games, &Frame);
         Show(Form);
         return Form.data();
     }
@@ -170,13 +168,12 @@ TEST_F(GameSelectTest, CreationFillsTheListsAndAStudentWithoutPracticeSeesTheHom
     EXPECT_FALSE(form->TyCheckbox1->Checked());
 
     QStringList levels;
-    for (const TGalleryLevel& level : InstalledGames().GalleryConfig.Levels())
+    for (const TGalleryLevel& level : Games->GalleryConfig.Levels())
         levels << cp1250::Decode(level.Name);
     EXPECT_EQ(Items(form->ComboBox4), levels);
-    EXPECT_EQ(form->ComboBox4->currentIndex(), InstalledGames().GalleryConfig.DefLevel());
-    ASSERT_EQ(form->ComboBox1->count(), int(InstalledGames().GalleryConfig.Themes().size()));
-    EXPECT_EQ(form->ComboBox1->currentText(),
-              cp1250::Decode(InstalledGames().GalleryConfig.Themes()[0].ThemeName));
+    EXPECT_EQ(form->ComboBox4->currentIndex(), Games->GalleryConfig.DefLevel());
+    ASSERT_EQ(form->ComboBox1->count(), int(Games->GalleryConfig.Themes().size()));
+    EXPECT_EQ(form->ComboBox1->currentText(), cp1250::Decode(Games->GalleryConfig.Themes()[0].ThemeName));
     EXPECT_EQ(Items(form->ComboBox3),
               (QStringList{Translate("BLEVEL1"), Translate("BLEVEL2"), Translate("BLEVEL3")}));
     EXPECT_EQ(form->ComboBox3->currentIndex(), 0);
@@ -216,9 +213,9 @@ TEST_F(GameSelectTest, DefaultLevelAndThemeFollowTheConfigurationReadAtEachCreat
     for (const Case& c : cases) {
         SCOPED_TRACE(c.defTheme);
         WriteGallery(QString::fromLatin1(c.defLevel), QString::fromLatin1(c.defTheme));
-        InstalledGames().GalleryConfig.Load();
-        InstalledGames().GalleryConfig.LoadThemes();
-        TGameSelectForm form(Context);
+        Games->GalleryConfig.Load();
+        Games->GalleryConfig.LoadThemes();
+        TGameSelectForm form(Context, *Games);
         EXPECT_EQ(Items(form.ComboBox4), (QStringList{"jeden", "dwa", "trzy"}));
         EXPECT_EQ(form.ComboBox4->currentIndex(), c.level);
         EXPECT_EQ(form.ComboBox1->count(), 3);
@@ -257,7 +254,7 @@ TEST_F(GameSelectTest, AMalformedGalleryConfigStopsTheCreation) {
     xml.write("<Gallery><Params>");
     xml.close();
     try {
-        TGameSelectForm form(Context);
+        TGameSelectForm form(Context, *Games);
         ADD_FAILURE() << "made without its configuration";
     } catch (const std::exception& e) {
         // What went wrong in Polish, then the reader's own message.
@@ -350,7 +347,7 @@ TEST_F(GameSelectTest, ThreePractisedKeysAreTooFewAndEveryLetterStartsTheGallery
     QTest::mouseClick(form->TyCheckbox1, Qt::LeftButton, {}, QPoint(20, 20));
     EXPECT_FALSE(form->StartGame());
     EXPECT_EQ(ModalTexts, (QStringList{Translate("MSG002"), Translate("MSG002")}));
-    EXPECT_EQ(GalleryView(), nullptr);
+    EXPECT_EQ(Games->Gallery.data(), nullptr);
     EXPECT_EQ(Shown, form);
 
     QTest::mouseClick(form->TyCheckbox2, Qt::LeftButton, {}, QPoint(20, 20));
@@ -358,16 +355,16 @@ TEST_F(GameSelectTest, ThreePractisedKeysAreTooFewAndEveryLetterStartsTheGallery
     ModalTexts.clear();
     EXPECT_TRUE(form->StartGame());
     EXPECT_TRUE(ModalTexts.isEmpty());
-    ASSERT_NE(GalleryView(), nullptr);
-    EXPECT_EQ(GalleryView()->Scene()->AllowedLetters, "");
-    EXPECT_EQ(GalleryView()->Scene()->PreferredLetters, "qwe");
+    ASSERT_NE(Games->Gallery.data(), nullptr);
+    EXPECT_EQ(Games->Gallery.data()->Scene()->AllowedLetters, "");
+    EXPECT_EQ(Games->Gallery.data()->Scene()->PreferredLetters, "qwe");
 }
 
 TEST_F(GameSelectTest, EmptyListsAreToldAtStartAndNothingStarts) {
     // No theme archive matches the mask; the bomber has no town in this folder.
     WriteGallery(QStringLiteral("0"), QStringLiteral("t_a.zlb"), QStringLiteral("gallery\\none_*.zlb"));
-    InstalledGames().GalleryConfig.Load();
-    InstalledGames().GalleryConfig.LoadThemes();
+    Games->GalleryConfig.Load();
+    Games->GalleryConfig.LoadThemes();
     TGameSelectForm* form = MakeForm();
     EXPECT_FALSE(form->ComboBox1->isEnabled());
     EXPECT_FALSE(form->ComboBox2->isEnabled());
@@ -378,7 +375,7 @@ TEST_F(GameSelectTest, EmptyListsAreToldAtStartAndNothingStarts) {
     EXPECT_FALSE(form->StartGame());
     EXPECT_EQ(ModalTexts, (QStringList{Translate("GalleryNoThemes"), Translate("BomberNoTowns")}));
     EXPECT_NE(Translate("BomberNoTowns"), QStringLiteral("BomberNoTowns"));
-    EXPECT_EQ(GalleryView(), nullptr);
+    EXPECT_EQ(Games->Gallery.data(), nullptr);
     EXPECT_EQ(Shown, form);
     EXPECT_FALSE(form->isHidden());
 }
@@ -387,28 +384,27 @@ TEST_F(GameSelectTest, TheBomberStartsInTheChosenTownAndDifficultyAndItsTopTenRe
     CopyBomber();
     TGameSelectForm* form = MakeForm();
     QStringList towns;
-    for (const TTownItem& town : InstalledGames().BomberData.Towns())
+    for (const TTownItem& town : Games->BomberData.Towns())
         towns << cp1250::Decode(town.TownName);
     EXPECT_EQ(Items(form->ComboBox2), towns);
     EXPECT_TRUE(form->ComboBox2->isEnabled());
-    EXPECT_EQ(form->ComboBox2->currentIndex(),
-              TGameSelectForm::DefaultTown(InstalledGames().BomberData.Towns()));
+    EXPECT_EQ(form->ComboBox2->currentIndex(), TGameSelectForm::DefaultTown(Games->BomberData.Towns()));
 
     QTest::mouseClick(form->TyCheckbox1, Qt::LeftButton, {}, QPoint(20, 20));
-    const int town = int(InstalledGames().BomberData.Towns().size()) - 1;
+    const int town = int(Games->BomberData.Towns().size()) - 1;
     form->ComboBox2->setCurrentIndex(town);
     form->ComboBox3->setCurrentIndex(2);
     form->RadioBomAll->setChecked(true);
     form->Edit6->setText(QStringLiteral("kept"));
     ASSERT_TRUE(form->StartGame());
-    TBomberView* view = BomberView();
+    TBomberView* view = Games->Bomber.data();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(Shown, view);
     EXPECT_TRUE(form->isHidden());
     EXPECT_EQ(ReturnPage, form);
     const TStartParams& params = view->Scene()->Params;
     EXPECT_EQ(params.TownIndex, town);
-    EXPECT_EQ(params.Speed, InstalledGames().BomberData.Levels()[2].Speed);
+    EXPECT_EQ(params.Speed, Games->BomberData.Levels()[2].Speed);
     EXPECT_EQ(params.AllowedLetters, "");
     EXPECT_EQ(params.PrefLetters, "asdfjkl;");
 
@@ -432,7 +428,7 @@ TEST_F(GameSelectTest, TheBomberStartsInTheChosenTownAndDifficultyAndItsTopTenRe
     QTest::keyClick(Frame.windowHandle(), Qt::Key_Return);
     SettleDeletes();
     EXPECT_TRUE(form->isHidden());
-    EXPECT_NE(BomberView(), nullptr);
+    EXPECT_NE(Games->Bomber.data(), nullptr);
 }
 
 TEST_F(GameSelectTest, HelpOpensThePageOfTheActiveTabAndMenuClosesThePage) {
@@ -541,7 +537,7 @@ TEST_F(GameSelectTest, KeysSwitchTheTabsChooseOptionsAndStartTheGame) {
     QTest::keyClick(form->TyCheckbox2, Qt::Key_Backtab);
     ASSERT_EQ(QApplication::focusWidget(), form->TyButton3);
     QTest::keyClick(form->TyButton3, Qt::Key_Space);
-    TGalleryView* view = GalleryView();
+    TGalleryView* view = Games->Gallery.data();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(Shown, view);
     EXPECT_EQ(view->Scene()->AllowedLetters, "");
@@ -562,16 +558,16 @@ TEST_F(GameSelectTest, TheGalleryStartsWithEnterAndTheChooserReturnsAsItWasLeft)
     form->Edit3->setText(QStringLiteral("zx"));
 
     QTest::keyClick(form->Edit3, Qt::Key_Return); // Enter in a field starts, as the default button did
-    TGalleryView* view = GalleryView();
+    TGalleryView* view = Games->Gallery.data();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(Shown, view);
     EXPECT_TRUE(form->isHidden());
     EXPECT_EQ(ReturnPage, form);
     TGalleryScene* scene = view->Scene();
-    const TGalleryLevel level = InstalledGames().GalleryConfig.Levels()[0];
+    const TGalleryLevel level = Games->GalleryConfig.Levels()[0];
     EXPECT_EQ(scene->ColCount, level.ColCnt);
     EXPECT_EQ(scene->MsPerChar, level.MaxTimePerChar);
-    EXPECT_EQ(scene->ThemeArchivePath, InstalledGames().GalleryConfig.Themes()[0].ArchivePath);
+    EXPECT_EQ(scene->ThemeArchivePath, Games->GalleryConfig.Themes()[0].ArchivePath);
     EXPECT_EQ(scene->AllowedLetters, "");
     EXPECT_EQ(scene->PreferredLetters, "aeiou");
 
@@ -604,10 +600,10 @@ TEST_F(GameSelectTest, TheGalleryStartsWithEnterAndTheChooserReturnsAsItWasLeft)
 
     // A game left with Esc has no top-ten page: straight back to the chooser.
     ASSERT_TRUE(form->StartGame());
-    ASSERT_NE(GalleryView(), nullptr);
+    ASSERT_NE(Games->Gallery.data(), nullptr);
     QTest::keyClick(window, Qt::Key_Escape);
     SettleDeletes();
-    EXPECT_EQ(GalleryView(), nullptr);
+    EXPECT_EQ(Games->Gallery.data(), nullptr);
     EXPECT_EQ(Shown, form);
     EXPECT_FALSE(form->isHidden());
 }
@@ -646,11 +642,11 @@ TEST_F(GameSelectTest, ASpeedOfZeroRefusesOnlyItsOwnBomberLevel) {
         ModalTexts.clear();
         form->ComboBox3->setCurrentIndex(level - 1);
         EXPECT_EQ(form->StartGame(), level != 1);
-        EXPECT_EQ(BomberView() != nullptr, level != 1);
+        EXPECT_EQ(Games->Bomber.data() != nullptr, level != 1);
         EXPECT_EQ(ModalTexts, level == 1 ? QStringList{TranslateFormat(QStringLiteral("BomberBadSpeed"),
                                                                        {0, 1, QStringLiteral("levels.ini")})}
                                          : QStringList{});
-        delete BomberView();
+        delete Games->Bomber.data();
         Show(form);
     }
     EXPECT_NE(Translate("BomberBadSpeed"), QStringLiteral("BomberBadSpeed")); // the table's words
@@ -685,7 +681,7 @@ TEST_F(GameSelectTest, ABadGalleryLevelAbandonsOnlyItsOwnStart) {
         ModalTexts.clear();
         form->ComboBox4->setCurrentIndex(c.Level);
         EXPECT_EQ(form->StartGame(), c.Starts);
-        EXPECT_EQ(GalleryView() != nullptr, c.Starts);
+        EXPECT_EQ(Games->Gallery.data() != nullptr, c.Starts);
         if (c.Starts) {
             EXPECT_TRUE(ModalTexts.isEmpty()) << ModalTexts.join('|').toStdString();
         } else {
@@ -693,10 +689,10 @@ TEST_F(GameSelectTest, ABadGalleryLevelAbandonsOnlyItsOwnStart) {
             EXPECT_TRUE(ModalTexts[0].contains(QString::fromLatin1(c.Told))) << ModalTexts[0].toStdString();
         }
     }
-    delete GalleryView();
+    delete Games->Gallery.data();
     Show(form);
     QTest::mouseClick(form->TyCheckbox1, Qt::LeftButton, {}, QPoint(20, 20));
     form->RadioBomAll->setChecked(true);
     EXPECT_TRUE(form->StartGame());
-    EXPECT_NE(BomberView(), nullptr);
+    EXPECT_NE(Games->Bomber.data(), nullptr);
 }

@@ -3,6 +3,7 @@
 #include "LessonSessionFixture.h"
 #include "common/ProgramFolder.h"
 #include "stats/ExerciseSave.h"
+#include "support/RawSql.h"
 #include "support/StudentDatabase.h"
 
 #include <QTemporaryDir>
@@ -49,7 +50,7 @@ TEST_F(LessonSessionTest, EndSavesTheExerciseDatedByTheProgramClock) {
     ASSERT_EQ(outcome->Status, TSaveStatus::Saved);
     EXPECT_EQ(Session.Stats(), nullptr);
 
-    const TRecord& practice = db.Dm->TbPractice.Current();
+    const TRecord& practice = TRawSql{*db.Dm}.Practice().Current();
     EXPECT_EQ(practice.AsInteger("ID_PRACTICE"), outcome->Practice.AsInteger("ID_PRACTICE"));
     EXPECT_EQ(practice.AsDate("DATE"), QDate(2031, 12, 31)); // the practice keeps the day
     EXPECT_EQ(practice.AsInteger("COUNT"), 5);               // the first keystroke is never counted

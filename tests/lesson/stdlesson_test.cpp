@@ -210,7 +210,7 @@ TEST_F(StdLessonTest, TypedTextIsSavedAndResultsShownOnce) {
 
     EXPECT_EQ(Rows("practice"), 1);
     EXPECT_EQ(Rows("results"), 1);
-    const TRecord& p = Dm->TbPractice.Current();
+    const TRecord& p = TRawSql{*Dm}.Practice().Current();
     EXPECT_EQ(p.AsString("FILENAME"), "l_01.txt");
     EXPECT_EQ(p.AsInteger("ID_LESSON"), 1);
     EXPECT_EQ(p.AsInteger("COUNT"), 5); // the first keystroke is never counted
@@ -239,7 +239,8 @@ TEST_F(StdLessonTest, AFileNameWithACharacterCp1250LacksIsSavedWithAStandIn) {
             Char('b');
             Key(Qt::Key_Return);
             ASSERT_EQ(Rows("practice"), 1);
-            EXPECT_EQ(Dm->TbPractice.Current().AsText("FILENAME"), QString::fromUtf8("na?ve łąka.txt"));
+            EXPECT_EQ(TRawSql{*Dm}.Practice().Current().AsText("FILENAME"),
+                      QString::fromUtf8("na?ve łąka.txt"));
         }
         delete Form.data();
     }

@@ -11,6 +11,7 @@
 #include "stats/results.h"
 #include "store/DataModule.h"
 #include "support/PageTest.h"
+#include "support/RawSql.h"
 #include "ui/PageContext.h"
 #include "ui/TyButton.h"
 
@@ -191,7 +192,7 @@ TEST_F(ResultsTest, UnsavedExerciseShowsItsOwnFiguresAndWhy) {
 
 TEST_F(ResultsTest, NoPracticeRowGivesAClearPage) {
     // The student's first save failed: there is no practice row at all.
-    ASSERT_TRUE(Dm->TbPractice.IsEmpty());
+    ASSERT_TRUE(TRawSql{*Dm}.Practice().IsEmpty());
     auto page = ShowPage();
     for (QLabel* l : {page->Label7, page->Label6, page->Label8, page->Label12, page->Label9, page->Label11})
         EXPECT_TRUE(l->text().isEmpty()) << l->objectName().toStdString();
@@ -219,7 +220,7 @@ TEST_F(ResultsTest, CommentRecordFromThePracticeRow) {
     };
     const std::string name = "Ala", sex = "W";
     for (const Case& c : cases) {
-        TRecord p(Dm->TbPractice.Def());
+        TRecord p(TRawSql{*Dm}.Practice().Def());
         p.SetFloat("CPM", c.Cpm);
         p.SetFloat("ACCURACY", 97.5);
         p.SetFloat("AVERR", c.Averr);

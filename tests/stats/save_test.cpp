@@ -51,7 +51,7 @@ protected:
     }
     std::map<int, TNetRow> Profile(int student, int practice) {
         std::map<int, TNetRow> out;
-        for (const TRecord& r : Dm->PreviousProfile(student, practice))
+        for (const TRecord& r : TRawSql{*Dm}.Profile(student, practice))
             out[r.AsInteger("KEY")] = {r.AsInteger("CNT"), r.AsFloat("CPM"), r.AsFloat("ACC"),
                                        r.AsString("KEY_NAME")};
         return out;
@@ -78,7 +78,7 @@ TEST_F(SaveResultsTest, FirstExerciseWritesAllFourTables) {
     Type(list, 13, 1, 1000);     // Enter typed once: speed only
     ASSERT_TRUE(SaveResults(list, *Dm));
 
-    const TRecord& p = Dm->TbPractice.Current();
+    const TRecord& p = TRawSql{*Dm}.Practice().Current();
     const int practice = p.AsInteger("ID_PRACTICE");
     EXPECT_EQ(p.AsInteger("ID_STUDENT"), Ala);
     EXPECT_EQ(p.AsInteger("ID_GROUP"), -1);
@@ -97,8 +97,8 @@ TEST_F(SaveResultsTest, FirstExerciseWritesAllFourTables) {
     EXPECT_GT(p.AsFloat("AVERR"), 0);
     EXPECT_GT(p.AsFloat("AVIDX"), 0);
 
-    ASSERT_TRUE(Dm->TbResults.Locate({{"ID_GROUP", -1}, {"ID_STUDENT", Ala}}));
-    const TRecord& r = Dm->TbResults.Current();
+    ASSERT_TRUE(TRawSql{*Dm}.Results().Locate({{"ID_GROUP", -1}, {"ID_STUDENT", Ala}}));
+    const TRecord& r = TRawSql{*Dm}.Results().Current();
     EXPECT_EQ(r.AsInteger("ID_PRACTICE"), practice);
     EXPECT_DOUBLE_EQ(r.AsFloat("CPM"), p.AsFloat("CPM"));
     EXPECT_DOUBLE_EQ(r.AsFloat("ACCURACY"), p.AsFloat("ACCURACY"));
@@ -106,10 +106,10 @@ TEST_F(SaveResultsTest, FirstExerciseWritesAllFourTables) {
     EXPECT_DOUBLE_EQ(r.AsFloat("ERRORS"), 2);
     EXPECT_EQ(r.AsDateTime("DATE").date(), QDate::currentDate());
 
-    ASSERT_EQ(Dm->TbStatCalc.RecordCount(), 3);
+    ASSERT_EQ(TRawSql{*Dm}.StatCalc().RecordCount(), 3);
     std::map<int, TRecord> calc;
-    for (Dm->TbStatCalc.First(); !Dm->TbStatCalc.Eof(); Dm->TbStatCalc.Next())
-        calc[Dm->TbStatCalc.Current().AsInteger("KEY")] = Dm->TbStatCalc.Current();
+    for (TRawSql{*Dm}.StatCalc().First(); !TRawSql{*Dm}.StatCalc().Eof(); TRawSql{*Dm}.StatCalc().Next())
+        calc[TRawSql{*Dm}.StatCalc().Current().AsInteger("KEY")] = TRawSql{*Dm}.StatCalc().Current();
     ASSERT_EQ(calc.size(), 3u);
     EXPECT_EQ(calc['a'].AsInteger("ID_PRACTICE"), practice);
     EXPECT_EQ(calc['a'].AsInteger("ID_STUDENT"), Ala);
@@ -141,21 +141,21 @@ TEST_F(SaveResultsTest, NextExerciseReplacesResultsAndBlendsProfile) {
     Type(first, 'a', 100, 200); // 300 cpm, 100 %
     Type(first, 's', 30, 300);  // 200 cpm
     ASSERT_TRUE(SaveResults(first, *Dm));
-    const int p1 = Dm->TbPractice.Current().AsInteger("ID_PRACTICE");
+    const int p1 = TRawSql{*Dm}.Practice().Current().AsInteger("ID_PRACTICE");
 
     TStatList second(0, 3, "asdf jkl", "", "Litery");
     second.AddKey('x', 'x', 0);
     Type(second, 'a', 20, 400, 4); // 150 cpm, 80 %
     ASSERT_TRUE(SaveResults(second, *Dm));
-    const int p2 = Dm->TbPractice.Current().AsInteger("ID_PRACTICE");
+    const int p2 = TRawSql{*Dm}.Practice().Current().AsInteger("ID_PRACTICE");
     EXPECT_NE(p1, p2);
-    EXPECT_EQ(Dm->TbPractice.Current().AsText("TYPE"), QStringLiteral("3"));
+    EXPECT_EQ(TRawSql{*Dm}.Practice().Current().AsText("TYPE"), QStringLiteral("3"));
 
     EXPECT_EQ(Count("practice", Ala), 2);
     EXPECT_EQ(Count("results", Ala), 1);
-    ASSERT_TRUE(Dm->TbResults.Locate({{"ID_GROUP", -1}, {"ID_STUDENT", Ala}}));
-    EXPECT_EQ(Dm->TbResults.Current().AsInteger("ID_PRACTICE"), p2);
-    EXPECT_NEAR(Dm->TbResults.Current().AsFloat("CPM"), 150, 1e-9);
+    ASSERT_TRUE(TRawSql{*Dm}.Results().Locate({{"ID_GROUP", -1}, {"ID_STUDENT", Ala}}));
+    EXPECT_EQ(TRawSql{*Dm}.Results().Current().AsInteger("ID_PRACTICE"), p2);
+    EXPECT_NEAR(TRawSql{*Dm}.Results().Current().AsFloat("CPM"), 150, 1e-9);
 
     const auto net = Profile(Ala, p2);
     ASSERT_EQ(net.size(), 2u);
@@ -177,13 +177,13 @@ TEST_F(SaveResultsTest, ExerciseWithoutCountedKeystrokesCarriesTheProfile) {
     TStatList empty(0, 1, "", "", "");
     empty.AddKey('q', 'w', 300); // the only keystroke: no speed, but its error stays
     ASSERT_TRUE(SaveResults(empty, *Dm));
-    const TRecord& p = Dm->TbPractice.Current();
+    const TRecord& p = TRawSql{*Dm}.Practice().Current();
     const int practice = p.AsInteger("ID_PRACTICE");
     for (const char* f : {"CPM", "ACCURACY", "DURATION", "VARIANCE", "STDEV", "AVERR", "AVIDX"})
         EXPECT_EQ(p.AsFloat(f), 0) << f;
     EXPECT_EQ(p.AsFloat("ERRORS"), 1);
     EXPECT_EQ(p.AsInteger("COUNT"), 0);
-    EXPECT_EQ(Dm->TbStatCalc.RecordCount(), 0);
+    EXPECT_EQ(TRawSql{*Dm}.StatCalc().RecordCount(), 0);
     const auto net = Profile(Ala, practice);
     ASSERT_EQ(net.size(), 1u);
     EXPECT_EQ(net.at('q').Cnt, 9);
@@ -191,7 +191,7 @@ TEST_F(SaveResultsTest, ExerciseWithoutCountedKeystrokesCarriesTheProfile) {
 }
 
 TEST_F(SaveResultsTest, RowsGoToTheLoggedOnStudentWhereverTheCursorStands) {
-    ASSERT_TRUE(Dm->TbStudent.Locate({{"ID_STUDENT", Ola}}));
+    ASSERT_TRUE(TRawSql{*Dm}.Student().Locate({{"ID_STUDENT", Ola}}));
     TStatList list(0, 1, "", "", "");
     Type(list, 'a', 5, 200);
     ASSERT_TRUE(SaveResults(list, *Dm));
@@ -206,7 +206,7 @@ TEST_F(SaveResultsTest, FailureWritesNothingAndLeavesCursorsOnRealRows) {
     TStatList first(0, 1, "", "", "");
     Type(first, 'a', 10, 200);
     ASSERT_TRUE(SaveResults(first, *Dm));
-    const int p1 = Dm->TbPractice.Current().AsInteger("ID_PRACTICE");
+    const int p1 = TRawSql{*Dm}.Practice().Current().AsInteger("ID_PRACTICE");
 
     // The last of the four writes fails, after the other three were made.
     TRawSql(*Dm).Write(QStringLiteral("ALTER TABLE \"netstat\" RENAME TO \"netstat_away\""));
@@ -219,9 +219,9 @@ TEST_F(SaveResultsTest, FailureWritesNothingAndLeavesCursorsOnRealRows) {
     EXPECT_EQ(Count("practice", Ala), 1);
     EXPECT_EQ(Count("statcalc", Ala), 1);
     EXPECT_EQ(Count("netstat", Ala), 1);
-    ASSERT_TRUE(Dm->TbResults.Locate({{"ID_GROUP", -1}, {"ID_STUDENT", Ala}}));
-    EXPECT_EQ(Dm->TbResults.Current().AsInteger("ID_PRACTICE"), p1);
-    EXPECT_EQ(Dm->TbPractice.Current().AsInteger("ID_PRACTICE"), p1);
+    ASSERT_TRUE(TRawSql{*Dm}.Results().Locate({{"ID_GROUP", -1}, {"ID_STUDENT", Ala}}));
+    EXPECT_EQ(TRawSql{*Dm}.Results().Current().AsInteger("ID_PRACTICE"), p1);
+    EXPECT_EQ(TRawSql{*Dm}.Practice().Current().AsInteger("ID_PRACTICE"), p1);
 }
 
 TEST_F(SaveResultsTest, StudentDeletedElsewhereGetsAMessageAndNoRows) {

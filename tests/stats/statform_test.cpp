@@ -13,6 +13,7 @@
 #include "stats/Statistics.h"
 #include "store/DataModule.h"
 #include "support/PageTest.h"
+#include "support/RawSql.h"
 #include "ui/PageContext.h"
 #include "ui/TyButton.h"
 #include "ui/TyCheckbox.h"
@@ -30,7 +31,9 @@
 #include <QTest>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
+#include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -234,15 +237,15 @@ TEST_F(StatFormTest, TotalTimeOfAllExercisesAndAnUnknownCourse) {
         const TPracticeTotals t = Db.Dm->PracticeTotals(Db.Student);
         first = t.Duration;
     }
-    TRecord extra = Db.Dm->TbPractice.NewRecord();
+    TRecord extra = TRawSql{*Db.Dm}.Practice().NewRecord();
     extra.SetFloat("DURATION", 3725 - first);
     extra.SetDate("DATE", QDate(2026, 3, 4));
-    Db.Dm->TbPractice.Append(extra);
+    TRawSql{*Db.Dm}.Practice().Append(extra);
     // A course number with no scenario member leaves the course line empty.
-    TRecord student = Db.Dm->TbStudent.Current();
+    TRecord student = TRawSql{*Db.Dm}.Student().Current();
     student.SetInteger("COURSE", 3);
-    Db.Dm->TbStudent.Post(student);
-    Db.Dm->TbStudent.Refresh();
+    TRawSql{*Db.Dm}.Student().Post(student);
+    TRawSql{*Db.Dm}.Student().Refresh();
 
     auto page = ShowPage();
     EXPECT_EQ(page->Label3->text(), QStringLiteral("2"));
@@ -253,10 +256,10 @@ TEST_F(StatFormTest, TotalTimeOfAllExercisesAndAnUnknownCourse) {
     // label's bounds (a smaller font, then two lines), never cut.
     ASSERT_TRUE(QFile::copy(qEnvironmentVariable("TYPORIA_PROGRAM_DIR") + QStringLiteral("/scenario.zlb"),
                             Dir.path() + QStringLiteral("/scenario.zlb")));
-    student = Db.Dm->TbStudent.Current();
+    student = TRawSql{*Db.Dm}.Student().Current();
     student.SetInteger("COURSE", 1);
-    Db.Dm->TbStudent.Post(student);
-    Db.Dm->TbStudent.Refresh();
+    TRawSql{*Db.Dm}.Student().Post(student);
+    TRawSql{*Db.Dm}.Student().Refresh();
     page = ShowPage();
     const QString title = cp1250::Decode(ReadScenarioHeader(ScenarioMemberName(1)).Title);
     QFont full = page->Label5->font();
@@ -328,4 +331,50 @@ TEST_F(StatFormTest, ClassReportOfTheStudentAsCsvAndPdf) {
     QFile p(pdf);
     ASSERT_TRUE(p.open(QIODevice::ReadOnly));
     EXPECT_TRUE(p.read(5) == "%PDF-");
+}
+
+TEST_F(StatFormTest, ProgressOfAHundredThousandExercisesKeepsItsEndsAndExtremes) {
+    std::vector<TPracticePoint> history;
+    const QDate first(2020, 1, 1);
+    for (int i = 0; i < 100000; ++i)
+        history.push_back(
+            {i + 1, first.addDays(i / 40), 150.0 + (i % 101) * 37 % 101, 80.0 + (i % 19) * 7 % 19});
+    // Lone extremes in the middle of long runs: a chart that only samples the series misses them.
+    history[12345].Cpm = 999;
+    history[67890].Cpm = 1;
+    history[500].Accuracy = 100;
+    history[99000].Accuracy = 0;
+    const statfig::TProgress full = statfig::BuildProgress(history);
+
+    TProgressChartView view;
+    view.resize(696, 214);
+    view.SetProgress(full);
+    auto* chartView = view.findChild<QChartView*>();
+    ASSERT_NE(chartView, nullptr);
+    // What the chart really holds, line by line, in the order the chart makes its series.
+    const QList<QAbstractSeries*> series = chartView->chart()->series();
+    ASSERT_EQ(series.size(), 4);
+    const std::vector<double>* lines[] = {&full.Cpm, &full.CpmAverage, &full.Accuracy, &full.AccuracyAverage};
+    for (int k = 0; k < 4; ++k) {
+        auto* line = qobject_cast<QLineSeries*>(series[k]);
+        ASSERT_NE(line, nullptr);
+        const QList<QPointF> points = line->points();
+        const std::vector<double>& y = *lines[k];
+        SCOPED_TRACE(line->name().toStdString());
+        EXPECT_LE(points.size(), 696 * 10); // a few a pixel column, not 100,000
+        EXPECT_EQ(points.front(), QPointF(full.X.front(), y.front()));
+        EXPECT_EQ(points.back(), QPointF(full.X.back(), y.back()));
+        const auto [lo, hi] = std::minmax_element(y.begin(), y.end());
+        double shownLo = points.front().y(), shownHi = points.front().y();
+        for (const QPointF& p : points) {
+            shownLo = std::min(shownLo, p.y());
+            shownHi = std::max(shownHi, p.y());
+        }
+        EXPECT_EQ(shownLo, *lo);
+        EXPECT_EQ(shownHi, *hi);
+        // The points stay in time order: the line is not drawn back and forth.
+        for (qsizetype i = 1; i < points.size(); ++i)
+            ASSERT_LE(points[i - 1].x(), points[i].x());
+    }
+    EXPECT_LT(view.PointCount(), 100000);
 }

@@ -207,12 +207,12 @@ protected:
         Open();
     }
     int AddStudent(const QString& name, int group = -1) {
-        TRecord r = Dm->TbStudent.NewRecord();
+        TRecord r = TRawSql{*Dm}.Student().NewRecord();
         r.SetInteger(QStringLiteral("ID_GROUP"), group);
         r.SetText(QStringLiteral("NAME"), name);
         r.SetInteger(QStringLiteral("COURSE"), -1);
         r.SetText(QStringLiteral("SEX"), QStringLiteral("M"));
-        return Dm->TbStudent.Append(r).AsInteger(QStringLiteral("ID_STUDENT"));
+        return TRawSql{*Dm}.Student().Append(r).AsInteger(QStringLiteral("ID_STUDENT"));
     }
     int Count(const QString& sql, const std::vector<QVariant>& values = {}) {
         return TRawSql(*Dm).Select(sql, values).front().value(0).toInt();

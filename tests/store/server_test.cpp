@@ -2,6 +2,7 @@
 // that is not ours, and a server that restarts under a working classroom.
 #include "StoreFixture.h"
 #include "store/DatabaseCopy.h"
+#include "support/RawSql.h"
 
 #include <QFile>
 #include <QSettings>
@@ -173,9 +174,9 @@ TEST_F(ServerTest, ARestartMidSessionIsToldOnceAndLosesNoCommittedRow) {
     ASSERT_EQ(Dm->Logon(-1, ala), 0);
     const int session = Dm->SessionId();
     auto practice = [&](double cpm) {
-        TRecord p = Dm->TbPractice.NewRecord();
+        TRecord p = TRawSql{*Dm}.Practice().NewRecord();
         p.SetFloat(QStringLiteral("CPM"), cpm);
-        return Dm->TbPractice.Append(p).AsInteger(QStringLiteral("ID_PRACTICE"));
+        return TRawSql{*Dm}.Practice().Append(p).AsInteger(QStringLiteral("ID_PRACTICE"));
     };
     {
         TTransactionGuard tx(*Dm);
@@ -208,7 +209,7 @@ TEST_F(ServerTest, ARestartMidSessionIsToldOnceAndLosesNoCommittedRow) {
     ASSERT_TRUE(TTestServer::Restart());
     EXPECT_THROW(Dm->UpdateSession(false), EDBConnectionLost);
     EXPECT_NO_THROW(Dm->UpdateSession(false));
-    EXPECT_EQ(Dm->TbPractice.RecordCount(), 1);
+    EXPECT_EQ(TRawSql{*Dm}.Practice().RecordCount(), 1);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "StoreFixture.h"
 #include "common/Clock.h"
 #include "support/FakeClock.h"
+#include "support/RawSql.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -145,28 +146,28 @@ TEST_P(SessionTest, CloseDatabaseStoresTheLoggedPairOnlyWhenLoggedOn) {
     EXPECT_EQ(PrgReg->Read(OptKeys::LastID_STUDENT), 4242);
     Open();
     ASSERT_EQ(Dm->Logon(-1, Ola), 0);
-    Dm->TbStudent.First(); // the cursor wanders off; the logged pair is what counts
+    TRawSql{*Dm}.Student().First(); // the cursor wanders off; the logged pair is what counts
     Dm->CloseDatabase();
     EXPECT_EQ(PrgReg->Read(OptKeys::LastID_STUDENT), Ola);
     EXPECT_EQ(PrgReg->Read(OptKeys::LastID_GROUP), -1);
     EXPECT_FALSE(Dm->Connected());
     Open();
     EXPECT_EQ(Rows(*Dm, "SESSIONS"), 0);
-    EXPECT_EQ(Dm->TbStudent.Current().AsInteger(QStringLiteral("ID_STUDENT")), Ola);
+    EXPECT_EQ(TRawSql{*Dm}.Student().Current().AsInteger(QStringLiteral("ID_STUDENT")), Ola);
 }
 
 TEST_P(SessionTest, RowsOfTheStudentGoToTheLoggedPairWhereverTheCursorIs) {
     ASSERT_EQ(Dm->Logon(-1, Ala), 0);
-    ASSERT_TRUE(Dm->TbStudent.Locate({{QStringLiteral("ID_STUDENT"), Ola}}));
-    TRecord p = Dm->TbPractice.NewRecord();
+    ASSERT_TRUE(TRawSql{*Dm}.Student().Locate({{QStringLiteral("ID_STUDENT"), Ola}}));
+    TRecord p = TRawSql{*Dm}.Practice().NewRecord();
     p.SetFloat(QStringLiteral("CPM"), 99);
-    EXPECT_EQ(Dm->TbPractice.Append(p).AsInteger(QStringLiteral("ID_STUDENT")), Ala);
-    EXPECT_EQ(Dm->TbStudent.Current().AsInteger(QStringLiteral("ID_STUDENT")), Ala);
+    EXPECT_EQ(TRawSql{*Dm}.Practice().Append(p).AsInteger(QStringLiteral("ID_STUDENT")), Ala);
+    EXPECT_EQ(TRawSql{*Dm}.Student().Current().AsInteger(QStringLiteral("ID_STUDENT")), Ala);
 
     // Another workstation deletes the logged-on student: the write fails instead of landing elsewhere.
     TRawSql(*Dm).Write(QStringLiteral("DELETE FROM \"student\" WHERE \"ID_STUDENT\" = ?"), {Ala});
-    Dm->TbStudent.First();
-    EXPECT_THROW(Dm->TbPractice.NewRecord(), EDBError);
+    TRawSql{*Dm}.Student().First();
+    EXPECT_THROW(TRawSql{*Dm}.Practice().NewRecord(), EDBError);
     EXPECT_EQ(
         TRawSql(*Dm).Select(QStringLiteral("SELECT COUNT(*) FROM \"practice\"")).front().value(0).toInt(), 1);
 }

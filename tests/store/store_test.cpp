@@ -5,6 +5,7 @@
 #include "store/Dialect.h"
 #include "store/SessionLocks.h"
 #include "support/FuzzReplay.h"
+#include "support/RawSql.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -26,28 +27,28 @@ const QString kP = QStringLiteral("ID_PRACTICE");
 
 // One finished exercise as the lesson window stores it: a practice row and the student's results row.
 int SaveExercise(TDM& dm, int group, int student, double cpm) {
-    EXPECT_TRUE(dm.TbStudent.Locate({{kS, student}, {kG, group}}));
+    EXPECT_TRUE(TRawSql{dm}.Student().Locate({{kS, student}, {kG, group}}));
     TTransactionGuard tx(dm);
-    TRecord p = dm.TbPractice.NewRecord();
+    TRecord p = TRawSql{dm}.Practice().NewRecord();
     p.SetFloat(QStringLiteral("CPM"), cpm);
     p.SetDate(QStringLiteral("DATE"), QDate(2026, 3, 4));
     p.SetString(QStringLiteral("DESC"), "Lekcja \xB9\xE6"); // cp1250 "ąć"
     p.SetText(QStringLiteral("TYPE"), QStringLiteral("1"));
     p.SetInteger(QStringLiteral("COUNT"), 80);
-    const int practice = dm.TbPractice.Append(p).AsInteger(kP);
+    const int practice = TRawSql{dm}.Practice().Append(p).AsInteger(kP);
     TRecord r;
-    if (dm.TbResults.Locate({{kG, group}, {kS, student}})) {
-        r = dm.TbResults.Current();
+    if (TRawSql{dm}.Results().Locate({{kG, group}, {kS, student}})) {
+        r = TRawSql{dm}.Results().Current();
     } else {
-        r = dm.TbResults.NewRecord();
+        r = TRawSql{dm}.Results().NewRecord();
     }
     r.SetInteger(kP, practice);
     r.SetFloat(QStringLiteral("CPM"), cpm);
     r.SetDateTime(QStringLiteral("DATE"), QDateTime(QDate(2026, 3, 4), QTime(10, 11, 12)));
     if (r.RowId() != 0)
-        dm.TbResults.Post(r);
+        TRawSql{dm}.Results().Post(r);
     else
-        dm.TbResults.Append(r);
+        TRawSql{dm}.Results().Append(r);
     tx.Commit();
     return practice;
 }
@@ -84,22 +85,22 @@ TEST_P(BothBackends, NewFolderGetsEveryTableAndReopeningKeepsRows) {
     Reopen();
     EXPECT_TRUE(HasTable(QStringLiteral("bomber")));
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM \"schema_version\"")), 1);
-    ASSERT_TRUE(Dm->TbStudent.Locate({{kS, id}}));
-    EXPECT_EQ(Dm->TbStudent.Current().AsText(QStringLiteral("NAME")), QStringLiteral("Zażółć"));
+    ASSERT_TRUE(TRawSql{*Dm}.Student().Locate({{kS, id}}));
+    EXPECT_EQ(TRawSql{*Dm}.Student().Current().AsText(QStringLiteral("NAME")), QStringLiteral("Zażółć"));
 }
 
 TEST_P(BothBackends, LocalStudentKeepsGroupAndCourseMinusOneAndTextIsCutToWidth) {
     Open();
     const int id = AddStudent(QString(60, QLatin1Char('x')));
     EXPECT_GT(id, 0);
-    const TRecord& s = Dm->TbStudent.Current();
+    const TRecord& s = TRawSql{*Dm}.Student().Current();
     EXPECT_EQ(s.AsInteger(kS), id);
     EXPECT_EQ(s.AsInteger(kG), -1);
     EXPECT_EQ(s.AsInteger(QStringLiteral("COURSE")), -1);
     EXPECT_EQ(s.AsText(QStringLiteral("NAME")).size(), 45);
     EXPECT_THROW(s.AsInteger(QStringLiteral("NO_SUCH")), EDBError);
     // Keys are never reused, even after the last row is deleted.
-    Dm->TbStudent.Delete();
+    TRawSql{*Dm}.Student().Delete();
     EXPECT_GT(AddStudent(QStringLiteral("B")), id);
 }
 
@@ -109,11 +110,11 @@ TEST_P(BothBackends, TwoExercisesGiveTwoPracticeRowsAndOneResultsRow) {
     const int p1 = SaveExercise(*Dm, -1, s, 100);
     const int p2 = SaveExercise(*Dm, -1, s, 150);
     EXPECT_NE(p1, p2);
-    EXPECT_EQ(Dm->TbPractice.RecordCount(), 2);
-    EXPECT_EQ(Dm->TbResults.RecordCount(), 1);
-    EXPECT_EQ(Dm->TbResults.Current().AsInteger(kP), p2);
-    EXPECT_DOUBLE_EQ(Dm->TbResults.Current().AsFloat(QStringLiteral("CPM")), 150);
-    EXPECT_EQ(Dm->TbResults.Current().AsDateTime(QStringLiteral("DATE")),
+    EXPECT_EQ(TRawSql{*Dm}.Practice().RecordCount(), 2);
+    EXPECT_EQ(TRawSql{*Dm}.Results().RecordCount(), 1);
+    EXPECT_EQ(TRawSql{*Dm}.Results().Current().AsInteger(kP), p2);
+    EXPECT_DOUBLE_EQ(TRawSql{*Dm}.Results().Current().AsFloat(QStringLiteral("CPM")), 150);
+    EXPECT_EQ(TRawSql{*Dm}.Results().Current().AsDateTime(QStringLiteral("DATE")),
               QDateTime(QDate(2026, 3, 4), QTime(10, 11, 12)));
     // Keyword columns and cp1250 text round-trip.
     const auto row = Dm->PracticeRow(s, p2);
@@ -133,24 +134,24 @@ TEST_P(BothBackends, DetailCursorsFollowTheCurrentStudent) {
     SaveExercise(*Dm, -1, a, 100);
     SaveExercise(*Dm, -1, a, 110);
     SaveExercise(*Dm, -1, b, 120);
-    ASSERT_TRUE(Dm->TbStudent.Locate({{kS, a}}));
-    EXPECT_EQ(Dm->TbPractice.RecordCount(), 2);
-    Dm->TbStudent.Next();
-    EXPECT_EQ(Dm->TbStudent.Current().AsInteger(kS), b);
-    EXPECT_EQ(Dm->TbPractice.RecordCount(), 1);
-    EXPECT_EQ(Dm->TbPractice.Current().AsInteger(kS), b);
-    Dm->TbStudent.Next();
-    EXPECT_TRUE(Dm->TbStudent.Eof());
+    ASSERT_TRUE(TRawSql{*Dm}.Student().Locate({{kS, a}}));
+    EXPECT_EQ(TRawSql{*Dm}.Practice().RecordCount(), 2);
+    TRawSql{*Dm}.Student().Next();
+    EXPECT_EQ(TRawSql{*Dm}.Student().Current().AsInteger(kS), b);
+    EXPECT_EQ(TRawSql{*Dm}.Practice().RecordCount(), 1);
+    EXPECT_EQ(TRawSql{*Dm}.Practice().Current().AsInteger(kS), b);
+    TRawSql{*Dm}.Student().Next();
+    EXPECT_TRUE(TRawSql{*Dm}.Student().Eof());
     // A course row links the student's COURSE to ID_COURSE.
-    TRecord st = Dm->TbStudent.Current();
+    TRecord st = TRawSql{*Dm}.Student().Current();
     st.SetInteger(QStringLiteral("COURSE"), 3);
-    Dm->TbStudent.Post(st);
+    TRawSql{*Dm}.Student().Post(st);
     TRecord c = TRawSql(*Dm).Course().NewRecord();
     EXPECT_EQ(c.AsInteger(QStringLiteral("ID_COURSE")), 3);
     c.SetInteger(QStringLiteral("ID_LESSON"), 2);
     TRawSql(*Dm).Course().Append(c);
     EXPECT_EQ(TRawSql(*Dm).Course().RecordCount(), 1);
-    Dm->TbStudent.First();
+    TRawSql{*Dm}.Student().First();
     EXPECT_TRUE(TRawSql(*Dm).Course().IsEmpty());
 }
 
@@ -162,8 +163,8 @@ TEST_P(BothBackends, StudentWhoNeverTypedHasNoFigures) {
     EXPECT_EQ(totals.Duration, 0.0);
     EXPECT_EQ(Dm->LatestPractice(s), -1);
     EXPECT_EQ(Dm->LatestProfilePractice(s), -1);
-    EXPECT_TRUE(Dm->PreviousProfile(s, -1).empty());
-    EXPECT_TRUE(Dm->TbResults.IsEmpty());
+    EXPECT_TRUE(TRawSql{*Dm}.Profile(s, -1).empty());
+    EXPECT_TRUE(TRawSql{*Dm}.Results().IsEmpty());
     EXPECT_FALSE(Dm->PracticeRow(s, 1).has_value());
 }
 
@@ -187,7 +188,7 @@ TEST_P(BothBackends, ProfileQueriesOrderAndFilter) {
     ASSERT_EQ(keys.size(), 5u);
     EXPECT_EQ(keys.front().Key, 13);
     EXPECT_EQ(keys.back().Key, 0xB9);
-    const auto prev = Dm->PreviousProfile(s, 5);
+    const auto prev = TRawSql{*Dm}.Profile(s, 5);
     ASSERT_EQ(prev.size(), 5u);
     EXPECT_EQ(prev.back().AsString(QStringLiteral("KEY_NAME")), std::string(1, '\xB9'));
 }
@@ -229,8 +230,8 @@ TEST_P(BothBackends, GuardRollsBackUnlessCommitted) {
     } catch (const std::runtime_error&) {
     }
     EXPECT_FALSE(Dm->InTransaction());
-    Dm->TbStudent.First();
-    EXPECT_TRUE(Dm->TbStudent.IsEmpty());
+    TRawSql{*Dm}.Student().First();
+    EXPECT_TRUE(TRawSql{*Dm}.Student().IsEmpty());
     {
         TTransactionGuard tx(*Dm);
         AddStudent(QStringLiteral("Real"));
@@ -238,7 +239,7 @@ TEST_P(BothBackends, GuardRollsBackUnlessCommitted) {
     }
     EXPECT_FALSE(Dm->InTransaction());
     Reopen();
-    EXPECT_EQ(Dm->TbStudent.RecordCount(), 1);
+    EXPECT_EQ(TRawSql{*Dm}.Student().RecordCount(), 1);
 }
 
 TEST_P(BothBackends, DeletedLastStudentLeavesCursorOnFirst) {
@@ -248,10 +249,10 @@ TEST_P(BothBackends, DeletedLastStudentLeavesCursorOnFirst) {
     const int c = AddStudent(QStringLiteral("C"));
     PrgReg->Write(OptKeys::LastID_STUDENT, c);
     Reopen();
-    EXPECT_EQ(Dm->TbStudent.Current().AsInteger(kS), c);
-    Dm->TbStudent.Delete();
+    EXPECT_EQ(TRawSql{*Dm}.Student().Current().AsInteger(kS), c);
+    TRawSql{*Dm}.Student().Delete();
     Reopen();
-    EXPECT_EQ(Dm->TbStudent.Current().AsInteger(kS), a);
+    EXPECT_EQ(TRawSql{*Dm}.Student().Current().AsInteger(kS), a);
 }
 
 TEST_P(BothBackends, SharedDatabaseShowsTheConfiguredOrFirstGroup) {
@@ -269,16 +270,16 @@ TEST_P(BothBackends, SharedDatabaseShowsTheConfiguredOrFirstGroup) {
                        "'M'), (?, 'Y', 'W'), (?, 'Z', 'W')"),
         {g1, g2, g2});
     Reopen(); // no "id_group" row
-    EXPECT_EQ(Dm->TbGroup.Current().AsInteger(kG), g1);
-    EXPECT_EQ(Dm->TbStudent.RecordCount(), 1);
+    EXPECT_EQ(TRawSql{*Dm}.Group().Current().AsInteger(kG), g1);
+    EXPECT_EQ(TRawSql{*Dm}.Student().RecordCount(), 1);
     TRawSql(*Dm).Write(QStringLiteral("INSERT INTO \"config\" (\"PARAM\", \"VALUE\") VALUES ('id_group', ?)"),
                        {QString::number(g2)});
     Reopen();
-    EXPECT_EQ(Dm->TbStudent.RecordCount(), 2);
-    EXPECT_EQ(Dm->TbStudent.Current().AsInteger(kG), g2);
+    EXPECT_EQ(TRawSql{*Dm}.Student().RecordCount(), 2);
+    EXPECT_EQ(TRawSql{*Dm}.Student().Current().AsInteger(kG), g2);
     // A student added through the cursor joins the shown group.
     AddStudent(QStringLiteral("W"), g2);
-    EXPECT_EQ(Dm->TbStudent.RecordCount(), 3);
+    EXPECT_EQ(TRawSql{*Dm}.Student().RecordCount(), 3);
 }
 
 TEST_F(StoreFixture, MissingSharedFolderFailsWithErr002ShowingThePath) {
@@ -661,7 +662,7 @@ TEST_P(BothBackends, AddingAStudentNeverJoinsOrCommitsAnotherTransaction) {
     Open();
     const TStudentKey ala = Dm->AddStudent(QStringLiteral("Ala"), QStringLiteral("W"), -1);
     EXPECT_EQ(ala.Group, -1);
-    EXPECT_EQ(Dm->TbStudent.Current().AsInteger(kS), ala.Student);
+    EXPECT_EQ(TRawSql{*Dm}.Student().Current().AsInteger(kS), ala.Student);
     EXPECT_FALSE(Dm->InTransaction());
 
     // A transaction left open with a half-done write: the addition is refused, and that write is

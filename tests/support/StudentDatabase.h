@@ -4,6 +4,7 @@
 
 #include "common/OptionsReg.h"
 #include "store/DataModule.h"
+#include "support/RawSql.h"
 
 #include <QDir>
 #include <memory>
@@ -27,12 +28,12 @@ struct TStudentDatabase {
 
     // A new student of no group and no course; returns his ID_STUDENT.
     int AddStudent(const QString& name, const QString& sex) {
-        TRecord r = Dm->TbStudent.NewRecord();
+        TRecord r = TRawSql{*Dm}.Student().NewRecord();
         r.SetInteger("ID_GROUP", -1);
         r.SetText("NAME", name);
         r.SetInteger("COURSE", -1);
         r.SetText("SEX", sex);
-        return Dm->TbStudent.Append(r).AsInteger("ID_STUDENT");
+        return TRawSql{*Dm}.Student().Append(r).AsInteger("ID_STUDENT");
     }
 
     // OpenEmpty, then one new student who is logged on.

@@ -62,6 +62,22 @@ TEST(MessageLayout, LongTextWrapsWithinHalfTheScreenAndCustomHasNoIcon) {
     EXPECT_EQ(l.TextRect.left(), l.HorzMargin);
 }
 
+// A caption is measured in the message table of the moment: the options page switches the
+// language while the program runs, and a longer caption must still fit its button.
+TEST(MessageLayout, ButtonsFitTheCaptionsOfALanguageSwitchedInTheRun) {
+    const QFont font = KnownFont();
+    const QFontMetrics fm(font);
+    const int narrow = ComputeMessageLayout(font, QStringLiteral("?"), true, {B::mbYes}, 1024).ButtonWidth;
+    TTranslations table;
+    const QString caption = QStringLiteral("Tak, zapisz wszystkie wyniki teraz");
+    table.LoadFromLines({QStringLiteral("Yes=") + caption});
+    Translations = &table;
+    const int wide = ComputeMessageLayout(font, QStringLiteral("?"), true, {B::mbYes}, 1024).ButtonWidth;
+    Translations = nullptr;
+    EXPECT_GE(wide, fm.boundingRect(QRect(0, 0, 0, 0), Qt::TextSingleLine, caption).width() + 8);
+    EXPECT_GT(wide, narrow);
+}
+
 TEST(MessageDialog, DefaultAndCancelButtons) {
     struct Case {
         std::vector<B> buttons;
