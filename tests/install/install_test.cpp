@@ -215,10 +215,13 @@ TEST_F(InstallTest, PutsTheProgramFolderLauncherEntryMetainfoAndIconsInPlace) {
     EXPECT_TRUE(launcher.isSymLink());
     EXPECT_EQ(launcher.canonicalFilePath(),
               QFileInfo(ProgramFolder() + QStringLiteral("/typoria")).canonicalFilePath());
-    const TRun elf = RunTool(QStringLiteral("readelf"),
-                             {QStringLiteral("-d"), ProgramFolder() + QStringLiteral("/typoria")});
-    ASSERT_EQ(elf.Code, 0) << elf.Output.toStdString();
-    EXPECT_TRUE(elf.Output.contains(QStringLiteral("runpath: [$ORIGIN]"))) << elf.Output.toStdString();
+    // So does the built one, and neither looks in the current folder (an empty run path entry).
+    for (const QString& folder : {ProgramFolder(), built}) {
+        const TRun elf =
+            RunTool(QStringLiteral("readelf"), {QStringLiteral("-d"), folder + QStringLiteral("/typoria")});
+        ASSERT_EQ(elf.Code, 0) << elf.Output.toStdString();
+        EXPECT_TRUE(elf.Output.contains(QStringLiteral("runpath: [$ORIGIN]"))) << elf.Output.toStdString();
+    }
 
     // The icon at each size, and the SVG drawn as the largest PNG is.
     for (int size : {48, 128, 256}) {
