@@ -9,6 +9,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -21,6 +22,24 @@ constexpr qint64 kLeastTrimmedBytes = 64 * 1024;
 // own pieces (TTyImageLabel, the keyboard).
 QImage HeldFormat(const QImage& picture) {
     return picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_RGB32 : QImage::Format_RGB888);
+}
+
+// Qt's raster engine hands a large blend (a 3-byte picture onto the 4-byte window) to its pool of
+// threads, one for each core, which then stay; drawn in bands of a few rows, every blend stays on
+// this thread and no pool is started for a picture.
+constexpr int kBandPixels = 16 * 1024;
+
+void DrawInBands(QPainter& p, const QPoint& at, const QImage& image) {
+    const int rows = std::max(1, kBandPixels / std::max(1, image.width()));
+    if (image.format() == QImage::Format_RGB32 || image.height() <= rows) {
+        p.drawImage(at, image);
+        return;
+    }
+    const qreal ratio = image.devicePixelRatio();
+    for (int y = 0; y < image.height(); y += rows) {
+        const int h = std::min(rows, image.height() - y);
+        p.drawImage(QPointF(at) + QPointF(0, y / ratio), image, QRectF(0, y, image.width(), h));
+    }
 }
 
 qint64 Pixels(const QRegion& region) {
@@ -213,16 +232,16 @@ void TTyImage::paintEvent(QPaintEvent* event) {
 void TTyImage::PaintPicture(QPainter& p) const {
     if (Trimmed_) {
         for (const auto& [at, piece] : Pieces_)
-            p.drawImage(at.topLeft(), piece);
+            DrawInBands(p, at.topLeft(), piece);
         return;
     }
     if (Picture_.isNull())
         return;
     if (Center_) {
         const QSize size = Picture_.deviceIndependentSize().toSize();
-        p.drawImage((width() - size.width()) / 2, (height() - size.height()) / 2, Picture_);
+        DrawInBands(p, QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), Picture_);
     } else
-        p.drawImage(0, 0, Picture_);
+        DrawInBands(p, QPoint(), Picture_);
 }
 
 QImage TTyImage::PaintedArea(const QRect& area, qreal ratio) {
