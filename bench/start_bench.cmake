@@ -7,7 +7,9 @@ target_link_libraries(start_floor PRIVATE Qt6::Widgets)
 target_compile_definitions(${name} PRIVATE TYPORIA_DEFAULT_PROGRAM_DIR="${TYPORIA_PROGRAM_DIR}"
                                            START_FLOOR_PATH="$<TARGET_FILE:start_floor>")
 add_dependencies(${name} typoria typoria_data start_floor)
-if(TYPORIA_TESTS)
+# Run by "ctest -L bench" in a build configured with -DTYPORIA_BENCH_CTEST=ON, never in the
+# default run.
+if(TYPORIA_BENCH_CTEST)
   add_test(NAME start_bench COMMAND ${name} --rounds 9)
   set_tests_properties(start_bench PROPERTIES LABELS bench RUN_SERIAL TRUE TIMEOUT 900)
 endif()

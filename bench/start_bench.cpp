@@ -31,6 +31,11 @@
 //   the archive check in 256 KiB blocks (three runs of 15 rounds):
 //                               start ratio 1.44 / 1.30 / 1.31 (program 31.5 / 29.8 / 25.4 ms,
 //                               floor 22.0 / 22.9 / 19.4 ms); 61.3 M instructions against 57.1 M
+//   the program's run path without its empty (current-folder) entry, page pictures drawn in bands
+//   on the GUI thread (no thread pool: 2 threads started instead of 10), the packed file list
+//   inflated into room made at once (page faults 3,400 -> 3,230, perf stat):
+//                               program 26.3 / 25.6 ms against 26.3 / 26.8 ms before in the same
+//                               session (floor 20.5-21.1 ms; start ratio 1.25); 60.0 M instructions
 // Where the rest goes (callgrind): the dynamic loader 20 M (the floor's 15 M), QApplication 9.6 M
 // (as the floor's), the main menu's page 9.5 M, opening the database 7.9 M, interface.zlb's check
 // and registry 7.8 M; the floor spends 26 M on the font database, which the menu never needs

@@ -244,7 +244,11 @@ void TZLBArchive::ReadRegistry(QIODevice& file, int64_t fileSize) {
         char in[zlb::PieceSize];
         char out[zlb::PieceSize];
         int64_t inputLeft = available;
-        // The buffer grows with what really inflates, never from the entry count alone.
+        // Room for the whole list at once: grown by doubling, each larger copy got fresh pages from
+        // the system and the list was touched twice over (some 200 page faults of the start for
+        // interface.zlb). A count that lies costs address space only, bounded above; the pages
+        // become memory only as they really inflate.
+        raw.reserve(size_t(needed));
         while (int64_t(raw.size()) < needed) {
             if (z.avail_in == 0 && inputLeft > 0) {
                 const int64_t n = std::min<int64_t>(inputLeft, sizeof in);

@@ -24,24 +24,6 @@ QImage HeldFormat(const QImage& picture) {
     return picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_RGB32 : QImage::Format_RGB888);
 }
 
-// Qt's raster engine hands a large blend (a 3-byte picture onto the 4-byte window) to its pool of
-// threads, one for each core, which then stay; drawn in bands of a few rows, every blend stays on
-// this thread and no pool is started for a picture.
-constexpr int kBandPixels = 16 * 1024;
-
-void DrawInBands(QPainter& p, const QPoint& at, const QImage& image) {
-    const int rows = std::max(1, kBandPixels / std::max(1, image.width()));
-    if (image.format() == QImage::Format_RGB32 || image.height() <= rows) {
-        p.drawImage(at, image);
-        return;
-    }
-    const qreal ratio = image.devicePixelRatio();
-    for (int y = 0; y < image.height(); y += rows) {
-        const int h = std::min(rows, image.height() - y);
-        p.drawImage(QPointF(at) + QPointF(0, y / ratio), image, QRectF(0, y, image.width(), h));
-    }
-}
-
 qint64 Pixels(const QRegion& region) {
     qint64 n = 0;
     for (const QRect& r : region)
@@ -229,6 +211,24 @@ void TTyImage::paintEvent(QPaintEvent* event) {
     ScheduleTrim();
 }
 
+namespace {
+
+// Qt's raster engine hands the copy of a picture of more than a few dozen lines to its pool of
+// threads, and the first such copy starts that pool: eight threads in the middle of the first
+// paint of a page, for a copy the GUI thread does in a fraction of a millisecond. Bands of 32 lines
+// stay on the GUI thread (64 still started two threads).
+void DrawInBands(QPainter& p, const QPointF& at, const QImage& image) {
+    constexpr int BandLines = 32;
+    const qreal ratio = image.devicePixelRatio();
+    for (int y = 0; y < image.height(); y += BandLines) {
+        const QRectF source(0, y, image.width(), std::min(BandLines, image.height() - y));
+        p.drawImage(QRectF(at.x(), at.y() + y / ratio, source.width() / ratio, source.height() / ratio),
+                    image, source);
+    }
+}
+
+} // namespace
+
 void TTyImage::PaintPicture(QPainter& p) const {
     if (Trimmed_) {
         for (const auto& [at, piece] : Pieces_)
@@ -239,9 +239,9 @@ void TTyImage::PaintPicture(QPainter& p) const {
         return;
     if (Center_) {
         const QSize size = Picture_.deviceIndependentSize().toSize();
-        DrawInBands(p, QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), Picture_);
+        DrawInBands(p, QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), Picture_);
     } else
-        DrawInBands(p, QPoint(), Picture_);
+        DrawInBands(p, QPointF(0, 0), Picture_);
 }
 
 QImage TTyImage::PaintedArea(const QRect& area, qreal ratio) {

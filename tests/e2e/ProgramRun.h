@@ -22,6 +22,9 @@ public:
     void Start();
     // True when the program is still running after `ms` milliseconds.
     bool StaysUp(int ms) { return Process_ && Process_->StaysUp(ms); }
+    // True once the program's event loop has drawn a window (the frame, or an error report that
+    // waits for the user) while it still runs.
+    bool WaitForWindow() { return Process_ && Process_->WaitForWindow(); }
     // Sends SIGTERM and waits for the end; returns the exit code, or -1 when it crashed or hung.
     int Terminate(int timeoutMs = 10000) { return Process_ ? Process_->Terminate(timeoutMs) : -1; }
     std::string Output() { return Process_ ? Process_->Output() : std::string(); }

@@ -10,7 +10,7 @@ TEST(Program, StartsOnAFreshFolderCreatesTheDatabaseAndEndsCleanly) {
     ProgramRun run;
     ASSERT_TRUE(run.Valid());
     run.Start();
-    ASSERT_TRUE(run.StaysUp(3000)) << run.Output();
+    ASSERT_TRUE(run.WaitForWindow()) << run.Output();
     EXPECT_TRUE(QFile::exists(run.File(QStringLiteral("data/typoria.db"))));
     EXPECT_EQ(run.Terminate(), 0) << run.Output();
 }
@@ -22,7 +22,7 @@ TEST(Program, AMissingInterfaceArchiveEndsTheStart) {
     ASSERT_TRUE(run.Valid());
     ASSERT_TRUE(QFile::remove(run.File(QStringLiteral("interface.zlb"))));
     run.Start();
-    run.StaysUp(2000); // the error report waits for the user
+    ASSERT_TRUE(run.WaitForWindow()) << run.Output(); // the error report waits for the user
     EXPECT_EQ(run.Terminate(), 1) << run.Output();
     EXPECT_FALSE(QFile::exists(run.File(QStringLiteral("data/typoria.db"))));
 }
@@ -35,7 +35,7 @@ TEST(Program, AMissingDatabaseFolderEndsTheStart) {
     ini.write("[DbOptions]\nDBLocal=0\nDBPath=no/such/folder\n");
     ini.close();
     run.Start();
-    run.StaysUp(2000);
+    ASSERT_TRUE(run.WaitForWindow()) << run.Output(); // the error report
     EXPECT_EQ(run.Terminate(), 1) << run.Output();
 }
 
@@ -45,7 +45,7 @@ TEST(Program, LogsTheLastStudentOnAgainWhenTheStudentsWindowIsNotWanted) {
     ProgramRun run;
     ASSERT_TRUE(run.Valid());
     run.Start(); // creates the database; the students window waits for a student
-    ASSERT_TRUE(run.StaysUp(3000)) << run.Output();
+    ASSERT_TRUE(run.WaitForWindow()) << run.Output();
     ASSERT_EQ(run.Terminate(), 0) << run.Output();
     run.Query(QStringLiteral("INSERT INTO \"student\" (\"ID_GROUP\", \"NAME\", \"COURSE\", \"SEX\") "
                              "VALUES (-1, 'Ala', -1, 'W')"));
@@ -61,11 +61,11 @@ TEST(Program, LogsTheLastStudentOnAgainWhenTheStudentsWindowIsNotWanted) {
     run.Start();
     const QString menu = QString::fromUtf8("menu główne");
     bool loggedOn = false;
-    for (int i = 0; i < 100 && !loggedOn; ++i) {
+    for (int i = 0; i < 500 && !loggedOn; ++i) {
         loggedOn = run.Query(QStringLiteral("SELECT \"INFO1\" FROM \"SESSIONS\" WHERE \"ID_STUDENT\" = ?"),
                              {ids.front().toInt()}) == QStringList{menu};
         if (!loggedOn) {
-            ASSERT_TRUE(run.StaysUp(100)) << run.Output();
+            ASSERT_TRUE(run.StaysUp(20)) << run.Output();
         }
     }
     EXPECT_TRUE(loggedOn);
@@ -81,7 +81,7 @@ TEST(Program, SettingsFileThatIsAFifoDoesNotHangTheStart) {
     const QString ini = run.File(QStringLiteral("typoria.ini"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(ini).constData(), 0644), 0);
     run.Start();
-    ASSERT_TRUE(run.StaysUp(3000)) << run.Output();
+    ASSERT_TRUE(run.WaitForWindow()) << run.Output();
     EXPECT_TRUE(QFile::exists(run.File(QStringLiteral("data/typoria.db"))));
     EXPECT_EQ(run.Terminate(), 0) << run.Output();
     struct stat st {};

@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QLockFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -95,13 +94,13 @@ public:
         Start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exec ") + exec},
               user.Home.path(), env);
     }
-    // True when `ready` holds within 30 s and the program is still running a second later (by
-    // then past its start-up, which a SIGTERM would cut short with exit code 1).
+    // True when `ready` holds within 30 s and the program has drawn its window (past its
+    // start-up, which a SIGTERM would cut short with exit code 1) and still runs.
     bool WaitFor(const std::function<bool()>& ready) {
-        for (int i = 0; i < 300; ++i) {
+        for (int i = 0; i < 1500; ++i) {
             if (ready())
-                return StaysUp(1000);
-            if (!StaysUp(100))
+                return WaitForWindow();
+            if (!StaysUp(20))
                 return false;
         }
         return false;
@@ -120,18 +119,13 @@ protected:
         env.remove(QStringLiteral("DESTDIR"));
         install.setProcessEnvironment(env);
         install.setProcessChannelMode(QProcess::MergedChannels);
-        // Every case installs in a process of its own, side by side; the install rules write the
-        // desktop entry with its prefix into the build tree before they copy it, so two installs
-        // from one build at once could swap their entries. One at a time, then.
-        QLockFile oneInstall(QStringLiteral(TYPORIA_BUILD_DIR "/install_tests.lock"));
-        oneInstall.lock();
+        // Every case installs in a process of its own, side by side with the others.
         install.start(QStringLiteral(TYPORIA_CMAKE_COMMAND),
                       {QStringLiteral("--install"), QStringLiteral(TYPORIA_BUILD_DIR),
                        QStringLiteral("--prefix"), Prefix});
         Installed = install.waitForFinished(300000) && install.exitStatus() == QProcess::NormalExit &&
                     install.exitCode() == 0;
         InstallLog = QString::fromLocal8Bit(install.readAll());
-        oneInstall.unlock();
         // Installed as a package is: nobody but the package manager writes there.
         SetWritable(ProgramFolder(), false);
     }
@@ -221,10 +215,13 @@ TEST_F(InstallTest, PutsTheProgramFolderLauncherEntryMetainfoAndIconsInPlace) {
     EXPECT_TRUE(launcher.isSymLink());
     EXPECT_EQ(launcher.canonicalFilePath(),
               QFileInfo(ProgramFolder() + QStringLiteral("/typoria")).canonicalFilePath());
-    const TRun elf = RunTool(QStringLiteral("readelf"),
-                             {QStringLiteral("-d"), ProgramFolder() + QStringLiteral("/typoria")});
-    ASSERT_EQ(elf.Code, 0) << elf.Output.toStdString();
-    EXPECT_TRUE(elf.Output.contains(QStringLiteral("runpath: [$ORIGIN]"))) << elf.Output.toStdString();
+    // So does the built one, and neither looks in the current folder (an empty run path entry).
+    for (const QString& folder : {ProgramFolder(), built}) {
+        const TRun elf =
+            RunTool(QStringLiteral("readelf"), {QStringLiteral("-d"), folder + QStringLiteral("/typoria")});
+        ASSERT_EQ(elf.Code, 0) << elf.Output.toStdString();
+        EXPECT_TRUE(elf.Output.contains(QStringLiteral("runpath: [$ORIGIN]"))) << elf.Output.toStdString();
+    }
 
     // The icon at each size, and the SVG drawn as the largest PNG is.
     for (int size : {48, 128, 256}) {

@@ -100,7 +100,9 @@ TEST(LessonSound, EveryKeystrokeOfTheLessonPageIsHeard) {
             }
         std::this_thread::sleep_for(std::chrono::milliseconds(120));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    // Recorded until the last request's whole search window (200 ms) and its clip's head are in,
+    // with room for the recording's own delay.
+    ASSERT_TRUE(server.RecordedUpTo(at.back() + std::chrono::milliseconds(300)));
     const std::vector<int16_t> recording = server.StopRecording();
     ASSERT_EQ(at.size(), 17u); // every keystroke asked for one sound
     std::vector<double> requests;

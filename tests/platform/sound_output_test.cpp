@@ -93,7 +93,9 @@ TEST_F(SoundNullSink, OverlappingRequestsAreAllHeard) {
         Waves_.Play(0);
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Recorded until the last request's whole search window (200 ms) is in, with room for the
+    // recording's own delay.
+    ASSERT_TRUE(Server_->RecordedUpTo(at.back() + std::chrono::milliseconds(300)));
     const std::vector<int16_t> recording = Server_->StopRecording();
     std::vector<double> requests;
     for (const auto& t : at)

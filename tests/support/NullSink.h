@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -216,6 +217,19 @@ public:
         return Samples_;
     }
 
+    // Waits (at most `timeout`) until the recording holds what was played up to `until`; false
+    // when the time ran out first.
+    bool RecordedUpTo(TClock::time_point until,
+                      std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+        std::unique_lock<std::mutex> guard(Lock_);
+        return Arrived_.wait_for(guard, timeout, [&] {
+            return !Samples_.empty() &&
+                   Start_ + std::chrono::duration_cast<TClock::duration>(
+                                std::chrono::duration<double>(double(Samples_.size()) / kRate)) >=
+                       until;
+        });
+    }
+
     // When sample 0 of the recording was played, as a bound from above. The null sink renders
     // ahead of its clock (as a sound card's buffer is filled ahead of what it plays): until it is
     // one configured latency ahead, in pieces of at most that size, so at most two configured
@@ -289,6 +303,7 @@ private:
             if (first || bound < Start_)
                 Start_ = bound;
             first = false;
+            Arrived_.notify_all();
         }
     }
 
@@ -299,6 +314,7 @@ private:
     bool Reading_ = false;
     std::thread Reader_;
     mutable std::mutex Lock_;
+    std::condition_variable Arrived_;
     std::vector<int16_t> Samples_;
     TClock::time_point Start_{};
     std::chrono::microseconds SinkAhead_{0};
