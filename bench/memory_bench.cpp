@@ -137,6 +137,15 @@
 // driver 1.7 / 0, Qt Widgets 4.8 / 3.7 and Gui 5.7 / 5.4 (code the menu, the chooser's views and
 // the lesson page in), the lesson's and the help pages' faces (bold, monospace, serif) 0.8 / 0.2,
 // other private memory 1.0 / 0.4, the sound libraries 1.9 / 0.
+// Qt's pool of blend threads (one a core, 8 here) was started by drawing the 3-byte background onto
+// the 4-byte window in one piece; the Fusion scroll bars' gradient fills start 6 of them on their
+// own. The pictures drawn in bands (measured with bands of 16 k pixels; the kept code draws 32
+// lines, the same single-threaded road):
+//   before:                     lesson rss 41.7 / 41.7 / 41.9 MB (floor 30.1-30.2)
+//   pictures in bands:          lesson rss 41.4 / 41.6 / 41.4 / 41.6 / 41.5 MB (floor 30.1-30.3),
+//                               pooled threads in the lesson 8 -> 6 (the scroll bars' remain).
+// Tried, not kept: SQLite's page cache freed at every page switch (sqlite3_db_release_memory; this
+// SQLite is built without lookaside) gave 41.4 / 41.4 / 41.5 MB, no change beyond the noise.
 #include "support/FolderCopy.h"
 #include "support/NullSink.h"
 
