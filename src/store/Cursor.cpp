@@ -42,13 +42,18 @@ bool TTable::RangeValues(TFieldValues& out) const {
     return true;
 }
 
-QString TTable::SelectText(const TFieldValues& where, bool rowOnly, bool limitOne) const {
+QStringList TTable::Conditions(const TFieldValues& where) const {
     QStringList conds;
     for (const auto& [name, value] : where) {
         const QString col = name == QLatin1String("rowid") ? DM_->Dialect_->RowId(*Def_)
                                                            : Quote(Def_->Fields[Def_->FieldIndex(name)].Name);
         conds << (value.isNull() ? col + QStringLiteral(" IS NULL") : col + QStringLiteral(" = ?"));
     }
+    return conds;
+}
+
+QString TTable::SelectText(const TFieldValues& where, bool rowOnly, bool limitOne) const {
+    const QStringList conds = Conditions(where);
     QStringList order;
     for (const char* o : Def_->Order)
         order << Quote(o);
@@ -142,15 +147,8 @@ bool TTable::StepBeyond(bool forward) {
     TFieldValues range;
     if (!RangeValues(range))
         return false;
-    QStringList conds, cols, marks, order;
-    std::vector<QVariant> values;
-    for (const auto& [name, value] : range) {
-        const TFieldDef& f = Def_->Fields[size_t(Def_->FieldIndex(name))];
-        conds << (value.isNull() ? Quote(f.Name) + QStringLiteral(" IS NULL")
-                                 : Quote(f.Name) + QStringLiteral(" = ?"));
-        if (!value.isNull())
-            values.push_back(ToDb(f, value));
-    }
+    QStringList conds = Conditions(range), cols, marks, order;
+    std::vector<QVariant> values = BoundValues(*Def_, range);
     for (const char* o : Def_->Order) {
         const int i = Def_->FieldIndex(QLatin1String(o));
         if (cur.Values_[size_t(i)].isNull())
@@ -216,19 +214,11 @@ int TTable::RecordCount() const {
         TFieldValues range;
         if (!RangeValues(range))
             return 0;
-        QStringList conds;
-        std::vector<QVariant> values;
-        for (const auto& [name, value] : range) {
-            const TFieldDef& f = Def_->Fields[size_t(Def_->FieldIndex(name))];
-            conds << (value.isNull() ? Quote(f.Name) + QStringLiteral(" IS NULL")
-                                     : Quote(f.Name) + QStringLiteral(" = ?"));
-            if (!value.isNull())
-                values.push_back(ToDb(f, value));
-        }
+        const QStringList conds = Conditions(range);
         QString sql = QStringLiteral("SELECT COUNT(*) FROM %1").arg(Quote(Def_->Name));
         if (!conds.isEmpty())
             sql += QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND "));
-        const auto rows = DM_->Select(sql, values);
+        const auto rows = DM_->Select(sql, BoundValues(*Def_, range));
         return rows.empty() ? 0 : rows.front().value(0).toInt();
     }
     EnsureLoaded();

@@ -65,9 +65,10 @@ private:
     void EnsureLoaded() const;
     void MasterMoved();
     void Moved();
-    bool RangeValues(TFieldValues& out) const; // false: the master has no row
-    bool Windowed() const;                     // a large table's cursor holding its row only
-    bool StepBeyond(bool forward);             // false: no row beyond the current one
+    bool RangeValues(TFieldValues& out) const;               // false: the master has no row
+    bool Windowed() const;                                   // a large table's cursor holding its row only
+    bool StepBeyond(bool forward);                           // false: no row beyond the current one
+    QStringList Conditions(const TFieldValues& where) const; // "col = ?" / "col IS NULL" each
     QString SelectText(const TFieldValues& where, bool rowOnly, bool limitOne) const;
 
     TDM* DM_;

@@ -191,11 +191,15 @@ QSqlQuery& TDM::Run(const QString& sql, const std::vector<QVariant>& values,
     return *q;
 }
 
-std::vector<QSqlRecord> TDM::Select(const QString& sql, const std::vector<QVariant>& values) {
+void TDM::EnsureOpen() {
     if (!Connected())
         throw EDBError("the database is not open");
     if (Lost_)
         Reconnect();
+}
+
+std::vector<QSqlRecord> TDM::Select(const QString& sql, const std::vector<QVariant>& values) {
+    EnsureOpen();
     std::optional<QSqlQuery> direct;
     QSqlQuery& q = Run(sql, values, direct);
     std::vector<QSqlRecord> rows;
@@ -210,10 +214,7 @@ std::vector<QSqlRecord> TDM::Select(const QString& sql, const std::vector<QVaria
 }
 
 TDM::TWriteResult TDM::Write(const QString& sql, const std::vector<QVariant>& values) {
-    if (!Connected())
-        throw EDBError("the database is not open");
-    if (Lost_)
-        Reconnect();
+    EnsureOpen();
     std::optional<QSqlQuery> direct;
     QSqlQuery& q = Run(sql, values, direct);
     // An INSERT ... RETURNING hands the new row's identity back as its one row.

@@ -239,6 +239,8 @@ private:
     // After the server connection broke: connects again and takes the live session back (or,
     // when its rows were purged meanwhile, logs the same student on again).
     void Reconnect();
+    // Every statement's start: refused when no database is open, a lost server connection made again.
+    void EnsureOpen();
     // The server's answer to why the connection failed (a second, plain libpq try).
     EDBConnectFailed::TReason DiagnoseConnect() const;
     void PrepareServerConnection();

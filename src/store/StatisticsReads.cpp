@@ -13,10 +13,7 @@
 using namespace storeimpl;
 
 std::vector<TDM::TPracticePoint> TDM::PracticeHistory(int student) {
-    if (!Connected())
-        throw EDBError("the database is not open");
-    if (Lost_)
-        Reconnect();
+    EnsureOpen();
     // Read as it comes (a long history is a hundred thousand rows): no record kept per row, and
     // a day's date parsed once for all its exercises.
     std::vector<TPracticePoint> out;

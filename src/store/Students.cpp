@@ -39,10 +39,7 @@ std::vector<TStudentEntry> TDM::ListStudents(int* current) {
         if (!conds.isEmpty())
             sql += QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND "));
         sql += QStringLiteral(" ORDER BY \"ID_GROUP\", \"ID_STUDENT\", ") + Dialect_->RowId(def);
-        if (!Connected())
-            throw EDBError("the database is not open");
-        if (Lost_)
-            Reconnect();
+        EnsureOpen();
         std::optional<QSqlQuery> direct;
         QSqlQuery& q = Run(sql, values, direct);
         while (q.next()) {
