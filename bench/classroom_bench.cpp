@@ -14,6 +14,7 @@
 //
 // Without a server it runs itself inside a throw-away cluster (scripts/pg-cluster.sh, durable).
 // The password of a given server comes from libpq's password file, as the program's does.
+#include "BenchSupport.h"
 #include "app/logon.h"
 #include "common/OptionKeys.h"
 #include "common/OptionsReg.h"
@@ -250,15 +251,7 @@ bool CreateDatabase(const TServer& server) {
 
 // ---- a classroom's size ---------------------------------------------------------------------
 
-class TPaintWatch : public QObject {
-public:
-    bool Painted = false;
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint)
-            Painted = true;
-        return false;
-    }
-};
+using bench::TPaintWatch;
 
 // `students` students; in a shared database all in one group, which the database shows. Returns
 // the students' group.

@@ -146,6 +146,7 @@
 //                               pooled threads in the lesson 8 -> 6 (the scroll bars' remain).
 // Tried, not kept: SQLite's page cache freed at every page switch (sqlite3_db_release_memory; this
 // SQLite is built without lookaside) gave 41.4 / 41.4 / 41.5 MB, no change beyond the noise.
+#include "BenchSupport.h"
 #include "support/FolderCopy.h"
 #include "support/NullSink.h"
 
@@ -500,29 +501,11 @@ int main(int argc, char** argv) {
     const QString db = folder + QStringLiteral("/data/typoria.db");
 
     // A headless X server of our own unless one is given.
-    QString display = qEnvironmentVariable("DISPLAY");
-    QProcess xvfb;
-    RunningX = &xvfb;
-    if (display.isEmpty()) {
-        for (int n = 140 + int(QCoreApplication::applicationPid() % 50); n < 400 && display.isEmpty(); ++n)
-            if (!QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
-                display = QStringLiteral(":%1").arg(n);
-        xvfb.start(QStringLiteral("Xvfb"),
-                   {display, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x1024x24"),
-                    QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        if (!xvfb.waitForStarted(5000))
-            Fail("Xvfb does not start");
-        Sleep(1500);
-    }
-    struct TStopX {
-        QProcess& X;
-        ~TStopX() {
-            if (X.state() != QProcess::NotRunning) {
-                X.terminate();
-                X.waitForFinished(5000);
-            }
-        }
-    } stopX{xvfb};
+    bench::TXvfb xvfb;
+    RunningX = &xvfb.Process();
+    const QString display = xvfb.Start(140);
+    if (display.isEmpty())
+        Fail("Xvfb does not start");
 
     // The program's sounds go to a private null sink, recorded to show that they were played.
     nullsink::TServer pulse;

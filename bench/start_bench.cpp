@@ -41,6 +41,7 @@
 // and registry 7.8 M; the floor spends 26 M on the font database, which the menu never needs
 // before its first paint. In time the database (2 ms), the window (2 ms) and the paint are what
 // the floor does not have.
+#include "BenchSupport.h"
 #include "support/FolderCopy.h"
 
 #include <QCoreApplication>
@@ -220,34 +221,11 @@ int main(int argc, char** argv) {
     QDir().mkpath(runtime);
     QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
-    QString display = qEnvironmentVariable("DISPLAY");
-    QProcess xvfb;
-    RunningX = &xvfb;
-    if (display.isEmpty()) {
-        int n = 150 + int(QCoreApplication::applicationPid() % 50);
-        while (QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
-            ++n;
-        display = QStringLiteral(":%1").arg(n);
-        xvfb.start(QStringLiteral("Xvfb"),
-                   {display, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x1024x24"),
-                    QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
-        if (!xvfb.waitForStarted(5000))
-            Fail(QStringLiteral("Xvfb does not start"));
-        QElapsedTimer t;
-        t.start();
-        while (!QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) && t.elapsed() < 10000)
-            QThread::msleep(50);
-        QThread::msleep(300);
-    }
-    struct TStopX {
-        QProcess& X;
-        ~TStopX() {
-            if (X.state() != QProcess::NotRunning) {
-                X.terminate();
-                X.waitForFinished(5000);
-            }
-        }
-    } stopX{xvfb};
+    bench::TXvfb xvfb;
+    RunningX = &xvfb.Process();
+    const QString display = xvfb.Start(150);
+    if (display.isEmpty())
+        Fail(QStringLiteral("Xvfb does not start"));
 
     const TSubject program{QStringLiteral("program"), folder + QStringLiteral("/typoria"), folder};
     const TSubject floor{QStringLiteral("floor"), QStringLiteral(START_FLOOR_PATH), dir.path()};

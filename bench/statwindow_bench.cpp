@@ -3,6 +3,7 @@
 // accuracy charts, progress chart and heat map) from its click to the first paint of its chart.
 // Prints one line a figure, "statwindow <what> median N ms", and the resident size after the
 // fourth tab as "statwindow rss N MB".
+#include "BenchSupport.h"
 #include "common/OptionsReg.h"
 #include "common/ProgramFolder.h"
 #include "common/translations.h"
@@ -36,16 +37,7 @@ constexpr int kProfiled = 50; // the latest practices have a per-key profile
 constexpr int kKeys = 100;
 constexpr int kStudent = 1;
 
-// Paint events of one widget, counted.
-class TPaintWatch : public QObject {
-public:
-    bool Painted = false;
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::Paint)
-            Painted = true;
-        return false;
-    }
-};
+using bench::TPaintWatch;
 
 struct TBenchStore {
     QTemporaryDir Dir;
